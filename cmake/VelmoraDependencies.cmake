@@ -1,0 +1,27 @@
+# All dependencies come from the system (Debian's -dev packages); nothing is
+# downloaded or vendored.
+find_package(PkgConfig REQUIRED)
+
+set(_velmora_qt_components Core Gui)
+if(VELMORA_BUILD_UI)
+  list(APPEND _velmora_qt_components Widgets PrintSupport Svg)
+endif()
+if(VELMORA_BUILD_TESTS)
+  list(APPEND _velmora_qt_components Test)
+endif()
+find_package(Qt6 6.2 REQUIRED COMPONENTS ${_velmora_qt_components})
+
+find_package(ICU REQUIRED COMPONENTS uc i18n)
+find_package(JPEG REQUIRED)
+pkg_check_modules(PCRE2 REQUIRED IMPORTED_TARGET libpcre2-32)
+pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
+find_package(pugixml REQUIRED)
+find_package(nlohmann_json 3 REQUIRED)
+
+if(VELMORA_BUILD_TESTS)
+  find_package(GTest REQUIRED)
+  include(GoogleTest)
+endif()
+if(VELMORA_BUILD_BENCHMARKS)
+  find_package(benchmark REQUIRED)
+endif()

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <stdexcept>
+
+namespace velmora {
+
+/// An error whose text (UTF-8) is meant for the user as it stands, such as
+/// "List index out of bounds (30)". The user interface shows it in a message
+/// box; the command-line tool prints it on stderr.
+class Error : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+} // namespace velmora

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string_view>
+
+namespace velmora {
+
+enum class Page { Front, Back };
+
+enum class FieldKind {
+    Plain,  ///< multi-line edit box
+    Resume, ///< the rich-text resume box
+    Photo,  ///< the picture
+};
+
+/// One control of the editor window: every part names fields through this
+/// table, and the window lays its pages out from it.
+struct FieldSpec {
+    std::string_view control; ///< object name, e.g. "MemXingMing"
+    std::string_view label;   ///< caption of its cell on the paper form (UTF-8)
+    Page page;
+    int left, top, width, height; ///< pixels on the page panel
+    FieldKind kind;
+};
+
+/// Every control in table order: the front page's 22 edit boxes, the resume
+/// and the photo, then the back page's 42 edit boxes. This is also the tab
+/// order on each page.
+std::span<const FieldSpec> fieldTable();
+
+/// The controls that hold text (all but the photo), in table order.
+std::span<const FieldSpec> textFields();
+
+/// Index of a text control in textFields(), or nothing for an unknown name.
+std::optional<std::size_t> textFieldIndex(std::string_view control);
+
+inline constexpr int kFamilyMembers = 7;
+
+} // namespace velmora

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "document/gbk.h"
+#include "document/photo.h"
+
+#include <QString>
+
+#include <optional>
+#include <string_view>
+
+namespace velmora {
+
+/// The four small texts an editor window keeps beside its controls.
+struct FormState {
+    GbkString EditMode;      ///< "add", "edit", or empty after a failed load
+    QString FileName;        ///< path of the LRM file the form belongs to
+    GbkString TodayText;     ///< YYYYMMDD of the day the window was started
+    GbkString CheckMessages; ///< the resume checker's last report
+};
+
+inline constexpr std::string_view kEditModeAdd = "add";
+inline constexpr std::string_view kEditModeEdit = "edit";
+
+/// One form, as every operation sees it: the texts of the controls of the
+/// field table by control name, the photo, the state texts and the caption.
+/// The editor window implements it over its widgets, MemoryForm over plain
+/// strings. Unknown control names are a programming error
+/// (std::invalid_argument).
+class Form {
+public:
+    virtual ~Form() = default;
+
+    /// The control's whole text: GBK bytes, lines joined by CR LF.
+    virtual GbkString text(std::string_view control) const = 0;
+    /// Replaces the control's whole text.
+    virtual void setText(std::string_view control, std::string_view text) = 0;
+
+    virtual const std::optional<Photo>& photo() const = 0;
+    virtual void setPhoto(std::optional<Photo> photo) = 0;
+
+    virtual QString caption() const = 0;
+    virtual void setCaption(const QString& caption) = 0;
+
+    /// Puts the keyboard focus on a control; nothing for a form without window.
+    virtual void focusControl(std::string_view control) { (void)control; }
+
+    FormState state;
+};
+
+} // namespace velmora

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "document/form.h"
+
+#include <QString>
+
+#include <functional>
+#include <string_view>
+#include <vector>
+
+namespace velmora {
+
+/// Largest LRM file we read; real forms are a few kilobytes.
+inline constexpr qint64 kMaxLrmFileBytes = 16 * 1024 * 1024;
+
+/// Reads an LRM file into the form, then its photo file. A damaged record
+/// fills the controls up to the first missing item and throws
+/// velmora::Error("List index out of bounds (N)"); a file that cannot be
+/// read throws before anything is filled. A missing or undecodable photo
+/// leaves the form without photo, silently.
+void LoadLrmFile(Form& form, const QString& path);
+
+/// Fills the form's controls from a whole record text.
+void ParseLrmText(Form& form, std::string_view text);
+
+/// The photo file of an LRM file: its extension replaced by ".Pic". When
+/// `existing` is set, an existing file whose name differs only in letter
+/// case is returned instead.
+QString PhotoFilePath(const QString& lrmPath, bool existing = false);
+
+/// What the writer had to change to keep the record readable, and which
+/// fields hold characters that GBK cannot store (kept in GB18030 form).
+struct LrmWriteReport {
+    std::vector<std::string_view> adjustedControls;
+    std::vector<std::string_view> nonGbkControls;
+    bool clean() const { return adjustedControls.empty() && nonGbkControls.empty(); }
+};
+
+/// The record of the form: 31 quoted fields joined by commas, without the
+/// closing CR LF.
+GbkString BuildLrmRecord(const Form& form, LrmWriteReport* report = nullptr);
+
+/// Writes the LRM file and, when the form has a photo, its photo file, both
+/// atomically: on failure the former files stay whole and velmora::Error is
+/// thrown.
+LrmWriteReport WriteLrmFiles(const Form& form, const QString& path);
+
+/// Asks for the path to save under; an empty result means cancelled.
+using ChooseSavePath = std::function<QString()>;
+
+struct SaveResult {
+    bool written = false;
+    LrmWriteReport report;
+};
+
+/// "保存": in "add" mode asks for a path and ties the form to it, in "edit"
+/// mode writes to FileName, with EditMode empty does nothing.
+SaveResult SaveLrm(Form& form, const ChooseSavePath& choosePath);
+/// "另存为": EditMode becomes "add", then SaveLrm.
+SaveResult SaveLrmAs(Form& form, const ChooseSavePath& choosePath);
+
+} // namespace velmora

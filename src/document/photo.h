@@ -1,0 +1,48 @@
+#pragma once
+
+#include "document/gbk.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+#include <optional>
+#include <string_view>
+
+namespace velmora {
+
+/// The picture kinds a photo can hold, in the order the photo file's first
+/// two bytes are tested.
+enum class PhotoKind { Icon, Bitmap, Metafile, Jpeg };
+
+std::string_view photoKindName(PhotoKind kind); ///< "icon", "bitmap", "metafile", "jpeg"
+
+/// A form's photo: what kind of picture it came from and the picture itself
+/// at its own pixel size.
+struct Photo {
+    PhotoKind kind;
+    QImage image;
+};
+
+/// Largest picture side we decode; larger claims are refused before any
+/// pixel memory is allocated.
+inline constexpr int kMaxPhotoSide = 20000;
+/// Largest photo file we read into memory.
+inline constexpr qint64 kMaxPhotoFileBytes = 64 * 1024 * 1024;
+
+/// Makes `picture` hold the photo when `bytes` begin like one of the four
+/// kinds (by their first two bytes) and leaves it unchanged otherwise. Bytes
+/// of a known kind that cannot be decoded leave `picture` empty and throw
+/// velmora::Error.
+void LoadPhotoFromStream(std::string_view bytes, std::optional<Photo>& picture);
+
+/// Loads a picture file whose kind is chosen by its extension (".jpg",
+/// ".jpeg", ".bmp", ".ico", ".wmf", ".emf"), as the photo dialog does.
+/// Throws velmora::Error when the file cannot be read as that kind.
+Photo LoadPhotoFile(const QString& path);
+
+/// The photo file's content: the picture drawn onto a white bitmap of its
+/// own size, as a baseline 24-bit JPEG at quality 90.
+QByteArray EncodePhotoJpeg(const QImage& image);
+
+} // namespace velmora

@@ -1,0 +1,63 @@
+#pragma once
+
+// Small pure functions on form texts, shared by the file reader and writer,
+// Word exchange, printing and the resume tools. All work on GBK bytes and
+// none reports an error.
+
+#include "document/gbk.h"
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace velmora {
+
+/// Removes every byte of value 32 or less from both ends ("　" stays).
+GbkString Trim(std::string_view text);
+
+/// Integer text: optional leading spaces, an optional sign, then decimal
+/// digits or a hexadecimal number after "$", "x", "X", "0x" or "0X", with
+/// nothing after it and a value in the signed 32-bit range.
+std::optional<std::int32_t> ToInteger(std::string_view text);
+
+/// Replaces every occurrence of `oldText` (non-empty) that starts on a
+/// character boundary; inserted text is not searched again.
+GbkString ReplaceAll(std::string_view text, std::string_view oldText, std::string_view newText);
+
+/// Removes every occurrence of the byte `c`.
+GbkString DeleteAll(std::string_view text, char c);
+
+/// Word cell text to lines joined by CR LF, end-of-cell mark removed.
+GbkString CleanCellText(std::string_view text);
+/// Word cell text flattened to one line.
+GbkString StripCellText(std::string_view text);
+/// CleanCellText, then "　" to two spaces and "—", "－" to "--".
+GbkString NormalizeCellText(std::string_view text);
+/// StripCellText without any ASCII space.
+GbkString CompactCellText(std::string_view text);
+
+/// True when every byte is a digit; true for the empty text.
+bool IsAllDigits(std::string_view text);
+/// Drops non-digits up to the first byte of 129 or more (or NUL); keeps the rest.
+GbkString KeepDigits(std::string_view text);
+
+/// Splits by one delimiter byte with the double quote as quote character.
+std::vector<GbkString> SplitDelimited(std::string_view text, char delimiter);
+/// SplitDelimited by CR, padded to at least two items.
+std::vector<GbkString> SplitLines(std::string_view text);
+
+/// A name of exactly two double-byte characters gets two spaces between them.
+GbkString SpaceTwoCharName(std::string_view text);
+/// Inserts CR LF behind the n-th character (n >= 1), if there is one.
+GbkString InsertLineBreakAt(std::string_view text, int n);
+
+/// "197005", "1970.05" or "19700515" to "1970.05"; see the rules in the source.
+GbkString FormatYearMonth(std::string_view text);
+/// Whole years between two year-and-month texts, or empty. A year-only first
+/// text counts as January, a year-only second text as December.
+GbkString YearsBetween(std::string_view first, std::string_view second);
+/// The year of `date` minus `age`, or empty.
+GbkString BirthYearFromAge(std::string_view date, std::string_view age);
+
+} // namespace velmora
