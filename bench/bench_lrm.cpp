@@ -1,0 +1,63 @@
+// Reading and writing the example form, with and without its photo.
+
+#include "document/lrm_file.h"
+#include "document/memory_form.h"
+
+#include <QGuiApplication>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+using namespace velmora;
+
+namespace {
+
+const QString kExample = QStringLiteral(VELMORA_SOURCE_DIR "/examples/张明远.lrm");
+
+void BM_ReadForm(benchmark::State& state)
+{
+    for (auto _ : state) {
+        MemoryForm form;
+        LoadLrmFile(form, kExample);
+        benchmark::DoNotOptimize(form);
+    }
+}
+BENCHMARK(BM_ReadForm);
+
+void BM_WriteForm(benchmark::State& state)
+{
+    const bool withPhoto = state.range(0) != 0;
+    MemoryForm form;
+    LoadLrmFile(form, kExample);
+    if (!withPhoto)
+        form.setPhoto(std::nullopt);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("bench.lrm");
+    for (auto _ : state)
+        WriteLrmFiles(form, path);
+}
+BENCHMARK(BM_WriteForm)->Arg(0)->Arg(1)->ArgName("photo");
+
+void BM_ParseRecord(benchmark::State& state)
+{
+    MemoryForm source;
+    LoadLrmFile(source, kExample);
+    const GbkString record = BuildLrmRecord(source);
+    for (auto _ : state) {
+        MemoryForm form;
+        ParseLrmText(form, record);
+        benchmark::DoNotOptimize(form);
+    }
+}
+BENCHMARK(BM_ParseRecord);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+}

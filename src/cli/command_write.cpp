@@ -1,0 +1,44 @@
+#include "cli/cli_command.h"
+#include "cli/form_json.h"
+#include "cli/terminal.h"
+
+#include "document/lrm_file.h"
+#include "document/memory_form.h"
+
+namespace velmora::cli {
+namespace {
+
+void warn(const std::string& form, const std::vector<std::string_view>& controls, std::string_view what)
+{
+    for (std::string_view control : controls)
+        printErr(form + ": warning: " + std::string(control) + " " + std::string(what) + "\n");
+}
+
+} // namespace
+
+int runWrite(std::span<const std::string> args)
+{
+    std::vector<std::string> rest(args.begin(), args.end());
+    const std::string photoPath = takeOption(rest, "--photo");
+    if (rest.size() != 1) {
+        printErr("usage: velmora-cli write FORM.lrm [--photo PICTURE] < FORM.json\n");
+        return kExitBadInput;
+    }
+
+    const nlohmann::json input = nlohmann::json::parse(readStandardInput(), nullptr, false);
+    if (input.is_discarded()) {
+        printErr("velmora-cli write: standard input is not valid JSON\n");
+        return kExitBadInput;
+    }
+    MemoryForm form;
+    formFromJson(input, form);
+    if (!photoPath.empty())
+        form.setPhoto(LoadPhotoFile(pathArgument(photoPath)));
+
+    const LrmWriteReport report = WriteLrmFiles(form, pathArgument(rest[0]));
+    warn(rest[0], report.adjustedControls, "held characters a list entry cannot store; they were replaced");
+    warn(rest[0], report.nonGbkControls, "holds characters without a GBK form, kept in GB18030 form");
+    return kExitOk;
+}
+
+} // namespace velmora::cli

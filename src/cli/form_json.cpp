@@ -1,0 +1,39 @@
+#include "cli/form_json.h"
+
+#include "document/error.h"
+#include "document/field_table.h"
+
+namespace velmora::cli {
+
+nlohmann::ordered_json formToJson(const Form& form)
+{
+    nlohmann::ordered_json object = nlohmann::ordered_json::object();
+    for (const FieldSpec& field : textFields())
+        object[std::string(field.control)] = gbk::toUtf8(form.text(field.control));
+    if (const auto& photo = form.photo()) {
+        object["photo"] = {{"kind", photoKindName(photo->kind)},
+                           {"width", photo->image.width()},
+                           {"height", photo->image.height()}};
+    } else {
+        object["photo"] = nullptr;
+    }
+    return object;
+}
+
+void formFromJson(const nlohmann::json& object, Form& form)
+{
+    if (!object.is_object())
+        throw Error("the input must be one JSON object of control names to texts");
+    for (const auto& [name, value] : object.items()) {
+        if (!textFieldIndex(name))
+            throw Error("unknown control \"" + name + "\"");
+        if (!value.is_string())
+            throw Error("the text of " + name + " must be a string");
+    }
+    for (const FieldSpec& field : textFields()) {
+        const auto found = object.find(std::string(field.control));
+        form.setText(field.control, found == object.end() ? GbkString() : gbk::fromUtf8(found->get<std::string>()));
+    }
+}
+
+} // namespace velmora::cli

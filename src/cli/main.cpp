@@ -1,0 +1,52 @@
+// velmora-cli: the form tools of Velmora without a window.
+
+#include "cli/cli_command.h"
+#include "cli/terminal.h"
+
+#include <QGuiApplication>
+
+#include <exception>
+#include <string>
+#include <vector>
+
+using namespace velmora::cli;
+
+namespace {
+
+int printUsage(int exitCode)
+{
+    std::string usage = "usage: velmora-cli COMMAND ARGUMENTS...\n\ncommands:\n";
+    for (const Command& command : commands())
+        usage += "  " + std::string(command.usage) + "\n";
+    (exitCode == kExitOk ? printOut : printErr)(usage);
+    return exitCode;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    // Pictures, fonts and PDF pages need a GUI application, not a display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    if (arguments.empty())
+        return printUsage(kExitBadInput);
+    if (arguments[0] == "help" || arguments[0] == "--help" || arguments[0] == "-h")
+        return printUsage(kExitOk);
+
+    for (const Command& command : commands()) {
+        if (command.name != arguments[0])
+            continue;
+        try {
+            return command.run(std::span(arguments).subspan(1));
+        } catch (const std::exception& error) {
+            printErr("velmora-cli " + arguments[0] + ": " + error.what() + "\n");
+            return kExitBadInput;
+        }
+    }
+    printErr("velmora-cli: unknown command \"" + arguments[0] + "\"\n");
+    return printUsage(kExitBadInput);
+}

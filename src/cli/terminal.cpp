@@ -1,0 +1,54 @@
+#include "cli/terminal.h"
+
+#include "document/error.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <iostream>
+#include <iterator>
+
+namespace velmora::cli {
+
+void printOut(std::string_view utf8)
+{
+    std::fwrite(utf8.data(), 1, utf8.size(), stdout);
+}
+
+void printErr(std::string_view utf8)
+{
+    std::fwrite(utf8.data(), 1, utf8.size(), stderr);
+}
+
+std::string readStandardInput()
+{
+    std::ios::sync_with_stdio(false);
+    return std::string(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+}
+
+QString pathArgument(const std::string& argument)
+{
+    return QString::fromLocal8Bit(argument.data(), static_cast<qsizetype>(argument.size()));
+}
+
+bool takeFlag(std::vector<std::string>& args, std::string_view flag)
+{
+    const auto found = std::find(args.begin(), args.end(), flag);
+    if (found == args.end())
+        return false;
+    args.erase(found);
+    return true;
+}
+
+std::string takeOption(std::vector<std::string>& args, std::string_view option)
+{
+    const auto found = std::find(args.begin(), args.end(), option);
+    if (found == args.end())
+        return {};
+    if (std::next(found) == args.end())
+        throw Error(std::string(option) + " needs a value");
+    std::string value = *std::next(found);
+    args.erase(found, std::next(found, 2));
+    return value;
+}
+
+} // namespace velmora::cli

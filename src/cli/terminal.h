@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velmora::cli {
+
+/// Writes UTF-8 text to stdout / stderr as it stands (no newline added).
+void printOut(std::string_view utf8);
+void printErr(std::string_view utf8);
+
+/// Everything on standard input.
+std::string readStandardInput();
+
+/// A file path given on the command line.
+QString pathArgument(const std::string& argument);
+
+/// True when `args` holds the flag; removes it so that only positional
+/// arguments remain.
+bool takeFlag(std::vector<std::string>& args, std::string_view flag);
+
+/// Removes "--option VALUE" and returns VALUE, or an empty string when the
+/// option is absent. Throws velmora::Error when the value is missing.
+std::string takeOption(std::vector<std::string>& args, std::string_view option);
+
+} // namespace velmora::cli

@@ -1,0 +1,149 @@
+#include "document/lrm_file.h"
+
+#include "document/error.h"
+#include "document/lrm_fields.h"
+#include "document/text_helpers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <string>
+
+namespace velmora {
+namespace {
+
+// The list access of the reader: a missing item stops the reading with the
+// index it asked for.
+const GbkString& item(const std::vector<GbkString>& items, std::size_t index)
+{
+    if (index >= items.size())
+        throw Error("List index out of bounds (" + std::to_string(index) + ")");
+    return items[index];
+}
+
+const lrm::PlainField* plainField(int field)
+{
+    const auto found = std::ranges::find(lrm::kPlainFields, field, &lrm::PlainField::field);
+    return found == lrm::kPlainFields.end() ? nullptr : &*found;
+}
+
+void readEducationList(Form& form, const lrm::EducationList& list, std::string_view value)
+{
+    const std::vector<GbkString> parts = SplitDelimited(DeleteAll(value, ' '), '@');
+    for (std::size_t row = 0; row < 2; ++row) {
+        const std::vector<GbkString> lines = SplitDelimited(item(parts, row), '#');
+        for (std::size_t line = 0; line < 2; ++line)
+            form.setText(list.controls[row * 2 + line], item(lines, line));
+    }
+}
+
+void readFamilyList(Form& form, const lrm::FamilyList& list, std::string_view value)
+{
+    const std::vector<GbkString> members = SplitDelimited(DeleteAll(value, ' '), '@');
+    for (int member = 1; member <= kFamilyMembers; ++member)
+        form.setText(std::string(list.prefix) + std::to_string(member), item(members, member - 1));
+}
+
+// Reads a file as text lines: every CR is dropped, LF ends a line, a byte 26
+// ends the file, and every line gets CR LF.
+GbkString readLines(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Error(QStringLiteral("无法打开文件 %1：%2").arg(path, file.errorString()).toStdString());
+    if (file.size() > kMaxLrmFileBytes)
+        throw Error(QStringLiteral("文件 %1 太大（%2 字节），不是任免表文件")
+                        .arg(path)
+                        .arg(file.size())
+                        .toStdString());
+    const QByteArray bytes = file.read(kMaxLrmFileBytes + 1);
+    if (file.error() != QFileDevice::NoError || bytes.size() > kMaxLrmFileBytes)
+        throw Error(QStringLiteral("无法读取文件 %1：%2").arg(path, file.errorString()).toStdString());
+
+    std::string_view data(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    data = data.substr(0, std::min(data.size(), data.find('\x1A')));
+    GbkString text;
+    text.reserve(data.size() + 64);
+    std::size_t lineStart = 0;
+    while (lineStart < data.size()) {
+        std::size_t lineEnd = data.find('\n', lineStart);
+        if (lineEnd == std::string_view::npos)
+            lineEnd = data.size();
+        for (char byte : data.substr(lineStart, lineEnd - lineStart))
+            if (byte != '\r')
+                text += byte;
+        text += "\r\n";
+        lineStart = lineEnd + 1;
+    }
+    return text;
+}
+
+QByteArray readPhotoFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxPhotoFileBytes)
+        return {};
+    return file.read(kMaxPhotoFileBytes);
+}
+
+} // namespace
+
+void ParseLrmText(Form& form, std::string_view text)
+{
+    const std::vector<GbkString> fields = SplitDelimited(text, ',');
+    for (int field = 0; field < lrm::kFieldCount; ++field) {
+        if (field >= 12 && field <= 15)
+            continue;
+        if (const auto* plain = plainField(field)) {
+            const GbkString& value = item(fields, field);
+            form.setText(plain->control, plain->dropPoints ? DeleteAll(value, '.') : value);
+        } else if (const auto education = std::ranges::find(lrm::kEducationLists, field, &lrm::EducationList::field);
+                   education != lrm::kEducationLists.end()) {
+            readEducationList(form, *education, item(fields, field));
+        } else {
+            const auto family = std::ranges::find(lrm::kFamilyLists, field, &lrm::FamilyList::field);
+            readFamilyList(form, *family, item(fields, field));
+        }
+    }
+    form.focusControl("MemXingMing");
+}
+
+QString PhotoFilePath(const QString& lrmPath, bool existing)
+{
+    const QFileInfo info(lrmPath);
+    const QString suffix = info.suffix();
+    QString name = info.fileName();
+    if (!suffix.isEmpty())
+        name.chop(suffix.size() + 1);
+    name += QStringLiteral(".Pic");
+
+    const QDir dir = info.dir();
+    if (existing && !dir.exists(name)) {
+        const QStringList candidates = dir.entryList(QStringList{name}, QDir::Files | QDir::Hidden);
+        for (const QString& candidate : candidates)
+            if (candidate.compare(name, Qt::CaseInsensitive) == 0)
+                return dir.filePath(candidate);
+    }
+    return dir.filePath(name);
+}
+
+void LoadLrmFile(Form& form, const QString& path)
+{
+    ParseLrmText(form, readLines(path));
+
+    // A missing, unreadable or undecodable photo means no photo, silently.
+    const QByteArray bytes = readPhotoFile(PhotoFilePath(path, true));
+    if (bytes.isEmpty())
+        return;
+    std::optional<Photo> photo = form.photo();
+    try {
+        LoadPhotoFromStream(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), photo);
+    } catch (const Error&) {
+        photo.reset();
+    }
+    form.setPhoto(std::move(photo));
+}
+
+} // namespace velmora

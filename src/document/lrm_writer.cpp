@@ -1,0 +1,204 @@
+#include "document/atomic_save.h"
+#include "document/lrm_fields.h"
+#include "document/lrm_file.h"
+#include "document/text_helpers.h"
+
+#include <algorithm>
+#include <string>
+
+namespace velmora {
+namespace {
+
+constexpr std::string_view kFullWidthAt = "\xA3\xC0";    // ＠
+constexpr std::string_view kFullWidthHash = "\xA3\xA3";  // ＃
+constexpr std::string_view kFullWidthQuote = "\xA3\xA2"; // ＂
+
+// A value between double quotes: its own double quotes are doubled, which the
+// reader takes as one. NUL and byte 26 would end the record for the reader,
+// and no edit box can hold them anyway.
+GbkString quotedField(std::string_view value, bool& adjusted)
+{
+    GbkString out = "\"";
+    for (char byte : value) {
+        if (byte == '\0' || byte == '\x1A') {
+            adjusted = true;
+            continue;
+        }
+        out += byte;
+        if (byte == '"')
+            out += '"';
+    }
+    out += '"';
+    return out;
+}
+
+// An entry of a list field in a form that reads back in its place: the
+// separators become their full-width forms, control bytes are dropped, and a
+// leading double quote (which would start a quoted item) becomes "＂".
+GbkString listEntry(std::string_view value, bool hashIsSeparator, bool& adjusted)
+{
+    GbkString out;
+    out.reserve(value.size());
+    for (std::size_t pos = 0; pos < value.size(); pos += gbk::charLength(value, pos)) {
+        const std::string_view character = value.substr(pos, gbk::charLength(value, pos));
+        const char byte = character.front();
+        if (character.size() == 2) {
+            out += character;
+        } else if (static_cast<unsigned char>(byte) < 32 || gbk::isLeadByte(byte)) {
+            // Control bytes, and half a character at the end, which would
+            // swallow the separator behind it.
+            adjusted = true;
+        } else if (byte == '@') {
+            out += kFullWidthAt;
+            adjusted = true;
+        } else if (byte == '#' && hashIsSeparator) {
+            out += kFullWidthHash;
+            adjusted = true;
+        } else {
+            out += byte;
+        }
+    }
+    // The reader drops spaces before splitting, so a quote after leading
+    // spaces starts the item just the same.
+    const std::size_t first = out.find_first_not_of(' ');
+    if (first != GbkString::npos && out[first] == '"') {
+        out.replace(first, 1, kFullWidthQuote);
+        adjusted = true;
+    }
+    return out;
+}
+
+class RecordBuilder {
+public:
+    RecordBuilder(const Form& form, LrmWriteReport* report) : form_(form), report_(report) {}
+
+    GbkString build()
+    {
+        GbkString record;
+        for (int field = 0; field < lrm::kFieldCount; ++field) {
+            if (field > 0)
+                record += ',';
+            record += fieldText(field);
+        }
+        return record;
+    }
+
+private:
+    GbkString fieldText(int field)
+    {
+        if (const auto plain = std::ranges::find(lrm::kPlainFields, field, &lrm::PlainField::field);
+            plain != lrm::kPlainFields.end()) {
+            bool adjusted = false;
+            const GbkString value = form_.text(plain->control);
+            GbkString text = quotedField(value, adjusted);
+            note(plain->control, value, adjusted);
+            return text;
+        }
+        if (const auto education = std::ranges::find(lrm::kEducationLists, field, &lrm::EducationList::field);
+            education != lrm::kEducationLists.end()) {
+            const auto& c = education->controls;
+            return quoted(entry(c[0], true) + "#" + entry(c[1], true) + "@" + entry(c[2], true) + "#" +
+                          entry(c[3], true));
+        }
+        if (const auto family = std::ranges::find(lrm::kFamilyLists, field, &lrm::FamilyList::field);
+            family != lrm::kFamilyLists.end()) {
+            GbkString text;
+            for (int member = 1; member <= kFamilyMembers; ++member) {
+                if (member > 1)
+                    text += '@';
+                text += entry(familyControl(family->prefix, member), false);
+            }
+            return quoted(text + "@@@");
+        }
+        return "\"\""; // fields 12 to 15
+    }
+
+    GbkString entry(std::string_view control, bool hashIsSeparator)
+    {
+        bool adjusted = false;
+        const GbkString value = form_.text(control);
+        GbkString text = listEntry(value, hashIsSeparator, adjusted);
+        note(controlName(control), value, adjusted);
+        return text;
+    }
+
+    static GbkString quoted(const GbkString& text)
+    {
+        bool unused = false;
+        return quotedField(text, unused);
+    }
+
+    // Family controls are built from their prefix; the report keeps the
+    // field table's own name, which outlives this builder.
+    static std::string_view controlName(std::string_view control)
+    {
+        for (const FieldSpec& field : textFields())
+            if (field.control == control)
+                return field.control;
+        return {};
+    }
+
+    static std::string familyControl(std::string_view prefix, int member)
+    {
+        return std::string(prefix) + std::to_string(member);
+    }
+
+    void note(std::string_view control, std::string_view value, bool adjusted)
+    {
+        if (!report_)
+            return;
+        if (adjusted)
+            report_->adjustedControls.push_back(controlName(control));
+        if (gbk::hasNonGbkCharacters(value))
+            report_->nonGbkControls.push_back(controlName(control));
+    }
+
+    const Form& form_;
+    LrmWriteReport* report_;
+};
+
+} // namespace
+
+GbkString BuildLrmRecord(const Form& form, LrmWriteReport* report)
+{
+    return RecordBuilder(form, report).build();
+}
+
+LrmWriteReport WriteLrmFiles(const Form& form, const QString& path)
+{
+    LrmWriteReport report;
+    const GbkString record = BuildLrmRecord(form, &report) + "\r\n";
+    std::vector<FileContent> files{{path, QByteArray(record.data(), static_cast<qsizetype>(record.size()))}};
+    if (form.photo())
+        files.push_back({PhotoFilePath(path), EncodePhotoJpeg(form.photo()->image)});
+    SaveFilesAtomically(files);
+    return report;
+}
+
+SaveResult SaveLrm(Form& form, const ChooseSavePath& choosePath)
+{
+    SaveResult result;
+    if (form.state.EditMode == kEditModeAdd) {
+        const QString path = choosePath();
+        if (path.isEmpty())
+            return result;
+        result.report = WriteLrmFiles(form, path);
+        form.state.EditMode = kEditModeEdit;
+        form.state.FileName = path;
+        form.setCaption(path);
+    } else if (form.state.EditMode == kEditModeEdit) {
+        result.report = WriteLrmFiles(form, form.state.FileName);
+    } else {
+        return result; // the form's file failed to load: never overwrite it
+    }
+    result.written = true;
+    return result;
+}
+
+SaveResult SaveLrmAs(Form& form, const ChooseSavePath& choosePath)
+{
+    form.state.EditMode = kEditModeAdd;
+    return SaveLrm(form, choosePath);
+}
+
+} // namespace velmora

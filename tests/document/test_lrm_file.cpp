@@ -1,0 +1,276 @@
+#include "document/error.h"
+#include "document/field_table.h"
+#include "document/lrm_file.h"
+#include "document/memory_form.h"
+
+#include "gbk_literal.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace velmora;
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeAll(const QString& path, std::string_view bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes.data(), static_cast<qint64>(bytes.size()));
+}
+
+// A form with a distinct value in every control.
+MemoryForm filledForm()
+{
+    MemoryForm form;
+    for (const FieldSpec& field : textFields())
+        form.setText(field.control, G("值") + std::string(field.control));
+    form.setText("MemShengYue", "1970.05");
+    form.setText("MemJianLi", G("1990.09--1994.07  某大学学生\r\n1994.07--  某单位干部\r\n"));
+    form.setText("MemXianRen", G("某局局长，党组书记"));
+    form.setText("MemChengWei3", "");
+    return form;
+}
+
+class LrmFileTest : public testing::Test {
+protected:
+    QString path(const QString& name) const { return dir_.filePath(name); }
+    QTemporaryDir dir_;
+};
+
+constexpr std::string_view kBlankRecord =
+    R"("","","","","","","","","","#@#","#@#","","","","","","","","","","@@@@@@@@@","@@@@@@@@@",)"
+    R"("@@@@@@@@@","@@@@@@@@@","@@@@@@@@@","","","","","","")";
+
+} // namespace
+
+TEST_F(LrmFileTest, BlankFormIsWrittenByteForByte)
+{
+    MemoryForm form;
+    LrmWriteReport report;
+    EXPECT_EQ(BuildLrmRecord(form, &report), kBlankRecord);
+    EXPECT_TRUE(report.clean());
+
+    WriteLrmFiles(form, path("blank.lrm"));
+    EXPECT_EQ(readAll(path("blank.lrm")).toStdString(), std::string(kBlankRecord) + "\r\n");
+    EXPECT_FALSE(QFile::exists(path("blank.Pic"))); // no photo, no photo file
+}
+
+TEST_F(LrmFileTest, WriterPlacesEveryControlInItsField)
+{
+    MemoryForm form;
+    form.setText("MemXingMing", "A");
+    form.setText("MemQuanRiXueWei", "B");
+    form.setText("MemZaiZhiBiYe1", "C");
+    form.setText("MemShengRi2", "D");
+    form.setText("MemTeChang", "E");
+    form.setText("MemJiSuan", "F");
+    form.setText("MemTianBiao", "never stored");
+    EXPECT_EQ(BuildLrmRecord(form),
+              R"("A","","","","","","","","","#B@#","#@C#","","","","","","E","","","","@@@@@@@@@","@@@@@@@@@",)"
+              R"("@D@@@@@@@@","@@@@@@@@@","@@@@@@@@@","","","","","","F")");
+}
+
+TEST_F(LrmFileTest, SavedFormReadsBackAsItWas)
+{
+    const MemoryForm original = filledForm();
+    WriteLrmFiles(original, path("form.lrm"));
+
+    MemoryForm reread;
+    LoadLrmFile(reread, path("form.lrm"));
+    for (const FieldSpec& field : textFields()) {
+        GbkString expected = original.text(field.control);
+        if (field.control == "MemTianBiao" || field.control == "MemTianBiaoRen")
+            expected.clear();
+        else if (field.control == "MemShengYue")
+            expected = "197005";
+        EXPECT_EQ(reread.text(field.control), expected) << field.control;
+    }
+}
+
+TEST_F(LrmFileTest, ValuesThatBreakTheFormatAreStoredReadably)
+{
+    MemoryForm form;
+    form.setText("MemXianRen", "say \"yes\", then \"\"");
+    form.setText("MemXingMing2", "a@b#c");
+    form.setText("MemQuanRiXueli", "x#y@z");
+    form.setText("MemZhengZhi1", "\"quoted");
+    form.setText("MemDanWei4", "line1\r\nline2");
+    LrmWriteReport report;
+    const GbkString record = BuildLrmRecord(form, &report);
+    EXPECT_EQ(report.adjustedControls,
+              (std::vector<std::string_view>{"MemQuanRiXueli", "MemXingMing2", "MemZhengZhi1", "MemDanWei4"}));
+
+    MemoryForm reread;
+    ParseLrmText(reread, record + "\r\n");
+    EXPECT_EQ(reread.text("MemXianRen"), "say \"yes\", then \"\"");
+    EXPECT_EQ(reread.text("MemXingMing2"), G("a＠b#c"));
+    EXPECT_EQ(reread.text("MemXingMing3"), "");
+    EXPECT_EQ(reread.text("MemQuanRiXueli"), G("x＃y＠z"));
+    EXPECT_EQ(reread.text("MemQuanRiXueWei"), "");
+    EXPECT_EQ(reread.text("MemZhengZhi1"), G("＂quoted"));
+    EXPECT_EQ(reread.text("MemDanWei4"), "line1line2");
+    EXPECT_EQ(reread.text("MemDanWei5"), "");
+}
+
+TEST_F(LrmFileTest, CharacterWithoutGbkFormIsKeptAndReported)
+{
+    MemoryForm form;
+    const GbkString rare = gbk::fromUnicode(QString::fromUtf8("李\u4DB6"));
+    form.setText("MemXingMing", rare);
+    form.setText("MemXingMing1", rare);
+    LrmWriteReport report;
+    MemoryForm reread;
+    ParseLrmText(reread, BuildLrmRecord(form, &report));
+    EXPECT_EQ(report.nonGbkControls, (std::vector<std::string_view>{"MemXingMing", "MemXingMing1"}));
+    EXPECT_EQ(reread.text("MemXingMing"), rare);
+    EXPECT_EQ(reread.text("MemXingMing1"), rare);
+}
+
+TEST_F(LrmFileTest, ReaderDropsPointsAndListSpaces)
+{
+    MemoryForm form;
+    ParseLrmText(form, R"("n","s","1970.05","m","j","1990.07.01","h","c","1992.8","a b#c@d # e")"
+                       R"(,"#@#","","x","x","x","x","t","r1)" "\r\n" R"(r2","k","p"," a @ b@@@@@@@@@","@@@@@@@@@",)"
+                       R"("@@@@@@@@@","@@@@@@@@@","@@@@@@@@@","1","2","3","4","5","6")");
+    EXPECT_EQ(form.text("MemShengYue"), "197005");
+    EXPECT_EQ(form.text("MemRuDang"), "19900701");
+    EXPECT_EQ(form.text("MemGongZuo"), "19928");
+    EXPECT_EQ(form.text("MemQuanRiXueli"), "ab");
+    EXPECT_EQ(form.text("MemZaiZhiXueWei"), "e");
+    EXPECT_EQ(form.text("MemJianLi"), "r1\r\nr2");
+    EXPECT_EQ(form.text("MemChengWei1"), "a");
+    EXPECT_EQ(form.text("MemChengWei2"), "b");
+    EXPECT_EQ(form.text("MemJiSuan"), "6");
+}
+
+TEST_F(LrmFileTest, DamagedRecordFillsUpToTheMissingItem)
+{
+    struct Case {
+        std::string record;
+        std::string error;
+        std::string_view lastFilled; ///< the control set last, to "z"
+    };
+    std::string thirtyFields(kBlankRecord.substr(0, kBlankRecord.size() - 3));
+    thirtyFields.replace(thirtyFields.rfind("\"\""), 2, "\"z\""); // 呈报单位
+    const Case cases[] = {
+        {"", "List index out of bounds (0)", ""},
+        {thirtyFields, "List index out of bounds (30)", "MemChengBao"},
+        {R"("a","b","c","d","e","f","g","h","i","z@y#z")", "List index out of bounds (1)", "MemQuanRiXueli"},
+        {R"("a","b","c","d","e","f","g","h","i","#@#","#@#","","","","","","","","","","a@b@z")",
+         "List index out of bounds (3)", "MemChengWei3"},
+    };
+    for (const Case& c : cases) {
+        MemoryForm form;
+        form.setText("MemJiSuan", "untouched");
+        try {
+            ParseLrmText(form, c.record);
+            ADD_FAILURE() << "no error for " << c.record;
+        } catch (const Error& error) {
+            EXPECT_EQ(std::string(error.what()), c.error);
+        }
+        EXPECT_EQ(form.text("MemJiSuan"), "untouched") << c.record;
+        if (!c.lastFilled.empty())
+            EXPECT_EQ(form.text(c.lastFilled), "z") << c.record;
+    }
+
+    // A file of thirty fields: every field before the last is filled.
+    thirtyFields.replace(0, 2, "\"N\"");
+    writeAll(path("thirty.lrm"), thirtyFields + "\r\n");
+    writeAll(path("thirty.Pic"), "\xFF\xD8 not read");
+    MemoryForm form;
+    EXPECT_THROW(LoadLrmFile(form, path("thirty.lrm")), Error);
+    EXPECT_EQ(form.text("MemXingMing"), "N");
+    EXPECT_FALSE(form.photo());
+}
+
+TEST_F(LrmFileTest, FileIsReadAsLinesWithCrLf)
+{
+    // Lone CRs are dropped, LF becomes CR LF, byte 26 ends the file, and a
+    // last line without a break gets one.
+    std::string record(kBlankRecord);
+    record.replace(record.find(R"("","","")"), 8, "\"a\rb\nc\",\"\",\"\"");
+    writeAll(path("lines.lrm"), record + "\x1A\"ignored\"");
+    MemoryForm form;
+    LoadLrmFile(form, path("lines.lrm"));
+    EXPECT_EQ(form.text("MemXingMing"), "ab\r\nc");
+}
+
+TEST_F(LrmFileTest, UnreadableAndHugeFilesAreRefused)
+{
+    MemoryForm form;
+    EXPECT_THROW(LoadLrmFile(form, path("missing.lrm")), Error);
+
+    QFile huge(path("huge.lrm"));
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(huge.resize(kMaxLrmFileBytes + 1)); // sparse: no real disk use
+    huge.close();
+    EXPECT_THROW(LoadLrmFile(form, path("huge.lrm")), Error);
+    EXPECT_EQ(form.text("MemXingMing"), "");
+}
+
+TEST_F(LrmFileTest, PhotoFileIsFoundWithoutRegardToCase)
+{
+    EXPECT_EQ(QFileInfo(PhotoFilePath(path("a.lrm"))).fileName(), "a.Pic");
+    EXPECT_EQ(QFileInfo(PhotoFilePath(path("a.b.LRM"))).fileName(), "a.b.Pic");
+    EXPECT_EQ(QFileInfo(PhotoFilePath(path("noext"))).fileName(), "noext.Pic");
+    writeAll(path("a.PIC"), "x");
+    EXPECT_EQ(QFileInfo(PhotoFilePath(path("a.lrm"), true)).fileName(), "a.PIC");
+}
+
+TEST_F(LrmFileTest, SaveFollowsEditMode)
+{
+    MemoryForm form;
+    form.setText("MemXingMing", "N");
+    int asked = 0;
+    const auto cancel = [&] { ++asked; return QString(); };
+    const auto choose = [&] { ++asked; return path("chosen.lrm"); };
+
+    form.state.EditMode = "";
+    EXPECT_FALSE(SaveLrm(form, choose).written); // after a failed load: nothing, no question
+    EXPECT_EQ(asked, 0);
+
+    form.state.EditMode = "add";
+    EXPECT_FALSE(SaveLrm(form, cancel).written);
+    EXPECT_EQ(form.state.EditMode, "add");
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files).size(), 0);
+
+    EXPECT_TRUE(SaveLrm(form, choose).written);
+    EXPECT_EQ(form.state.EditMode, "edit");
+    EXPECT_EQ(form.state.FileName, path("chosen.lrm"));
+    EXPECT_EQ(form.caption(), path("chosen.lrm"));
+
+    form.setText("MemXingMing", "M");
+    EXPECT_TRUE(SaveLrm(form, cancel).written); // "edit" writes without asking
+    EXPECT_EQ(asked, 2);
+    EXPECT_TRUE(readAll(path("chosen.lrm")).startsWith("\"M\""));
+
+    EXPECT_FALSE(SaveLrmAs(form, cancel).written);
+    EXPECT_EQ(form.state.EditMode, "add");
+}
+
+TEST_F(LrmFileTest, FailedSaveLeavesTheFormerFileWhole)
+{
+    MemoryForm form;
+    form.setText("MemXingMing", "old");
+    WriteLrmFiles(form, path("keep.lrm"));
+    const QByteArray before = readAll(path("keep.lrm"));
+
+    form.setText("MemXingMing", "new");
+    EXPECT_THROW(WriteLrmFiles(form, path("no/such/dir/keep.lrm")), Error);
+    form.state.EditMode = "add";
+    EXPECT_THROW(SaveLrm(form, [&] { return path("no/such/dir/x.lrm"); }), Error);
+    EXPECT_EQ(form.state.EditMode, "add");
+    EXPECT_EQ(readAll(path("keep.lrm")), before);
+}
