@@ -5,6 +5,7 @@
 
 #include <QGuiApplication>
 
+#include <cstdio>
 #include <exception>
 #include <string>
 #include <vector>
@@ -22,6 +23,14 @@ int printUsage(int exitCode)
     return exitCode;
 }
 
+// Qt's own diagnostics (missing runtime folders and the like) are no output
+// of this tool; VELMORA_DEBUG=1 shows them.
+void quietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type == QtFatalMsg || qEnvironmentVariableIsSet("VELMORA_DEBUG"))
+        std::fprintf(stderr, "%s\n", qPrintable(message));
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -29,6 +38,7 @@ int main(int argc, char* argv[])
     // Pictures, fonts and PDF pages need a GUI application, not a display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler(quietQtMessages);
     QGuiApplication app(argc, argv);
 
     const std::vector<std::string> arguments(argv + 1, argv + argc);
