@@ -1,0 +1,111 @@
+#include "cli_process.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace {
+
+using nlohmann::json;
+
+class CliFormTest : public testing::Test {
+protected:
+    QString path(const QString& name) const { return dir_.filePath(name); }
+    QTemporaryDir dir_;
+};
+
+TEST_F(CliFormTest, ShowPrintsEveryControlInOrderAndThePhoto)
+{
+    const CliResult result = runCli({"show", exampleForm()});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    const json form = json::parse(result.out);
+    ASSERT_TRUE(form.is_object());
+    EXPECT_EQ(form.begin().key(), "MemXingMing");
+    EXPECT_EQ(form["MemXingMing"], "张明远");
+    EXPECT_EQ(form["MemShengYue"], "197005");
+    EXPECT_NE(form["MemJianLi"].get<std::string>().find("\r\n"), std::string::npos);
+    EXPECT_EQ(form.size(), 65u + 1u); // the text controls and "photo"
+    ASSERT_TRUE(form["photo"].is_object());
+    EXPECT_EQ(form["photo"]["kind"], "jpeg");
+    EXPECT_GT(form["photo"]["width"].get<int>(), 0);
+}
+
+TEST_F(CliFormTest, WrittenFormReadsBack)
+{
+    const json input = {{"MemXingMing", "李明"},
+                        {"MemShengYue", "1970.05"},
+                        {"MemJianLi", "1990.09--1994.07  甲大学学习\r\n"},
+                        {"MemXingMing2", "王@芳"},
+                        {"MemTianBiao", "20240101"}};
+    const CliResult written = runCli({"write", path("li.lrm")}, input.dump());
+    ASSERT_EQ(written.exitCode, 0) << written.err;
+    EXPECT_NE(written.err.find("MemXingMing2"), std::string::npos); // the "@" was replaced, and said so
+    EXPECT_FALSE(QFile::exists(path("li.Pic")));
+
+    const json form = json::parse(runCli({"show", path("li.lrm")}).out);
+    EXPECT_EQ(form["MemXingMing"], "李明");
+    EXPECT_EQ(form["MemShengYue"], "197005");
+    EXPECT_EQ(form["MemJianLi"], "1990.09--1994.07  甲大学学习\r\n");
+    EXPECT_EQ(form["MemXingMing2"], "王＠芳");
+    EXPECT_EQ(form["MemTianBiao"], "");
+    EXPECT_EQ(form["photo"], nullptr);
+}
+
+TEST_F(CliFormTest, WriteWithPhotoStoresAJpegPhotoFile)
+{
+    const QString photo = QStringLiteral(VELMORA_SOURCE_DIR "/examples/张明远.Pic");
+    QFile::copy(photo, path("photo.jpg"));
+    const CliResult written = runCli({"write", path("p.lrm"), "--photo", path("photo.jpg")}, "{}");
+    ASSERT_EQ(written.exitCode, 0) << written.err;
+    QFile pic(path("p.Pic"));
+    ASSERT_TRUE(pic.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pic.read(2) == QByteArray("\xFF\xD8"));
+    EXPECT_EQ(json::parse(runCli({"show", path("p.lrm")}).out)["photo"]["kind"], "jpeg");
+}
+
+TEST_F(CliFormTest, BadInputWritesNothingAndExitsTwo)
+{
+    struct Case {
+        QStringList arguments;
+        std::string input;
+    };
+    const Case cases[] = {
+        {{"write", path("x.lrm")}, R"({"MemNoSuchField": "x"})"},
+        {{"write", path("x.lrm")}, R"({"MemXingMing": 5})"},
+        {{"write", path("x.lrm")}, "not json"},
+        {{"write", path("x.lrm"), "--photo", path("missing.jpg")}, "{}"},
+        {{"show", path("missing.lrm")}, ""},
+        {{"nosuchcommand"}, ""},
+    };
+    for (const Case& c : cases) {
+        const CliResult result = runCli(c.arguments, c.input);
+        EXPECT_EQ(result.exitCode, 2) << c.arguments.join(' ').toStdString();
+        EXPECT_FALSE(result.err.empty());
+    }
+    EXPECT_FALSE(QFile::exists(path("x.lrm")));
+}
+
+TEST_F(CliFormTest, DamagedFormReportsItsErrorAndShowsPartialFields)
+{
+    QFile damaged(path("damaged.lrm"));
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write("\"N\",\"F\"\r\n");
+    damaged.close();
+
+    const CliResult plain = runCli({"show", path("damaged.lrm")});
+    EXPECT_EQ(plain.exitCode, 2);
+    EXPECT_NE(plain.err.find("List index out of bounds (2)"), std::string::npos);
+    EXPECT_EQ(plain.out, "");
+
+    const CliResult partial = runCli({"show", path("damaged.lrm"), "--partial"});
+    EXPECT_EQ(partial.exitCode, 2);
+    const json form = json::parse(partial.out);
+    EXPECT_EQ(form["MemXingMing"], "N");
+    EXPECT_EQ(form["MemXingBie"], "F");
+    EXPECT_EQ(form["MemShengYue"], "");
+}
+
+} // namespace
