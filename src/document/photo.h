@@ -1,9 +1,8 @@
 #pragma once
 
-#include "document/gbk.h"
-
 #include <QByteArray>
 #include <QImage>
+#include <QSize>
 #include <QString>
 
 #include <optional>
@@ -30,6 +29,11 @@ inline constexpr int kMaxPhotoSide = 20000;
 /// Largest photo file we read into memory.
 inline constexpr qint64 kMaxPhotoFileBytes = 64 * 1024 * 1024;
 
+/// Whether a picture of this size may be decoded: both sides from 1 to
+/// kMaxPhotoSide, and its pixels (four bytes each) within Qt's image
+/// allocation limit (QImageReader::allocationLimit()).
+bool photoSizeAllowed(QSize size);
+
 /// Makes `picture` hold the photo when `bytes` begin like one of the four
 /// kinds (by their first two bytes) and leaves it unchanged otherwise. Bytes
 /// of a known kind that cannot be decoded leave `picture` empty and throw
@@ -37,12 +41,17 @@ inline constexpr qint64 kMaxPhotoFileBytes = 64 * 1024 * 1024;
 void LoadPhotoFromStream(std::string_view bytes, std::optional<Photo>& picture);
 
 /// Loads a picture file whose kind is chosen by its extension (".jpg",
-/// ".jpeg", ".bmp", ".ico", ".wmf", ".emf"), as the photo dialog does.
-/// Throws velmora::Error when the file cannot be read as that kind.
+/// ".jpeg", ".bmp", ".ico", ".wmf", ".emf", in any letter case), as the photo
+/// dialog does. Throws velmora::Error, whose text begins with the path, when
+/// the extension names no picture kind or the file cannot be read as that
+/// kind.
 Photo LoadPhotoFile(const QString& path);
 
+inline constexpr int kPhotoJpegQuality = 90;
+
 /// The photo file's content: the picture drawn onto a white bitmap of its
-/// own size, as a baseline 24-bit JPEG at quality 90.
+/// own size (transparent parts become white), as a baseline 24-bit JPEG at
+/// quality 90.
 QByteArray EncodePhotoJpeg(const QImage& image);
 
 } // namespace velmora

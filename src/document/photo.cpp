@@ -1,0 +1,148 @@
+#include "document/photo.h"
+
+#include "document/error.h"
+#include "document/jpeg_codec.h"
+#include "document/metafile_reader.h"
+#include "document/windows_bitmap.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QPainter>
+
+#include <string>
+
+namespace velmora {
+namespace {
+
+std::optional<PhotoKind> kindOfBytes(std::string_view bytes)
+{
+    if (bytes.size() < 2)
+        return std::nullopt;
+    const auto first = static_cast<unsigned char>(bytes[0]);
+    const auto second = static_cast<unsigned char>(bytes[1]);
+    if (first == 0 && second == 0)
+        return PhotoKind::Icon;
+    if (first == 'B' && second == 'M')
+        return PhotoKind::Bitmap;
+    if (first == 215 && second == 205)
+        return PhotoKind::Metafile;
+    if (first == 255 && second == 216)
+        return PhotoKind::Jpeg;
+    return std::nullopt;
+}
+
+std::optional<PhotoKind> kindOfExtension(const QString& path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == u"jpg" || suffix == u"jpeg")
+        return PhotoKind::Jpeg;
+    if (suffix == u"bmp")
+        return PhotoKind::Bitmap;
+    if (suffix == u"ico")
+        return PhotoKind::Icon;
+    if (suffix == u"wmf" || suffix == u"emf")
+        return PhotoKind::Metafile;
+    return std::nullopt;
+}
+
+QImage decodePicture(PhotoKind kind, std::string_view bytes)
+{
+    switch (kind) {
+    case PhotoKind::Icon:
+        return DecodeIconFile(bytes);
+    case PhotoKind::Bitmap:
+        return DecodeBitmapFile(bytes);
+    case PhotoKind::Metafile:
+        return ReadMetafilePicture(bytes);
+    case PhotoKind::Jpeg:
+        return DecodeJpeg(bytes);
+    }
+    throw Error("Unknown picture kind.");
+}
+
+[[noreturn]] void refuseFile(const QString& path, const std::string& reason)
+{
+    throw Error(QDir::toNativeSeparators(path).toStdString() + ": " + reason);
+}
+
+} // namespace
+
+std::string_view photoKindName(PhotoKind kind)
+{
+    switch (kind) {
+    case PhotoKind::Icon:
+        return "icon";
+    case PhotoKind::Bitmap:
+        return "bitmap";
+    case PhotoKind::Metafile:
+        return "metafile";
+    case PhotoKind::Jpeg:
+        return "jpeg";
+    }
+    return {};
+}
+
+bool photoSizeAllowed(QSize size)
+{
+    if (size.width() < 1 || size.height() < 1 || size.width() > kMaxPhotoSide ||
+        size.height() > kMaxPhotoSide)
+        return false;
+    const qint64 limitMegabytes = QImageReader::allocationLimit();
+    return limitMegabytes <= 0 ||
+           static_cast<qint64>(size.width()) * size.height() * 4 <= limitMegabytes * 1024 * 1024;
+}
+
+void LoadPhotoFromStream(std::string_view bytes, std::optional<Photo>& picture)
+{
+    const std::optional<PhotoKind> kind = kindOfBytes(bytes);
+    if (!kind)
+        return;
+    try {
+        picture = Photo{*kind, decodePicture(*kind, bytes)};
+    } catch (...) {
+        picture.reset();
+        throw;
+    }
+}
+
+Photo LoadPhotoFile(const QString& path)
+{
+    const std::optional<PhotoKind> kind = kindOfExtension(path);
+    if (!kind)
+        refuseFile(path, "The file is not a picture of a known kind (.jpg, .jpeg, .bmp, .ico, .wmf, .emf).");
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        refuseFile(path, "The file cannot be opened: " + file.errorString().toStdString());
+    // size() is 0 for some special files, so the read itself is capped too.
+    const QByteArray bytes =
+        file.size() > kMaxPhotoFileBytes ? QByteArray() : file.read(kMaxPhotoFileBytes + 1);
+    if (file.size() > kMaxPhotoFileBytes || bytes.size() > kMaxPhotoFileBytes)
+        refuseFile(path, "The file is too large for a photo.");
+    if (file.error() != QFileDevice::NoError)
+        refuseFile(path, "The file cannot be read: " + file.errorString().toStdString());
+    try {
+        return Photo{*kind, decodePicture(*kind, std::string_view(bytes.constData(), bytes.size()))};
+    } catch (const Error& error) {
+        refuseFile(path, error.what());
+    }
+}
+
+QByteArray EncodePhotoJpeg(const QImage& image)
+{
+    if (image.isNull())
+        throw Error("There is no photo to write.");
+    QImage canvas(image.size(), QImage::Format_RGBX8888);
+    if (canvas.isNull())
+        throw Error("The photo is too large to write.");
+    canvas.fill(Qt::white);
+    QPainter painter(&canvas);
+    // Source and target rectangles in pixels: a device pixel ratio on the
+    // picture must not scale it.
+    painter.drawImage(canvas.rect(), image, image.rect());
+    painter.end();
+    return EncodeJpeg(canvas, kPhotoJpegQuality);
+}
+
+} // namespace velmora
