@@ -1,0 +1,13 @@
+#include "app/main_window.h"
+
+namespace velmora {
+
+// Each subsystem with commands of its own declares its installer here and
+// calls it below, one line each (see app/main_window.h).
+
+void installSubsystemCommands(TFrmMain& window)
+{
+    (void)window;
+}
+
+} // namespace velmora

@@ -1,0 +1,107 @@
+#include "app/user_prompts.h"
+
+#include "document/gbk.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <exception>
+
+namespace velmora {
+namespace {
+
+QString messageTitle()
+{
+    return QApplication::applicationDisplayName();
+}
+
+class DialogPrompts final : public UserPrompts {
+public:
+    QString chooseFile(QWidget* parent, const FileDialogSpec& spec, const QString& preset) override
+    {
+        QFileDialog dialog(parent);
+        dialog.setObjectName(spec.objectName);
+        dialog.setNameFilters(qtNameFilters(spec.filter));
+        dialog.setDefaultSuffix(spec.defaultSuffix);
+        dialog.setAcceptMode(spec.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setOption(QFileDialog::DontConfirmOverwrite, !spec.confirmOverwrite);
+        if (!preset.isEmpty())
+            dialog.selectFile(preset);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return {};
+        return dialog.selectedFiles().constFirst();
+    }
+
+    void showMessage(QWidget* parent, const QString& text) override
+    {
+        QMessageBox box(QMessageBox::Information, messageTitle(), text, QMessageBox::Ok, parent);
+        box.exec();
+    }
+
+    int ask(QWidget* parent, const QString& text, const QStringList& buttons) override
+    {
+        QMessageBox box(QMessageBox::Question, messageTitle(), text, QMessageBox::NoButton, parent);
+        QList<QAbstractButton*> added;
+        for (const QString& caption : buttons)
+            added << box.addButton(caption, QMessageBox::ActionRole);
+        box.setDefaultButton(static_cast<QPushButton*>(added.constFirst()));
+        box.setEscapeButton(added.constLast());
+        box.exec();
+        const qsizetype chosen = added.indexOf(box.clickedButton());
+        return chosen >= 0 ? int(chosen) : int(buttons.size()) - 1;
+    }
+};
+
+DialogPrompts& dialogPrompts()
+{
+    static DialogPrompts prompts;
+    return prompts;
+}
+
+UserPrompts* installedPrompts = nullptr;
+
+} // namespace
+
+QStringList qtNameFilters(const QString& filter)
+{
+    const QStringList parts = filter.split(u'|');
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        const QString& description = parts[i];
+        const QString& pattern = parts[i + 1];
+        if (description.endsWith(u'(' + pattern + u')'))
+            filters << description;
+        else // Qt separates the patterns of one filter by spaces
+            filters << description + QStringLiteral(" (") + QString(pattern).replace(u';', u' ') + u')';
+    }
+    return filters;
+}
+
+UserPrompts& userPrompts()
+{
+    return installedPrompts ? *installedPrompts : dialogPrompts();
+}
+
+void setUserPrompts(UserPrompts* prompts)
+{
+    installedPrompts = prompts;
+}
+
+void runGuarded(QWidget* parent, const std::function<void()>& command)
+{
+    try {
+        command();
+    } catch (const std::exception& error) {
+        userPrompts().showMessage(parent, QString::fromUtf8(error.what()));
+    }
+}
+
+void PromptMessageSink::showMessage(const GbkString& text)
+{
+    userPrompts().showMessage(parent_, gbk::toUnicode(text));
+}
+
+} // namespace velmora

@@ -1,0 +1,628 @@
+#include "document/editor_window.h"
+
+#include "app/file_dialogs.h"
+#include "app/user_prompts.h"
+#include "document/field_table.h"
+#include "document/gbk.h"
+#include "document/lrm_file.h"
+#include "document/page_layout.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QCloseEvent>
+#include <QDate>
+#include <QMdiSubWindow>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTabWidget>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QTextLayout>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include <cctype>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+
+namespace velmora {
+namespace {
+
+// Second and later lines of a resume paragraph start 108 points (144 pixels
+// at 96 dpi) right of its first line, under the text after the dates.
+constexpr int kResumeHangingIndent = 144;
+constexpr int kBackPageFirstScroll = 119;
+constexpr int kZoomNumerator = 11111111;
+constexpr int kZoomDenominator = 10000000;
+constexpr int kLargestZoomedWidth = 1000;
+constexpr int kSmallestZoomedWidth = 700;
+
+const QColor kButtonFace(240, 240, 240);
+
+// Font sizes are kept in whole points, as the form was designed at 96 dpi,
+// and drawn at the matching pixel height whatever the screen's resolution.
+int pixelsToPoints(int pixels)
+{
+    return int(std::lround(pixels * 72.0 / 96.0));
+}
+
+QFont pageFont(int points)
+{
+    QFont font(QString::fromUtf8(kPageFontFamily.data(), qsizetype(kPageFontFamily.size())));
+    font.setPixelSize(int(std::lround(points * 96.0 / 72.0)));
+    return font;
+}
+
+/// value × numerator / denominator, rounded to the nearest whole number,
+/// halves away from zero.
+int scaled(int value, int numerator, int denominator)
+{
+    const long long product = 2LL * value * numerator;
+    const long long twice = product >= 0 ? (product + denominator) / (2LL * denominator)
+                                         : (product - denominator) / (2LL * denominator);
+    return int(twice);
+}
+
+QRect scaled(const QRect& rect, int numerator, int denominator)
+{
+    return {scaled(rect.left(), numerator, denominator), scaled(rect.top(), numerator, denominator),
+            scaled(rect.width(), numerator, denominator), scaled(rect.height(), numerator, denominator)};
+}
+
+QString fromUtf8(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+// Widgets hold lines joined by LF; forms by CR LF.
+QString toWidgetText(std::string_view text)
+{
+    QString unicode = gbk::toUnicode(text);
+    unicode.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    unicode.replace(u'\r', u'\n');
+    return unicode;
+}
+
+GbkString fromWidgetText(QString text)
+{
+    text.replace(u'\n', QStringLiteral("\r\n"));
+    return gbk::fromUnicode(text);
+}
+
+// A field's name as the user reads it: its label, with the member's number
+// for the family columns.
+QString fieldDisplayName(std::string_view control)
+{
+    for (const FieldSpec& field : fieldTable()) {
+        if (field.control != control)
+            continue;
+        QString name = fromUtf8(field.label).remove(u' ');
+        if (field.page == Page::Back && !control.empty() && std::isdigit(static_cast<unsigned char>(control.back())))
+            name += QChar(control.back());
+        return name;
+    }
+    return fromUtf8(control);
+}
+
+QString fieldList(const std::vector<std::string_view>& controls)
+{
+    QStringList names;
+    for (std::string_view control : controls)
+        names << fieldDisplayName(control);
+    return names.join(QStringLiteral("、"));
+}
+
+} // namespace
+
+/// A page of the paper form: the panel that draws the grid, the labels and
+/// the title, with the edit boxes on it.
+class PagePanel final : public QWidget {
+public:
+    struct Cell {
+        QRect rect;
+        bool filled;
+    };
+    struct Caption {
+        QRect rect;
+        QString text;
+        int fontPoints;
+        bool singleLine;
+    };
+
+    PagePanel(Page page, QWidget* parent) : QWidget(parent)
+    {
+        setAutoFillBackground(false);
+        for (const PageRectangle& r : pageRectangles())
+            if (r.page == page)
+                cells_.push_back({QRect(r.left, r.top, r.width, r.height), r.filled});
+        const int labelPoints = pixelsToPoints(kPageFontPixels);
+        captions_.push_back({QRect(kTitleLeft, kTitleTop, kTitleWidth, kTitleHeight), fromUtf8(kPageTitle),
+                             pixelsToPoints(kTitleFontPixels), true});
+        for (const PageLabel& label : pageLabels())
+            if (label.page == page)
+                captions_.push_back({QRect(label.left, label.top, label.width, label.height),
+                                     fromUtf8(label.caption), labelPoints, label.singleLine});
+    }
+
+    void scale(int numerator, int denominator)
+    {
+        for (Cell& cell : cells_)
+            cell.rect = scaled(cell.rect, numerator, denominator);
+        for (Caption& caption : captions_) {
+            caption.rect = scaled(caption.rect, numerator, denominator);
+            caption.fontPoints = scaled(caption.fontPoints, numerator, denominator);
+        }
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), kButtonFace);
+        // A raised bevel around the page.
+        painter.setPen(Qt::white);
+        painter.drawLine(0, 0, width() - 1, 0);
+        painter.drawLine(0, 0, 0, height() - 1);
+        painter.setPen(QColor(160, 160, 160));
+        painter.drawLine(0, height() - 1, width() - 1, height() - 1);
+        painter.drawLine(width() - 1, 0, width() - 1, height() - 1);
+
+        painter.setPen(QPen(Qt::black, 1));
+        const QColor fill(kCellFill.red, kCellFill.green, kCellFill.blue);
+        for (const Cell& cell : cells_) {
+            painter.setBrush(cell.filled ? QBrush(fill) : QBrush(Qt::NoBrush));
+            // The outline lies inside the cell, as the form's rectangles do.
+            painter.drawRect(cell.rect.adjusted(0, 0, -1, -1));
+        }
+        painter.setBrush(Qt::NoBrush);
+        for (const Caption& caption : captions_) {
+            painter.setFont(pageFont(caption.fontPoints));
+            const int wrap = caption.singleLine ? Qt::TextSingleLine : Qt::TextWordWrap;
+            painter.drawText(caption.rect, int(Qt::AlignCenter) | wrap, caption.text);
+        }
+    }
+
+private:
+    std::vector<Cell> cells_;
+    std::vector<Caption> captions_;
+};
+
+/// `Image1`: the photo, stretched to the box whatever its own size.
+class PhotoBox final : public QWidget {
+public:
+    explicit PhotoBox(QWidget* parent) : QWidget(parent) {}
+
+    const std::optional<Photo>& photo() const { return photo_; }
+    void setPhoto(std::optional<Photo> photo)
+    {
+        photo_ = std::move(photo);
+        update();
+    }
+    std::function<void()> onDoubleClick;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        if (!photo_ || photo_->image.isNull())
+            return;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(rect(), photo_->image);
+    }
+    void mouseDoubleClickEvent(QMouseEvent*) override
+    {
+        if (onDoubleClick)
+            onDoubleClick();
+    }
+
+private:
+    std::optional<Photo> photo_;
+};
+
+/// A page's scroll box. The wheel, wherever it turns on the page, moves the
+/// page itself by the wheel's delta in pixels.
+class PageScrollBox final : public QScrollArea {
+public:
+    PageScrollBox(int firstVerticalPosition, QWidget* parent)
+        : QScrollArea(parent), firstVerticalPosition_(firstVerticalPosition)
+    {
+        setWidgetResizable(false);
+        setFrameShape(QFrame::NoFrame);
+        QPalette white = palette();
+        white.setColor(QPalette::Window, Qt::white);
+        setPalette(white);
+        setBackgroundRole(QPalette::Window);
+        viewport()->setBackgroundRole(QPalette::Window);
+        viewport()->setAutoFillBackground(true);
+    }
+
+    /// Sends the wheel of every widget on the page to this box.
+    void catchWheelOf(QWidget* widget)
+    {
+        widget->installEventFilter(this);
+        for (QWidget* child : widget->findChildren<QWidget*>())
+            child->installEventFilter(this);
+    }
+
+    void scrollByWheel(int delta)
+    {
+        verticalScrollBar()->setValue(verticalScrollBar()->value() - delta);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Wheel) {
+            scrollByWheel(static_cast<QWheelEvent*>(event)->angleDelta().y());
+            return true;
+        }
+        return QScrollArea::eventFilter(watched, event);
+    }
+    void wheelEvent(QWheelEvent* event) override { scrollByWheel(event->angleDelta().y()); }
+
+    // The designed scroll position holds, as far as the range allows, until
+    // the page is first shown.
+    void showEvent(QShowEvent* event) override
+    {
+        QScrollArea::showEvent(event);
+        if (!shown_) {
+            shown_ = true;
+            verticalScrollBar()->setValue(firstVerticalPosition_);
+        }
+    }
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QScrollArea::resizeEvent(event);
+        if (!shown_)
+            verticalScrollBar()->setValue(firstVerticalPosition_);
+    }
+
+private:
+    int firstVerticalPosition_;
+    bool shown_ = false;
+};
+
+TMDIChild::TMDIChild(QWidget* parent) : QWidget(parent), caption_(QStringLiteral("MDIChild"))
+{
+    setWindowTitle(caption_ + QStringLiteral("[*]"));
+    setAttribute(Qt::WA_DeleteOnClose, false); // the sub-window owns and deletes us
+    textControls_.resize(textFields().size(), nullptr);
+
+    pages_ = new QTabWidget(this);
+    pages_->setObjectName(QStringLiteral("PageControl1"));
+    pages_->setDocumentMode(true);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(pages_);
+
+    buildPage(Page::Front);
+    buildPage(Page::Back);
+    applyHangingIndent();
+    setModified(false);
+}
+
+TMDIChild::~TMDIChild() = default;
+
+void TMDIChild::buildPage(Page page)
+{
+    const int index = page == Page::Front ? 0 : 1;
+    auto* sheet = new QWidget;
+    sheet->setObjectName(index == 0 ? QStringLiteral("TabSheet1") : QStringLiteral("TabSheet2"));
+    auto* box = new PageScrollBox(index == 0 ? 0 : kBackPageFirstScroll, sheet);
+    box->setObjectName(index == 0 ? QStringLiteral("ScrollBox1") : QStringLiteral("ScrollBox2"));
+    auto* sheetLayout = new QVBoxLayout(sheet);
+    sheetLayout->setContentsMargins(0, 0, 0, 0);
+    sheetLayout->addWidget(box);
+
+    auto* panel = new PagePanel(page, nullptr);
+    panel->setObjectName(index == 0 ? QStringLiteral("Panel1") : QStringLiteral("Panel2"));
+    panel->setGeometry(0, 0, kPageWidth, kPageHeight);
+    scrollBoxes_[index] = box;
+    panels_[index] = panel;
+
+    const int fontPoints = pixelsToPoints(kPageFontPixels);
+    QWidget* previous = nullptr;
+    for (const FieldSpec& field : fieldTable()) {
+        if (field.page != page)
+            continue;
+        QWidget* widget = nullptr;
+        switch (field.kind) {
+        case FieldKind::Plain: {
+            auto* edit = new QPlainTextEdit(panel);
+            edit->setFrameStyle(QFrame::Box | QFrame::Plain);
+            edit->setLineWidth(1);
+            edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+            edit->setTabChangesFocus(true);
+            edit->document()->setDocumentMargin(1);
+            connect(edit->document(), &QTextDocument::contentsChanged, this, [this] { setModified(true); });
+            widget = edit;
+            break;
+        }
+        case FieldKind::Resume:
+            resume_ = new QTextEdit(panel);
+            resume_->setFrameShape(QFrame::NoFrame);
+            resume_->setAcceptRichText(false);
+            resume_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+            resume_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            resume_->setTabChangesFocus(true);
+            resume_->document()->setDocumentMargin(1);
+            connect(resume_->document(), &QTextDocument::contentsChanged, this, [this] { setModified(true); });
+            widget = resume_;
+            break;
+        case FieldKind::Photo:
+            photo_ = new PhotoBox(panel);
+            photo_->onDoubleClick = [this] { runGuarded(this, [this] { Image1DblClick(); }); };
+            widget = photo_;
+            break;
+        }
+        widget->setObjectName(fromUtf8(field.control));
+        const QRect rect(field.left, field.top, field.width, field.height);
+        widget->setGeometry(rect);
+        if (field.kind != FieldKind::Photo) {
+            QPalette palette = widget->palette();
+            palette.setColor(QPalette::Base, Qt::white);
+            palette.setColor(QPalette::Text, Qt::black);
+            widget->setPalette(palette);
+            widget->setFont(pageFont(fontPoints));
+            textControls_[*textFieldIndex(field.control)] = widget;
+            if (previous)
+                setTabOrder(previous, widget);
+            previous = widget;
+        }
+        if (page == Page::Front)
+            frontWidgets_.push_back({widget, rect, field.kind == FieldKind::Photo ? 0 : fontPoints});
+    }
+
+    box->setWidget(panel);
+    box->catchWheelOf(panel);
+    if (page == Page::Front)
+        frontPanelRect_ = panel->geometry();
+    pages_->addTab(sheet, index == 0 ? QStringLiteral("任免表正面") : QStringLiteral("任免表背面"));
+}
+
+void TMDIChild::applyHangingIndent()
+{
+    QTextCursor cursor(resume_->document());
+    cursor.select(QTextCursor::Document);
+    QTextBlockFormat format;
+    format.setLeftMargin(kResumeHangingIndent);
+    format.setTextIndent(-kResumeHangingIndent);
+    cursor.mergeBlockFormat(format);
+}
+
+QWidget* TMDIChild::control(std::string_view name) const
+{
+    if (const auto index = textFieldIndex(name))
+        return textControls_[*index];
+    return name == "Image1" ? photo_ : nullptr;
+}
+
+QScrollArea* TMDIChild::scrollBox(Page page) const
+{
+    return scrollBoxes_[page == Page::Front ? 0 : 1];
+}
+
+QWidget* TMDIChild::pagePanel(Page page) const
+{
+    return panels_[page == Page::Front ? 0 : 1];
+}
+
+GbkString TMDIChild::text(std::string_view control) const
+{
+    const auto index = textFieldIndex(control);
+    if (!index)
+        throw std::invalid_argument("no text control named " + std::string(control));
+    QWidget* widget = textControls_[*index];
+    if (widget == resume_)
+        return fromWidgetText(resume_->toPlainText());
+    return fromWidgetText(static_cast<QPlainTextEdit*>(widget)->toPlainText());
+}
+
+void TMDIChild::setText(std::string_view control, std::string_view text)
+{
+    const auto index = textFieldIndex(control);
+    if (!index)
+        throw std::invalid_argument("no text control named " + std::string(control));
+    QWidget* widget = textControls_[*index];
+    if (widget == resume_) {
+        resume_->setPlainText(toWidgetText(text));
+        applyHangingIndent();
+    } else {
+        static_cast<QPlainTextEdit*>(widget)->setPlainText(toWidgetText(text));
+    }
+}
+
+const std::optional<Photo>& TMDIChild::photo() const
+{
+    return photo_->photo();
+}
+
+void TMDIChild::setPhoto(std::optional<Photo> photo)
+{
+    photo_->setPhoto(std::move(photo));
+    setModified(true);
+}
+
+void TMDIChild::setCaption(const QString& caption)
+{
+    caption_ = caption;
+    // "[*]" shows as "*" while the form has unsaved changes.
+    setWindowTitle(caption + QStringLiteral("[*]"));
+}
+
+void TMDIChild::focusControl(std::string_view name)
+{
+    if (QWidget* widget = control(name))
+        widget->setFocus();
+}
+
+void TMDIChild::setModified(bool modified)
+{
+    modified_ = modified;
+    setWindowModified(modified);
+}
+
+void TMDIChild::OpenDocument(const QString& path)
+{
+    state.TodayText = QDate::currentDate().toString(QStringLiteral("yyyyMMdd")).toStdString();
+    if (path.isEmpty()) {
+        setCaption(QStringLiteral("新任免表"));
+        state.EditMode = kEditModeAdd;
+    } else {
+        setCaption(path);
+        try {
+            LoadLrmFile(*this, path);
+        } catch (...) {
+            // What the reading filled in is what the file held, not an edit.
+            setModified(false);
+            throw;
+        }
+        state.EditMode = kEditModeEdit;
+        state.FileName = path;
+    }
+    QScrollArea* front = scrollBox(Page::Front);
+    front->horizontalScrollBar()->setValue(0);
+    front->verticalScrollBar()->setValue(0);
+    front->horizontalScrollBar()->setSingleStep(1);
+    front->verticalScrollBar()->setSingleStep(1);
+    if (auto* subWindow = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        subWindow->showMaximized();
+    else
+        showMaximized();
+    setModified(false);
+}
+
+QString TMDIChild::chooseSavePath()
+{
+    return userPrompts().chooseFile(this, dialogs::SaveLRMDialog, QString());
+}
+
+bool TMDIChild::SaveLrm()
+{
+    if (state.EditMode.empty()) {
+        // The file did not load completely: writing this window over it would
+        // lose what the reader could not show. Another name is safe.
+        const int answer = userPrompts().ask(
+            this, QStringLiteral("这份任免表没有完整读入，不能保存到原来的文件。要另存为其他文件吗？"),
+            {QStringLiteral("另存为"), QStringLiteral("取消")});
+        return answer == 0 && SaveLrmAs();
+    }
+    const SaveResult result = velmora::SaveLrm(*this, [this] { return chooseSavePath(); });
+    return finishSave(result.written, result.report);
+}
+
+bool TMDIChild::SaveLrmAs()
+{
+    const SaveResult result = velmora::SaveLrmAs(*this, [this] { return chooseSavePath(); });
+    return finishSave(result.written, result.report);
+}
+
+bool TMDIChild::finishSave(bool written, const LrmWriteReport& report)
+{
+    if (!written)
+        return false;
+    setModified(false);
+    QStringList notes;
+    if (!report.adjustedControls.empty())
+        notes << QStringLiteral("以下项目含有文件格式不能保存的字符，已调整后保存：%1")
+                     .arg(fieldList(report.adjustedControls));
+    if (!report.nonGbkControls.empty())
+        notes << QStringLiteral("以下项目含有GBK字符集以外的字符，已按GB18030保存，"
+                                "其他程序可能无法正确显示：%1")
+                     .arg(fieldList(report.nonGbkControls));
+    if (!notes.isEmpty())
+        userPrompts().showMessage(this, notes.join(u'\n'));
+    return true;
+}
+
+void TMDIChild::ZoomInPage()
+{
+    if (frontPanelRect_.width() < kLargestZoomedWidth)
+        scaleFrontPage(kZoomNumerator, kZoomDenominator);
+}
+
+void TMDIChild::ZoomOutPage()
+{
+    if (frontPanelRect_.width() > kSmallestZoomedWidth)
+        scaleFrontPage(kZoomDenominator, kZoomNumerator);
+}
+
+void TMDIChild::scaleFrontPage(int numerator, int denominator)
+{
+    // Every place, size and font size is scaled and rounded on its own, from
+    // its present value: zooming in and out need not give back the sizes.
+    const bool wasModified = modified_;
+    frontPanelRect_ = scaled(frontPanelRect_, numerator, denominator);
+    panels_[0]->setGeometry(frontPanelRect_);
+    panels_[0]->scale(numerator, denominator);
+    for (ZoomedWidget& item : frontWidgets_) {
+        item.rect = scaled(item.rect, numerator, denominator);
+        item.widget->setGeometry(item.rect);
+        if (item.fontPoints > 0) {
+            item.fontPoints = scaled(item.fontPoints, numerator, denominator);
+            item.widget->setFont(pageFont(item.fontPoints));
+        }
+    }
+    scrollBoxes_[0]->widget()->updateGeometry();
+    setModified(wasModified);
+}
+
+void TMDIChild::Image1DblClick()
+{
+    const QString path = userPrompts().chooseFile(this, dialogs::OpenPictureDialog, QString());
+    if (!path.isEmpty())
+        setPhoto(LoadPhotoFile(path));
+}
+
+int TMDIChild::resumeVisualLineCount() const
+{
+    // Laid out on a copy at the width the box shows its text in, so that the
+    // count holds whether or not the box has been shown yet.
+    const int scrollBar = resume_->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff
+                              ? 0
+                              : resume_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, resume_);
+    const int width = resume_->width() - 2 * resume_->frameWidth() - scrollBar;
+    std::unique_ptr<QTextDocument> copy(resume_->document()->clone());
+    copy->setDefaultFont(resume_->font());
+    copy->setTextWidth(width);
+    int lines = 0;
+    for (QTextBlock block = copy->begin(); block.isValid(); block = block.next()) {
+        if (!block.next().isValid() && block.length() <= 1)
+            break; // an empty last line is no line of the resume
+        copy->documentLayout()->blockBoundingRect(block);
+        lines += std::max(1, block.layout()->lineCount());
+    }
+    return lines;
+}
+
+void TMDIChild::closeEvent(QCloseEvent* event)
+{
+    if (maybeSave())
+        event->accept();
+    else
+        event->ignore();
+}
+
+bool TMDIChild::maybeSave()
+{
+    if (!modified_)
+        return true;
+    const int answer = userPrompts().ask(this, QStringLiteral("“%1”已经修改，要保存吗？").arg(caption_),
+                                         {QStringLiteral("保存"), QStringLiteral("不保存"), QStringLiteral("取消")});
+    if (answer == 1)
+        return true;
+    if (answer != 0)
+        return false;
+    bool saved = false;
+    runGuarded(this, [&] { saved = SaveLrm(); });
+    return saved;
+}
+
+} // namespace velmora
