@@ -1,0 +1,278 @@
+#include "resume/resume_checker.h"
+
+#include "document/text_helpers.h"
+#include "resume/regular_expression.h"
+
+#include <string>
+#include <vector>
+
+namespace velmora {
+namespace {
+
+GbkString G(std::string_view utf8)
+{
+    return gbk::fromUtf8(utf8);
+}
+
+// The patterns of the layout rules; dates of the form YYYY.MM, connectors of
+// one or two dash characters ("-", "－", "—").
+struct Patterns {
+    // A note in parentheses on a line of its own continues the line above.
+    Regex joinFullWidth{G(R"re(\r\n(\s*)（)re")};
+    Regex joinHalfWidth{G(R"re(\r\n(\s*)\()re")};
+    // One line: start date, connector, end date, the gap, the text.
+    Regex line{G(R"re(^(\d{1,4}\.\d{1,2})([-－—]+)(\d{1,4}\.\d{1,2})?(\s*)([^\f\n\r\t\v]*))re")};
+    Regex entry{G(R"re((\d{4}\.\d{2})([-－—]{1,2})(\d{4}\.\d{2})?(\s*)([^\f\n\r\t\v]*)\r\n)re")};
+    Regex fullWidthNote{G(R"re(\（(.+?)\）)re")};
+    Regex halfWidthNote{G(R"re(\((.+?)\))re")};
+    // Dates inside a note.
+    Regex innerDate{G(R"re((\d{1,4}\.\d{1,2})([-－—]*)(\d{1,4}\.\d{1,2})?)re")};
+    Regex innerRange{G(R"re((\d{4}\.\d{2})([-－—]*)(\d{4}\.\d{2})?)re")};
+
+    GbkString fullWidthLeft = G("（");
+    GbkString fullWidthColon = G("：");
+    GbkString during = G("其间");
+    GbkString misspeltDuring = G("期间");
+};
+
+const Patterns& patterns()
+{
+    static const Patterns instance;
+    return instance;
+}
+
+// An open end, shown as "****" in the finished report.
+const std::string kOpenEnd = "9999";
+
+std::size_t characterCount(std::string_view text)
+{
+    std::size_t count = 0;
+    for (std::size_t pos = 0; pos < text.size(); pos += gbk::charLength(text, pos))
+        ++count;
+    return count;
+}
+
+bool containsCharacter(std::string_view text, char c)
+{
+    for (std::size_t pos = 0; pos < text.size(); pos += gbk::charLength(text, pos))
+        if (text[pos] == c)
+            return true;
+    return false;
+}
+
+// Lines at CR LF, lone CR and lone LF; a break at the very end opens no line.
+std::vector<std::string_view> splitLines(std::string_view text)
+{
+    std::vector<std::string_view> lines;
+    std::size_t start = 0;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const char c = text[pos];
+        if (c != '\r' && c != '\n') {
+            pos += gbk::charLength(text, pos);
+            continue;
+        }
+        lines.push_back(text.substr(start, pos - start));
+        pos += c == '\r' && pos + 1 < text.size() && text[pos + 1] == '\n' ? 2 : 1;
+        start = pos;
+    }
+    if (start < text.size())
+        lines.push_back(text.substr(start));
+    return lines;
+}
+
+class ResumeChecker {
+public:
+    explicit ResumeChecker(Form& form) : form_(form), p_(patterns()) {}
+
+    void run()
+    {
+        form_.state.CheckMessages.clear();
+        GbkString text = form_.text("MemJianLi");
+        text = p_.joinFullWidth.replaceAll(text, p_.fullWidthLeft);
+        text = p_.joinHalfWidth.replaceAll(text, "(");
+
+        checkLines(text);
+        checkEntries(text);
+        finish();
+    }
+
+private:
+    void add(std::string_view message) { AddCheckMessage(form_, message); }
+
+    // First pass: the layout of every line, and whether some date of the
+    // resume is the date of starting work.
+    void checkLines(std::string_view text)
+    {
+        const GbkString workDate = form_.text("MemGongZuo");
+        bool workDateFound = false;
+        int number = 0;
+        for (std::string_view rawLine : splitLines(text)) {
+            const std::string n = std::to_string(++number);
+            const GbkString line = Trim(rawLine);
+            if (line.empty())
+                add(G("简历第") + n + G("行出现空行，请核实有无必要！"));
+
+            RegexSearch match(p_.line, line);
+            if (match.next()) {
+                const GbkString start = match.group(1);
+                const GbkString connector = match.group(2);
+                const GbkString end = match.group(3);
+                const GbkString gap = match.group(4);
+                if (characterCount(start) != 7)
+                    add(G("日期格式不合规范，位置：") + start);
+                if (connector != "--")
+                    add(G("日期连接符不合规范：") + start + connector + G("应使用双短横线"));
+                if (!end.empty() && characterCount(end) != 7)
+                    add(G("日期格式不合规范，位置：") + end);
+                if (end.empty() && characterCount(gap) != 9)
+                    add(G("日期与任职经历不全或者没有对齐，位置：") + start);
+                if (!end.empty() && characterCount(gap) != 2)
+                    add(G("日期与任职经历之间应使用两个半角空格符分开，位置：") + start);
+                if (DeleteAll(start, '.') == workDate || DeleteAll(end, '.') == workDate)
+                    workDateFound = true;
+            }
+
+            if (containsCharacter(line, '('))
+                add(G("第") + n + G("行出现英文[左括号]"));
+            if (containsCharacter(line, ')'))
+                add(G("第") + n + G("行出现英文[右括号]"));
+            if (containsCharacter(line, ':'))
+                add(G("第") + n + G("行出现英文[冒号]"));
+            if (containsCharacter(line, ';'))
+                add(G("第") + n + G("行出现英文[分号]"));
+        }
+        if (!workDateFound)
+            add(G("参加工作时间在简历中没有体现"));
+    }
+
+    // Second pass: each entry starts where the previous one ended, and its
+    // notes lie within it.
+    void checkEntries(std::string_view text)
+    {
+        GbkString previousEnd;
+        int number = 0;
+        RegexSearch entry(p_.entry, text);
+        while (entry.next()) {
+            const std::string n = std::to_string(++number);
+            const GbkString start = entry.group(1);
+            GbkString end = entry.group(3);
+            if (!previousEnd.empty() && start != previousEnd)
+                add(G("从") + previousEnd + G("到") + start + G("日期空断"));
+            if (end.empty())
+                end = kOpenEnd;
+            if (start > end)
+                add(G("起始日期") + start + G("大于结束日期") + end);
+            previousEnd = end;
+            checkNotes(entry.group(0), n, start, end);
+        }
+    }
+
+    // Full-width notes; half-width ones only in an entry without any.
+    void checkNotes(std::string_view entryText, const std::string& n, const GbkString& start,
+                    const GbkString& end)
+    {
+        RegexSearch note(p_.fullWidthNote, entryText);
+        bool found = note.next();
+        if (!found) {
+            note = RegexSearch(p_.halfWidthNote, entryText);
+            found = note.next();
+        }
+        for (; found; found = note.next()) {
+            GbkString content = note.group(1);
+            if (containsCharacter(content, ' '))
+                add(G("第") + n + G("行括号内的简历出现多余空格"));
+            content = Trim(content);
+            checkNoteDates(content, n);
+            checkNoteRanges(content, n, start, end);
+        }
+    }
+
+    void checkNoteDates(std::string_view content, const std::string& n)
+    {
+        RegexSearch date(p_.innerDate, content);
+        while (date.next()) {
+            const GbkString first = date.group(1);
+            const GbkString connector = date.group(2);
+            const GbkString second = date.group(3);
+            if (characterCount(first) != 7)
+                add(G("第") + n + G("行括号内日期格式不合规范，位置：") + first);
+            if (connector != "--" && !second.empty())
+                add(G("第") + n + G("行括号内日期连接符不合规范：") + first + connector + G("应使用双短横线"));
+            if (!connector.empty() && second.empty())
+                add(G("第") + n + G("行括号内经历只有结束日期不需要连接符：") + first + connector);
+            if (!second.empty() && characterCount(second) != 7)
+                add(G("第") + n + G("行括号内日期格式不合规范，位置：") + second);
+        }
+    }
+
+    void checkNoteRanges(std::string_view content, const std::string& n, const GbkString& start,
+                         const GbkString& end)
+    {
+        const std::string_view head = content.substr(0, p_.during.size());
+        if (head == p_.misspeltDuring) {
+            add(G("第") + n + G("行出现错别字“期间”"));
+            return;
+        }
+        const bool during = head == p_.during;
+        if (during && content.substr(p_.during.size(), p_.fullWidthColon.size()) != p_.fullWidthColon)
+            add(G("第") + n + G("行“其间”之后应跟一个“中文”冒号"));
+
+        const GbkString span = start + "--" + end;
+        auto outside = [&](const GbkString& date) { return date < start || date > end; };
+        RegexSearch range(p_.innerRange, content);
+        while (range.next()) {
+            const GbkString first = range.group(1);
+            const GbkString second = range.group(3);
+            if (during) {
+                if (outside(first))
+                    add(G("带“其间”的时间段") + first + G("不在") + span + G("之间"));
+                if (!second.empty()) {
+                    if (outside(second))
+                        add(G("带“其间”的时间段") + second + G("不在") + span + G("之间"));
+                    if (first > second)
+                        add(G("起始日期") + first + G("大于结束日期") + second);
+                }
+            } else if (!second.empty()) {
+                if (outside(second))
+                    add(G("经历结束时间") + second + G("不在") + span + G("之间"));
+                else if (first >= start)
+                    add(G("经历") + first + "--" + second + G("在") + span + G("之间，请考虑是否要加“其间”"));
+                if (first > second)
+                    add(G("起始日期") + first + G("大于结束日期") + second);
+            } else if (outside(first)) {
+                add(G("经历") + first + G("不在") + span + G("之间"));
+            }
+        }
+    }
+
+    void finish()
+    {
+        GbkString& report = form_.state.CheckMessages;
+        report = ReplaceAll(report, kOpenEnd, "****");
+        if (report.empty())
+            report = G("太好了，通过检查，没有发现问题！");
+        report = G("简历检查结果：") + "\r\n" + report + "\r\n" + G("(请仔细核对，以人工校核为准)");
+    }
+
+    Form& form_;
+    const Patterns& p_;
+};
+
+} // namespace
+
+GbkString CheckResume(Form& form)
+{
+    ResumeChecker(form).run();
+    return form.state.CheckMessages;
+}
+
+void AddCheckMessage(Form& form, std::string_view message)
+{
+    GbkString& report = form.state.CheckMessages;
+    if (!report.empty())
+        report += '\n';
+    report += message;
+}
+
+} // namespace velmora
