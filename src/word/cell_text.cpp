@@ -1,0 +1,214 @@
+// A cell's text as Word hands it out, and replacing it keeping the cell's
+// formatting.
+
+#include "word/word_document.h"
+
+#include "word/wordml_walk.h"
+#include "word/xml_part.h"
+
+#include <QStringList>
+
+#include <algorithm>
+
+namespace velmora {
+
+namespace {
+
+using wordml::isNamed;
+
+constexpr QChar kCellEnd[] = {QChar(13), QChar(7)};
+constexpr QChar kLineBreak(11);
+
+// Reads the text of a cell's blocks in order. Complex fields (w:fldChar)
+// may span runs and paragraphs, so their state lives in the reader: text
+// counts only where every open field has passed its separator, i.e. in the
+// field's result.
+class CellTextReader {
+public:
+    QString read(pugi::xml_node cell)
+    {
+        blocks(cell, 0);
+        text_.append(kCellEnd, 2);
+        return std::move(text_);
+    }
+
+private:
+    void blocks(pugi::xml_node parent, int depth)
+    {
+        CheckXmlDepth(depth);
+        for (pugi::xml_node child : parent.children()) {
+            if (isNamed(child, "w:p")) {
+                inlines(child, depth + 1);
+                text_ += QChar(13);
+            } else if (isNamed(child, "w:tbl")) {
+                nestedTable(child, depth + 1);
+            } else if (isNamed(child, "w:sdt")) {
+                blocks(child.child("w:sdtContent"), depth + 1);
+            } else if (isNamed(child, "w:customXml") || isNamed(child, "w:ins")) {
+                blocks(child, depth + 1);
+            }
+        }
+    }
+
+    // Word marks the end of every nested cell and row with CR BEL.
+    void nestedTable(pugi::xml_node table, int depth)
+    {
+        wordml::forEachChild(table, "w:tr", [&](pugi::xml_node row) {
+            wordml::forEachChild(row, "w:tc", [&](pugi::xml_node cell) {
+                blocks(cell, depth + 1);
+                text_.append(kCellEnd, 2);
+            });
+            text_.append(kCellEnd, 2);
+        });
+    }
+
+    void inlines(pugi::xml_node parent, int depth)
+    {
+        CheckXmlDepth(depth);
+        for (pugi::xml_node child : parent.children()) {
+            if (child.type() != pugi::node_element)
+                continue;
+            std::string_view name = child.name();
+            if (name == "w:r")
+                run(child);
+            else if (name == "w:hyperlink" || name == "w:fldSimple" || name == "w:smartTag" ||
+                     name == "w:customXml" || name == "w:ins" || name == "w:moveTo" || name == "w:bdo" ||
+                     name == "w:dir")
+                inlines(child, depth + 1);
+            else if (name == "w:sdt")
+                inlines(child.child("w:sdtContent"), depth + 1);
+            else if (name == "mc:AlternateContent")
+                inlines(child.child("mc:Choice"), depth + 1);
+            // w:del, w:moveFrom, w:pPr, bookmarks and proofing marks hold no shown text.
+        }
+    }
+
+    void run(pugi::xml_node run)
+    {
+        for (pugi::xml_node child : run.children()) {
+            if (child.type() != pugi::node_element)
+                continue;
+            std::string_view name = child.name();
+            if (name == "w:fldChar") {
+                field(child.attribute("w:fldCharType").value());
+            } else if (!shown()) {
+                continue;
+            } else if (name == "w:t") {
+                text_ += QString::fromUtf8(child.text().get());
+            } else if (name == "w:tab" || name == "w:ptab") {
+                text_ += QChar(9);
+            } else if (name == "w:br") {
+                std::string_view type = child.attribute("w:type").value();
+                text_ += type == "page" ? QChar(12) : type == "column" ? QChar(14) : kLineBreak;
+            } else if (name == "w:cr") {
+                text_ += kLineBreak;
+            } else if (name == "w:noBreakHyphen") {
+                text_ += QChar(30);
+            } else if (name == "w:softHyphen") {
+                text_ += QChar(31);
+            }
+        }
+    }
+
+    void field(std::string_view type)
+    {
+        if (type == "begin")
+            fields_.push_back(false);
+        else if (type == "separate" && !fields_.empty())
+            fields_.back() = true;
+        else if (type == "end" && !fields_.empty())
+            fields_.pop_back();
+    }
+
+    bool shown() const
+    {
+        return std::all_of(fields_.begin(), fields_.end(), [](bool inResult) { return inResult; });
+    }
+
+    QString text_;
+    std::vector<bool> fields_; // per open field: has its result begun?
+};
+
+pugi::xml_node firstParagraph(pugi::xml_node parent, int depth = 0)
+{
+    CheckXmlDepth(depth);
+    for (pugi::xml_node child : parent.children()) {
+        if (isNamed(child, "w:p"))
+            return child;
+        pugi::xml_node inner = isNamed(child, "w:sdt") ? child.child("w:sdtContent")
+                               : isNamed(child, "w:customXml") ? child
+                                                                : pugi::xml_node();
+        if (pugi::xml_node found = inner ? firstParagraph(inner, depth + 1) : pugi::xml_node())
+            return found;
+    }
+    return {};
+}
+
+// XML 1.0 cannot hold most control characters; Word's own text never
+// carries them into a document either.
+bool storable(QChar c)
+{
+    return c.unicode() >= 0x20 && c.unicode() != 0xFFFE && c.unicode() != 0xFFFF;
+}
+
+void appendRunContent(pugi::xml_node run, const QString& line)
+{
+    QString pending;
+    auto flush = [&] {
+        if (pending.isEmpty())
+            return;
+        pugi::xml_node t = run.append_child("w:t");
+        t.append_attribute("xml:space") = "preserve";
+        t.text() = pending.toUtf8().constData();
+        pending.clear();
+    };
+    for (QChar c : line) {
+        if (c == QChar(9) || c == kLineBreak) {
+            flush();
+            run.append_child(c == QChar(9) ? "w:tab" : "w:br");
+        } else if (storable(c)) {
+            pending += c;
+        }
+    }
+    flush();
+}
+
+} // namespace
+
+QString WordCell::text() const
+{
+    return CellTextReader().read(cell_);
+}
+
+void WordCell::setText(const QString& value)
+{
+    pugi::xml_document kept;
+    pugi::xml_node first = firstParagraph(cell_);
+    pugi::xml_node paragraphProperties = kept.append_copy(first.child("w:pPr"));
+    pugi::xml_node runProperties = kept.append_copy(first.find_node([](pugi::xml_node node) {
+        return isNamed(node, "w:r");
+    }).child("w:rPr"));
+
+    for (pugi::xml_node child = cell_.first_child(); child;) {
+        pugi::xml_node next = child.next_sibling();
+        if (!isNamed(child, "w:tcPr"))
+            cell_.remove_child(child);
+        child = next;
+    }
+
+    QString normalized = value;
+    normalized.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QChar(13), QChar(10));
+    for (const QString& line : normalized.split(QChar(10))) {
+        pugi::xml_node paragraph = cell_.append_child("w:p");
+        if (paragraphProperties)
+            paragraph.append_copy(paragraphProperties);
+        if (line.isEmpty())
+            continue;
+        pugi::xml_node run = paragraph.append_child("w:r");
+        if (runProperties)
+            run.append_copy(runProperties);
+        appendRunContent(run, line);
+    }
+}
+
+} // namespace velmora

@@ -1,0 +1,271 @@
+#include "word/ooxml_package.h"
+
+#include "document/error.h"
+#include "word/xml_part.h"
+
+#include <algorithm>
+
+namespace velmora {
+
+namespace {
+
+constexpr const char* kRelationshipsNamespace = "http://schemas.openxmlformats.org/package/2006/relationships";
+constexpr const char* kContentTypesNamespace = "http://schemas.openxmlformats.org/package/2006/content-types";
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+        return lower(x) == lower(y);
+    });
+}
+
+std::string_view folderOf(std::string_view part)
+{
+    std::size_t slash = part.rfind('/');
+    return slash == std::string_view::npos ? std::string_view() : part.substr(0, slash + 1);
+}
+
+std::string_view extensionOf(std::string_view part)
+{
+    std::size_t dot = part.rfind('.');
+    std::size_t slash = part.rfind('/');
+    if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash))
+        return {};
+    return part.substr(dot + 1);
+}
+
+// Percent-decodes a relationship target; "%2F" and the like stay as they are
+// harmless inside a name that we only compare.
+std::string percentDecoded(std::string_view text)
+{
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        auto hex = [](char c) {
+            return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+        };
+        if (text[i] == '%' && i + 2 < text.size() && hex(text[i + 1]) >= 0 && hex(text[i + 2]) >= 0) {
+            out += char(hex(text[i + 1]) * 16 + hex(text[i + 2]));
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+pugi::xml_document parsed(const OoxmlPackage& package, std::string_view name)
+{
+    pugi::xml_document document;
+    ParseXmlPart(document, package.part(name), name);
+    return document;
+}
+
+} // namespace
+
+std::string RelationshipsPartName(std::string_view source)
+{
+    std::string_view folder = folderOf(source);
+    return std::string(folder) + "_rels/" + std::string(source.substr(folder.size())) + ".rels";
+}
+
+OoxmlPackage OoxmlPackage::load(const QString& path, const ZipLimits& limits)
+{
+    return fromBytes(ReadFileBytes(path, limits.maxFileBytes), limits);
+}
+
+OoxmlPackage OoxmlPackage::fromBytes(const std::string& bytes, const ZipLimits& limits)
+{
+    OoxmlPackage package;
+    package.parts_ = ReadZipArchive(bytes, limits);
+    for (ZipEntry& entry : package.parts_)
+        if (!entry.name.empty() && entry.name.front() == '/')
+            entry.name.erase(0, 1);
+    if (!package.hasPart(kContentTypesPart))
+        throw Error("the file is not a Word package: it has no content types");
+    // The content types first, as most readers expect to find them there.
+    std::stable_partition(package.parts_.begin(), package.parts_.end(),
+                          [](const ZipEntry& entry) { return entry.name == kContentTypesPart; });
+    return package;
+}
+
+const ZipEntry* OoxmlPackage::find(std::string_view name) const
+{
+    auto it = std::find_if(parts_.begin(), parts_.end(),
+                           [&](const ZipEntry& entry) { return equalsIgnoringCase(entry.name, name); });
+    return it == parts_.end() ? nullptr : &*it;
+}
+
+ZipEntry* OoxmlPackage::find(std::string_view name)
+{
+    return const_cast<ZipEntry*>(std::as_const(*this).find(name));
+}
+
+bool OoxmlPackage::hasPart(std::string_view name) const
+{
+    return find(name) != nullptr;
+}
+
+const std::string& OoxmlPackage::part(std::string_view name) const
+{
+    const ZipEntry* entry = find(name);
+    if (!entry)
+        throw Error("the package has no part \"" + std::string(name) + "\"");
+    return entry->data;
+}
+
+void OoxmlPackage::setPart(std::string_view name, std::string data)
+{
+    if (ZipEntry* entry = find(name))
+        entry->data = std::move(data);
+    else
+        parts_.push_back({std::string(name), std::move(data)});
+}
+
+std::string OoxmlPackage::contentType(std::string_view name) const
+{
+    pugi::xml_document types = parsed(*this, kContentTypesPart);
+    pugi::xml_node root = types.child("Types");
+    for (pugi::xml_node node : root.children("Override"))
+        if (equalsIgnoringCase(std::string_view(node.attribute("PartName").value()).substr(1), name))
+            return node.attribute("ContentType").value();
+    std::string_view extension = extensionOf(name);
+    for (pugi::xml_node node : root.children("Default"))
+        if (equalsIgnoringCase(node.attribute("Extension").value(), extension))
+            return node.attribute("ContentType").value();
+    return {};
+}
+
+void OoxmlPackage::setOverrideContentType(std::string_view name, std::string_view contentType)
+{
+    pugi::xml_document types = parsed(*this, kContentTypesPart);
+    pugi::xml_node root = types.child("Types");
+    std::string partName = "/" + std::string(name);
+    pugi::xml_node override = root.find_child([&](pugi::xml_node node) {
+        return std::string_view(node.name()) == "Override" &&
+               equalsIgnoringCase(node.attribute("PartName").value(), partName);
+    });
+    if (!override) {
+        override = root.append_child("Override");
+        override.append_attribute("PartName") = partName.c_str();
+        override.append_attribute("ContentType");
+    }
+    override.attribute("ContentType") = std::string(contentType).c_str();
+    setPart(kContentTypesPart, SerializeXmlPart(types));
+}
+
+void OoxmlPackage::ensureDefaultContentType(std::string_view extension, std::string_view contentType)
+{
+    pugi::xml_document types = parsed(*this, kContentTypesPart);
+    pugi::xml_node root = types.child("Types");
+    for (pugi::xml_node node : root.children("Default"))
+        if (equalsIgnoringCase(node.attribute("Extension").value(), extension))
+            return;
+    pugi::xml_node node = root.prepend_child("Default");
+    node.append_attribute("Extension") = std::string(extension).c_str();
+    node.append_attribute("ContentType") = std::string(contentType).c_str();
+    setPart(kContentTypesPart, SerializeXmlPart(types));
+}
+
+std::vector<Relationship> OoxmlPackage::relationships(std::string_view source) const
+{
+    std::string relsName = RelationshipsPartName(source);
+    std::vector<Relationship> result;
+    if (!hasPart(relsName))
+        return result;
+    pugi::xml_document rels = parsed(*this, relsName);
+    for (pugi::xml_node node : rels.child("Relationships").children("Relationship"))
+        result.push_back({node.attribute("Id").value(), node.attribute("Type").value(),
+                          node.attribute("Target").value(),
+                          equalsIgnoringCase(node.attribute("TargetMode").value(), "External")});
+    return result;
+}
+
+std::string OoxmlPackage::addRelationship(std::string_view source, std::string_view type, std::string_view target)
+{
+    std::string relsName = RelationshipsPartName(source);
+    pugi::xml_document rels;
+    if (hasPart(relsName)) {
+        ParseXmlPart(rels, part(relsName), relsName);
+    } else {
+        rels.append_child("Relationships").append_attribute("xmlns") = kRelationshipsNamespace;
+    }
+    pugi::xml_node root = rels.child("Relationships");
+    std::string id;
+    for (int n = 1;; ++n) {
+        id = "rIdVm" + std::to_string(n);
+        if (!root.find_child_by_attribute("Relationship", "Id", id.c_str()))
+            break;
+    }
+    pugi::xml_node node = root.append_child("Relationship");
+    node.append_attribute("Id") = id.c_str();
+    node.append_attribute("Type") = std::string(type).c_str();
+    node.append_attribute("Target") = std::string(target).c_str();
+    setPart(relsName, SerializeXmlPart(rels));
+    return id;
+}
+
+std::optional<std::string> OoxmlPackage::resolveTarget(std::string_view source, const Relationship& relationship)
+{
+    if (relationship.external)
+        return std::nullopt;
+    std::string target = percentDecoded(relationship.target);
+    // A URI with a scheme ("http:", "file:", "C:") names something outside the package.
+    std::size_t colon = target.find(':');
+    if (colon != std::string::npos && target.find('/') > colon)
+        return std::nullopt;
+    if (target.empty() || target.find('\\') != std::string::npos)
+        return std::nullopt;
+
+    std::string path = target.front() == '/' ? target.substr(1) : std::string(folderOf(source)) + target;
+    std::vector<std::string_view> segments;
+    std::string_view rest = path;
+    while (!rest.empty()) {
+        std::size_t slash = rest.find('/');
+        std::string_view segment = rest.substr(0, slash);
+        rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
+        if (segment.empty() || segment == ".")
+            continue;
+        if (segment == "..") {
+            if (segments.empty())
+                return std::nullopt; // climbs out of the package
+            segments.pop_back();
+        } else {
+            segments.push_back(segment);
+        }
+    }
+    std::string name;
+    for (std::string_view segment : segments)
+        name += (name.empty() ? "" : "/") + std::string(segment);
+    return name.empty() ? std::nullopt : std::optional(name);
+}
+
+std::string OoxmlPackage::mainDocumentPart() const
+{
+    for (const Relationship& relationship : relationships(""))
+        if (relationship.type == kOfficeDocumentRelationship)
+            if (std::optional<std::string> name = resolveTarget("", relationship); name && hasPart(*name))
+                return *name;
+    throw Error("the package has no main document part");
+}
+
+std::string OoxmlPackage::unusedPartName(std::string_view stem, std::string_view extension) const
+{
+    for (int n = 1;; ++n) {
+        std::string name = std::string(stem) + std::to_string(n) + std::string(extension);
+        if (!hasPart(name))
+            return name;
+    }
+}
+
+std::string OoxmlPackage::toBytes() const
+{
+    return BuildZipArchive(parts_);
+}
+
+void OoxmlPackage::save(const QString& path) const
+{
+    WriteFileBytes(path, toBytes());
+}
+
+} // namespace velmora

@@ -1,0 +1,96 @@
+#include "word/word_document.h"
+
+#include "document/error.h"
+#include "word/wordml_walk.h"
+#include "word/xml_part.h"
+
+namespace velmora {
+
+namespace {
+
+constexpr std::string_view kDocumentContentType =
+    "application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml";
+
+bool continuesVerticalMerge(pugi::xml_node cell)
+{
+    pugi::xml_node merge = cell.child("w:tcPr").child("w:vMerge");
+    if (!merge)
+        return false;
+    std::string_view value = merge.attribute("w:val").value();
+    return value.empty() || value == "continue";
+}
+
+} // namespace
+
+WordDocument::WordDocument(OoxmlPackage package)
+    : package_(std::move(package)), mainPart_(package_.mainDocumentPart()),
+      main_(std::make_unique<pugi::xml_document>())
+{
+    ParseXmlPart(*main_, package_.part(mainPart_), mainPart_);
+    if (!body())
+        throw Error("the main part \"" + mainPart_ + "\" is no Word document");
+}
+
+WordDocument::WordDocument(WordDocument&&) noexcept = default;
+WordDocument& WordDocument::operator=(WordDocument&&) noexcept = default;
+WordDocument::~WordDocument() = default;
+
+WordDocument WordDocument::open(const QString& path, const ZipLimits& limits)
+{
+    return WordDocument(OoxmlPackage::load(path, limits));
+}
+
+WordDocument WordDocument::fromPackage(OoxmlPackage package)
+{
+    return WordDocument(std::move(package));
+}
+
+WordDocument WordDocument::createFromTemplate(const QString& templatePath)
+{
+    WordDocument document(OoxmlPackage::load(templatePath));
+    document.package_.setOverrideContentType(document.mainPart_, kDocumentContentType);
+    return document;
+}
+
+pugi::xml_node WordDocument::body() const
+{
+    return main_->child("w:document").child("w:body");
+}
+
+int WordDocument::tableCount() const
+{
+    int count = 0;
+    wordml::forEachChild(body(), "w:tbl", [&](pugi::xml_node) { ++count; });
+    return count;
+}
+
+WordCell WordDocument::cell(int table, int row, int column) const
+{
+    pugi::xml_node tableNode = wordml::nthChild(body(), "w:tbl", table);
+    pugi::xml_node rowNode = tableNode ? wordml::nthChild(tableNode, "w:tr", row) : pugi::xml_node();
+    pugi::xml_node cellNode = rowNode ? wordml::nthChild(rowNode, "w:tc", column) : pugi::xml_node();
+    // A cell that continues a vertical merge keeps its number, but Word hands
+    // out only the merged cell where it begins.
+    if (!cellNode || continuesVerticalMerge(cellNode))
+        throw Error(kNoSuchMember);
+    return WordCell(cellNode);
+}
+
+void WordDocument::storeMainPart()
+{
+    package_.setPart(mainPart_, SerializeXmlPart(*main_));
+}
+
+std::string WordDocument::toBytes()
+{
+    storeMainPart();
+    return package_.toBytes();
+}
+
+void WordDocument::saveAs(const QString& path)
+{
+    storeMainPart();
+    package_.save(path);
+}
+
+} // namespace velmora

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "word/ooxml_package.h"
+
+#include <QString>
+
+#include <pugixml.hpp>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace velmora {
+
+/// One cell of a table in the main text, as the document layer hands it out.
+class WordCell {
+public:
+    explicit WordCell(pugi::xml_node cell) : cell_(cell) {}
+
+    /// The text as Word hands it: paragraphs joined by CR, ended by the
+    /// end-of-cell mark CR BEL; a manual line break is the vertical tab (11),
+    /// a tab a tab, a field its result.
+    QString text() const;
+
+    /// Replaces the content by the value's lines as paragraphs (CR LF, CR and
+    /// LF each break), keeping the formatting of the first paragraph and of
+    /// its first run.
+    void setText(const QString& value);
+
+    pugi::xml_node node() const { return cell_; }
+
+private:
+    pugi::xml_node cell_;
+};
+
+/// A drawing object of the main text: a floating shape (`wp:anchor`, a VML
+/// shape positioned absolutely) or an inline one (`wp:inline`, an inline
+/// VML picture).
+struct WordShape {
+    pugi::xml_node node;
+    /// The relationship id of its own embedded picture, if it has one: a
+    /// picture shape's blip or a VML shape's image data.
+    std::string pictureRelationship;
+};
+
+/// The bytes of a shape's embedded image part.
+struct ShapePicture {
+    std::string partName;
+    std::string contentType;
+    std::string bytes;
+};
+
+/// A Word document over an OOXML package: what import and export ask of
+/// Word, in Word's own numbering, and nothing of Word's inner working.
+/// Every failed request throws velmora::Error.
+class WordDocument {
+public:
+    /// Opens a .docx (or .dotx) package.
+    static WordDocument open(const QString& path, const ZipLimits& limits = {});
+    static WordDocument fromPackage(OoxmlPackage package);
+    /// A new document made from a template: its main part is a document's.
+    static WordDocument createFromTemplate(const QString& templatePath);
+
+    WordDocument(WordDocument&&) noexcept;
+    WordDocument& operator=(WordDocument&&) noexcept;
+    ~WordDocument();
+
+    /// The number of top-level tables of the main text.
+    int tableCount() const;
+    /// Cell (row, column) of table `table`, all counted from 1 as Word counts.
+    WordCell cell(int table, int row, int column) const;
+
+    /// Floating shapes in Word's Shapes order: back of the z-order first.
+    std::vector<WordShape> floatingShapes() const;
+    /// Inline shapes in text order.
+    std::vector<WordShape> inlineShapes() const;
+    /// The shape's own embedded image, or nothing: a shape without picture,
+    /// or one whose image is linked, is never fetched.
+    std::optional<ShapePicture> picture(const WordShape& shape) const;
+
+    /// Replaces the cell's content by an inline picture of the given size.
+    void putInlinePicture(const WordCell& cell, const std::string& jpegBytes, double widthPoints,
+                          double heightPoints);
+
+    /// Writes the document as a .docx package, atomically.
+    void saveAs(const QString& path);
+    /// The .docx package's bytes.
+    std::string toBytes();
+
+    const OoxmlPackage& package() const { return package_; }
+
+private:
+    explicit WordDocument(OoxmlPackage package);
+    pugi::xml_node body() const;
+    void storeMainPart();
+
+    OoxmlPackage package_;
+    std::string mainPart_;
+    std::unique_ptr<pugi::xml_document> main_;
+};
+
+/// Word's own words for a table, row or cell that does not exist.
+inline constexpr const char* kNoSuchMember = "The requested member of the collection does not exist.";
+
+} // namespace velmora

@@ -1,0 +1,150 @@
+#include "word/word_exchange.h"
+
+#include "document/data_files.h"
+#include "document/field_table.h"
+#include "document/text_helpers.h"
+#include "word/word_file.h"
+
+#include <string>
+
+namespace velmora {
+
+namespace {
+
+constexpr double kPhotoWidthPoints = 104;
+constexpr double kPhotoHeightPoints = 136;
+
+std::string numbered(std::string_view control, int k)
+{
+    return std::string(control) + std::to_string(k);
+}
+
+// Rule J: education and degree on two lines when both are given.
+GbkString joinEducation(std::string_view first, std::string_view second)
+{
+    GbkString a = Trim(first), b = Trim(second);
+    return !a.empty() && !b.empty() ? a + "\r\n" + b : a + b;
+}
+
+// Rule S: like rule J, but one school given twice is written once.
+GbkString joinSchools(std::string_view first, std::string_view second)
+{
+    GbkString a = Trim(first), b = Trim(second);
+    return !a.empty() && a == b ? a : joinEducation(a, b);
+}
+
+class Exporter {
+public:
+    Exporter(const Form& form, WordDocument& document) : form_(form), document_(document)
+    {
+        const GbkString computed = form.text("MemJiSuan");
+        reference_ = Trim(computed).empty() ? form.state.TodayText : computed;
+    }
+
+    void run()
+    {
+        frontPage();
+        backPage();
+        photo();
+    }
+
+private:
+    GbkString text(std::string_view control) const { return form_.text(control); }
+
+    void write(int table, int row, int column, std::string_view value)
+    {
+        document_.cell(table, row, column).setText(gbk::toUnicode(value));
+    }
+
+    void plain(int table, int row, int column, std::string_view control) { write(table, row, column, text(control)); }
+
+    // The birth text first and the reference second, as printing does, so a
+    // year-only reference (as import leaves it) counts as its December; and
+    // points removed, so that "1970.05" is read as year and month.
+    GbkString age(std::string_view birth) const
+    {
+        return YearsBetween(DeleteAll(birth, '.'), DeleteAll(reference_, '.'));
+    }
+
+    void frontPage()
+    {
+        plain(1, 1, 2, "MemXingMing");
+        plain(1, 1, 4, "MemXingBie");
+        const GbkString birth = text("MemShengYue");
+        write(1, 1, 6, FormatYearMonth(birth) + "\r\n(" + age(birth) + gbk::fromUtf8("岁)"));
+        plain(1, 2, 2, "MemMinZu");
+        plain(1, 2, 4, "MemJiGuan");
+        plain(1, 2, 6, "MemChuSheng");
+        write(1, 3, 2, FormatYearMonth(text("MemRuDang")));
+        write(1, 3, 4, FormatYearMonth(text("MemGongZuo")));
+        plain(1, 3, 6, "MemJianKang");
+        plain(1, 4, 2, "MemJiShu");
+        plain(1, 4, 4, "MemTeChang");
+        write(1, 5, 3, joinEducation(text("MemQuanRiXueli"), text("MemQuanRiXueWei")));
+        write(1, 5, 5, joinSchools(text("MemQuanRiBiYe1"), text("MemQuanRiBiYe2")));
+        write(1, 6, 3, joinEducation(text("MemZaiZhiXueLi"), text("MemZaiZhiXueWei")));
+        write(1, 6, 5, joinSchools(text("MemZaiZhiBiYe1"), text("MemZaiZhiBiYe2")));
+        plain(1, 7, 2, "MemXianRen");
+        plain(1, 8, 2, "MemNiRen");
+        plain(1, 9, 2, "MemNiMian");
+        plain(1, 10, 2, "MemJianLi");
+    }
+
+    void backPage()
+    {
+        plain(2, 1, 2, "MemJiangCheng");
+        plain(2, 2, 2, "MemKaoHe");
+        plain(2, 3, 2, "MemLiYou");
+        for (int i = 1; i <= kFamilyMembers; ++i) {
+            const int row = 4 + i;
+            plain(2, row, 2, numbered("MemChengWei", i));
+            plain(2, row, 3, numbered("MemXingMing", i));
+            write(2, row, 4, age(text(numbered("MemShengRi", i))));
+            plain(2, row, 5, numbered("MemZhengZhi", i));
+            plain(2, row, 6, numbered("MemDanWei", i));
+        }
+    }
+
+    // A photo that cannot be put into its cell leaves the cell as the
+    // template has it; the export goes on.
+    void photo()
+    {
+        if (!form_.photo())
+            return;
+        try {
+            const QByteArray jpeg = EncodePhotoJpeg(form_.photo()->image);
+            document_.putInlinePicture(document_.cell(1, 1, 7), jpeg.toStdString(), kPhotoWidthPoints,
+                                       kPhotoHeightPoints);
+        } catch (const std::exception&) {
+        }
+    }
+
+    const Form& form_;
+    WordDocument& document_;
+    GbkString reference_;
+};
+
+} // namespace
+
+QString WordTemplatePath()
+{
+    return findDataFile(QStringLiteral("RMBTmp.dotx"));
+}
+
+WordExchangeResult ExportWordFile(const Form& form, const QString& path, MessageSink& sink,
+                                  const WordExchangeOptions& options)
+{
+    try {
+        WordDocument document = WordDocument::createFromTemplate(
+            options.templatePath.isEmpty() ? WordTemplatePath() : options.templatePath);
+        Exporter(form, document).run();
+        SaveWordFile(document, path, options.conversion);
+    } catch (const std::exception& error) {
+        sink.showMessage(gbk::fromUtf8("写入Word失败"));
+        return {false, error.what()};
+    }
+    sink.showMessage(gbk::fromUtf8("写入Word成功"));
+    return {true, {}};
+}
+
+} // namespace velmora

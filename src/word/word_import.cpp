@@ -1,0 +1,175 @@
+#include "word/word_exchange.h"
+
+#include "document/error.h"
+#include "document/field_table.h"
+#include "document/text_helpers.h"
+#include "resume/regular_expression.h"
+#include "word/shape_picture.h"
+#include "word/word_file.h"
+
+#include <string>
+
+namespace velmora {
+
+namespace {
+
+// The first `count` characters of a GBK text, a double-byte character
+// counting as one.
+std::string_view firstCharacters(std::string_view text, int count)
+{
+    std::size_t end = 0;
+    for (int n = 0; n < count && end < text.size(); ++n)
+        end += gbk::charLength(text, end);
+    return text.substr(0, end);
+}
+
+std::string numbered(std::string_view control, int k)
+{
+    return std::string(control) + std::to_string(k);
+}
+
+class Importer {
+public:
+    Importer(Form& form, MessageSink& sink, const WordDocument& document)
+        : form_(form), sink_(sink), document_(document)
+    {
+    }
+
+    void run()
+    {
+        frontPage();
+        backPage();
+        photo();
+    }
+
+private:
+    // The cell's text as Word hands it, in GBK.
+    GbkString cell(int table, int row, int column) const
+    {
+        return gbk::fromUnicode(document_.cell(table, row, column).text());
+    }
+
+    // An edit control ends its text at a NUL byte, which a cleaner leaves
+    // where a cell held an end mark inside its text.
+    void set(std::string_view control, std::string_view text)
+    {
+        form_.setText(control, text.substr(0, text.find('\0')));
+    }
+
+    GbkString text(std::string_view control) const { return form_.text(control); }
+
+    void compact(std::string_view control, int table, int row, int column)
+    {
+        set(control, CompactCellText(cell(table, row, column)));
+    }
+
+    void date(std::string_view control, int row, int column)
+    {
+        set(control, KeepDigits(firstCharacters(CompactCellText(cell(1, row, column)), 7)));
+    }
+
+    // Two fields of one education or school cell, each from a read of its own.
+    void lines(std::string_view first, std::string_view second, int row, int column)
+    {
+        set(first, SplitLines(cell(1, row, column))[0]);
+        set(second, SplitLines(cell(1, row, column))[1]);
+    }
+
+    void frontPage()
+    {
+        compact("MemXingMing", 1, 1, 2);
+        compact("MemXingBie", 1, 1, 4);
+        compact("MemShengYue", 1, 1, 6);
+        birthMonth();
+        compact("MemMinZu", 1, 2, 2);
+        compact("MemJiGuan", 1, 2, 4);
+        compact("MemChuSheng", 1, 2, 6);
+        date("MemRuDang", 3, 2);
+        date("MemGongZuo", 3, 4);
+        compact("MemJianKang", 1, 3, 6);
+        compact("MemJiShu", 1, 4, 2);
+        compact("MemTeChang", 1, 4, 4);
+        lines("MemQuanRiXueli", "MemQuanRiXueWei", 5, 3);
+        lines("MemQuanRiBiYe1", "MemQuanRiBiYe2", 5, 5);
+        lines("MemZaiZhiXueLi", "MemZaiZhiXueWei", 6, 3);
+        lines("MemZaiZhiBiYe1", "MemZaiZhiBiYe2", 6, 5);
+        compact("MemXianRen", 1, 7, 2);
+        compact("MemNiRen", 1, 8, 2);
+        compact("MemNiMian", 1, 9, 2);
+        set("MemJianLi", NormalizeCellText(cell(1, 10, 2)));
+    }
+
+    // The birth cell holds the month and, in brackets, the age; together they
+    // give the year in which the person had that age.
+    void birthMonth()
+    {
+        const Regex age(gbk::fromUtf8("[\\(|\\（](\\d+)岁[\\）|\\)]"));
+        RegexSearch search(age, text("MemShengYue"));
+        if (search.next())
+            set("MemJiSuan", search.group(1));
+        set("MemShengYue", KeepDigits(firstCharacters(text("MemShengYue"), 7)));
+
+        std::optional<std::int32_t> year = ToInteger(firstCharacters(text("MemShengYue"), 4));
+        std::optional<std::int32_t> years = ToInteger(text("MemJiSuan"));
+        if (!year || !years)
+            throw Error("the birth cell holds no birth month with a bracketed age");
+        set("MemJiSuan", std::to_string(std::int64_t(*year) + *years));
+        if (text("MemJiSuan").size() != 4)
+            sink_.showMessage(gbk::fromUtf8("年龄计算时间可能有错请检查!"));
+    }
+
+    void backPage()
+    {
+        compact("MemJiangCheng", 2, 1, 2);
+        compact("MemKaoHe", 2, 2, 2);
+        compact("MemLiYou", 2, 3, 2);
+        for (int k = 1; k <= kFamilyMembers; ++k) {
+            const int row = 4 + k;
+            compact(numbered("MemChengWei", k), 2, row, 2);
+            compact(numbered("MemXingMing", k), 2, row, 3);
+            const std::string birth = numbered("MemShengRi", k);
+            set(birth, KeepDigits(CompactCellText(cell(2, row, 4))));
+            set(birth, BirthYearFromAge(text("MemJiSuan"), text(birth)));
+            compact(numbered("MemZhengZhi", k), 2, row, 5);
+            compact(numbered("MemDanWei", k), 2, row, 6);
+        }
+    }
+
+    // The first floating shape that holds a picture of its own, else the
+    // first such inline shape; text boxes, drawings and linked images are
+    // passed over.
+    void photo()
+    {
+        for (const auto& shapes : {document_.floatingShapes(), document_.inlineShapes()}) {
+            for (const WordShape& shape : shapes) {
+                if (std::optional<ShapePicture> picture = document_.picture(shape)) {
+                    form_.setPhoto(PhotoFromShapePicture(*picture));
+                    return;
+                }
+            }
+        }
+        sink_.showMessage(gbk::fromUtf8("文档中没有照片"));
+    }
+
+    Form& form_;
+    MessageSink& sink_;
+    const WordDocument& document_;
+};
+
+} // namespace
+
+WordExchangeResult ImportWordFile(Form& form, const QString& path, MessageSink& sink,
+                                  const WordExchangeOptions& options)
+{
+    form.state.EditMode = GbkString(kEditModeAdd);
+    try {
+        const WordDocument document = OpenWordFile(path, options.conversion);
+        Importer(form, sink, document).run();
+        return {true, {}};
+    } catch (const std::exception& error) {
+        sink.showMessage(gbk::fromUtf8("导入Word失败"));
+        return {false, error.what()};
+    }
+}
+
+} // namespace velmora

@@ -1,0 +1,182 @@
+// The drawing objects of the main text, as Word's Shapes and InlineShapes
+// collections count them, and their embedded pictures.
+
+#include "word/word_document.h"
+
+#include "word/wordml_walk.h"
+#include "word/xml_part.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace velmora {
+
+namespace {
+
+using wordml::isNamed;
+
+constexpr std::string_view kVmlShapes[] = {"v:shape", "v:rect",     "v:roundrect", "v:oval", "v:line",
+                                           "v:group", "v:polyline", "v:arc",       "v:curve", "v:image"};
+
+bool isVmlShape(pugi::xml_node node)
+{
+    return std::any_of(std::begin(kVmlShapes), std::end(kVmlShapes),
+                       [&](std::string_view name) { return isNamed(node, name); });
+}
+
+// The value of one property of a VML style ("position:absolute;z-index:-3").
+std::string_view styleProperty(std::string_view style, std::string_view property)
+{
+    while (!style.empty()) {
+        std::size_t end = style.find(';');
+        std::string_view item = style.substr(0, end);
+        style = end == std::string_view::npos ? std::string_view() : style.substr(end + 1);
+        std::size_t colon = item.find(':');
+        if (colon == std::string_view::npos)
+            continue;
+        auto trimmed = [](std::string_view s) {
+            while (!s.empty() && s.front() == ' ')
+                s.remove_prefix(1);
+            while (!s.empty() && s.back() == ' ')
+                s.remove_suffix(1);
+            return s;
+        };
+        if (trimmed(item.substr(0, colon)) == property)
+            return trimmed(item.substr(colon + 1));
+    }
+    return {};
+}
+
+std::int64_t toNumber(std::string_view text)
+{
+    std::int64_t value = 0;
+    bool negative = !text.empty() && text.front() == '-';
+    for (char c : text.substr(negative ? 1 : 0)) {
+        if (c < '0' || c > '9' || value > (INT64_MAX - 9) / 10)
+            break;
+        value = value * 10 + (c - '0');
+    }
+    return negative ? -value : value;
+}
+
+struct FoundShape {
+    WordShape shape;
+    bool floating;
+    std::int64_t zOrder; // floating shapes only
+};
+
+// A drawing's own picture: a picture object directly in the graphic frame
+// whose blip is embedded. A linked blip (r:link) has no r:embed.
+std::string drawingPicture(pugi::xml_node frame)
+{
+    pugi::xml_node picture = frame.child("a:graphic").child("a:graphicData").child("pic:pic");
+    return picture.child("pic:blipFill").child("a:blip").attribute("r:embed").value();
+}
+
+std::string vmlPicture(pugi::xml_node shape)
+{
+    pugi::xml_node data = shape.child("v:imagedata");
+    const char* id = data.attribute("r:id").value();
+    return *id ? id : data.attribute("o:relid").value();
+}
+
+class ShapeCollector {
+public:
+    std::vector<FoundShape> shapes;
+
+    void walk(pugi::xml_node parent, int depth)
+    {
+        CheckXmlDepth(depth);
+        for (pugi::xml_node child : parent.children()) {
+            if (child.type() != pugi::node_element)
+                continue;
+            if (isNamed(child, "w:drawing")) {
+                drawing(child);
+            } else if (isNamed(child, "w:pict") || isNamed(child, "w:object")) {
+                vml(child);
+            } else if (isNamed(child, "mc:AlternateContent")) {
+                // The same shape given twice: take what Word itself would take.
+                pugi::xml_node choice = child.child("mc:Choice");
+                walk(choice ? choice : child.child("mc:Fallback"), depth + 1);
+            } else if (!isNamed(child, "w:txbxContent")) {
+                walk(child, depth + 1);
+            }
+        }
+    }
+
+private:
+    void drawing(pugi::xml_node drawing)
+    {
+        for (pugi::xml_node frame : drawing.children()) {
+            if (isNamed(frame, "wp:inline")) {
+                shapes.push_back({{frame, drawingPicture(frame)}, false, 0});
+            } else if (isNamed(frame, "wp:anchor")) {
+                // Word writes a shape behind the text with a negative VML
+                // z-index and a positive relativeHeight with behindDoc set.
+                std::int64_t height = toNumber(frame.attribute("relativeHeight").value());
+                if (frame.attribute("behindDoc").as_bool())
+                    height = -height;
+                shapes.push_back({{frame, drawingPicture(frame)}, true, height});
+            }
+        }
+    }
+
+    void vml(pugi::xml_node pict)
+    {
+        for (pugi::xml_node shape : pict.children()) {
+            if (!isVmlShape(shape))
+                continue;
+            std::string_view style = shape.attribute("style").value();
+            bool floating = styleProperty(style, "position") == "absolute";
+            shapes.push_back({{shape, vmlPicture(shape)}, floating, toNumber(styleProperty(style, "z-index"))});
+            return;
+        }
+    }
+};
+
+std::vector<FoundShape> collectShapes(pugi::xml_node body)
+{
+    ShapeCollector collector;
+    collector.walk(body, 0);
+    return std::move(collector.shapes);
+}
+
+} // namespace
+
+std::vector<WordShape> WordDocument::floatingShapes() const
+{
+    std::vector<FoundShape> found = collectShapes(body());
+    std::erase_if(found, [](const FoundShape& shape) { return !shape.floating; });
+    std::stable_sort(found.begin(), found.end(),
+                     [](const FoundShape& a, const FoundShape& b) { return a.zOrder < b.zOrder; });
+    std::vector<WordShape> shapes;
+    for (FoundShape& shape : found)
+        shapes.push_back(std::move(shape.shape));
+    return shapes;
+}
+
+std::vector<WordShape> WordDocument::inlineShapes() const
+{
+    std::vector<WordShape> shapes;
+    for (FoundShape& shape : collectShapes(body()))
+        if (!shape.floating)
+            shapes.push_back(std::move(shape.shape));
+    return shapes;
+}
+
+std::optional<ShapePicture> WordDocument::picture(const WordShape& shape) const
+{
+    if (shape.pictureRelationship.empty())
+        return std::nullopt;
+    for (const Relationship& relationship : package_.relationships(mainPart_)) {
+        if (relationship.id != shape.pictureRelationship)
+            continue;
+        std::optional<std::string> part = OoxmlPackage::resolveTarget(mainPart_, relationship);
+        if (!part || !package_.hasPart(*part))
+            return std::nullopt;
+        return ShapePicture{*part, package_.contentType(*part), package_.part(*part)};
+    }
+    return std::nullopt;
+}
+
+} // namespace velmora

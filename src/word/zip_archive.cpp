@@ -1,0 +1,177 @@
+#include "word/zip_archive.h"
+
+#include "document/error.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include <zip.h>
+
+#include <memory>
+#include <unordered_set>
+
+namespace velmora {
+
+namespace {
+
+struct ArchiveCloser {
+    void operator()(zip_t* archive) const { zip_discard(archive); }
+};
+struct FileCloser {
+    void operator()(zip_file_t* file) const { zip_fclose(file); }
+};
+using ArchivePtr = std::unique_ptr<zip_t, ArchiveCloser>;
+using EntryPtr = std::unique_ptr<zip_file_t, FileCloser>;
+
+[[noreturn]] void fail(const std::string& what)
+{
+    throw Error(what);
+}
+
+std::string tooLarge(const std::string& name)
+{
+    return "the package entry \"" + name + "\" is larger than allowed";
+}
+
+std::string readEntry(zip_t* archive, zip_uint64_t index, const std::string& name,
+                      std::uint64_t declared, std::uint64_t cap)
+{
+    EntryPtr file(zip_fopen_index(archive, index, 0));
+    if (!file)
+        fail("the package entry \"" + name + "\" cannot be read: " + zip_strerror(archive));
+    std::string data;
+    data.reserve(static_cast<std::size_t>(declared));
+    char chunk[64 * 1024];
+    for (;;) {
+        zip_int64_t got = zip_fread(file.get(), chunk, sizeof chunk);
+        if (got < 0)
+            fail("the package entry \"" + name + "\" is damaged: " + zip_file_strerror(file.get()));
+        if (got == 0)
+            break;
+        if (data.size() + static_cast<std::uint64_t>(got) > cap)
+            fail(tooLarge(name));
+        data.append(chunk, static_cast<std::size_t>(got));
+    }
+    return data;
+}
+
+} // namespace
+
+std::vector<ZipEntry> ReadZipArchive(const std::string& bytes, const ZipLimits& limits)
+{
+    if (bytes.size() > limits.maxFileBytes)
+        fail("the package is larger than allowed");
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
+    if (!source)
+        fail("out of memory");
+    ArchivePtr archive(zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error));
+    if (!archive) {
+        zip_source_free(source);
+        std::string why = zip_error_strerror(&error);
+        zip_error_fini(&error);
+        fail("the file is not a valid package (" + why + ")");
+    }
+    zip_error_fini(&error);
+
+    zip_int64_t count = zip_get_num_entries(archive.get(), 0);
+    if (count < 0 || static_cast<std::uint64_t>(count) > limits.maxEntries)
+        fail("the package holds too many entries");
+
+    std::vector<ZipEntry> entries;
+    std::unordered_set<std::string> seen;
+    std::uint64_t total = 0;
+    for (zip_uint64_t i = 0; i < static_cast<zip_uint64_t>(count); ++i) {
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        if (zip_stat_index(archive.get(), i, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_NAME))
+            fail("the package directory is damaged");
+        std::string name = stat.name;
+        if (name.empty() || name.back() == '/')
+            continue;
+        if (!(stat.valid & ZIP_STAT_SIZE) || stat.size > limits.maxEntryBytes)
+            fail(tooLarge(name));
+        if (!seen.insert(name).second)
+            fail("the package holds the entry \"" + name + "\" twice");
+        std::uint64_t left = limits.maxTotalBytes - total;
+        if (stat.size > left)
+            fail("the package's entries are larger than allowed together");
+        std::uint64_t cap = std::min(limits.maxEntryBytes, left);
+        std::string data = readEntry(archive.get(), i, name, stat.size, cap);
+        total += data.size();
+        entries.push_back({std::move(name), std::move(data)});
+    }
+    return entries;
+}
+
+std::vector<ZipEntry> ReadZipArchive(const QString& path, const ZipLimits& limits)
+{
+    return ReadZipArchive(ReadFileBytes(path, limits.maxFileBytes), limits);
+}
+
+std::string BuildZipArchive(const std::vector<ZipEntry>& entries)
+{
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* target = zip_source_buffer_create(nullptr, 0, 0, &error);
+    if (!target)
+        fail("out of memory");
+    zip_t* archive = zip_open_from_source(target, ZIP_TRUNCATE, &error);
+    zip_error_fini(&error);
+    if (!archive) {
+        zip_source_free(target);
+        fail("cannot create the package");
+    }
+    zip_source_keep(target); // we read the finished archive out of it below
+    std::unique_ptr<zip_source_t, decltype(&zip_source_free)> keep(target, zip_source_free);
+
+    for (const ZipEntry& entry : entries) {
+        zip_source_t* data = zip_source_buffer(archive, entry.data.data(), entry.data.size(), 0);
+        if (!data || zip_file_add(archive, entry.name.c_str(), data, ZIP_FL_ENC_UTF_8) < 0) {
+            zip_source_free(data);
+            zip_discard(archive);
+            fail("cannot add \"" + entry.name + "\" to the package");
+        }
+    }
+    if (zip_close(archive) != 0) {
+        zip_discard(archive);
+        fail("cannot write the package");
+    }
+
+    std::string bytes;
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_source_stat(target, &stat) != 0 || zip_source_open(target) != 0)
+        fail("cannot write the package");
+    bytes.resize(static_cast<std::size_t>(stat.size));
+    zip_int64_t got = zip_source_read(target, bytes.data(), bytes.size());
+    zip_source_close(target);
+    if (got != static_cast<zip_int64_t>(bytes.size()))
+        fail("cannot write the package");
+    return bytes;
+}
+
+std::string ReadFileBytes(const QString& path, std::uint64_t maxBytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        fail("cannot open \"" + path.toStdString() + "\": " + file.errorString().toStdString());
+    if (static_cast<std::uint64_t>(file.size()) > maxBytes)
+        fail("\"" + path.toStdString() + "\" is larger than allowed");
+    QByteArray data = file.read(static_cast<qint64>(maxBytes) + 1);
+    if (static_cast<std::uint64_t>(data.size()) > maxBytes)
+        fail("\"" + path.toStdString() + "\" is larger than allowed");
+    return data.toStdString();
+}
+
+void WriteFileBytes(const QString& path, const std::string& bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)
+        || file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size())
+        || !file.commit())
+        fail("cannot write \"" + path.toStdString() + "\": " + file.errorString().toStdString());
+}
+
+} // namespace velmora

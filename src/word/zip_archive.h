@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace velmora {
+
+/// Caps on what one archive may make us read. Every entry is checked twice:
+/// by the size its directory declares and by the bytes it actually inflates
+/// to, so a zip bomb is refused without a large allocation.
+struct ZipLimits {
+    std::uint64_t maxFileBytes = 256ull << 20;  ///< the archive file itself
+    std::uint64_t maxEntryBytes = 64ull << 20;  ///< one entry, uncompressed
+    std::uint64_t maxTotalBytes = 256ull << 20; ///< all entries together
+    std::size_t maxEntries = 10000;
+};
+
+struct ZipEntry {
+    std::string name; ///< as stored, '/' separated, no leading '/'
+    std::string data;
+};
+
+/// Reads every file entry of the archive (directories are skipped).
+/// Throws velmora::Error for a file that is no zip archive, a damaged one,
+/// or one that passes a limit.
+std::vector<ZipEntry> ReadZipArchive(const QString& path, const ZipLimits& limits = {});
+std::vector<ZipEntry> ReadZipArchive(const std::string& bytes, const ZipLimits& limits = {});
+
+/// The archive of the entries, deflated, in the order given.
+std::string BuildZipArchive(const std::vector<ZipEntry>& entries);
+
+/// Reads a whole file of at most `maxBytes` bytes; throws velmora::Error.
+std::string ReadFileBytes(const QString& path, std::uint64_t maxBytes);
+
+/// Writes a file atomically: a failed write leaves any former file whole.
+/// Throws velmora::Error.
+void WriteFileBytes(const QString& path, const std::string& bytes);
+
+} // namespace velmora
