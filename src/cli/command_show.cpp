@@ -19,7 +19,9 @@ int runShow(std::span<const std::string> args)
 
     MemoryForm form;
     try {
-        LoadLrmFile(form, pathArgument(rest[0]));
+        const QString warning = lrmLoadWarning(LoadLrmFile(form, pathArgument(rest[0])));
+        if (!warning.isEmpty())
+            printErr(rest[0] + ": warning: " + warning.toStdString() + "\n");
     } catch (const Error& error) {
         printErr(rest[0] + ": " + error.what() + "\n");
         if (partial)

@@ -1,5 +1,6 @@
 #include "document/lrm_file.h"
 
+#include "document/atomic_save.h"
 #include "document/error.h"
 #include "document/lrm_fields.h"
 #include "document/text_helpers.h"
@@ -129,14 +130,15 @@ QString PhotoFilePath(const QString& lrmPath, bool existing)
     return dir.filePath(name);
 }
 
-void LoadLrmFile(Form& form, const QString& path)
+LrmLoadReport LoadLrmFile(Form& form, const QString& path)
 {
     ParseLrmText(form, readLines(path));
+    const LrmLoadReport report{SaveWasInterrupted(path)};
 
     // A missing, unreadable or undecodable photo means no photo, silently.
     const QByteArray bytes = readPhotoFile(PhotoFilePath(path, true));
     if (bytes.isEmpty())
-        return;
+        return report;
     std::optional<Photo> photo = form.photo();
     try {
         LoadPhotoFromStream(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), photo);
@@ -144,6 +146,14 @@ void LoadLrmFile(Form& form, const QString& path)
         photo.reset();
     }
     form.setPhoto(std::move(photo));
+    return report;
+}
+
+QString lrmLoadWarning(const LrmLoadReport& report)
+{
+    if (!report.photoMayBelongToAnotherSave)
+        return {};
+    return QStringLiteral("上次保存此表时被中断，照片可能不是与此表同时保存的，请核对照片后重新保存。");
 }
 
 } // namespace velmora

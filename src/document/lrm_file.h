@@ -13,12 +13,21 @@ namespace velmora {
 /// Largest LRM file we read; real forms are a few kilobytes.
 inline constexpr qint64 kMaxLrmFileBytes = 16 * 1024 * 1024;
 
+struct LrmLoadReport {
+    /// The last save of this form was cut off between writing the LRM file
+    /// and its photo file: the photo may belong to another save.
+    bool photoMayBelongToAnotherSave = false;
+};
+
 /// Reads an LRM file into the form, then its photo file. A damaged record
 /// fills the controls up to the first missing item and throws
 /// velmora::Error("List index out of bounds (N)"); a file that cannot be
 /// read throws before anything is filled. A missing or undecodable photo
 /// leaves the form without photo, silently.
-void LoadLrmFile(Form& form, const QString& path);
+LrmLoadReport LoadLrmFile(Form& form, const QString& path);
+
+/// The warning to show for a report that has one, or an empty text.
+QString lrmLoadWarning(const LrmLoadReport& report);
 
 /// Fills the form's controls from a whole record text.
 void ParseLrmText(Form& form, std::string_view text);
