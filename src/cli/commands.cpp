@@ -6,12 +6,18 @@ namespace velmora::cli {
 
 int runShow(std::span<const std::string> args);
 int runWrite(std::span<const std::string> args);
+int runPrint(std::span<const std::string> args);
+int runCheck(std::span<const std::string> args);
+int runFix(std::span<const std::string> args);
 
 std::span<const Command> commands()
 {
     static const std::array table{
         Command{"show", "show FORM.lrm [--partial]    print the form as JSON", runShow},
         Command{"write", "write FORM.lrm [--photo PICTURE]    save a form read as JSON from stdin", runWrite},
+        Command{"print", "print FORM.lrm OUT.pdf [--template RMBPrint.rmf]    write the printed form as PDF", runPrint},
+        Command{"check", "check FORM.lrm [FORM.lrm ...] [--json]    check the resumes, print the reports", runCheck},
+        Command{"fix", "fix FORM.lrm [--punctuation] [--spaces]    clean up the resume and save the form", runFix},
     };
     return table;
 }

@@ -1,0 +1,172 @@
+#include "print/print_report.h"
+
+#include "document/error.h"
+#include "document/field_table.h"
+#include "document/text_helpers.h"
+#include "print/report_template.h"
+
+#include <QStringList>
+
+#include <array>
+
+namespace velmora {
+
+namespace {
+
+using report::MemoObject;
+using report::PictureObject;
+using report::RichTextObject;
+
+constexpr char kPictureObject[] = "PicZhaoPian";
+constexpr char kResumeObject[] = "memJianLi";
+constexpr std::string_view kLineBreak = "\r\n";
+
+// Education level and degree: one line each when both are filled.
+GbkString joinEducation(std::string_view first, std::string_view second)
+{
+    const GbkString a = Trim(first);
+    const GbkString b = Trim(second);
+    return !a.empty() && !b.empty() ? a + GbkString(kLineBreak) + b : a + b;
+}
+
+// The schools of level and degree: printed once when they are the same.
+GbkString joinSchools(std::string_view first, std::string_view second)
+{
+    const GbkString a = Trim(first);
+    const GbkString b = Trim(second);
+    if (!a.empty() && !b.empty())
+        return a == b ? a : a + GbkString(kLineBreak) + b;
+    return a + b;
+}
+
+// A status of four characters or more breaks after its second character.
+// Trimmed first: leading spaces would otherwise be broken off on a line of
+// their own.
+GbkString politicalStatus(std::string_view text)
+{
+    const GbkString status = Trim(text);
+    return status.size() < 8 ? status : InsertLineBreakAt(status, 2);
+}
+
+// Ages from dates typed with or without points: "1970.05" reads as
+// "197005", where YearsBetween would take ".0" for the month.
+GbkString ageBetween(std::string_view birth, std::string_view reference)
+{
+    return YearsBetween(DeleteAll(birth, '.'), DeleteAll(reference, '.'));
+}
+
+std::string memberName(std::string_view stem, int member)
+{
+    return std::string(stem) + std::to_string(member);
+}
+
+// Names every memo or rich-text object the template lacks, so that one
+// message tells the template's author all that is to be mended.
+void requireObjects(const report::Report& report, const std::vector<PrintMemo>& memos)
+{
+    QStringList missing;
+    for (const PrintMemo& memo : memos) {
+        if (!report.find<MemoObject>(QString::fromStdString(memo.object)))
+            missing.append(QString::fromStdString(memo.object));
+    }
+    if (!report.find<RichTextObject>(QString::fromLatin1(kResumeObject)))
+        missing.append(QString::fromLatin1(kResumeObject));
+    if (!missing.isEmpty())
+        throw Error(QStringLiteral("打印模板 %1 缺少对象：%2").arg(report.sourcePath, missing.join(u'、')).toStdString());
+}
+
+} // namespace
+
+std::optional<ResumeStyle> ResumeStyleForLines(int lineCount)
+{
+    struct Row {
+        int upToLines;
+        ResumeStyle style;
+    };
+    static constexpr std::array table{
+        Row{19, {14, 128}}, Row{21, {13, 116}}, Row{25, {12, 108}},
+        Row{27, {11, 98}},  Row{31, {10, 90}},  Row{33, {9, 82}},
+    };
+    for (const Row& row : table) {
+        if (lineCount <= row.upToLines)
+            return row.style;
+    }
+    return std::nullopt;
+}
+
+std::vector<PrintMemo> PrintMemoTexts(const Form& form)
+{
+    static const GbkString ageOpen = gbk::fromUtf8("（");
+    static const GbkString ageClose = gbk::fromUtf8("岁）");
+    const auto field = [&form](std::string_view control) { return form.text(control); };
+    const GbkString reference = field("MemJiSuan");
+
+    const GbkString birthMonth = FormatYearMonth(field("MemShengYue"));
+    const GbkString ageLine = ageOpen + ageBetween(field("MemShengYue"), reference) + ageClose;
+
+    std::vector<PrintMemo> memos{
+        {"memXingMing", SpaceTwoCharName(field("MemXingMing"))},
+        {"memXingBie", field("MemXingBie")},
+        {"memMinZu", field("MemMinZu")},
+        {"memJiGuan", field("MemJiGuan")},
+        {"memChuSheng", field("MemChuSheng")},
+        {"memShengYue", birthMonth.empty() ? ageLine : birthMonth + GbkString(kLineBreak) + ageLine},
+        {"memRuDang", FormatYearMonth(field("MemRuDang"))},
+        {"memGongZuo", FormatYearMonth(field("MemGongZuo"))},
+        {"memJianKang", field("MemJianKang")},
+        {"memJiShu", field("MemJiShu")},
+        {"memTeChang", field("MemTeChang")},
+        {"memQuanRiJiaoYu", joinEducation(field("MemQuanRiXueli"), field("MemQuanRiXueWei"))},
+        {"memQuanRiBiYe", joinSchools(field("MemQuanRiBiYe1"), field("MemQuanRiBiYe2"))},
+        {"memZaiZhiJiaoYu", joinEducation(field("MemZaiZhiXueLi"), field("MemZaiZhiXueWei"))},
+        {"memZaiZhiBiYe", joinSchools(field("MemZaiZhiBiYe1"), field("MemZaiZhiBiYe2"))},
+        {"memXianRen", field("MemXianRen")},
+        {"memNiRen", field("MemNiRen")},
+        {"memNiMian", field("MemNiMian")},
+        {"memJiangCheng", field("MemJiangCheng")},
+        {"memKaoHe", field("MemKaoHe")},
+        {"memLiYou", field("MemLiYou")},
+    };
+    for (int member = 1; member <= kFamilyMembers; ++member) {
+        const auto memberField = [&](std::string_view stem) { return field(memberName(stem, member)); };
+        memos.push_back({memberName("memChengWei", member), memberField("MemChengWei")});
+        memos.push_back({memberName("memXingMing", member), SpaceTwoCharName(memberField("MemXingMing"))});
+        memos.push_back({memberName("memNianLing", member), ageBetween(memberField("MemShengRi"), reference)});
+        memos.push_back({memberName("memZhengZhi", member), politicalStatus(memberField("MemZhengZhi"))});
+        memos.push_back({memberName("memDanWei", member), memberField("MemDanWei")});
+    }
+    return memos;
+}
+
+void FillPrintReport(report::Report& report, const Form& form, int resumeLineCount)
+{
+    const std::vector<PrintMemo> memos = PrintMemoTexts(form);
+    requireObjects(report, memos);
+
+    // The photo is optional: no picture object, or any failure, prints the
+    // report without it.
+    try {
+        if (auto* picture = report.find<PictureObject>(QString::fromLatin1(kPictureObject)))
+            picture->setPicture(form.photo() ? form.photo()->image : QImage());
+    } catch (...) {
+    }
+
+    for (const PrintMemo& memo : memos)
+        report.find<MemoObject>(QString::fromStdString(memo.object))->setText(gbk::toUnicode(memo.text));
+
+    auto* resume = report.find<RichTextObject>(QString::fromLatin1(kResumeObject));
+    if (const std::optional<ResumeStyle> style = ResumeStyleForLines(resumeLineCount)) {
+        resume->setHangingIndent(style->hangingIndent);
+        resume->setFontSize(style->fontSize);
+    }
+    resume->setText(gbk::toUnicode(form.text("MemJianLi")));
+}
+
+report::Report PreparePrintReport(const Form& form, int resumeLineCount, const QString& templatePath)
+{
+    report::Report report = report::LoadReportTemplate(templatePath);
+    FillPrintReport(report, form, resumeLineCount);
+    return report;
+}
+
+} // namespace velmora

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "document/data_files.h"
+#include "document/form.h"
+#include "print/report.h"
+
+#include <QString>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace velmora {
+
+/// The template's file name, looked for with findDataFile: beside the
+/// program's executable (not in the current folder), then in the installed
+/// data folder.
+inline const QString kPrintTemplateName = QStringLiteral("RMBPrint.rmf");
+
+/// The printed resume's font size and hanging indent, in points.
+struct ResumeStyle {
+    double fontSize;
+    double hangingIndent;
+};
+
+/// The resume's style for the number of lines the resume box shows;
+/// nothing from 34 lines on, where the template's own style stays.
+std::optional<ResumeStyle> ResumeStyleForLines(int lineCount);
+
+/// One memo object's text as printed (GBK, lines joined by CR LF).
+struct PrintMemo {
+    std::string object;
+    GbkString text;
+};
+
+/// The texts of every memo object, in filling order, converted for print
+/// from the form's fields.
+std::vector<PrintMemo> PrintMemoTexts(const Form& form);
+
+/// Fills a report freshly loaded from the template with the form: the
+/// photo (any failure passed over), the memo texts and the resume, whose
+/// style follows `resumeLineCount`. A template that lacks a memo object or
+/// the rich-text object throws velmora::Error naming the file and every
+/// missing object before anything is filled. The form is only read.
+void FillPrintReport(report::Report& report, const Form& form, int resumeLineCount);
+
+/// Loads the template afresh and fills it: what "打印(&P)" previews and
+/// velmora-cli print writes. Throws velmora::Error.
+report::Report PreparePrintReport(const Form& form, int resumeLineCount,
+                                  const QString& templatePath = findDataFile(kPrintTemplateName));
+
+} // namespace velmora

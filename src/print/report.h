@@ -1,0 +1,33 @@
+#pragma once
+
+#include "print/report_objects.h"
+
+#include <QSizeF>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+namespace velmora::report {
+
+/// One page: its paper size in millimetres and its objects in painting
+/// order, later ones over earlier ones.
+struct ReportPage {
+    QSizeF size;
+    std::vector<std::unique_ptr<ReportObject>> objects;
+};
+
+/// A report as loaded from a template file and filled for one print.
+class Report {
+public:
+    QString sourcePath; ///< the template file it was loaded from
+    std::vector<ReportPage> pages;
+
+    /// The object of that name on any page, or nullptr.
+    ReportObject* findObject(QStringView name) const;
+
+    /// The object of that name when it is of kind T, or nullptr.
+    template <class T> T* find(QStringView name) const { return dynamic_cast<T*>(findObject(name)); }
+};
+
+} // namespace velmora::report

@@ -1,0 +1,148 @@
+#include "print/report_objects.h"
+
+#include "print/text_block.h"
+
+#include <QPainter>
+
+namespace velmora::report {
+
+namespace {
+
+constexpr double kMmPerPoint = 25.4 / 72;
+
+QPen outlinePen(double widthMm, const PaintScale& scale)
+{
+    QPen pen(Qt::black, scale.toDevice(widthMm));
+    pen.setJoinStyle(Qt::MiterJoin);
+    return pen;
+}
+
+// Paints paragraphs inside the object's rect, less the padding, aligned
+// vertically as the style says; what does not fit is clipped at the rect.
+void paintText(QPainter& painter, const PaintScale& scale, const QRectF& rect, const TextStyle& style,
+               const QStringList& paragraphs, double hangingIndentPt)
+{
+    if (paragraphs.isEmpty())
+        return;
+    const QRectF box = scale.toDevice(rect);
+    const double padding = scale.toDevice(style.padding);
+    const QRectF inner = box.adjusted(padding, padding, -padding, -padding);
+
+    TextBlock::Options options;
+    options.width = inner.width();
+    options.hangingIndent = scale.toDevice(hangingIndentPt * kMmPerPoint);
+    options.linePitch = scale.toDevice(style.pointSize * style.lineSpacing * kMmPerPoint);
+    options.alignment = style.alignment & Qt::AlignHorizontal_Mask;
+    options.wrap = style.wrap;
+    const TextBlock block(paragraphs, reportFont(style.family, style.pointSize, style.bold, scale.fontScale),
+                          *painter.device(), options);
+
+    double top = inner.top();
+    const double slack = inner.height() - block.height();
+    if (slack > 0 && (style.alignment & Qt::AlignVCenter))
+        top += slack / 2;
+    else if (slack > 0 && (style.alignment & Qt::AlignBottom))
+        top += slack;
+
+    painter.save();
+    painter.setClipRect(box, Qt::IntersectClip);
+    painter.setPen(Qt::black);
+    block.draw(painter, QPointF(inner.left(), top));
+    painter.restore();
+}
+
+} // namespace
+
+QStringList SplitTextLines(const QString& text)
+{
+    QStringList lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c != u'\r' && c != u'\n')
+            continue;
+        lines.append(text.mid(start, i - start));
+        if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < text.size())
+        lines.append(text.mid(start));
+    return lines;
+}
+
+void ReportObject::paint(QPainter& painter, const PaintScale& scale) const
+{
+    paintFrame(painter, scale);
+}
+
+void ReportObject::paintFrame(QPainter& painter, const PaintScale& scale) const
+{
+    if (framePen <= 0)
+        return;
+    painter.save();
+    painter.setPen(outlinePen(framePen, scale));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(scale.toDevice(rect));
+    painter.restore();
+}
+
+void RectObject::paint(QPainter& painter, const PaintScale& scale) const
+{
+    if (fill.isValid())
+        painter.fillRect(scale.toDevice(rect), fill);
+    paintFrame(painter, scale);
+}
+
+void LineObject::paint(QPainter& painter, const PaintScale& scale) const
+{
+    painter.save();
+    QPen pen = outlinePen(framePen, scale);
+    pen.setCapStyle(Qt::SquareCap);
+    painter.setPen(pen);
+    painter.drawLine(scale.toDevice(rect.topLeft()), scale.toDevice(rect.bottomRight()));
+    painter.restore();
+}
+
+void MemoObject::setText(const QString& text)
+{
+    lines_ = SplitTextLines(text);
+}
+
+QString MemoObject::text() const
+{
+    QString text;
+    for (const QString& line : lines_)
+        text += line + QStringLiteral("\r\n");
+    return text;
+}
+
+void MemoObject::paint(QPainter& painter, const PaintScale& scale) const
+{
+    paintText(painter, scale, rect, style, lines_, 0);
+    paintFrame(painter, scale);
+}
+
+void RichTextObject::setText(const QString& text)
+{
+    paragraphs_ = SplitTextLines(text);
+}
+
+void RichTextObject::paint(QPainter& painter, const PaintScale& scale) const
+{
+    paintText(painter, scale, rect, style, paragraphs_, hangingIndent);
+    paintFrame(painter, scale);
+}
+
+void PictureObject::paint(QPainter& painter, const PaintScale& scale) const
+{
+    if (!picture.isNull()) {
+        painter.save();
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(scale.toDevice(rect), picture);
+        painter.restore();
+    }
+    paintFrame(painter, scale);
+}
+
+} // namespace velmora::report

@@ -1,0 +1,121 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QRectF>
+#include <QString>
+#include <QStringList>
+
+class QPainter;
+
+namespace velmora::report {
+
+/// Where a page is painted: device units per millimetre, the device
+/// position of the page's top-left corner, and the factor that turns a
+/// font's point size into the size that gives the right height on this
+/// device (point sizes are converted with the device's own resolution).
+struct PaintScale {
+    double dotsPerMm = 1;
+    double fontScale = 1;
+    QPointF origin;
+
+    double toDevice(double mm) const { return mm * dotsPerMm; }
+    QPointF toDevice(QPointF mm) const { return origin + mm * dotsPerMm; }
+    QRectF toDevice(const QRectF& mm) const { return {toDevice(mm.topLeft()), mm.size() * dotsPerMm}; }
+};
+
+/// One object on a report page. Places and sizes are millimetres from the
+/// page's top-left corner; pen widths are millimetres too.
+class ReportObject {
+public:
+    virtual ~ReportObject() = default;
+
+    QString name; ///< empty for the fixed furniture of the page
+    QRectF rect;
+    double framePen = 0; ///< outline width; 0 draws no outline
+
+    virtual void paint(QPainter& painter, const PaintScale& scale) const;
+    /// The texts the object shows, for finding a text in the pages.
+    virtual QStringList texts() const { return {}; }
+
+protected:
+    void paintFrame(QPainter& painter, const PaintScale& scale) const;
+};
+
+/// A rectangle, filled or not.
+class RectObject final : public ReportObject {
+public:
+    QColor fill; ///< invalid: not filled
+    void paint(QPainter& painter, const PaintScale& scale) const override;
+};
+
+/// A straight line from the rect's top-left to its bottom-right corner.
+class LineObject final : public ReportObject {
+public:
+    void paint(QPainter& painter, const PaintScale& scale) const override;
+};
+
+/// How the text of a memo or rich-text object is set.
+struct TextStyle {
+    QString family = QStringLiteral("宋体");
+    double pointSize = 10.5;
+    bool bold = false;
+    Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop;
+    bool wrap = true;
+    double padding = 1;       ///< millimetres between the frame and the text
+    double lineSpacing = 1.2; ///< line pitch as a multiple of the point size
+};
+
+/// A text of lines: the printed labels and the named fields.
+class MemoObject final : public ReportObject {
+public:
+    TextStyle style;
+
+    /// Splits at CR LF, CR or LF; a break at the very end opens no line.
+    void setText(const QString& text);
+    /// Every line followed by CR LF.
+    QString text() const;
+    const QStringList& lines() const { return lines_; }
+
+    void paint(QPainter& painter, const PaintScale& scale) const override;
+    QStringList texts() const override { return lines_; }
+
+private:
+    QStringList lines_;
+};
+
+/// Plain text in paragraphs whose wrapped lines continue at a hanging
+/// indent: the resume.
+class RichTextObject final : public ReportObject {
+public:
+    TextStyle style;
+    double hangingIndent = 0; ///< points, relative to a paragraph's first line
+
+    void setFontSize(double points) { style.pointSize = points; }
+    void setHangingIndent(double points) { hangingIndent = points; }
+    /// Paragraphs end at CR LF, CR or LF.
+    void setText(const QString& text);
+    const QStringList& paragraphs() const { return paragraphs_; }
+
+    void paint(QPainter& painter, const PaintScale& scale) const override;
+    QStringList texts() const override { return paragraphs_; }
+
+private:
+    QStringList paragraphs_;
+};
+
+/// A picture stretched to fill its rect, as the editor window shows the photo.
+class PictureObject final : public ReportObject {
+public:
+    QImage picture; ///< null: nothing drawn but the frame
+
+    void setPicture(const QImage& image) { picture = image; }
+    void paint(QPainter& painter, const PaintScale& scale) const override;
+};
+
+/// Splits a text into lines at CR LF, CR or LF, the way a memo takes it: a
+/// break at the very end of the text opens no further line.
+QStringList SplitTextLines(const QString& text);
+
+} // namespace velmora::report

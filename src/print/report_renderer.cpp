@@ -1,0 +1,108 @@
+#include "print/report_renderer.h"
+
+#include "document/error.h"
+#include "document/song_font.h"
+
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
+
+namespace velmora::report {
+
+namespace {
+
+// Fine enough that no place or line width is visibly rounded.
+constexpr int kPdfResolution = 1200;
+
+[[noreturn]] void fail(const QString& text)
+{
+    throw Error(text.toStdString());
+}
+
+QPageSize pageSizeOf(const ReportPage& page)
+{
+    return QPageSize(page.size, QPageSize::Millimeter);
+}
+
+// The device's paintable area in its own coordinates, whose origin is the
+// area's top-left corner.
+QRectF paintArea(const QPagedPaintDevice& device)
+{
+    return QRectF(QPointF(0, 0), device.pageLayout().paintRectPixels(device.logicalDpiX()).size());
+}
+
+} // namespace
+
+PaintScale FitPage(const ReportPage& page, const QRectF& area, const QPaintDevice& device)
+{
+    PaintScale scale;
+    scale.dotsPerMm = qMin(area.width() / page.size.width(), area.height() / page.size.height());
+    scale.fontScale = scale.dotsPerMm * 25.4 / device.logicalDpiY();
+    const QSizeF painted = page.size * scale.dotsPerMm;
+    scale.origin = area.topLeft() + QPointF(area.width() - painted.width(), area.height() - painted.height()) / 2;
+    return scale;
+}
+
+void PaintReportPage(QPainter& painter, const ReportPage& page, const PaintScale& scale)
+{
+    installSongFontSubstitution();
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    for (const auto& object : page.objects)
+        object->paint(painter, scale);
+    painter.restore();
+}
+
+void RenderReport(const Report& report, QPagedPaintDevice& device)
+{
+    QPainter painter;
+    if (!painter.begin(&device))
+        fail(QStringLiteral("无法开始打印"));
+    bool first = true;
+    for (const ReportPage& page : report.pages) {
+        if (!first && !device.newPage())
+            fail(QStringLiteral("无法开始新的一页"));
+        first = false;
+        PaintReportPage(painter, page, FitPage(page, paintArea(device), device));
+    }
+    painter.end();
+}
+
+void WriteReportPdf(const Report& report, QIODevice& out, const QString& title)
+{
+    if (report.pages.empty())
+        return;
+    QPdfWriter writer(&out);
+    writer.setResolution(kPdfResolution);
+    writer.setCreator(QStringLiteral("Velmora"));
+    writer.setTitle(title);
+    writer.setPageLayout(QPageLayout(pageSizeOf(report.pages.front()), QPageLayout::Portrait, QMarginsF()));
+
+    QPainter painter;
+    if (!painter.begin(&writer))
+        fail(QStringLiteral("无法写入 PDF"));
+    bool first = true;
+    for (const ReportPage& page : report.pages) {
+        if (!first) {
+            writer.setPageSize(pageSizeOf(page));
+            writer.newPage();
+        }
+        first = false;
+        PaintReportPage(painter, page, FitPage(page, paintArea(writer), writer));
+    }
+    painter.end();
+}
+
+void SaveReportPdf(const Report& report, const QString& path, const QString& title)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        fail(QStringLiteral("无法写入 %1：%2").arg(path, file.errorString()));
+    WriteReportPdf(report, file, title);
+    if (!file.commit())
+        fail(QStringLiteral("无法写入 %1：%2").arg(path, file.errorString()));
+}
+
+} // namespace velmora::report

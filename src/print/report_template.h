@@ -1,0 +1,24 @@
+#pragma once
+
+#include "print/report.h"
+
+#include <QByteArrayView>
+#include <QString>
+
+namespace velmora::report {
+
+/// Largest template file we read; ours is a few tens of kilobytes.
+inline constexpr qint64 kMaxTemplateBytes = 1024 * 1024;
+inline constexpr int kMaxTemplatePages = 16;
+inline constexpr int kMaxTemplateObjects = 10000;
+
+/// Reads a report template in our XML format (docs/report-template.md).
+/// A file that is missing, unreadable, too large or not a valid template
+/// throws velmora::Error whose text names the file and, for a fault inside
+/// it, the line.
+Report LoadReportTemplate(const QString& path);
+
+/// The same for a template already in memory; `path` names it in messages.
+Report ParseReportTemplate(QByteArrayView bytes, const QString& path);
+
+} // namespace velmora::report

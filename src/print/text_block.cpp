@@ -1,0 +1,61 @@
+#include "print/text_block.h"
+
+#include <QPainter>
+#include <QTextOption>
+
+namespace velmora::report {
+
+QFont reportFont(const QString& family, double pointSize, bool bold, double fontScale)
+{
+    QFont font(family);
+    font.setPointSizeF(pointSize * fontScale);
+    font.setBold(bold);
+    // Unhinted outlines scale linearly, so a page wraps the same at every
+    // zoom of the preview and on paper.
+    font.setHintingPreference(QFont::PreferNoHinting);
+    return font;
+}
+
+TextBlock::TextBlock(const QStringList& paragraphs, const QFont& font, const QPaintDevice& device,
+                     const Options& options)
+    : options_(options)
+{
+    QTextOption textOption;
+    textOption.setWrapMode(options.wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+    textOption.setUseDesignMetrics(true);
+
+    double y = 0;
+    for (const QString& paragraph : paragraphs) {
+        auto layout = std::make_unique<QTextLayout>(paragraph, font, &device);
+        layout->setTextOption(textOption);
+        layout->setCacheEnabled(true);
+        layout->beginLayout();
+        for (bool first = true;; first = false) {
+            QTextLine line = layout->createLine();
+            if (!line.isValid())
+                break;
+            const double indent = first ? 0 : options.hangingIndent;
+            line.setLineWidth(qMax(1.0, options.width - indent));
+            double x = indent;
+            const double slack = options.width - indent - line.naturalTextWidth();
+            if (options.alignment & Qt::AlignHCenter)
+                x += slack / 2;
+            else if (options.alignment & Qt::AlignRight)
+                x += slack;
+            // Centre the line's own box in its pitch.
+            line.setPosition(QPointF(x, y + (options.linePitch - line.height()) / 2));
+            y += options.linePitch;
+            ++lineCount_;
+        }
+        layout->endLayout();
+        layouts_.push_back(std::move(layout));
+    }
+}
+
+void TextBlock::draw(QPainter& painter, QPointF topLeft) const
+{
+    for (const auto& layout : layouts_)
+        layout->draw(&painter, topLeft);
+}
+
+} // namespace velmora::report

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QFont>
+#include <QPointF>
+#include <QStringList>
+#include <QTextLayout>
+
+#include <memory>
+#include <vector>
+
+class QPaintDevice;
+class QPainter;
+
+namespace velmora::report {
+
+/// Paragraphs laid out for painting, in device units: every line advances
+/// by the same pitch, and the second and later lines of a paragraph start
+/// `hangingIndent` to the right of its first line.
+class TextBlock {
+public:
+    struct Options {
+        double width = 0;
+        double hangingIndent = 0;
+        double linePitch = 0;
+        Qt::Alignment alignment = Qt::AlignLeft; ///< horizontal part only
+        bool wrap = true;
+    };
+
+    /// Laid out with the font's metrics on `device`, where it will be drawn.
+    TextBlock(const QStringList& paragraphs, const QFont& font, const QPaintDevice& device, const Options& options);
+
+    int lineCount() const { return lineCount_; }
+    double height() const { return lineCount_ * options_.linePitch; }
+    void draw(QPainter& painter, QPointF topLeft) const;
+
+private:
+    Options options_;
+    std::vector<std::unique_ptr<QTextLayout>> layouts_;
+    int lineCount_ = 0;
+};
+
+/// The font of a report text at its size on a device.
+QFont reportFont(const QString& family, double pointSize, bool bold, double fontScale);
+
+} // namespace velmora::report
