@@ -44,6 +44,18 @@ const Patterns& patterns()
 // An open end, shown as "****" in the finished report.
 const std::string kOpenEnd = "9999";
 
+struct ReportTexts {
+    GbkString header = G("简历检查结果：") + "\r\n";
+    GbkString footer = "\r\n" + G("(请仔细核对，以人工校核为准)");
+    GbkString passed = G("太好了，通过检查，没有发现问题！");
+};
+
+const ReportTexts& reportTexts()
+{
+    static const ReportTexts instance;
+    return instance;
+}
+
 std::size_t characterCount(std::string_view text)
 {
     std::size_t count = 0;
@@ -248,11 +260,12 @@ private:
 
     void finish()
     {
+        const ReportTexts& texts = reportTexts();
         GbkString& report = form_.state.CheckMessages;
         report = ReplaceAll(report, kOpenEnd, "****");
         if (report.empty())
-            report = G("太好了，通过检查，没有发现问题！");
-        report = G("简历检查结果：") + "\r\n" + report + "\r\n" + G("(请仔细核对，以人工校核为准)");
+            report = texts.passed;
+        report = texts.header + report + texts.footer;
     }
 
     Form& form_;
@@ -265,6 +278,24 @@ GbkString CheckResume(Form& form)
 {
     ResumeChecker(form).run();
     return form.state.CheckMessages;
+}
+
+std::vector<GbkString> CheckReportMessages(std::string_view report)
+{
+    // No message holds a line break: they are joined by line feeds.
+    const ReportTexts& texts = reportTexts();
+    if (report.starts_with(texts.header))
+        report.remove_prefix(texts.header.size());
+    if (report.ends_with(texts.footer))
+        report.remove_suffix(texts.footer.size());
+    std::vector<GbkString> messages;
+    if (report == texts.passed)
+        return messages;
+    std::size_t start = 0;
+    for (std::size_t end; (end = report.find('\n', start)) != std::string_view::npos; start = end + 1)
+        messages.emplace_back(report.substr(start, end - start));
+    messages.emplace_back(report.substr(start));
+    return messages;
 }
 
 void AddCheckMessage(Form& form, std::string_view message)

@@ -55,6 +55,12 @@ TEST_P(CheckResumeCase, GivesTheExactReport)
     EXPECT_EQ(gbk::toUtf8(result), report(c.messages));
     EXPECT_EQ(form.state.CheckMessages, result);
     EXPECT_EQ(form.text("MemJianLi"), G(c.resume)) << "the checker changes no field";
+
+    std::vector<GbkString> faults;
+    if (c.messages != std::vector<std::string>{kPassed})
+        for (const std::string& message : c.messages)
+            faults.push_back(G(message));
+    EXPECT_EQ(CheckReportMessages(result), faults);
 }
 
 const std::string k1990 = "1990.09--1994.07  甲大学学习";

@@ -1,0 +1,40 @@
+#include "cli/cli_command.h"
+#include "cli/terminal.h"
+
+#include "document/lrm_file.h"
+#include "document/memory_form.h"
+#include "resume/resume_cleanup.h"
+
+namespace velmora::cli {
+
+int runFix(std::span<const std::string> args)
+{
+    std::vector<std::string> rest(args.begin(), args.end());
+    const bool punctuation = takeFlag(rest, "--punctuation");
+    const bool spaces = takeFlag(rest, "--spaces");
+    if (rest.size() != 1 || rest[0].starts_with("--") || !(punctuation || spaces)) {
+        printErr("usage: velmora-cli fix FORM.lrm [--punctuation] [--spaces]\n");
+        return kExitBadInput;
+    }
+    const std::string& file = rest[0];
+    const QString path = pathArgument(file);
+
+    // A form that cannot be read whole is never written back.
+    MemoryForm form;
+    LoadLrmFile(form, path);
+    const GbkString before = form.text("MemJianLi");
+    if (punctuation)
+        ReplaceEnglishPunctuation(form);
+    if (spaces)
+        ReplaceResumeSpaces(form);
+    if (form.text("MemJianLi") == before) {
+        printOut(file + ": the resume needs no change; the file was not written\n");
+        return kExitOk;
+    }
+
+    WriteLrmFiles(form, path);
+    printOut(file + ": resume rewritten and saved\n");
+    return kExitOk;
+}
+
+} // namespace velmora::cli
