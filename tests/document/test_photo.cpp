@@ -328,6 +328,7 @@ TEST(LoadPhotoFromStream, DamagedPictureOfAKnownKindLeavesNoPhotoAndThrows)
 {
     const QImage picture = quarters(64, 48);
     const std::string jpeg = toBytes(EncodePhotoJpeg(picture));
+    const std::size_t sosAt = jpeg.find("\xFF\xDA");
     const std::string bitmap = writeWithQt(picture, "bmp");
     const std::string icon = writeWithQt(picture, "ico");
     const std::string metafile = wmf({wmfBitmapRecord(kMetaStretchDib, packedDib(picture))});
@@ -336,8 +337,8 @@ TEST(LoadPhotoFromStream, DamagedPictureOfAKnownKindLeavesNoPhotoAndThrows)
         "BM",
         std::string("\xD7\xCD", 2),
         std::string("\xFF\xD8", 2),
-        jpeg.substr(0, jpeg.size() / 2),
-        jpeg.substr(0, 200), // ends inside the header
+        jpeg.substr(0, sosAt + (jpeg.size() - sosAt) / 2), // ends inside the scan
+        jpeg.substr(0, 200),                                // ends inside the header
         bitmap.substr(0, bitmap.size() - 1),
         bitmap.substr(0, 30),
         icon.substr(0, icon.size() / 2),
