@@ -338,7 +338,7 @@ TEST(LoadPhotoFromStream, DamagedPictureOfAKnownKindLeavesNoPhotoAndThrows)
         std::string("\xD7\xCD", 2),
         std::string("\xFF\xD8", 2),
         jpeg.substr(0, sosAt + (jpeg.size() - sosAt) / 2), // ends inside the scan
-        jpeg.substr(0, 200),                                // ends inside the header
+        jpeg.substr(0, 200),                               // ends inside the header
         bitmap.substr(0, bitmap.size() - 1),
         bitmap.substr(0, 30),
         icon.substr(0, icon.size() / 2),
