@@ -5,10 +5,12 @@ namespace velmora {
 // Each subsystem with commands of its own declares its installer here and
 // calls it below, one line each (see app/main_window.h).
 void installResumeCommands(TFrmMain& window);
+void installPrintCommands(TFrmMain& window);
 
 void installSubsystemCommands(TFrmMain& window)
 {
     installResumeCommands(window);
+    installPrintCommands(window);
 }
 
 } // namespace velmora

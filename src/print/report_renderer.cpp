@@ -55,16 +55,20 @@ void PaintReportPage(QPainter& painter, const ReportPage& page, const PaintScale
     painter.restore();
 }
 
-void RenderReport(const Report& report, QPagedPaintDevice& device)
+void RenderReport(const Report& report, QPagedPaintDevice& device, int firstPage, int lastPage)
 {
+    const int pageCount = int(report.pages.size());
+    firstPage = qMax(0, firstPage);
+    lastPage = lastPage < 0 ? pageCount - 1 : qMin(lastPage, pageCount - 1);
+    if (firstPage > lastPage)
+        return;
     QPainter painter;
     if (!painter.begin(&device))
         fail(QStringLiteral("无法开始打印"));
-    bool first = true;
-    for (const ReportPage& page : report.pages) {
-        if (!first && !device.newPage())
+    for (int index = firstPage; index <= lastPage; ++index) {
+        if (index > firstPage && !device.newPage())
             fail(QStringLiteral("无法开始新的一页"));
-        first = false;
+        const ReportPage& page = report.pages[std::size_t(index)];
         PaintReportPage(painter, page, FitPage(page, paintArea(device), device));
     }
     painter.end();

@@ -18,10 +18,11 @@ PaintScale FitPage(const ReportPage& page, const QRectF& area, const QPaintDevic
 /// Paints one page's objects in their order.
 void PaintReportPage(QPainter& painter, const ReportPage& page, const PaintScale& scale);
 
-/// Paints every page onto a printer (or any paged device), one device page
-/// each, fitted into the device's paintable area. Throws velmora::Error
-/// when the device cannot be painted on.
-void RenderReport(const Report& report, QPagedPaintDevice& device);
+/// Paints the pages `firstPage` to `lastPage` (from 0; -1 for the last one)
+/// onto a printer or any paged device, one device page each, fitted into
+/// the device's paintable area. Throws velmora::Error when the device
+/// cannot be painted on.
+void RenderReport(const Report& report, QPagedPaintDevice& device, int firstPage = 0, int lastPage = -1);
 
 /// Writes the report as PDF, every page on paper of its own size, the
 /// fonts embedded so that the text can be selected and searched.

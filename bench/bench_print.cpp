@@ -1,0 +1,73 @@
+// Printing the example form: filling the template and rendering both pages
+// to PDF, as velmora-cli print does (target: under 150 ms).
+
+#include "document/lrm_file.h"
+#include "document/memory_form.h"
+#include "print/print_report.h"
+#include "print/report_renderer.h"
+#include "print/report_template.h"
+#include "print/resume_lines.h"
+
+#include <QBuffer>
+#include <QGuiApplication>
+#include <QImage>
+
+#include <benchmark/benchmark.h>
+
+using namespace velmora;
+
+namespace {
+
+const QString kExample = QStringLiteral(VELMORA_SOURCE_DIR "/examples/张明远.lrm");
+const QString kTemplate = QStringLiteral(VELMORA_SOURCE_DIR "/resources/print/RMBPrint.rmf");
+
+MemoryForm exampleForm()
+{
+    MemoryForm form;
+    LoadLrmFile(form, kExample);
+    if (!form.photo()) {
+        // A photo of a camera's size, so that scaling it is part of the cost.
+        QImage photo(1200, 1600, QImage::Format_RGB32);
+        photo.fill(QColor(180, 200, 220));
+        form.setPhoto(Photo{PhotoKind::Jpeg, photo});
+    }
+    return form;
+}
+
+// Everything "打印" does: measure the resume, load and fill the template,
+// write both pages as PDF.
+void BM_PrintExampleToPdf(benchmark::State& state)
+{
+    const MemoryForm form = exampleForm();
+    for (auto _ : state) {
+        const report::Report report =
+            PreparePrintReport(form, MeasureResumeLines(form.text("MemJianLi")), kTemplate);
+        QBuffer pdf;
+        pdf.open(QIODevice::WriteOnly);
+        report::WriteReportPdf(report, pdf);
+        state.counters["pdf_kB"] = double(pdf.size()) / 1024;
+    }
+}
+BENCHMARK(BM_PrintExampleToPdf)->Unit(benchmark::kMillisecond);
+
+void BM_FillTemplate(benchmark::State& state)
+{
+    const MemoryForm form = exampleForm();
+    for (auto _ : state) {
+        report::Report report = report::LoadReportTemplate(kTemplate);
+        FillPrintReport(report, form, MeasureResumeLines(form.text("MemJianLi")));
+        benchmark::DoNotOptimize(report);
+    }
+}
+BENCHMARK(BM_FillTemplate)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+}
