@@ -201,6 +201,22 @@ std::string iconWith(const std::vector<QImage>& pictures)
     return directory + data;
 }
 
+/// An icon file whose one picture is stored as PNG, its directory entry
+/// claiming the usual 256 × 256 whatever the PNG holds.
+std::string iconHoldingPng(const QImage& picture)
+{
+    const std::string png = writeWithQt(picture, "png");
+    std::string icon;
+    for (unsigned field : {0u, 1u, 1u})
+        appendLe16(icon, field);
+    icon += zeros(4); // 256 × 256, no palette, reserved
+    appendLe16(icon, 1);
+    appendLe16(icon, 32);
+    appendLe32(icon, static_cast<std::uint32_t>(png.size()));
+    appendLe32(icon, 22);
+    return icon + png;
+}
+
 /// The JPEG's marker segments up to the start of the scan.
 struct JpegSegment {
     unsigned char marker;
@@ -369,6 +385,7 @@ TEST(LoadPhotoFromStream, HugeClaimedSizesAreRefusedBeforeDecoding)
         withClaimedSize(jpeg, 20000, 20000),
         hugeBitmap,
         wmf({wmfBitmapRecord(kMetaStretchDib, hugeDib)}),
+        iconHoldingPng(quarters(kMaxPhotoSide + 1, 2)),
     };
     for (const std::string& bytes : cases) {
         std::optional<Photo> photo = earlierPhoto();
