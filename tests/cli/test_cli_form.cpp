@@ -21,7 +21,7 @@ TEST_F(CliFormTest, ShowPrintsEveryControlInOrderAndThePhoto)
     const CliResult result = runCli({"show", exampleForm()});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.err, "");
-    const json form = json::parse(result.out);
+    const nlohmann::ordered_json form = nlohmann::ordered_json::parse(result.out);
     ASSERT_TRUE(form.is_object());
     EXPECT_EQ(form.begin().key(), "MemXingMing");
     EXPECT_EQ(form["MemXingMing"], "张明远");
