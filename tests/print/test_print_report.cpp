@@ -24,6 +24,13 @@ struct FieldCase {
     std::string printed; // UTF-8, as the memo reads back: every line + CR LF
 };
 
+void PrintTo(const FieldCase& c, std::ostream* out)
+{
+    *out << c.object << " <-";
+    for (const auto& [control, text] : c.fields)
+        *out << ' ' << control << "=\"" << text << '"';
+}
+
 // Fills the shipped template from a form holding only the given fields.
 class FilledTemplate : public ::testing::TestWithParam<FieldCase> {
 protected:
@@ -103,6 +110,11 @@ struct ResumeCase {
     double fontSize;
     double hangingIndent;
 };
+
+void PrintTo(const ResumeCase& c, std::ostream* out)
+{
+    *out << c.lines << " lines";
+}
 
 class ResumeStyle : public ::testing::TestWithParam<ResumeCase> {};
 

@@ -16,6 +16,11 @@ struct SplitCase {
     QString readBack;
 };
 
+void PrintTo(const SplitCase& c, std::ostream* out)
+{
+    *out << '"' << c.text.toStdString() << '"';
+}
+
 class MemoText : public ::testing::TestWithParam<SplitCase> {};
 
 TEST_P(MemoText, SplitsAtEveryLineBreakAndReadsBackWithCrLf)

@@ -79,6 +79,11 @@ struct BadTemplate {
     const char* message; // part of the expected message, after the file's name
 };
 
+void PrintTo(const BadTemplate& c, std::ostream* out)
+{
+    *out << c.message;
+}
+
 class BrokenTemplate : public ::testing::TestWithParam<BadTemplate> {};
 
 TEST_P(BrokenTemplate, IsRefusedWithFileLineAndFault)
