@@ -4,6 +4,7 @@
 #include "document/memory_form.h"
 
 #include <QGuiApplication>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -14,15 +15,27 @@ namespace {
 
 const QString kExample = QStringLiteral(VELMORA_SOURCE_DIR "/examples/张明远.lrm");
 
+// A copy of the example form, with or without its photo file beside it.
+QString exampleCopy(const QTemporaryDir& dir, bool withPhoto)
+{
+    const QString path = dir.filePath("form.lrm");
+    QFile::copy(kExample, path);
+    if (withPhoto)
+        QFile::copy(PhotoFilePath(kExample), PhotoFilePath(path));
+    return path;
+}
+
 void BM_ReadForm(benchmark::State& state)
 {
+    QTemporaryDir dir;
+    const QString path = exampleCopy(dir, state.range(0) != 0);
     for (auto _ : state) {
         MemoryForm form;
-        LoadLrmFile(form, kExample);
+        LoadLrmFile(form, path);
         benchmark::DoNotOptimize(form);
     }
 }
-BENCHMARK(BM_ReadForm);
+BENCHMARK(BM_ReadForm)->Arg(0)->Arg(1)->ArgName("photo");
 
 void BM_WriteForm(benchmark::State& state)
 {

@@ -114,25 +114,35 @@ void ParseLrmText(Form& form, std::string_view text)
 QString PhotoFilePath(const QString& lrmPath, bool existing)
 {
     const QFileInfo info(lrmPath);
-    const QString suffix = info.suffix();
-    QString name = info.fileName();
-    if (!suffix.isEmpty())
-        name.chop(suffix.size() + 1);
-    name += QStringLiteral(".Pic");
+    QString stem = info.fileName();
+    if (!info.suffix().isEmpty())
+        stem.chop(info.suffix().size() + 1);
+    const QString path = info.dir().filePath(stem + QStringLiteral(".Pic"));
+    if (!existing || QFileInfo::exists(path))
+        return path;
 
-    const QDir dir = info.dir();
-    if (existing && !dir.exists(name)) {
-        const QStringList candidates = dir.entryList(QStringList{name}, QDir::Files | QDir::Hidden);
-        for (const QString& candidate : candidates)
-            if (candidate.compare(name, Qt::CaseInsensitive) == 0)
-                return dir.filePath(candidate);
+    // The extension is matched without regard to case: try its spellings.
+    const QString extension = QStringLiteral(".pic");
+    for (int mask = 0; mask < 8; ++mask) {
+        QString candidate = extension;
+        for (int letter = 0; letter < 3; ++letter)
+            if (mask & (1 << letter))
+                candidate[letter + 1] = candidate[letter + 1].toUpper();
+        const QString candidatePath = info.dir().filePath(stem + candidate);
+        if (QFileInfo::exists(candidatePath))
+            return candidatePath;
     }
-    return dir.filePath(name);
+    return path;
+}
+
+void LoadLrmTexts(Form& form, const QString& path)
+{
+    ParseLrmText(form, readLines(path));
 }
 
 LrmLoadReport LoadLrmFile(Form& form, const QString& path)
 {
-    ParseLrmText(form, readLines(path));
+    LoadLrmTexts(form, path);
     const LrmLoadReport report{SaveWasInterrupted(path)};
 
     // A missing, unreadable or undecodable photo means no photo, silently.

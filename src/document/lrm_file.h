@@ -32,6 +32,10 @@ QString lrmLoadWarning(const LrmLoadReport& report);
 /// Fills the form's controls from a whole record text.
 void ParseLrmText(Form& form, std::string_view text);
 
+/// The text controls of LoadLrmFile without the photo, for tools that read
+/// many forms and need only their texts (velmora-cli check).
+void LoadLrmTexts(Form& form, const QString& path);
+
 /// The photo file of an LRM file: its extension replaced by ".Pic". When
 /// `existing` is set, an existing file whose name differs only in letter
 /// case is returned instead.
