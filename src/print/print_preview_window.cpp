@@ -140,7 +140,10 @@ PrintPreviewWindow::PrintPreviewWindow(report::Report report, const QString& tit
     find->setShortcut(QKeySequence::FindNext);
     auto* focusFind = new QAction(this);
     focusFind->setShortcut(QKeySequence::Find);
-    connect(focusFind, &QAction::triggered, findEdit_, [this] { findEdit_->setFocus(); findEdit_->selectAll(); });
+    connect(focusFind, &QAction::triggered, findEdit_, [this] {
+        findEdit_->setFocus();
+        findEdit_->selectAll();
+    });
     addAction(focusFind);
     toolBar->addSeparator();
 
@@ -240,7 +243,8 @@ bool PrintPreviewWindow::findText(const QString& text)
     std::rotate(order.begin(), last == order.end() ? order.begin() : std::next(last), order.end());
 
     for (const auto& [page, object] : order) {
-        const report::ReportObject& candidate = *report_.pages[std::size_t(page)].objects[std::size_t(object)];
+        const report::ReportObject& candidate =
+            *report_.pages[std::size_t(page)].objects[std::size_t(object)];
         const QStringList texts = candidate.texts();
         const bool hit = std::any_of(texts.begin(), texts.end(), [&](const QString& shown) {
             return shown.contains(text, Qt::CaseInsensitive);

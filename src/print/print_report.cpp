@@ -72,7 +72,9 @@ void requireObjects(const report::Report& report, const std::vector<PrintMemo>& 
     if (!report.find<RichTextObject>(QString::fromLatin1(kResumeObject)))
         missing.append(QString::fromLatin1(kResumeObject));
     if (!missing.isEmpty())
-        throw Error(QStringLiteral("打印模板 %1 缺少对象：%2").arg(report.sourcePath, missing.join(u'、')).toStdString());
+        throw Error(QStringLiteral("打印模板 %1 缺少对象：%2")
+                        .arg(report.sourcePath, missing.join(u'、'))
+                        .toStdString());
 }
 
 } // namespace
@@ -131,7 +133,8 @@ std::vector<PrintMemo> PrintMemoTexts(const Form& form)
         const auto memberField = [&](std::string_view stem) { return field(memberName(stem, member)); };
         memos.push_back({memberName("memChengWei", member), memberField("MemChengWei")});
         memos.push_back({memberName("memXingMing", member), SpaceTwoCharName(memberField("MemXingMing"))});
-        memos.push_back({memberName("memNianLing", member), ageBetween(memberField("MemShengRi"), reference)});
+        memos.push_back(
+            {memberName("memNianLing", member), ageBetween(memberField("MemShengRi"), reference)});
         memos.push_back({memberName("memZhengZhi", member), politicalStatus(memberField("MemZhengZhi"))});
         memos.push_back({memberName("memDanWei", member), memberField("MemDanWei")});
     }

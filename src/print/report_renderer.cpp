@@ -40,7 +40,8 @@ PaintScale FitPage(const ReportPage& page, const QRectF& area, const QPaintDevic
     scale.dotsPerMm = qMin(area.width() / page.size.width(), area.height() / page.size.height());
     scale.fontScale = scale.dotsPerMm * 25.4 / device.logicalDpiY();
     const QSizeF painted = page.size * scale.dotsPerMm;
-    scale.origin = area.topLeft() + QPointF(area.width() - painted.width(), area.height() - painted.height()) / 2;
+    scale.origin =
+        area.topLeft() + QPointF(area.width() - painted.width(), area.height() - painted.height()) / 2;
     return scale;
 }
 

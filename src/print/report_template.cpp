@@ -37,6 +37,23 @@ QString elementName(const pugi::xml_node& node)
     return QStringLiteral("<%1>").arg(QString::fromUtf8(node.name()));
 }
 
+using Names = std::vector<std::string_view>;
+
+Names operator+(Names names, const Names& more)
+{
+    names.insert(names.end(), more.begin(), more.end());
+    return names;
+}
+
+void checkAttributes(const pugi::xml_node& node, const Names& allowed)
+{
+    for (const pugi::xml_attribute& attribute : node.attributes()) {
+        if (std::find(allowed.begin(), allowed.end(), attribute.name()) == allowed.end())
+            fault(node, QStringLiteral("%1 不认识属性 %2")
+                            .arg(elementName(node), QString::fromUtf8(attribute.name())));
+    }
+}
+
 // Finds an attribute on the element itself, else on the style it names.
 class Attributes {
 public:
@@ -62,10 +79,11 @@ public:
         double value = 0;
         const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
         if (error != std::errc() || end != text.data() + text.size() || value < min || value > max)
-            fault(node_, QStringLiteral("%1 的属性 %2=\"%3\" 应是 %4 到 %5 之间的数")
-                             .arg(elementName(node_), QString::fromUtf8(name), QString::fromUtf8(attribute.value()))
-                             .arg(min)
-                             .arg(max));
+            fault(node_,
+                  QStringLiteral("%1 的属性 %2=\"%3\" 应是 %4 到 %5 之间的数")
+                      .arg(elementName(node_), QString::fromUtf8(name), QString::fromUtf8(attribute.value()))
+                      .arg(min)
+                      .arg(max));
         return value;
     }
 
@@ -79,7 +97,8 @@ public:
             return true;
         if (text == "false" || text == "0")
             return false;
-        fault(node_, QStringLiteral("%1 的属性 %2 应是 true 或 false").arg(elementName(node_), QString::fromUtf8(name)));
+        fault(node_, QStringLiteral("%1 的属性 %2 应是 true 或 false")
+                         .arg(elementName(node_), QString::fromUtf8(name)));
     }
 
     // One of `choices`, as the index into them.
@@ -94,8 +113,9 @@ public:
                 return index;
             ++index;
         }
-        fault(node_, QStringLiteral("%1 的属性 %2=\"%3\" 不是可用的值")
-                         .arg(elementName(node_), QString::fromUtf8(name), QString::fromUtf8(attribute.value())));
+        fault(node_,
+              QStringLiteral("%1 的属性 %2=\"%3\" 不是可用的值")
+                  .arg(elementName(node_), QString::fromUtf8(name), QString::fromUtf8(attribute.value())));
     }
 
 private:
@@ -103,8 +123,7 @@ private:
     pugi::xml_node style_;
 };
 
-const std::vector<std::string_view> kTextAttributes = {"font",  "size",    "bold",        "align",
-                                                      "valign", "wrap", "padding", "line-spacing"};
+const Names kTextAttributes = {"font", "size", "bold", "align", "valign", "wrap", "padding", "line-spacing"};
 
 TextStyle readTextStyle(const Attributes& attributes)
 {
@@ -127,25 +146,10 @@ void readPlace(ReportObject& object, const Attributes& attributes)
 {
     if (const pugi::xml_attribute name = attributes.node().attribute("name"))
         object.name = QString::fromUtf8(name.value());
-    object.rect = QRectF(attributes.number("x", -kMaxPageMm, kMaxPageMm), attributes.number("y", -kMaxPageMm, kMaxPageMm),
+    object.rect = QRectF(attributes.number("x", -kMaxPageMm, kMaxPageMm),
+                         attributes.number("y", -kMaxPageMm, kMaxPageMm),
                          attributes.number("w", 0, kMaxPageMm), attributes.number("h", 0, kMaxPageMm));
     object.framePen = attributes.number("frame", 0, 10, 0.0);
-}
-
-using Names = std::vector<std::string_view>;
-
-Names operator+(Names names, const Names& more)
-{
-    names.insert(names.end(), more.begin(), more.end());
-    return names;
-}
-
-void checkAttributes(const pugi::xml_node& node, const Names& allowed)
-{
-    for (const pugi::xml_attribute& attribute : node.attributes()) {
-        if (std::find(allowed.begin(), allowed.end(), attribute.name()) == allowed.end())
-            fault(node, QStringLiteral("%1 不认识属性 %2").arg(elementName(node), QString::fromUtf8(attribute.name())));
-    }
 }
 
 const Names kPlaceAttributes = {"name", "x", "y", "w", "h", "frame", "style"};
@@ -161,15 +165,18 @@ std::unique_ptr<ReportObject> readObject(const pugi::xml_node& node, const pugi:
         if (const pugi::xml_attribute fill = attributes.find("fill")) {
             rect->fill = QColor(QString::fromUtf8(fill.value()));
             if (!rect->fill.isValid())
-                fault(node, QStringLiteral("%1 的颜色 %2 无效").arg(elementName(node), QString::fromUtf8(fill.value())));
+                fault(node, QStringLiteral("%1 的颜色 %2 无效")
+                                .arg(elementName(node), QString::fromUtf8(fill.value())));
         }
         return rect;
     }
     if (kind == "line") {
         checkAttributes(node, {"x1", "y1", "x2", "y2", "pen"});
         auto line = std::make_unique<LineObject>();
-        const QPointF from(attributes.number("x1", -kMaxPageMm, kMaxPageMm), attributes.number("y1", -kMaxPageMm, kMaxPageMm));
-        const QPointF to(attributes.number("x2", -kMaxPageMm, kMaxPageMm), attributes.number("y2", -kMaxPageMm, kMaxPageMm));
+        const QPointF from(attributes.number("x1", -kMaxPageMm, kMaxPageMm),
+                           attributes.number("y1", -kMaxPageMm, kMaxPageMm));
+        const QPointF to(attributes.number("x2", -kMaxPageMm, kMaxPageMm),
+                         attributes.number("y2", -kMaxPageMm, kMaxPageMm));
         line->rect = QRectF(from, to);
         line->framePen = attributes.number("pen", 0, 10, 0.2);
         return line;
@@ -228,7 +235,8 @@ Report readReport(const pugi::xml_document& document)
             fault(child, QStringLiteral("页数超过 %1").arg(kMaxTemplatePages));
         const Attributes attributes(child, {});
         ReportPage& page = report.pages.emplace_back();
-        page.size = QSizeF(attributes.number("width", 1, kMaxPageMm), attributes.number("height", 1, kMaxPageMm));
+        page.size =
+            QSizeF(attributes.number("width", 1, kMaxPageMm), attributes.number("height", 1, kMaxPageMm));
         for (const pugi::xml_node& node : child.children()) {
             if (node.type() != pugi::node_element)
                 continue;
@@ -272,8 +280,8 @@ Report ParseReportTemplate(QByteArrayView bytes, const QString& path)
     pugi::xml_document document;
     // Keep the spaces of a label such as "学  历"; pugixml never expands
     // DTD entities, so no entity can blow the text up.
-    const pugi::xml_parse_result parsed =
-        document.load_buffer(bytes.data(), static_cast<size_t>(bytes.size()), pugi::parse_default | pugi::parse_ws_pcdata_single);
+    const pugi::xml_parse_result parsed = document.load_buffer(
+        bytes.data(), static_cast<size_t>(bytes.size()), pugi::parse_default | pugi::parse_ws_pcdata_single);
     if (!parsed)
         fail(QStringLiteral("打印模板 %1 第 %2 行有误：%3")
                  .arg(path)
@@ -284,7 +292,10 @@ Report ParseReportTemplate(QByteArrayView bytes, const QString& path)
         report.sourcePath = path;
         return report;
     } catch (const TemplateFault& error) {
-        fail(QStringLiteral("打印模板 %1 第 %2 行有误：%3").arg(path).arg(lineAt(bytes, error.offset)).arg(error.what));
+        fail(QStringLiteral("打印模板 %1 第 %2 行有误：%3")
+                 .arg(path)
+                 .arg(lineAt(bytes, error.offset))
+                 .arg(error.what));
     }
 }
 

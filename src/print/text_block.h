@@ -27,7 +27,8 @@ public:
     };
 
     /// Laid out with the font's metrics on `device`, where it will be drawn.
-    TextBlock(const QStringList& paragraphs, const QFont& font, const QPaintDevice& device, const Options& options);
+    TextBlock(const QStringList& paragraphs, const QFont& font, const QPaintDevice& device,
+              const Options& options);
 
     int lineCount() const { return lineCount_; }
     double height() const { return lineCount_ * options_.linePitch; }

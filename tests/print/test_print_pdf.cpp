@@ -19,7 +19,7 @@ using namespace velmora;
 namespace {
 
 struct PdfWord {
-    int page; // from 0
+    int page;   // from 0
     QRectF box; // millimetres from the page's top-left corner
     QString text;
 };
@@ -114,7 +114,8 @@ TEST_F(ExamplePdf, ShowsTheFilledFieldsInTheirPlaces)
         const bool found = std::any_of(words_.begin(), words_.end(), [&](const PdfWord& word) {
             return word.page == page && word.text == text && place->rect.contains(word.box.center());
         });
-        EXPECT_TRUE(found) << QString::fromUtf16(object).toStdString() << " does not show " << text.toStdString();
+        EXPECT_TRUE(found) << QString::fromUtf16(object).toStdString() << " does not show "
+                           << text.toStdString();
     }
 }
 
@@ -124,9 +125,10 @@ TEST_F(ExamplePdf, NeverShowsTheFieldsThatAreNotPrinted)
     // The reporting unit, the date of filling in, the person who filled in
     // the form, the reference date and the members' birth dates.
     for (const char* hidden : {"中共东江市委组织部", "20241215", "赵填表", "202412", "2024.12", "197203",
-                                  "1972.03", "194710", "1947.10"}) {
+                               "1972.03", "194710", "1947.10"}) {
         for (const PdfWord& word : words_)
-            EXPECT_FALSE(word.text.contains(QString::fromUtf8(hidden))) << "printed: " << word.text.toStdString();
+            EXPECT_FALSE(word.text.contains(QString::fromUtf8(hidden)))
+                << "printed: " << word.text.toStdString();
     }
 }
 

@@ -63,9 +63,11 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     BirthMonthAndAge, FilledTemplate,
     ::testing::Values(
-        FieldCase{{{"MemShengYue", "197003"}, {"MemJiSuan", "201506"}}, "memShengYue", "1970.03\r\n（45岁）\r\n"},
+        FieldCase{
+            {{"MemShengYue", "197003"}, {"MemJiSuan", "201506"}}, "memShengYue", "1970.03\r\n（45岁）\r\n"},
         // Points in either date used to cost the age.
-        FieldCase{{{"MemShengYue", "1970.03"}, {"MemJiSuan", "2015.06"}}, "memShengYue", "1970.03\r\n（45岁）\r\n"},
+        FieldCase{
+            {{"MemShengYue", "1970.03"}, {"MemJiSuan", "2015.06"}}, "memShengYue", "1970.03\r\n（45岁）\r\n"},
         // A year alone is January for the birth, December for the reference.
         FieldCase{{{"MemShengYue", "1970"}, {"MemJiSuan", "2015"}}, "memShengYue", "1970\r\n（45岁）\r\n"},
         FieldCase{{{"MemShengYue", ""}, {"MemJiSuan", "201506"}}, "memShengYue", "（岁）\r\n"},
@@ -80,7 +82,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FieldCase{{{"MemZhengZhi1", "群众"}}, "memZhengZhi1", "群众\r\n"},
                       FieldCase{{{"MemZhengZhi1", "中共预备党员"}}, "memZhengZhi1", "中共\r\n预备党员\r\n"},
                       // Each member's own length decides.
-                      FieldCase{{{"MemZhengZhi1", "群众"}, {"MemZhengZhi7", "共青团员"}}, "memZhengZhi7",
+                      FieldCase{{{"MemZhengZhi1", "群众"}, {"MemZhengZhi7", "共青团员"}},
+                                "memZhengZhi7",
                                 "共青\r\n团员\r\n"},
                       // Trimmed before the break.
                       FieldCase{{{"MemZhengZhi2", "  中共党员"}}, "memZhengZhi2", "中共\r\n党员\r\n"},
@@ -90,19 +93,24 @@ INSTANTIATE_TEST_SUITE_P(
     EducationAndSchools, FilledTemplate,
     ::testing::Values(
         FieldCase{{{"MemQuanRiXueli", "大学"}}, "memQuanRiJiaoYu", "大学\r\n"},
-        FieldCase{{{"MemQuanRiXueli", "大学"}, {"MemQuanRiXueWei", "学士"}}, "memQuanRiJiaoYu", "大学\r\n学士\r\n"},
+        FieldCase{
+            {{"MemQuanRiXueli", "大学"}, {"MemQuanRiXueWei", "学士"}}, "memQuanRiJiaoYu", "大学\r\n学士\r\n"},
         FieldCase{{{"MemQuanRiXueWei", " 学士 "}}, "memQuanRiJiaoYu", "学士\r\n"},
-        FieldCase{{{"MemZaiZhiXueLi", "研究生 "}, {"MemZaiZhiXueWei", "硕士"}}, "memZaiZhiJiaoYu",
+        FieldCase{{{"MemZaiZhiXueLi", "研究生 "}, {"MemZaiZhiXueWei", "硕士"}},
+                  "memZaiZhiJiaoYu",
                   "研究生\r\n硕士\r\n"},
         FieldCase{{{"MemQuanRiBiYe1", "东江大学规划专业"}, {"MemQuanRiBiYe2", " 东江大学规划专业"}},
-                  "memQuanRiBiYe", "东江大学规划专业\r\n"},
+                  "memQuanRiBiYe",
+                  "东江大学规划专业\r\n"},
         FieldCase{{{"MemQuanRiBiYe1", "东江大学规划专业"}, {"MemQuanRiBiYe2", "东江大学管理专业"}},
-                  "memQuanRiBiYe", "东江大学规划专业\r\n东江大学管理专业\r\n"},
+                  "memQuanRiBiYe",
+                  "东江大学规划专业\r\n东江大学管理专业\r\n"},
         FieldCase{{{"MemZaiZhiBiYe2", "东江大学管理专业"}}, "memZaiZhiBiYe", "东江大学管理专业\r\n"}));
 
 INSTANTIATE_TEST_SUITE_P(Dates, FilledTemplate,
                          ::testing::Values(FieldCase{{{"MemRuDang", "19920615"}}, "memRuDang", "1992.06\r\n"},
-                                           FieldCase{{{"MemGongZuo", "1992.07"}}, "memGongZuo", "1992.07\r\n"},
+                                           FieldCase{
+                                               {{"MemGongZuo", "1992.07"}}, "memGongZuo", "1992.07\r\n"},
                                            FieldCase{{{"MemGongZuo", "92"}}, "memGongZuo", "****\r\n"}));
 
 struct ResumeCase {
@@ -131,16 +139,19 @@ TEST_P(ResumeStyle, FollowsTheLinesTheResumeBoxShows)
 
     EXPECT_EQ(resume->style.pointSize, expectedSize);
     EXPECT_EQ(resume->hangingIndent, expectedIndent);
-    EXPECT_EQ(resume->paragraphs(), QStringList({"1990.09--1994.07  东江大学学生", "1994.07--          东江市干部"}));
+    EXPECT_EQ(resume->paragraphs(),
+              QStringList({"1990.09--1994.07  东江大学学生", "1994.07--          东江市干部"}));
 }
 
 // A font size of 0 stands for "as the template has it".
 INSTANTIATE_TEST_SUITE_P(Boundaries, ResumeStyle,
-                         ::testing::Values(ResumeCase{0, 14, 128}, ResumeCase{19, 14, 128}, ResumeCase{20, 13, 116},
-                                           ResumeCase{21, 13, 116}, ResumeCase{22, 12, 108},
-                                           ResumeCase{25, 12, 108}, ResumeCase{26, 11, 98}, ResumeCase{27, 11, 98},
-                                           ResumeCase{28, 10, 90}, ResumeCase{31, 10, 90}, ResumeCase{32, 9, 82},
-                                           ResumeCase{33, 9, 82}, ResumeCase{34, 0, 0}, ResumeCase{80, 0, 0}));
+                         ::testing::Values(ResumeCase{0, 14, 128}, ResumeCase{19, 14, 128},
+                                           ResumeCase{20, 13, 116}, ResumeCase{21, 13, 116},
+                                           ResumeCase{22, 12, 108}, ResumeCase{25, 12, 108},
+                                           ResumeCase{26, 11, 98}, ResumeCase{27, 11, 98},
+                                           ResumeCase{28, 10, 90}, ResumeCase{31, 10, 90},
+                                           ResumeCase{32, 9, 82}, ResumeCase{33, 9, 82}, ResumeCase{34, 0, 0},
+                                           ResumeCase{80, 0, 0}));
 
 TEST(PrintReport, PhotoFillsThePictureObjectOrEmptiesIt)
 {

@@ -96,7 +96,8 @@ TEST_P(BrokenTemplate, IsRefusedWithFileLineAndFault)
 INSTANTIATE_TEST_SUITE_P(
     Faults, BrokenTemplate,
     ::testing::Values(
-        BadTemplate{"<report version=\"1\">\n<page width=\"210\" height=\"297\">\n<memo x=\"1\"", "第 3 行有误"},
+        BadTemplate{"<report version=\"1\">\n<page width=\"210\" height=\"297\">\n<memo x=\"1\"",
+                    "第 3 行有误"},
         BadTemplate{"<template/>", "根元素应是 <report>"},
         BadTemplate{"<report version=\"2\"><page width=\"1\" height=\"1\"/></report>", "version 应是 1"},
         BadTemplate{"<report version=\"1\"/>", "没有页面"},
@@ -105,9 +106,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadTemplate{"<report version=\"1\"><page width=\"210\" height=\"297\"><memo x=\"1\" y=\"1\" w=\"5\"/>"
                     "</page></report>",
                     "<memo> 缺少属性 h"},
-        BadTemplate{"<report version=\"1\"><page width=\"210\" height=\"297\"><memo x=\"1mm\" y=\"1\" w=\"5\" "
-                    "h=\"5\"/></page></report>",
-                    "属性 x=\"1mm\""},
+        BadTemplate{
+            "<report version=\"1\"><page width=\"210\" height=\"297\"><memo x=\"1mm\" y=\"1\" w=\"5\" "
+            "h=\"5\"/></page></report>",
+            "属性 x=\"1mm\""},
         BadTemplate{"<report version=\"1\"><page width=\"210\" height=\"297\"><memo x=\"1\" y=\"1\" w=\"5\" "
                     "h=\"5\" size=\"0\"/></page></report>",
                     "属性 size=\"0\""},
@@ -128,7 +130,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ReportTemplate, RefusesFilesBeyondTheSizeCap)
 {
-    QByteArray xml = "<report version=\"1\"><page width=\"210\" height=\"297\"><memo x=\"1\" y=\"1\" w=\"5\" h=\"5\">";
+    QByteArray xml =
+        "<report version=\"1\"><page width=\"210\" height=\"297\"><memo x=\"1\" y=\"1\" w=\"5\" h=\"5\">";
     xml.append(QByteArray(kMaxTemplateBytes, 'x'));
     xml.append("</memo></page></report>");
     EXPECT_TRUE(parseError(xml).contains("过大")) << parseError(xml).toStdString();
