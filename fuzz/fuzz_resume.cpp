@@ -1,0 +1,31 @@
+// The resume checker and both clean-up commands on arbitrary bytes: a report
+// or a clear error, in bounded time.
+
+#include "document/error.h"
+#include "document/memory_form.h"
+#include "resume/resume_checker.h"
+#include "resume/resume_cleanup.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    using namespace velmora;
+    // The first line is the date of starting work, the rest the resume.
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    const std::size_t split = std::min(bytes.find('\n'), bytes.size());
+    MemoryForm form;
+    form.setText("MemGongZuo", bytes.substr(0, split));
+    form.setText("MemJianLi", bytes.substr(std::min(split + 1, bytes.size())));
+    try {
+        const GbkString report = CheckResume(form);
+        if (report.empty() || report != form.state.CheckMessages)
+            std::abort();
+        ReplaceEnglishPunctuation(form);
+        ReplaceResumeSpaces(form);
+    } catch (const Error&) {
+        // a match limit was reached: reported, not hung
+    }
+    return 0;
+}
