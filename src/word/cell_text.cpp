@@ -16,10 +16,10 @@ namespace {
 
 using wordml::isNamed;
 
-constexpr QChar kCellEnd[] = {QChar(13), QChar(7)};
 constexpr QChar kLineBreak(11);
 
-// Reads the text of a cell's blocks in order. Complex fields (w:fldChar)
+// Reads the text of a cell's blocks in order: every paragraph ends with CR,
+// and the end-of-cell mark CR BEL takes the place of the last one. Complex fields (w:fldChar)
 // may span runs and paragraphs, so their state lives in the reader: text
 // counts only where every open field has passed its separator, i.e. in the
 // field's result.
@@ -28,7 +28,7 @@ public:
     QString read(pugi::xml_node cell)
     {
         blocks(cell, 0);
-        text_.append(kCellEnd, 2);
+        endMark();
         return std::move(text_);
     }
 
@@ -50,15 +50,23 @@ private:
         }
     }
 
-    // Word marks the end of every nested cell and row with CR BEL.
+    void endMark()
+    {
+        if (!text_.endsWith(QChar(13)))
+            text_ += QChar(13);
+        text_ += QChar(7);
+    }
+
+    // Word marks the end of every nested cell, and of its row, with CR BEL.
     void nestedTable(pugi::xml_node table, int depth)
     {
         wordml::forEachChild(table, "w:tr", [&](pugi::xml_node row) {
             wordml::forEachChild(row, "w:tc", [&](pugi::xml_node cell) {
                 blocks(cell, depth + 1);
-                text_.append(kCellEnd, 2);
+                endMark();
             });
-            text_.append(kCellEnd, 2);
+            text_ += QChar(13);
+            text_ += QChar(7);
         });
     }
 

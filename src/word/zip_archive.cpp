@@ -66,7 +66,7 @@ std::vector<ZipEntry> ReadZipArchive(const std::string& bytes, const ZipLimits& 
     zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
     if (!source)
         fail("out of memory");
-    ArchivePtr archive(zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error));
+    ArchivePtr archive(zip_open_from_source(source, ZIP_RDONLY, &error));
     if (!archive) {
         zip_source_free(source);
         std::string why = zip_error_strerror(&error);

@@ -1,0 +1,152 @@
+// Packages built to hurt: each is refused with an error, in bounded time
+// and memory.
+
+#include "word_test_support.h"
+
+#include "document/error.h"
+#include "document/memory_form.h"
+#include "word/word_exchange.h"
+#include "word/word_file.h"
+
+#include <gtest/gtest.h>
+
+namespace velmora {
+namespace {
+
+using test::DocxWithBody;
+
+std::string table(std::string_view cellXml)
+{
+    return "<w:tbl><w:tr><w:tc>" + std::string(cellXml) + "</w:tc></w:tr></w:tbl>";
+}
+
+// An entry whose directory claims 1000 bytes but that inflates to far more.
+std::string lyingZipBomb()
+{
+    std::string bytes = DocxWithBody(table("<w:p/>"), {}, {{"word/bomb.xml", std::string(8 << 20, 'x')}});
+    const std::uint32_t real = 8u << 20;
+    std::string realSize(reinterpret_cast<const char*>(&real), 4);
+    std::string claimed("\xE8\x03\0\0", 4);
+    for (std::size_t at = bytes.find(realSize); at != std::string::npos; at = bytes.find(realSize, at + 4))
+        bytes.replace(at, 4, claimed);
+    return bytes;
+}
+
+TEST(HostilePackageTest, ZipLimitsHoldEntryByEntry)
+{
+    const ZipLimits small{.maxFileBytes = 1 << 20, .maxEntryBytes = 1 << 20, .maxTotalBytes = 3 << 20, .maxEntries = 8};
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    std::vector<ZipEntry> many;
+    for (int i = 0; i < 9; ++i)
+        many.push_back({"part" + std::to_string(i), "x"});
+    const std::vector<Case> cases{
+        {"declared too large", BuildZipArchive({{"big", std::string(2 << 20, 'x')}})},
+        {"inflates past its declared size", lyingZipBomb()},
+        {"too large together",
+         BuildZipArchive({{"a", std::string(900 << 10, 'a')}, {"b", std::string(900 << 10, 'b')},
+                          {"c", std::string(900 << 10, 'c')}, {"d", std::string(900 << 10, 'd')}})},
+        {"too many entries", BuildZipArchive(many)},
+        {"no zip", "just some text"},
+        {"truncated", BuildZipArchive({{"a", std::string(5000, 'a')}}).substr(0, 100)},
+    };
+    for (const Case& c : cases)
+        EXPECT_THROW(ReadZipArchive(c.bytes, small), Error) << c.name;
+    EXPECT_EQ(ReadZipArchive(BuildZipArchive({{"ok", std::string(900 << 10, 'o')}}), small).size(), 1u);
+}
+
+TEST(HostilePackageTest, ImportRefusesBadDocumentsWithItsMessage)
+{
+    QTemporaryDir dir;
+    std::string deep;
+    for (int i = 0; i < 1000; ++i)
+        deep = "<w:sdt><w:sdtContent>" + deep + "</w:sdtContent></w:sdt>";
+    std::string compound("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+    for (char c : std::string_view("EncryptedPackage"))
+        compound += {c, '\0'};
+    compound += std::string(4096, '\0');
+
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const std::vector<Case> cases{
+        {"no package", "PK\x03\x04 but nothing after it"},
+        {"malformed XML", DocxWithBody("<w:tbl><w:tr>")},
+        {"nested too deeply", DocxWithBody(deep)},
+        {"no main part", BuildZipArchive({{"[Content_Types].xml", "<Types/>"}})},
+        {"encrypted", compound},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = test::WriteFile(dir, QStringLiteral("hostile.docx"), c.bytes);
+        MemoryForm form;
+        test::RecordingSink sink;
+        const WordExchangeResult result = ImportWordFile(form, path, sink);
+        EXPECT_FALSE(result.succeeded);
+        EXPECT_EQ(sink.messages.back(), "导入Word失败");
+        EXPECT_EQ(form.state.EditMode, "add");
+    }
+}
+
+TEST(HostilePackageTest, EntitiesAreNeverExpanded)
+{
+    std::vector<ZipEntry> parts = ReadZipArchive(DocxWithBody(""));
+    for (ZipEntry& part : parts)
+        if (part.name == "word/document.xml")
+            part.data =
+                R"(<?xml version="1.0"?><!DOCTYPE w:document [<!ENTITY a "aaaaaaaaaa"><!ENTITY b "&a;&a;&a;&a;&a;&a;&a;">)"
+                R"(<!ENTITY c "&b;&b;&b;&b;&b;&b;&b;&b;">]>)"
+                R"(<w:document xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"><w:body>)"
+                R"(<w:tbl><w:tr><w:tc><w:p><w:r><w:t>&c;</w:t></w:r></w:p></w:tc></w:tr></w:tbl></w:body></w:document>)";
+    const WordDocument document = WordDocument::fromPackage(OoxmlPackage::fromBytes(BuildZipArchive(parts)));
+    EXPECT_EQ(document.cell(1, 1, 1).text().toStdString(), "&c;\r\a");
+}
+
+TEST(HostilePackageTest, BadPictureFailsTheImportAfterTheFields)
+{
+    const std::string inlinePicture =
+        "<w:p><w:r><w:drawing><wp:inline><a:graphic><a:graphicData><pic:pic><pic:blipFill>"
+        "<a:blip r:embed=\"rId1\"/></pic:blipFill></pic:pic></a:graphicData></a:graphic></wp:inline></w:drawing>"
+        "</w:r></w:p>";
+    const std::string relationship = R"(<Relationship Id="rId1" Target="media/picture" Type="image"/>)";
+    std::string hugePng("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\x00\x01\x86\xa0\x00\x01\x86\xa0\x08\x02\0\0\0", 29);
+    hugePng += std::string(4, '\0') + std::string(100, '\0');
+    const std::pair<const char*, std::string> pictures[] = {
+        {"damaged JPEG", "\xFF\xD8\xFF\xE0 broken"},
+        {"huge PNG", hugePng},
+        {"no picture kind", "<svg/>"},
+    };
+    QTemporaryDir dir;
+    for (const auto& [name, bytes] : pictures) {
+        SCOPED_TRACE(name);
+        const QString path = test::WriteFile(
+            dir, QStringLiteral("picture.docx"),
+            DocxWithBody(test::PlainFormBody() + inlinePicture, relationship, {{"word/media/picture", bytes}}));
+        MemoryForm form;
+        test::RecordingSink sink;
+        EXPECT_FALSE(ImportWordFile(form, path, sink).succeeded);
+        EXPECT_EQ(sink.messages, std::vector<std::string>{"导入Word失败"});
+        EXPECT_EQ(form.text("MemDanWei7"), "r11c6");
+        EXPECT_FALSE(form.photo());
+    }
+}
+
+TEST(HostilePackageTest, EncryptedDocumentIsNamedAsSuch)
+{
+    QTemporaryDir dir;
+    std::string compound("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+    for (char c : std::string_view("EncryptedPackage"))
+        compound += {c, '\0'};
+    try {
+        OpenWordFile(test::WriteFile(dir, QStringLiteral("secret.docx"), compound));
+        FAIL() << "an encrypted document opened";
+    } catch (const Error& error) {
+        EXPECT_NE(std::string(error.what()).find("encrypted"), std::string::npos) << error.what();
+    }
+}
+
+} // namespace
+} // namespace velmora

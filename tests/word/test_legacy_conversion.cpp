@@ -1,0 +1,163 @@
+// Legacy .doc through LibreOffice, and how a conversion is kept in bounds.
+
+#include "word_test_support.h"
+
+#include "document/error.h"
+#include "document/memory_form.h"
+#include "word/legacy_conversion.h"
+#include "word/word_exchange.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#ifdef Q_OS_UNIX
+#include <csignal>
+#endif
+
+namespace velmora {
+namespace {
+
+// Sets an environment variable for one scope.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const char* name, const QByteArray& value) : name_(name), old_(qgetenv(name))
+    {
+        had_ = qEnvironmentVariableIsSet(name);
+        qputenv(name, value);
+    }
+    ~ScopedEnvironment()
+    {
+        if (had_)
+            qputenv(name_, old_);
+        else
+            qunsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    QByteArray old_;
+    bool had_;
+};
+
+TEST(LegacyConversionTest, DocRoundTripThroughLibreOffice)
+{
+    if (FindLibreOffice().isEmpty())
+        GTEST_SKIP() << "LibreOffice is not installed";
+    // A temporary folder with a space in its name: the private profile's URL
+    // must be percent-encoded or LibreOffice aborts.
+    QTemporaryDir spaced(QDir::tempPath() + QStringLiteral("/velmora word XXXXXX"));
+    ScopedEnvironment tmp("TMPDIR", QFile::encodeName(spaced.path()));
+
+    MemoryForm form;
+    form.setText("MemXingMing", gbk::fromUtf8("张明远"));
+    form.setText("MemShengYue", "197005");
+    form.setText("MemJianLi", gbk::fromUtf8("1988.09--1992.07  学习\r\n1992.07--2000.03  工作"));
+    form.setText("MemShengRi1", "1972");
+    form.state.TodayText = "20250615";
+    QImage photo(30, 40, QImage::Format_RGB32);
+    photo.fill(Qt::blue);
+    form.setPhoto(Photo{PhotoKind::Bitmap, photo});
+
+    const QString doc = QDir(spaced.path()).filePath(QStringLiteral("张明远 form.doc"));
+    test::RecordingSink sink;
+    const WordExchangeResult exported = ExportWordFile(form, doc, sink, {test::TemplatePath(), {}});
+    ASSERT_TRUE(exported.succeeded) << exported.failure;
+    QFile written(doc);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(written.read(8).startsWith("\xD0\xCF\x11\xE0"));
+
+    MemoryForm back;
+    const WordExchangeResult imported = ImportWordFile(back, doc, sink);
+    ASSERT_TRUE(imported.succeeded) << imported.failure << " " << testing::PrintToString(sink.messages);
+    EXPECT_EQ(gbk::toUtf8(back.text("MemXingMing")), "张明远");
+    EXPECT_EQ(back.text("MemShengYue"), "197005");
+    EXPECT_EQ(back.text("MemJiSuan"), "2025");
+    EXPECT_EQ(back.text("MemShengRi1"), "1972");
+    EXPECT_EQ(back.text("MemJianLi"), form.text("MemJianLi"));
+    EXPECT_TRUE(back.photo());
+    EXPECT_EQ(sink.messages, (std::vector<std::string>{"写入Word成功"}));
+    EXPECT_TRUE(QDir(spaced.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty())
+        << "a conversion left its work folder behind";
+}
+
+TEST(LegacyConversionTest, MissingLibreOfficeIsNamed)
+{
+    QTemporaryDir dir;
+    const QString doc = test::WriteFile(dir, QStringLiteral("old.doc"), "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1 legacy");
+    ScopedEnvironment path("PATH", QFile::encodeName(dir.path()));
+    MemoryForm form;
+    test::RecordingSink sink;
+    const WordExchangeResult result = ImportWordFile(form, doc, sink);
+    EXPECT_FALSE(result.succeeded);
+    EXPECT_EQ(sink.messages, std::vector<std::string>{"导入Word失败"});
+    EXPECT_NE(result.failure.find("LibreOffice is not installed"), std::string::npos) << result.failure;
+}
+
+#ifdef Q_OS_UNIX
+QString fakeSoffice(const QTemporaryDir& dir, const std::string& body)
+{
+    const QString path = test::WriteFile(dir, QStringLiteral("soffice"), "#!/bin/sh\n" + body + "\n");
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path;
+}
+
+// A killed process may stay a zombie until its new parent reaps it.
+bool running(int pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (stat.open(QIODevice::ReadOnly)) {
+        const QByteArray line = stat.readAll();
+        const qsizetype end = line.lastIndexOf(')');
+        return end >= 0 && end + 2 < line.size() && line[end + 2] != 'Z';
+    }
+    return ::kill(pid, 0) == 0 && !QFile::exists(QStringLiteral("/proc/self/stat"));
+}
+
+TEST(LegacyConversionTest, TimeLimitEndsTheWholeProcessGroup)
+{
+    QTemporaryDir dir;
+    const QString pids = dir.filePath(QStringLiteral("pids"));
+    ScopedEnvironment pidFile("VELMORA_TEST_PIDS", QFile::encodeName(pids));
+    ConversionOptions options{fakeSoffice(dir, "echo $$ > \"$VELMORA_TEST_PIDS\"\n"
+                                               "sleep 300 &\necho $! >> \"$VELMORA_TEST_PIDS\"\nwait"),
+                              std::chrono::milliseconds(500)};
+    const QString input = test::WriteFile(dir, QStringLiteral("in.doc"), "x");
+
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_THROW(ConvertWithLibreOffice(input, "docx:MS Word 2007 XML", "docx", options), Error);
+    EXPECT_LT(timer.elapsed(), 10000);
+
+    QFile file(pids);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().trimmed().split('\n');
+    ASSERT_EQ(lines.size(), 2);
+    for (const QByteArray& line : lines) {
+        bool gone = false;
+        for (int wait = 0; wait < 50 && !gone; ++wait, QThread::msleep(20))
+            gone = !running(line.toInt());
+        EXPECT_TRUE(gone) << "process " << line.toStdString() << " outlived the time limit";
+    }
+}
+
+TEST(LegacyConversionTest, ExitWithoutOutputIsAFailure)
+{
+    QTemporaryDir dir;
+    const ConversionOptions options{fakeSoffice(dir, "exit 0"), std::chrono::seconds(10)};
+    const QString input = test::WriteFile(dir, QStringLiteral("in.doc"), "x");
+    try {
+        ConvertWithLibreOffice(input, "docx:MS Word 2007 XML", "docx", options);
+        FAIL() << "a conversion without output succeeded";
+    } catch (const Error& error) {
+        EXPECT_NE(std::string(error.what()).find("could not convert"), std::string::npos) << error.what();
+    }
+}
+#endif
+
+} // namespace
+} // namespace velmora

@@ -1,0 +1,208 @@
+// Import of documents made by another tool (python-docx) and of small
+// documents of our own making.
+
+#include "word_test_support.h"
+
+#include "document/field_table.h"
+#include "document/jpeg_codec.h"
+#include "document/memory_form.h"
+#include "word/word_exchange.h"
+
+#include <QDir>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace velmora {
+namespace {
+
+const char* const kFailed = "导入Word失败";
+const char* const kNoPhoto = "文档中没有照片";
+const char* const kCheckAge = "年龄计算时间可能有错请检查!";
+
+class WordImportTest : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (test::PythonWithDocx().isEmpty())
+            return;
+        fixtures_ = new QTemporaryDir;
+        QImage photo(12, 16, QImage::Format_RGB32);
+        photo.fill(QColor(192, 128, 64));
+        const QByteArray jpeg = EncodeJpeg(photo, 90);
+        const QString jpegPath = test::WriteFile(*fixtures_, QStringLiteral("photo.jpg"), jpeg.toStdString());
+        test::RunPythonScript("make_fixtures.py", {fixtures_->path(), jpegPath});
+    }
+    static void TearDownTestSuite()
+    {
+        delete fixtures_;
+        fixtures_ = nullptr;
+    }
+
+    void SetUp() override
+    {
+        if (!fixtures_)
+            GTEST_SKIP() << "python3 with python-docx is not installed";
+    }
+
+    WordExchangeResult import(const char* fixture)
+    {
+        return ImportWordFile(form_, QDir(fixtures_->path()).filePath(QString::fromLatin1(fixture)), sink_);
+    }
+
+    // Every text field against what it should hold; fields not named are empty.
+    void expectFields(const std::map<std::string, std::string>& expected)
+    {
+        for (const FieldSpec& field : textFields()) {
+            auto it = expected.find(std::string(field.control));
+            EXPECT_EQ(gbk::toUtf8(form_.text(field.control)), it == expected.end() ? "" : it->second)
+                << field.control;
+        }
+    }
+
+    static QTemporaryDir* fixtures_;
+    MemoryForm form_;
+    test::RecordingSink sink_;
+};
+
+QTemporaryDir* WordImportTest::fixtures_ = nullptr;
+
+const std::map<std::string, std::string> kFront{
+    {"MemXingMing", "张明远"},
+    {"MemXingBie", "男"},
+    {"MemShengYue", "197005"},
+    {"MemJiSuan", "2015"},
+    {"MemMinZu", "汉族"},
+    {"MemJiGuan", "浙江杭州"},
+    {"MemChuSheng", "浙江杭州"},
+    {"MemRuDang", "199206"},
+    {"MemGongZuo", "199307"},
+    {"MemJianKang", "健康"},
+    {"MemJiShu", "高级工程师"},
+    {"MemTeChang", "城市规划"},
+    {"MemQuanRiXueli", "大学"},
+    {"MemQuanRiXueWei", "工学学士"},
+    {"MemQuanRiBiYe1", "浙江大学建筑系"},
+    {"MemQuanRiBiYe2", "城市规划专业"},
+    {"MemZaiZhiXueLi", "研究生"},
+    {"MemZaiZhiBiYe1", "中央党校"},
+    {"MemXianRen", "市规划局局长"},
+    {"MemNiRen", "市建设委员会主任"},
+    {"MemNiMian", "市规划局局长"},
+    {"MemJianLi", "1988.09--1992.07  浙江大学建筑系学习\r\n1992.07--2000.03  市规划局科员"},
+};
+
+std::map<std::string, std::string> wholeForm()
+{
+    std::map<std::string, std::string> fields = kFront;
+    fields.insert({
+        {"MemJiangCheng", "2010年度被评为优秀公务员"},
+        {"MemKaoHe", "2019年至2021年年度考核均为称职"},
+        {"MemLiYou", "工作需要"},
+        {"MemChengWei1", "妻子"},
+        {"MemXingMing1", "李梅"},
+        {"MemShengRi1", "1972"}, // aged 43 in 2015
+        {"MemZhengZhi1", "中共党员"},
+        {"MemDanWei1", "市第一医院医生"},
+        {"MemChengWei2", "儿子"},
+        {"MemXingMing2", "张远"},
+        {"MemShengRi2", ""}, // "20岁" is no plain number
+        {"MemZhengZhi2", "群众"},
+        {"MemDanWei2", "浙江大学学生"},
+    });
+    return fields;
+}
+
+TEST_F(WordImportTest, ReadsTheWholeFormAndTheBackmostFloatingPicture)
+{
+    EXPECT_TRUE(import("full.docx").succeeded);
+    EXPECT_TRUE(sink_.messages.empty());
+    expectFields(wholeForm());
+    ASSERT_TRUE(form_.photo());
+    EXPECT_EQ(form_.photo()->kind, PhotoKind::Jpeg);
+    EXPECT_EQ(form_.photo()->image.size(), QSize(12, 16));
+    EXPECT_EQ(form_.state.EditMode, "add");
+    EXPECT_TRUE(form_.state.TodayText.empty());
+    EXPECT_EQ(form_.caption(), QStringLiteral("MDIChild"));
+}
+
+TEST_F(WordImportTest, TakesTheFirstInlinePictureWhenNoneFloats)
+{
+    EXPECT_TRUE(import("inline_only.docx").succeeded);
+    ASSERT_TRUE(form_.photo());
+    EXPECT_EQ(form_.photo()->kind, PhotoKind::Bitmap);
+    EXPECT_EQ(form_.photo()->image.size(), QSize(8, 6));
+    EXPECT_EQ(form_.photo()->image.pixelColor(0, 0), QColor(255, 0, 0));
+}
+
+TEST_F(WordImportTest, PassesOverTextBoxesAndLinkedPictures)
+{
+    EXPECT_TRUE(import("passed_over.docx").succeeded);
+    ASSERT_TRUE(form_.photo());
+    EXPECT_EQ(form_.photo()->image.size(), QSize(6, 4));
+}
+
+TEST_F(WordImportTest, DocumentWithoutPictureSaysSoAndKeepsEveryField)
+{
+    EXPECT_TRUE(import("no_picture.docx").succeeded);
+    EXPECT_EQ(sink_.messages, std::vector<std::string>{kNoPhoto});
+    expectFields(wholeForm());
+    EXPECT_FALSE(form_.photo());
+}
+
+TEST_F(WordImportTest, OneTableOnlyFailsAfterTheFrontPage)
+{
+    EXPECT_FALSE(import("one_table.docx").succeeded);
+    EXPECT_EQ(sink_.messages, std::vector<std::string>{kFailed});
+    expectFields(kFront);
+    EXPECT_FALSE(form_.photo());
+}
+
+TEST_F(WordImportTest, BirthCellWithoutAgeFailsWithThreeFields)
+{
+    EXPECT_FALSE(import("no_age.docx").succeeded);
+    EXPECT_EQ(sink_.messages, std::vector<std::string>{kFailed});
+    expectFields({{"MemXingMing", "张明远"}, {"MemXingBie", "男"}, {"MemShengYue", "197005"}});
+    EXPECT_EQ(form_.state.EditMode, "add");
+}
+
+TEST(WordImportBirthTest, BirthCellGivesMonthAndReferenceYear)
+{
+    struct Case {
+        const char* cell;
+        const char* birth;
+        const char* reference;
+        const char* familyBirth; // member 1, whose age cell "r5c4" gives 54
+        std::vector<std::string> messages;
+    };
+    const Case cases[] = {
+        {"1970.05(45岁)", "197005", "2015", "1961", {}},
+        {"1970.05（45岁）", "197005", "2015", "1961", {}},
+        {"1970.05 ( 45 岁)", "197005", "2015", "1961", {}},
+        {"1970.05|45岁）", "197005", "2015", "1961", {}},
+        {"0070.05(5岁)", "007005", "75", "", {kCheckAge}},
+        {"1970.05", "197005", "", "", {kFailed}},
+        {"", "", "", "", {kFailed}},
+    };
+    QTemporaryDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cell);
+        const QString path = test::WriteFile(dir, QStringLiteral("birth.docx"),
+                                             test::DocxWithBody(test::PlainFormBody(c.cell)));
+        MemoryForm form;
+        test::RecordingSink sink;
+        ImportWordFile(form, path, sink);
+        EXPECT_EQ(gbk::toUtf8(form.text("MemShengYue")), c.birth);
+        EXPECT_EQ(gbk::toUtf8(form.text("MemJiSuan")), c.reference);
+        EXPECT_EQ(gbk::toUtf8(form.text("MemShengRi1")), c.familyBirth);
+        std::vector<std::string> expected = c.messages;
+        if (expected.empty() || expected.back() == kCheckAge)
+            expected.push_back(kNoPhoto);
+        EXPECT_EQ(sink.messages, expected);
+    }
+}
+
+} // namespace
+} // namespace velmora
