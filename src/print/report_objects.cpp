@@ -137,9 +137,16 @@ void RichTextObject::paint(QPainter& painter, const PaintScale& scale) const
 void PictureObject::paint(QPainter& painter, const PaintScale& scale) const
 {
     if (!picture.isNull()) {
+        // A camera's photo is many times larger than its frame; 300 dots per
+        // inch are plenty on paper and keep a PDF small.
+        const QRectF target = scale.toDevice(rect);
+        const QSize enough = (rect.size() * (300 / 25.4)).boundedTo(target.size()).toSize();
+        const bool oversized = picture.width() > 2 * enough.width() && picture.height() > 2 * enough.height();
         painter.save();
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(scale.toDevice(rect), picture);
+        painter.drawImage(target,
+                          oversized ? picture.scaled(enough, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                    : picture);
         painter.restore();
     }
     paintFrame(painter, scale);
