@@ -26,7 +26,7 @@ CheckOutcome checkForm(const std::string& path)
     CheckOutcome outcome;
     try {
         MemoryForm form;
-        LoadLrmFile(form, pathArgument(path));
+        LoadLrmTexts(form, pathArgument(path));
         const GbkString report = CheckResume(form);
         outcome.report = gbk::toUtf8(report);
         for (const GbkString& message : CheckReportMessages(report))
