@@ -9,6 +9,8 @@ int runWrite(std::span<const std::string> args);
 int runPrint(std::span<const std::string> args);
 int runCheck(std::span<const std::string> args);
 int runFix(std::span<const std::string> args);
+int runImport(std::span<const std::string> args);
+int runExport(std::span<const std::string> args);
 
 std::span<const Command> commands()
 {
@@ -18,6 +20,8 @@ std::span<const Command> commands()
         Command{"print", "print FORM.lrm OUT.pdf [--template RMBPrint.rmf]    write the printed form as PDF", runPrint},
         Command{"check", "check FORM.lrm [FORM.lrm ...] [--json]    check the resumes, print the reports", runCheck},
         Command{"fix", "fix FORM.lrm [--punctuation] [--spaces]    clean up the resume and save the form", runFix},
+        Command{"import", "import IN.docx|IN.doc OUT.lrm    read a form from a Word document and save it", runImport},
+        Command{"export", "export FORM.lrm OUT.docx|OUT.doc [--today YYYYMMDD]    write the form into a Word document", runExport},
     };
     return table;
 }
