@@ -73,7 +73,8 @@ void BM_CliCheckForms(benchmark::State& state)
     for (auto _ : state)
         if (std::system(command.c_str()) != 0)
             state.SkipWithError("velmora-cli check failed");
-    state.counters["forms/s"] = benchmark::Counter(double(forms), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["forms/s"] =
+        benchmark::Counter(double(forms), benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_CliCheckForms)->Arg(10'000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 

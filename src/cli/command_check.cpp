@@ -61,7 +61,8 @@ int runCheck(std::span<const std::string> args)
 {
     std::vector<std::string> paths(args.begin(), args.end());
     const bool json = takeFlag(paths, "--json");
-    if (paths.empty() || std::ranges::any_of(paths, [](const std::string& p) { return p.starts_with("--"); })) {
+    if (paths.empty() ||
+        std::ranges::any_of(paths, [](const std::string& p) { return p.starts_with("--"); })) {
         printErr("usage: velmora-cli check FORM.lrm [FORM.lrm ...] [--json]\n");
         return kExitBadInput;
     }

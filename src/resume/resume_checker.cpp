@@ -210,7 +210,8 @@ private:
             if (characterCount(first) != 7)
                 add(G("第") + n + G("行括号内日期格式不合规范，位置：") + first);
             if (connector != "--" && !second.empty())
-                add(G("第") + n + G("行括号内日期连接符不合规范：") + first + connector + G("应使用双短横线"));
+                add(G("第") + n + G("行括号内日期连接符不合规范：") + first + connector +
+                    G("应使用双短横线"));
             if (!connector.empty() && second.empty())
                 add(G("第") + n + G("行括号内经历只有结束日期不需要连接符：") + first + connector);
             if (!second.empty() && characterCount(second) != 7)

@@ -39,8 +39,8 @@ void CheckJLExecute(TFrmMain& window)
     if (!editor)
         return;
     const GbkString report = CheckResume(*editor);
-    QMessageBox box(QMessageBox::Information, QStringLiteral("检查结果"), shownReport(report), QMessageBox::Ok,
-                    &window);
+    QMessageBox box(QMessageBox::Information, QStringLiteral("检查结果"), shownReport(report),
+                    QMessageBox::Ok, &window);
     box.setObjectName(QStringLiteral("CheckResult"));
     box.setTextFormat(Qt::PlainText);
     box.exec();

@@ -33,7 +33,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, Punctuation,
     testing::Values(CleanupCase{"EmDashConnector", "1990.09——1994.07", "1990.09--1994.07"},
                     CleanupCase{"FullWidthHyphensStay", "1990.09－－1994.07", "1990.09－－1994.07"},
-                    CleanupCase{"BracketsColonSemicolon", "(其间:2001.01--2002.01;学习)", "（其间：2001.01--2002.01；学习）"},
+                    CleanupCase{"BracketsColonSemicolon", "(其间:2001.01--2002.01;学习)",
+                                "（其间：2001.01--2002.01；学习）"},
                     CleanupCase{"FullWidthSpace", "1990.09--1994.07　甲", "1990.09--1994.07  甲"},
                     CleanupCase{"TwoFullWidthSpaces", "1990.09--1994.07　　甲", "1990.09--1994.07    甲"},
                     CleanupCase{"SameBytesAcrossTwoCharacters", "啊、", "啊、"},
@@ -56,16 +57,13 @@ TEST_P(Spaces, AreRemovedWithTheirLineBreak)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Spaces,
-    testing::Values(CleanupCase{"BlankLine", "A\r\n\r\nB", "AB"},
-                    CleanupCase{"SpacesAroundTheBreak", "A  \r\n  B", "AB"},
-                    CleanupCase{"BreakBeforeTextStays", "A  \r\nB", "A  \r\nB"},
-                    CleanupCase{"Tab", "A\r\n\tB", "AB"},
-                    CleanupCase{"IndentedNote", "甲局科员\r\n    （其间：学习）", "甲局科员（其间：学习）"},
-                    CleanupCase{"WhitespaceAtTheEnd", "A\r\n  ", "A"},
-                    CleanupCase{"WhitespaceAtTheStart", "\r\n B", "B"},
-                    CleanupCase{"FullWidthSpaceIsNoWhitespace", "A\r\n　B", "A\r\n　B"},
-                    CleanupCase{"NoLineBreak", "A  B", "A  B"},
-                    CleanupCase{"Empty", "", ""}),
+    testing::Values(
+        CleanupCase{"BlankLine", "A\r\n\r\nB", "AB"}, CleanupCase{"SpacesAroundTheBreak", "A  \r\n  B", "AB"},
+        CleanupCase{"BreakBeforeTextStays", "A  \r\nB", "A  \r\nB"}, CleanupCase{"Tab", "A\r\n\tB", "AB"},
+        CleanupCase{"IndentedNote", "甲局科员\r\n    （其间：学习）", "甲局科员（其间：学习）"},
+        CleanupCase{"WhitespaceAtTheEnd", "A\r\n  ", "A"}, CleanupCase{"WhitespaceAtTheStart", "\r\n B", "B"},
+        CleanupCase{"FullWidthSpaceIsNoWhitespace", "A\r\n　B", "A\r\n　B"},
+        CleanupCase{"NoLineBreak", "A  B", "A  B"}, CleanupCase{"Empty", "", ""}),
     caseName);
 
 TEST(ResumeCleanup, FormsChangeOnlyTheResume)

@@ -87,8 +87,10 @@ TEST_F(ResumeCommands, CheckShowsTheReport)
     EXPECT_EQ(shown[0].title, QStringLiteral("检查结果"));
     EXPECT_EQ(shown[0].icon, QMessageBox::Information);
     EXPECT_EQ(shown[0].buttons, QMessageBox::Ok);
-    EXPECT_EQ(shown[0].text, QStringLiteral("简历检查结果：\n从1994.07到1994.09日期空断\n(请仔细核对，以人工校核为准)"));
-    EXPECT_EQ(editor.state.CheckMessages, G("简历检查结果：\r\n从1994.07到1994.09日期空断\r\n(请仔细核对，以人工校核为准)"));
+    EXPECT_EQ(shown[0].text,
+              QStringLiteral("简历检查结果：\n从1994.07到1994.09日期空断\n(请仔细核对，以人工校核为准)"));
+    EXPECT_EQ(editor.state.CheckMessages,
+              G("简历检查结果：\r\n从1994.07到1994.09日期空断\r\n(请仔细核对，以人工校核为准)"));
 }
 
 TEST_F(ResumeCommands, HugeReportIsCutForTheBox)
@@ -102,7 +104,8 @@ TEST_F(ResumeCommands, HugeReportIsCutForTheBox)
     EXPECT_EQ(lines[100], QStringLiteral("简历第100行出现空行，请核实有无必要！"));
     EXPECT_EQ(lines[101], QStringLiteral("……（另有 401 条未显示）"));
     EXPECT_EQ(lines[102], QStringLiteral("(请仔细核对，以人工校核为准)"));
-    EXPECT_EQ(CheckReportMessages(editor.state.CheckMessages).size(), 501u) << "the report itself stays whole";
+    EXPECT_EQ(CheckReportMessages(editor.state.CheckMessages).size(), 501u)
+        << "the report itself stays whole";
 }
 
 struct RewriteCase {

@@ -1,0 +1,132 @@
+// velmora-cli check and fix, run as a user runs them.
+
+#include "../cli/cli_process.h"
+#include "../document/gbk_literal.h"
+#include "document/lrm_file.h"
+#include "document/memory_form.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace {
+
+using nlohmann::json;
+using namespace velmora;
+
+const std::string kPassedReport =
+    "简历检查结果：\r\n太好了，通过检查，没有发现问题！\r\n(请仔细核对，以人工校核为准)";
+const std::string kFaultReport =
+    "简历检查结果：\r\n从1994.07到1994.09日期空断\n起始日期1994.09大于结束日期1993.01\r\n"
+    "(请仔细核对，以人工校核为准)";
+
+class ResumeCli : public testing::Test {
+protected:
+    QString form(const QString& name, std::string_view resume, std::string_view workDate = "199009")
+    {
+        MemoryForm memory;
+        memory.setText("MemXingMing", G("李明"));
+        memory.setText("MemJianLi", G(resume));
+        memory.setText("MemGongZuo", workDate);
+        const QString path = dir_.filePath(name);
+        WriteLrmFiles(memory, path);
+        return path;
+    }
+
+    static GbkString resumeOf(const QString& path)
+    {
+        MemoryForm memory;
+        LoadLrmFile(memory, path);
+        return memory.text("MemJianLi");
+    }
+
+    QTemporaryDir dir_;
+};
+
+TEST_F(ResumeCli, CheckPrintsTheReportAsItStands)
+{
+    const CliResult result = runCli({"check", exampleForm()});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, kPassedReport + "\n");
+}
+
+TEST_F(ResumeCli, CheckOfSeveralFormsNamesEachInArgumentOrder)
+{
+    const QString good = form("good.lrm", "1990.09--1994.07  甲大学学习\r\n");
+    const QString bad = form("bad.lrm", "1990.09--1994.07  甲大学学习\r\n1994.09--1993.01  乙局科员\r\n");
+    const CliResult result = runCli({"check", bad, good});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.out, bad.toStdString() + "\n" + kFaultReport + "\n" + good.toStdString() + "\n" +
+                              kPassedReport + "\n");
+}
+
+TEST_F(ResumeCli, CheckAsJson)
+{
+    const QString good = form("good.lrm", "1990.09--1994.07  甲大学学习\r\n");
+    const QString bad = form("bad.lrm", "1990.09--1994.07  甲大学学习\r\n1994.09--1993.01  乙局科员\r\n");
+    const QString missing = dir_.filePath("missing.lrm");
+    const CliResult result = runCli({"check", "--json", good, missing, bad});
+    EXPECT_EQ(result.exitCode, 2) << "a file that cannot be read outweighs a fault";
+    EXPECT_NE(result.err.find(missing.toStdString()), std::string::npos);
+
+    const json expected = json::array({
+        {{"file", good.toStdString()}, {"report", kPassedReport}, {"messages", json::array()}},
+        {{"file", missing.toStdString()}, {"error", json::parse(result.out)[1]["error"]}},
+        {{"file", bad.toStdString()},
+         {"report", kFaultReport},
+         {"messages", {"从1994.07到1994.09日期空断", "起始日期1994.09大于结束日期1993.01"}}},
+    });
+    EXPECT_EQ(json::parse(result.out), expected);
+    EXPECT_FALSE(json::parse(result.out)[1]["error"].get<std::string>().empty());
+}
+
+TEST_F(ResumeCli, CheckOfADamagedFormIsBadInput)
+{
+    const QString damaged = dir_.filePath("damaged.lrm");
+    QFile file(damaged);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("\"only\",\"three\",\"fields\"\r\n");
+    file.close();
+    const CliResult result = runCli({"check", damaged});
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_NE(result.err.find("List index out of bounds"), std::string::npos) << result.err;
+}
+
+TEST_F(ResumeCli, FixAppliesPunctuationBeforeSpaces)
+{
+    // With the spaces first the full-width space would keep the lines apart.
+    const QString path = form("fix.lrm", "1990.09——1994.07  甲(学习)　\r\n  （其间:进修）\r\n");
+    const CliResult result = runCli({"fix", path, "--spaces", "--punctuation"});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(resumeOf(path), G("1990.09--1994.07  甲（学习）（其间：进修）\r\n"));
+}
+
+TEST_F(ResumeCli, FixWithOneCleanUp)
+{
+    const QString punctuation = form("p.lrm", "A(1)\r\n  B");
+    const QString spaces = form("s.lrm", "A(1)\r\n  B");
+    EXPECT_EQ(runCli({"fix", punctuation, "--punctuation"}).exitCode, 0);
+    EXPECT_EQ(runCli({"fix", spaces, "--spaces"}).exitCode, 0);
+    EXPECT_EQ(resumeOf(punctuation), G("A（1）\r\n  B"));
+    EXPECT_EQ(resumeOf(spaces), G("A(1)B"));
+}
+
+TEST_F(ResumeCli, FixNeedsACleanUpAndAReadableForm)
+{
+    const QString path = form("fix.lrm", "A(1)");
+    EXPECT_EQ(runCli({"fix", path}).exitCode, 2);
+    EXPECT_EQ(runCli({"fix", dir_.filePath("missing.lrm"), "--spaces"}).exitCode, 2);
+
+    const QString damaged = dir_.filePath("damaged.lrm");
+    QFile file(damaged);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("\"(\",\"(\"\r\n");
+    file.close();
+    EXPECT_EQ(runCli({"fix", damaged, "--punctuation"}).exitCode, 2);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("\"(\",\"(\"\r\n")) << "a damaged form is never written back";
+}
+
+} // namespace
