@@ -37,17 +37,26 @@ GbkString quotedField(std::string_view value, bool& adjusted)
 // leading double quote (which would start a quoted item) becomes "＂".
 GbkString listEntry(std::string_view value, bool hashIsSeparator, bool& adjusted)
 {
+    // Bytes of 32 or less go first, bytewise, as the reader drops spaces:
+    // left inside a double-byte character they would pair differently there.
+    GbkString bytes;
+    bytes.reserve(value.size());
+    for (char byte : value) {
+        if (static_cast<unsigned char>(byte) > 32)
+            bytes += byte;
+        else if (byte != ' ')
+            adjusted = true;
+    }
+
     GbkString out;
-    out.reserve(value.size());
-    for (std::size_t pos = 0; pos < value.size(); pos += gbk::charLength(value, pos)) {
-        const std::string_view character = value.substr(pos, gbk::charLength(value, pos));
+    out.reserve(bytes.size());
+    for (std::size_t pos = 0; pos < bytes.size(); pos += gbk::charLength(bytes, pos)) {
+        const std::string_view character = std::string_view(bytes).substr(pos, gbk::charLength(bytes, pos));
         const char byte = character.front();
         if (character.size() == 2) {
             out += character;
-        } else if (static_cast<unsigned char>(byte) < 32 || gbk::isLeadByte(byte)) {
-            // Control bytes, and half a character at the end, which would
-            // swallow the separator behind it.
-            adjusted = true;
+        } else if (gbk::isLeadByte(byte)) {
+            adjusted = true; // half a character at the end would swallow the separator
         } else if (byte == '@') {
             out += kFullWidthAt;
             adjusted = true;
@@ -58,11 +67,8 @@ GbkString listEntry(std::string_view value, bool hashIsSeparator, bool& adjusted
             out += byte;
         }
     }
-    // The reader drops spaces before splitting, so a quote after leading
-    // spaces starts the item just the same.
-    const std::size_t first = out.find_first_not_of(' ');
-    if (first != GbkString::npos && out[first] == '"') {
-        out.replace(first, 1, kFullWidthQuote);
+    if (!out.empty() && out.front() == '"') {
+        out.replace(0, 1, kFullWidthQuote);
         adjusted = true;
     }
     return out;

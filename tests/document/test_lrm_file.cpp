@@ -274,3 +274,22 @@ TEST_F(LrmFileTest, FailedSaveLeavesTheFormerFileWhole)
     EXPECT_EQ(form.state.EditMode, "add");
     EXPECT_EQ(readAll(path("keep.lrm")), before);
 }
+
+TEST_F(LrmFileTest, ListEntryWithBrokenCharactersReadsBackTheSameAfterEverySave)
+{
+    // Found by fuzzing: a lead byte followed by a control byte or a space
+    // paired up differently once the writer or the reader dropped that byte.
+    const GbkString entries[] = {"\xB9\xDC\xFF\x1A\xCB\xB6\xCA\xBF", "\xB9\xDC\xFF \xCB\xB6", "\xFF\"x", "a\xFF"};
+    for (const GbkString& entry : entries) {
+        MemoryForm form;
+        form.setText("MemZaiZhiXueWei", entry);
+        form.setText("MemXingMing1", entry);
+        MemoryForm once;
+        ParseLrmText(once, BuildLrmRecord(form));
+        MemoryForm twice;
+        ParseLrmText(twice, BuildLrmRecord(once));
+        EXPECT_EQ(twice.text("MemZaiZhiXueWei"), once.text("MemZaiZhiXueWei"));
+        EXPECT_EQ(twice.text("MemXingMing1"), once.text("MemXingMing1"));
+        EXPECT_EQ(once.text("MemXingMing2"), ""); // nothing shifted into the next entry
+    }
+}
