@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,11 @@ struct ReplaceCase {
     const char* replacement;
     std::string expected;
 };
+
+void PrintTo(const ReplaceCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class RegexReplace : public testing::TestWithParam<ReplaceCase> {};
 

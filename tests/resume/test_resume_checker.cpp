@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -41,6 +42,11 @@ struct CheckCase {
     std::string workDate;
     std::vector<std::string> messages;
 };
+
+void PrintTo(const CheckCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class CheckResumeCase : public testing::TestWithParam<CheckCase> {};
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 using namespace velmora;
@@ -16,6 +17,11 @@ struct CleanupCase {
     std::string before; // UTF-8
     std::string after;
 };
+
+void PrintTo(const CleanupCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 std::string caseName(const testing::TestParamInfo<CleanupCase>& info)
 {
