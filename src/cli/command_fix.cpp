@@ -19,9 +19,10 @@ int runFix(std::span<const std::string> args)
     const std::string& file = rest[0];
     const QString path = pathArgument(file);
 
-    // A form that cannot be read whole is never written back.
+    // A form that cannot be read whole is never written back. The photo is
+    // not read: its file stays as it is rather than being encoded again.
     MemoryForm form;
-    LoadLrmFile(form, path);
+    LoadLrmTexts(form, path);
     const GbkString before = form.text("MemJianLi");
     if (punctuation)
         ReplaceEnglishPunctuation(form);

@@ -4,6 +4,7 @@
 #include "../document/gbk_literal.h"
 #include "document/lrm_file.h"
 #include "document/memory_form.h"
+#include "resume/resume_cleanup.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -111,6 +112,26 @@ TEST_F(ResumeCli, FixWithOneCleanUp)
     EXPECT_EQ(runCli({"fix", spaces, "--spaces"}).exitCode, 0);
     EXPECT_EQ(resumeOf(punctuation), G("A（1）\r\n  B"));
     EXPECT_EQ(resumeOf(spaces), G("A(1)B"));
+}
+
+TEST_F(ResumeCli, FixLeavesThePhotoFileAlone)
+{
+    const QString path = dir_.filePath("example.lrm");
+    const QString photo = dir_.filePath("example.Pic");
+    ASSERT_TRUE(QFile::copy(exampleForm(), path));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VELMORA_SOURCE_DIR "/examples/张明远.Pic"), photo));
+    QFile photoFile(photo);
+    ASSERT_TRUE(photoFile.open(QIODevice::ReadOnly));
+    const QByteArray photoBytes = photoFile.readAll();
+    photoFile.close();
+
+    const GbkString before = resumeOf(path);
+    const CliResult result = runCli({"fix", path, "--spaces"});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_NE(resumeOf(path), before) << "the example's indented note joins its entry";
+    EXPECT_EQ(resumeOf(path), ReplaceResumeSpaces(before));
+    ASSERT_TRUE(photoFile.open(QIODevice::ReadOnly));
+    EXPECT_EQ(photoFile.readAll(), photoBytes);
 }
 
 TEST_F(ResumeCli, FixNeedsACleanUpAndAReadableForm)
