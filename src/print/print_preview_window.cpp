@@ -232,7 +232,10 @@ void PrintPreviewWindow::updatePageControls()
 
 bool PrintPreviewWindow::findText(const QString& text)
 {
-    if (text.isEmpty())
+    // Spaces do not count: "张三" finds the name printed as "张  三".
+    const auto withoutSpaces = [](QString shown) { return shown.remove(u' ').remove(u'　'); };
+    const QString wanted = withoutSpaces(text);
+    if (wanted.isEmpty())
         return false;
     // Walk every object once, starting behind the last hit and wrapping.
     std::vector<std::pair<int, int>> order;
@@ -247,7 +250,7 @@ bool PrintPreviewWindow::findText(const QString& text)
             *report_.pages[std::size_t(page)].objects[std::size_t(object)];
         const QStringList texts = candidate.texts();
         const bool hit = std::any_of(texts.begin(), texts.end(), [&](const QString& shown) {
-            return shown.contains(text, Qt::CaseInsensitive);
+            return withoutSpaces(shown).contains(wanted, Qt::CaseInsensitive);
         });
         if (!hit)
             continue;

@@ -43,8 +43,9 @@ public:
     void setZoom(double zoom);
     double zoom() const { return zoom_; }
 
-    /// Finds `text` in the pages' texts, from the object after the last
-    /// hit on; shows its page and marks it. False when nothing holds it.
+    /// Finds `text` in the pages' texts, spaces not counting, from the
+    /// object after the last hit on; shows its page and marks it. False
+    /// when nothing holds it.
     bool findText(const QString& text);
 
     /// The system's page set-up dialog, for the printer used by printReport.
