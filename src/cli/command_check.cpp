@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <exception>
+#include <optional>
 #include <thread>
 
 namespace velmora::cli {
@@ -18,7 +19,7 @@ namespace {
 struct CheckOutcome {
     std::string report;                // UTF-8, as CheckMessages holds it
     std::vector<std::string> messages; // UTF-8; empty when the resume passed
-    std::string error;                 // why the form could not be read or checked
+    std::optional<std::string> error;  // why the form could not be read or checked
 };
 
 CheckOutcome checkForm(const std::string& path)
@@ -74,10 +75,10 @@ int runCheck(std::span<const std::string> args)
     std::string text;
     for (std::size_t i = 0; i < paths.size(); ++i) {
         const CheckOutcome& outcome = outcomes[i];
-        if (!outcome.error.empty()) {
+        if (outcome.error) {
             exitCode = kExitBadInput;
-            printErr(paths[i] + ": " + outcome.error + "\n");
-            results.push_back({{"file", paths[i]}, {"error", outcome.error}});
+            printErr(paths[i] + ": " + *outcome.error + "\n");
+            results.push_back({{"file", paths[i]}, {"error", *outcome.error}});
             continue;
         }
         if (!outcome.messages.empty() && exitCode == kExitOk)
