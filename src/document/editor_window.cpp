@@ -289,7 +289,7 @@ private:
 
 TMDIChild::TMDIChild(QWidget* parent) : QWidget(parent), caption_(QStringLiteral("MDIChild"))
 {
-    setWindowTitle(caption_ + QStringLiteral("[*]"));
+    setWindowTitle(caption_);
     setAttribute(Qt::WA_DeleteOnClose, false); // the sub-window owns and deletes us
     textControls_.resize(textFields().size(), nullptr);
 
@@ -453,8 +453,13 @@ void TMDIChild::setPhoto(std::optional<Photo> photo)
 void TMDIChild::setCaption(const QString& caption)
 {
     caption_ = caption;
-    // "[*]" shows as "*" while the form has unsaved changes.
-    setWindowTitle(caption + QStringLiteral("[*]"));
+    updateWindowTitle();
+}
+
+void TMDIChild::updateWindowTitle()
+{
+    // The caption with a change marker while the form has unsaved changes.
+    setWindowTitle(modified_ ? caption_ + QStringLiteral(" *") : caption_);
 }
 
 void TMDIChild::focusControl(std::string_view name)
@@ -465,8 +470,10 @@ void TMDIChild::focusControl(std::string_view name)
 
 void TMDIChild::setModified(bool modified)
 {
+    if (modified_ == modified)
+        return;
     modified_ = modified;
-    setWindowModified(modified);
+    updateWindowTitle();
 }
 
 void TMDIChild::OpenDocument(const QString& path)

@@ -83,6 +83,7 @@ private:
     void scaleFrontPage(int numerator, int denominator);
     void applyHangingIndent();
     void setModified(bool modified);
+    void updateWindowTitle();
     bool finishSave(bool written, const LrmWriteReport& report);
     /// Asks whether to save a changed form; false keeps the window open.
     bool maybeSave();

@@ -1,0 +1,73 @@
+// Starting the program's main window offscreen and opening the example form,
+// and the memory ten open forms take.
+//
+//     build/bin/bench_window
+
+#include "app/main_window.h"
+#include "document/editor_window.h"
+#include "document/song_font.h"
+
+#include <QApplication>
+#include <QFile>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+const QString kExampleForm = QStringLiteral(VELMORA_SOURCE_DIR "/examples/张明远.lrm");
+
+// Resident memory of this process, in bytes.
+double residentBytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() * 1024;
+    return 0;
+}
+
+// From nothing to a shown main window with the example form filled in its
+// editor window, painted once.
+void BM_StartAndOpenExample(benchmark::State& state)
+{
+    for (auto _ : state) {
+        velmora::TFrmMain window(kExampleForm);
+        window.show();
+        QApplication::processEvents();
+        velmora::TMDIChild* editor = window.activeEditor();
+        if (!editor || editor->text("MemXingMing").empty()) {
+            state.SkipWithError("the example form did not open");
+            break;
+        }
+        benchmark::DoNotOptimize(editor->grab());
+    }
+}
+BENCHMARK(BM_StartAndOpenExample)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_TenFormsOpen(benchmark::State& state)
+{
+    for (auto _ : state) {
+        velmora::TFrmMain window;
+        window.show();
+        for (int i = 0; i < 10; ++i)
+            window.OpenLrm(kExampleForm);
+        QApplication::processEvents();
+        benchmark::DoNotOptimize(window.grab());
+        state.counters["resident_MB"] = residentBytes() / (1024.0 * 1024.0);
+    }
+}
+BENCHMARK(BM_TenFormsOpen)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    velmora::installSongFontSubstitution();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+}

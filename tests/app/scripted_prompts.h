@@ -1,0 +1,37 @@
+#pragma once
+
+#include "app/user_prompts.h"
+
+#include <QList>
+#include <QStringList>
+
+/// Answers every dialog from a script, and records what was shown. While it
+/// lives it replaces the program's real dialogs. A file dialog without a
+/// scripted path is cancelled; a question without a scripted answer gets
+/// its last button (Esc).
+class ScriptedPrompts final : public velmora::UserPrompts {
+public:
+    ScriptedPrompts() { velmora::setUserPrompts(this); }
+    ~ScriptedPrompts() override { velmora::setUserPrompts(nullptr); }
+
+    QStringList paths;   ///< chosen by the next file dialogs
+    QList<int> answers;  ///< buttons chosen by the next questions
+
+    QStringList dialogs; ///< object names of the file dialogs shown
+    QStringList presets; ///< the file names they offered
+    QStringList messages;
+    QStringList questions;
+
+    QString chooseFile(QWidget*, const velmora::FileDialogSpec& dialog, const QString& preset) override
+    {
+        dialogs << dialog.objectName;
+        presets << preset;
+        return paths.isEmpty() ? QString() : paths.takeFirst();
+    }
+    void showMessage(QWidget*, const QString& text) override { messages << text; }
+    int ask(QWidget*, const QString& text, const QStringList& buttons) override
+    {
+        questions << text + QStringLiteral(" [") + buttons.join(u'/') + u']';
+        return answers.isEmpty() ? int(buttons.size()) - 1 : answers.takeFirst();
+    }
+};

@@ -1,0 +1,330 @@
+#include "scripted_prompts.h"
+
+#include "app/main_window.h"
+#include "document/editor_window.h"
+#include "document/field_table.h"
+#include "document/gbk.h"
+#include "document/page_layout.h"
+
+#include <QFile>
+#include <QImage>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QWheelEvent>
+
+#include <memory>
+
+using namespace velmora;
+
+namespace {
+
+const QString kExampleForm = QStringLiteral(VELMORA_SOURCE_DIR "/examples/张明远.lrm");
+
+GbkString gbkText(const char* utf8)
+{
+    return gbk::fromUtf8(utf8);
+}
+
+void turnWheel(QWidget* widget, int delta)
+{
+    const QPointF centre(widget->width() / 2.0, widget->height() / 2.0);
+    QWheelEvent event(centre, widget->mapToGlobal(centre), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(widget, &event);
+}
+
+} // namespace
+
+class EditorWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        prompts = std::make_unique<ScriptedPrompts>();
+        window = std::make_unique<TFrmMain>();
+        window->resize(900, 700);
+        window->show();
+        editor = window->NewDocument();
+        QCoreApplication::processEvents();
+    }
+    void cleanup()
+    {
+        window.reset();
+        prompts.reset();
+    }
+
+    void controlsLieWhereTheFieldTablePutsThem()
+    {
+        for (const FieldSpec& field : fieldTable()) {
+            QWidget* widget = editor->control(field.control);
+            QVERIFY2(widget, field.control.data());
+            QCOMPARE(widget->objectName(), QString::fromUtf8(field.control.data(), qsizetype(field.control.size())));
+            QCOMPARE(widget->geometry(), QRect(field.left, field.top, field.width, field.height));
+            QCOMPARE(widget->parentWidget(), editor->pagePanel(field.page));
+            if (field.kind != FieldKind::Photo)
+                QCOMPARE(widget->font().pixelSize(), 16);
+        }
+        for (Page page : {Page::Front, Page::Back})
+            QCOMPARE(editor->pagePanel(page)->size(), QSize(kPageWidth, kPageHeight));
+        QCOMPARE(editor->pages()->tabText(0), QStringLiteral("任免表正面"));
+        QCOMPARE(editor->pages()->tabText(1), QStringLiteral("任免表背面"));
+        QCOMPARE(editor->pages()->currentIndex(), 0);
+    }
+
+    void tabWalksTheFieldTable()
+    {
+        for (Page page : {Page::Front, Page::Back}) {
+            QStringList expected;
+            for (const FieldSpec& field : textFields())
+                if (field.page == page)
+                    expected << QString::fromUtf8(field.control.data(), qsizetype(field.control.size()));
+            QStringList walked{expected.first()};
+            QWidget* widget = editor->control(expected.first().toStdString());
+            while (walked.size() < expected.size()) {
+                widget = widget->nextInFocusChain();
+                while (!expected.contains(widget->objectName()))
+                    widget = widget->nextInFocusChain();
+                walked << widget->objectName();
+            }
+            QCOMPARE(walked, expected);
+        }
+    }
+
+    void textsTravelAsGbkWithCrLf()
+    {
+        const GbkString resume = gbkText("1990.09--1994.07  北京大学学生\r\n1994.07--  某单位工作\r\n");
+        editor->setText("MemJianLi", resume);
+        QCOMPARE(editor->text("MemJianLi"), resume);
+        editor->setText("MemDanWei7", gbkText("第一行\r\n第二行"));
+        QCOMPARE(editor->text("MemDanWei7"), gbkText("第一行\r\n第二行"));
+        QCOMPARE(static_cast<QPlainTextEdit*>(editor->control("MemDanWei7"))->toPlainText(),
+                 QStringLiteral("第一行\n第二行"));
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, editor->text("MemNoSuchField"));
+    }
+
+    void resumeHasAHangingIndent()
+    {
+        QTextEdit* box = editor->resumeBox();
+        QVERIFY(!box->acceptRichText());
+        editor->setText("MemJianLi", gbkText("1990.09--1994.07  第一条\r\n1994.07--  第二条"));
+        int blocks = 0;
+        for (QTextBlock block = box->document()->begin(); block.isValid(); block = block.next(), ++blocks) {
+            QCOMPARE(block.blockFormat().leftMargin(), 144.0);
+            QCOMPARE(block.blockFormat().textIndent(), -144.0);
+        }
+        QCOMPARE(blocks, 2);
+        QCOMPARE(box->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    }
+
+    void resumeVisualLines()
+    {
+        editor->setText("MemJianLi", gbkText("第一行\r\n第二行\r\n"));
+        QCOMPARE(editor->resumeVisualLineCount(), 2);
+        // A long entry wraps; its lines count one each.
+        GbkString entry = gbkText("1990.09--1994.07  ");
+        for (int i = 0; i < 40; ++i)
+            entry += gbkText("长");
+        editor->setText("MemJianLi", entry);
+        QVERIFY(editor->resumeVisualLineCount() >= 2);
+        editor->setText("MemJianLi", {});
+        QCOMPARE(editor->resumeVisualLineCount(), 0);
+    }
+
+    void zoomSteps()
+    {
+        QWidget* front = editor->pagePanel(Page::Front);
+        QList<int> widths{front->width()};
+        for (int i = 0; i < 4; ++i) {
+            editor->ZoomOutPage();
+            widths << front->width();
+        }
+        QCOMPARE(widths, (QList<int>{921, 829, 746, 671, 671}));
+
+        auto fresh = window->NewDocument();
+        front = fresh->pagePanel(Page::Front);
+        fresh->ZoomInPage();
+        QCOMPARE(front->width(), 1023);
+        fresh->ZoomInPage();
+        QCOMPARE(front->width(), 1023);
+        // Every place, size and font size is scaled and rounded on its own.
+        QCOMPARE(fresh->control("MemXingMing")->geometry(), QRect(272, 44, 100, 46));
+        QCOMPARE(fresh->control("Image1")->geometry(), QRect(701, 44, 143, 179));
+        QCOMPARE(fresh->control("MemXingMing")->font().pixelSize(), 17); // 12 pt → 13 pt
+        QCOMPARE(front->height(), 890);
+        // The back page never zooms, and zooming changes nothing of the form.
+        QCOMPARE(fresh->pagePanel(Page::Back)->size(), QSize(921, 801));
+        QVERIFY(!fresh->isModified());
+    }
+
+    void zoomCommandsActOnTheActiveWindow()
+    {
+        window->action(ActionId::ZoomIn)->trigger();
+        QCOMPARE(editor->pagePanel(Page::Front)->width(), 1023);
+        window->action(ActionId::ZoomOut)->trigger();
+        QCOMPARE(editor->pagePanel(Page::Front)->width(), 921);
+    }
+
+    void wheelScrollsThePage()
+    {
+        QScrollBar* bar = editor->scrollBox(Page::Front)->verticalScrollBar();
+        QVERIFY(bar->maximum() > 120);
+        QWidget* resumeViewport = editor->resumeBox()->viewport();
+        turnWheel(static_cast<QPlainTextEdit*>(editor->control("MemXianRen"))->viewport(), -120);
+        QCOMPARE(bar->value(), 120);
+        turnWheel(resumeViewport, -120);
+        QCOMPARE(bar->value(), qMin(240, bar->maximum()));
+        turnWheel(resumeViewport, 120);
+        QCOMPARE(bar->value(), qMin(240, bar->maximum()) - 120);
+        for (int i = 0; i < 20; ++i)
+            turnWheel(editor->pagePanel(Page::Front), -120);
+        QCOMPARE(bar->value(), bar->maximum());
+        for (int i = 0; i < 20; ++i)
+            turnWheel(editor->pagePanel(Page::Front), 120);
+        QCOMPARE(bar->value(), 0);
+    }
+
+    void backPageFirstShowsScrolledDown()
+    {
+        QScrollBar* bar = editor->scrollBox(Page::Back)->verticalScrollBar();
+        editor->pages()->setCurrentIndex(1);
+        QCoreApplication::processEvents();
+        QVERIFY(bar->maximum() > 119);
+        QCOMPARE(bar->value(), 119);
+
+        // A window tall enough for the whole page has nothing to scroll.
+        TFrmMain tall;
+        tall.resize(1000, 1100);
+        tall.show();
+        TMDIChild* roomy = tall.NewDocument();
+        roomy->pages()->setCurrentIndex(1);
+        QCoreApplication::processEvents();
+        QCOMPARE(roomy->scrollBox(Page::Back)->verticalScrollBar()->value(), 0);
+    }
+
+    void photoDoubleClick()
+    {
+        QTemporaryDir dir;
+        const QString picture = dir.filePath(QStringLiteral("photo.bmp"));
+        QImage image(300, 400, QImage::Format_RGB32);
+        image.fill(Qt::blue);
+        QVERIFY(image.save(picture));
+        QWidget* photo = editor->control("Image1");
+
+        // Cancelled: nothing changes.
+        QTest::mouseDClick(photo, Qt::LeftButton);
+        QCOMPARE(prompts->dialogs, QStringList{"OpenPictureDialog"});
+        QVERIFY(!editor->photo());
+        QVERIFY(!editor->isModified());
+
+        prompts->paths = {picture};
+        QTest::mouseDClick(photo, Qt::LeftButton);
+        QVERIFY(editor->photo());
+        QCOMPARE(editor->photo()->image.size(), QSize(300, 400));
+        QCOMPARE(photo->size(), QSize(129, 161));
+        QCOMPARE(photo->grab().toImage().pixelColor(64, 80), QColor(Qt::blue));
+        QVERIFY(editor->isModified());
+
+        // A damaged picture: its error is shown and the photo stays.
+        const QString damaged = dir.filePath(QStringLiteral("damaged.jpg"));
+        QFile file(damaged);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("\xFF\xD8 not a picture");
+        file.close();
+        prompts->paths = {damaged};
+        QTest::mouseDClick(photo, Qt::LeftButton);
+        QCOMPARE(prompts->messages.size(), 1);
+        QVERIFY(editor->photo());
+        QCOMPARE(editor->photo()->image.size(), QSize(300, 400));
+    }
+
+    void savedFormOpensAgain()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("保存.lrm"));
+        for (const FieldSpec& field : textFields())
+            editor->setText(field.control, gbkText("值"));
+        editor->setText("MemJianLi", gbkText("1990.09--  第一条\r\n第二行\r\n"));
+        editor->setText("MemXianRen", gbkText("处长，副局长"));
+        QImage image(40, 50, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        editor->setPhoto(Photo{PhotoKind::Bitmap, image});
+        QCOMPARE(editor->windowTitle(), QStringLiteral("新任免表 *"));
+
+        prompts->paths = {path};
+        window->action(ActionId::FileSave1)->trigger();
+        QCOMPARE(prompts->dialogs, QStringList{"SaveLRMDialog"});
+        QCOMPARE(editor->caption(), path);
+        QCOMPARE(editor->state.EditMode, GbkString("edit"));
+        QCOMPARE(editor->state.FileName, path);
+        QVERIFY(!editor->isModified());
+        QCOMPARE(editor->windowTitle(), path);
+        QVERIFY(prompts->messages.isEmpty());
+        QVERIFY(QFile::exists(dir.filePath(QStringLiteral("保存.Pic"))));
+
+        // "保存" again writes to the same file without asking.
+        editor->setText("MemXingMing", gbkText("新名"));
+        window->action(ActionId::FileSave1)->trigger();
+        QCOMPARE(prompts->dialogs.size(), 1);
+
+        TMDIChild* reopened = window->OpenLrm(path);
+        QVERIFY(reopened && reopened != editor);
+        for (const FieldSpec& field : textFields()) {
+            const std::string_view name = field.control;
+            const GbkString expected = name == "MemTianBiao" || name == "MemTianBiaoRen" ? GbkString()
+                                                                                         : editor->text(name);
+            QCOMPARE(reopened->text(name), expected);
+        }
+        QVERIFY(reopened->photo());
+        QCOMPARE(reopened->photo()->image.size(), QSize(40, 50));
+    }
+
+    void saveAsCancelledKeepsAskingForAName()
+    {
+        TMDIChild* opened = window->OpenLrm(kExampleForm);
+        window->action(ActionId::FileSaveAs1)->trigger();
+        QCOMPARE(opened->state.EditMode, GbkString("add"));
+        window->action(ActionId::FileSave1)->trigger();
+        QCOMPARE(prompts->dialogs, (QStringList{"SaveLRMDialog", "SaveLRMDialog"}));
+        QCOMPARE(opened->caption(), kExampleForm);
+    }
+
+    void saveTellsWhichFieldsWereAdjusted()
+    {
+        QTemporaryDir dir;
+        editor->setText("MemChengWei3", gbkText("父@亲"));
+        prompts->paths = {dir.filePath(QStringLiteral("adjusted.lrm"))};
+        QVERIFY(editor->SaveLrm());
+        QCOMPARE(prompts->messages.size(), 1);
+        QVERIFY2(prompts->messages[0].contains(QStringLiteral("称谓3")), qPrintable(prompts->messages[0]));
+    }
+
+    void changeMarkerInTheCaption()
+    {
+        auto* subWindow = qobject_cast<QMdiSubWindow*>(editor->parentWidget());
+        QCOMPARE(subWindow->windowTitle(), QStringLiteral("新任免表"));
+        QTest::keyClicks(editor->control("MemXingBie"), QStringLiteral("M"));
+        QVERIFY(editor->isModified());
+        QCOMPARE(subWindow->windowTitle(), QStringLiteral("新任免表 *"));
+        QCOMPARE(editor->caption(), QStringLiteral("新任免表"));
+    }
+
+private:
+    std::unique_ptr<ScriptedPrompts> prompts;
+    std::unique_ptr<TFrmMain> window;
+    TMDIChild* editor = nullptr;
+};
+
+QObject* createEditorWindowTest()
+{
+    return new EditorWindowTest;
+}
+
+#include "test_editor_window.moc"

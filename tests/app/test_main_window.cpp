@@ -1,0 +1,529 @@
+#include "scripted_prompts.h"
+
+#include "app/about_box.h"
+#include "app/main_window.h"
+#include "document/editor_window.h"
+#include "document/error.h"
+#include "document/gbk.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QDate>
+#include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <memory>
+
+using namespace velmora;
+
+namespace {
+
+const QString kExampleForm = QStringLiteral(VELMORA_SOURCE_DIR "/examples/张明远.lrm");
+
+QStringList names(const QList<QAction*>& actions)
+{
+    QStringList result;
+    for (QAction* action : actions)
+        result << (action->isSeparator() ? QStringLiteral("-") : action->objectName());
+    return result;
+}
+
+// Closes the windows that were closed and lets the enabling catch up.
+void settle()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        prompts = std::make_unique<ScriptedPrompts>();
+        window = std::make_unique<TFrmMain>();
+        window->show();
+        settle();
+    }
+    void cleanup()
+    {
+        // Destroying the window closes nothing, so nothing asks.
+        window.reset();
+        prompts.reset();
+    }
+
+    void actionTable_data()
+    {
+        QTest::addColumn<QString>("category");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("toolTip");
+        QTest::addColumn<QString>("shortcut");
+        QTest::addColumn<bool>("hasIcon");
+        QTest::addColumn<int>("group");
+        QTest::addColumn<bool>("checked");
+        QTest::addColumn<int>("order");
+
+        // name, category, caption, tooltip (the hint's short part), shortcut,
+        // icon, radio group (0 none, -1 checkable alone), checked at start
+        int order = 0;
+        auto row = [&order](const char* name, const char* category, const char* caption, const char* tip,
+                            const char* shortcut, bool icon, int group = 0, bool checked = false) {
+            QTest::newRow(name) << QString::fromLatin1(category) << QString::fromUtf8(caption)
+                                << QString::fromUtf8(tip) << QString::fromLatin1(shortcut) << icon << group
+                                << checked << order++;
+        };
+        row("FileOpen1", "File", "打开(&O)", "打开档案", "Ctrl+O", true);
+        row("ZoomIn", "View", "放大", "", "", true);
+        row("FileClose1", "File", "关闭(&C)", "Close", "", false);
+        row("FileExit1", "File", "退出(&E)", "Exit", "", false);
+        row("WindowCascade1", "Window", "级联窗口", "Cascade", "", true);
+        row("WindowTileHorizontal1", "Window", "水平平铺", "Tile Horizontally", "", true);
+        row("WindowTileVertical1", "Window", "垂直平铺", "Tile Vertically", "", true);
+        row("WindowMinimizeAll1", "Window", "最小化窗口", "Minimize All", "", false);
+        row("WindowArrangeAll1", "Window", "重新排列窗口", "Arrange All", "", false);
+        row("HelpAbout1", "Help", "关于...", "显示程序开发信息", "", false);
+        row("ZoomOut", "View", "缩小", "", "", true);
+        row("ZoomTo", "View", "缩放至", "", "", false);
+        row("FirstPage", "Document", "首页", "", "", true);
+        row("PreviousPage", "Document", "上一页", "", "", true);
+        row("NextPage", "Document", "下一页", "", "", true);
+        row("LastPage", "Document", "尾页", "", "", true);
+        row("RotateClock", "View", "顺时针旋转", "", "", true);
+        row("RotateCounterClock", "View", "逆时针旋转", "", "", true);
+        row("GotoPage", "Document", "转到指定页", "", "", false);
+        row("ActualSizeAction", "View", "实际大小", "", "", true, 1, true);
+        row("FitPageAction", "View", "适合页面", "", "", true, 1);
+        row("FitWidthAction", "View", "适合宽度", "", "", true, 1);
+        row("ImportFromWord", "Tools", "导入Word", "从Word格式导入任免表", "", true, 2);
+        row("ExportToWord", "Tools", "导出Word", "导出到Word格式", "", true, 2);
+        row("PrinterSetupAction", "File", "打印设置(&U)", "", "", false);
+        row("PrintAction", "File", "打印(&P)", "", "", true);
+        row("FullScreenAction", "View", "全屏显示", "", "", true, 1);
+        row("BookmarkAction", "View", "显示书签", "", "", true, -1, true);
+        row("FileSave1", "File", "保存", "", "Ctrl+S", true);
+        row("CheckJL", "Tools", "检查简历", "检查简历", "", true);
+        row("ReplaceJL", "Tools", "替换英文字符", "替换英文字符", "", true);
+        row("ReplaceJL2", "Tools", "替换简历空格", "替换简历空格", "", true);
+        row("FileSaveAs1", "File", "另存为", "另存为", "", true);
+        row("FileNew1", "File", "新建", "", "Ctrl+N", true);
+    }
+    void actionTable()
+    {
+        QFETCH(QString, category);
+        QFETCH(QString, caption);
+        QFETCH(QString, toolTip);
+        QFETCH(QString, shortcut);
+        QFETCH(bool, hasIcon);
+        QFETCH(int, group);
+        QFETCH(bool, checked);
+        QFETCH(int, order);
+
+        // The main window's own actions, in the order of the table.
+        const QList<QAction*> actions = window->findChildren<QAction*>(QString(), Qt::FindDirectChildrenOnly);
+        QCOMPARE(actions.size(), 34);
+        QAction* action = actions[order];
+        QCOMPARE(action->objectName(), QString::fromLatin1(QTest::currentDataTag()));
+        QCOMPARE(action->property("category").toString(), category);
+        QCOMPARE(action->text(), caption);
+        if (!toolTip.isEmpty())
+            QCOMPARE(action->toolTip(), toolTip);
+        QCOMPARE(action->shortcut(), QKeySequence(shortcut));
+        QCOMPARE(!action->icon().isNull(), hasIcon);
+        if (hasIcon)
+            QVERIFY(!action->icon().pixmap(16, 16).isNull());
+        QCOMPARE(action->isCheckable(), group != 0);
+        QCOMPARE(action->isChecked(), checked);
+        QCOMPARE(action->actionGroup() != nullptr, group > 0);
+    }
+
+    void radioGroupsMoveTheMark()
+    {
+        // A handler only for the test: the mark is set before the handler runs.
+        QList<QString> ran;
+        window->setHandler(ActionId::ImportFromWord, [&] { ran << QStringLiteral("import"); });
+        window->setHandler(ActionId::ExportToWord, [&] { ran << QStringLiteral("export"); });
+        QAction* import = window->action(ActionId::ImportFromWord);
+        QAction* exportAction = window->action(ActionId::ExportToWord);
+        import->trigger();
+        QVERIFY(import->isChecked() && !exportAction->isChecked());
+        exportAction->trigger();
+        QVERIFY(!import->isChecked() && exportAction->isChecked());
+        exportAction->trigger();
+        QVERIFY(exportAction->isChecked());
+        QCOMPARE(ran, (QList<QString>{"import", "export", "export"}));
+    }
+
+    void menus_data()
+    {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QStringList>("entries");
+        QTest::newRow("File1") << QStringLiteral("文件(&F)")
+                               << QStringList{"FileOpen1", "-", "FileNew1", "-", "FileSave1", "FileSaveAs1",
+                                              "FileClose1", "-", "PrintAction", "PrinterSetupAction", "-",
+                                              "FileExit1"};
+        QTest::newRow("View1") << QStringLiteral("查看(&V)")
+                               << QStringList{"BookmarkAction", "-", "ZoomIn", "ZoomOut", "ZoomTo", "-",
+                                              "ActualSizeAction", "FitWidthAction", "FitPageAction", "-"};
+        QTest::newRow("Document1") << QStringLiteral("文档")
+                                   << QStringList{"FirstPage", "PreviousPage", "NextPage", "LastPage", "-",
+                                                  "GotoPage"};
+        QTest::newRow("Tools") << QStringLiteral("数据交换") << QStringList{"ImportFromWord", "ExportToWord"};
+        QTest::newRow("Window1") << QStringLiteral("窗口")
+                                 << QStringList{"WindowCascade1", "WindowTileHorizontal1", "WindowTileVertical1",
+                                                "WindowMinimizeAll1", "WindowArrangeAll1"};
+        QTest::newRow("Help1") << QStringLiteral("帮助(&H)") << QStringList{"HelpAbout1Item"};
+    }
+    void menus()
+    {
+        QFETCH(QString, caption);
+        QFETCH(QStringList, entries);
+        auto* menu = window->menuBar()->findChild<QMenu*>(QString::fromLatin1(QTest::currentDataTag()));
+        QVERIFY(menu);
+        QCOMPARE(menu->title(), caption);
+        QCOMPARE(names(menu->actions()), entries);
+    }
+
+    void menusInOrder()
+    {
+        QStringList menuNames;
+        for (QAction* action : window->menuBar()->actions())
+            menuNames << action->menu()->objectName();
+        QCOMPARE(menuNames, (QStringList{"File1", "View1", "Document1", "Tools", "Window1", "Help1"}));
+    }
+
+    void aboutEntryHasItsOwnCaption()
+    {
+        auto* item = window->findChild<QAction*>(QStringLiteral("HelpAbout1Item"));
+        QVERIFY(item);
+        QCOMPARE(item->text(), QStringLiteral("关于本系统"));
+        bool shown = false;
+        QTimer::singleShot(0, this, [&] {
+            auto* about = qobject_cast<TFrmAbout*>(QApplication::activeModalWidget());
+            shown = about && about->windowTitle() == QStringLiteral("关于") && about->size() == QSize(265, 163);
+            if (about)
+                about->findChild<QPushButton*>(QStringLiteral("OKBtn"))->click();
+        });
+        item->trigger();
+        QVERIFY(shown);
+    }
+
+    void toolbar()
+    {
+        auto* bar = window->findChild<QToolBar*>(QStringLiteral("ToolBar2"));
+        QVERIFY(bar);
+        QStringList entries;
+        for (QAction* action : bar->actions()) {
+            QWidget* button = bar->widgetForAction(action);
+            entries << (action->isSeparator() ? QStringLiteral("-") : button->objectName());
+        }
+        QCOMPARE(entries, (QStringList{"ToolButtonOpen", "ToolButtonNew", "ToolButtonSave", "ToolButtonSaveAs",
+                                       "ToolButtonPrint", "-", "PageButton18", "PageButton19", "PageButton21",
+                                       "PageButton20", "-", "ToolButtonZoomIn", "ToolButtonZoomOut", "-",
+                                       "ToolButtonActualSize", "ToolButtonFitwidth", "ToolButtonFitPage", "-",
+                                       "ToolButton19", "ToolButton20", "ToolButton11"}));
+        auto button = [&](const char* name) { return bar->findChild<QToolButton*>(QString::fromLatin1(name)); };
+        QCOMPARE(button("ToolButtonOpen")->defaultAction(), window->action(ActionId::FileOpen1));
+        QCOMPARE(button("ToolButtonFitwidth")->defaultAction(), window->action(ActionId::FitWidthAction));
+        QCOMPARE(button("ToolButton11")->defaultAction(), window->action(ActionId::ReplaceJL2));
+        // The bare page buttons run nothing, are enabled and show their icon.
+        for (const char* name : {"PageButton18", "PageButton19", "PageButton21", "PageButton20"}) {
+            QVERIFY(button(name)->isEnabled());
+            QVERIFY(!button(name)->defaultAction());
+            QVERIFY(!button(name)->icon().isNull());
+            QCOMPARE(button(name)->width(), 28);
+        }
+        QVERIFY(button("ToolButtonActualSize")->isChecked());
+        QVERIFY(!button("ToolButtonActualSize")->isEnabled());
+    }
+
+    void actionsWithoutHandlerStayGreyed()
+    {
+        for (ActionId id : {ActionId::FileExit1, ActionId::ZoomTo, ActionId::FirstPage, ActionId::PreviousPage,
+                            ActionId::NextPage, ActionId::LastPage, ActionId::RotateClock,
+                            ActionId::RotateCounterClock, ActionId::GotoPage, ActionId::ActualSizeAction,
+                            ActionId::FitPageAction, ActionId::FitWidthAction, ActionId::PrinterSetupAction,
+                            ActionId::FullScreenAction, ActionId::BookmarkAction})
+            QVERIFY2(!window->action(id)->isEnabled(), qPrintable(window->action(id)->objectName()));
+        window->NewDocument();
+        window->updateActions();
+        QVERIFY(!window->action(ActionId::GotoPage)->isEnabled());
+        // The subsystems' commands are enabled exactly when they have a handler.
+        for (ActionId id : {ActionId::ImportFromWord, ActionId::ExportToWord, ActionId::PrintAction,
+                            ActionId::CheckJL, ActionId::ReplaceJL, ActionId::ReplaceJL2})
+            QCOMPARE(window->action(id)->isEnabled(), window->hasHandler(id));
+        // The commands of the window itself always are.
+        for (ActionId id : {ActionId::FileOpen1, ActionId::FileNew1, ActionId::FileSave1, ActionId::FileSaveAs1,
+                            ActionId::ZoomIn, ActionId::ZoomOut, ActionId::HelpAbout1})
+            QVERIFY(window->action(id)->isEnabled());
+    }
+
+    void handlerEnablesItsAction()
+    {
+        TFrmMain fresh;
+        QAction* check = fresh.action(ActionId::CheckJL);
+        fresh.setHandler(ActionId::CheckJL, [] {});
+        QVERIFY(check->isEnabled());
+    }
+
+    void windowActionsFollowTheEditorWindows()
+    {
+        const ActionId windowActions[] = {ActionId::WindowCascade1, ActionId::WindowTileHorizontal1,
+                                          ActionId::WindowTileVertical1, ActionId::WindowMinimizeAll1,
+                                          ActionId::WindowArrangeAll1};
+        auto enabled = [&](ActionId id) { return window->action(id)->isEnabled(); };
+        for (ActionId id : windowActions)
+            QVERIFY(!enabled(id));
+        QVERIFY(!enabled(ActionId::FileClose1));
+
+        window->NewDocument();
+        window->NewDocument();
+        for (ActionId id : windowActions)
+            QVERIFY(enabled(id));
+        QVERIFY(enabled(ActionId::FileClose1));
+
+        window->action(ActionId::FileClose1)->trigger();
+        settle();
+        QCOMPARE(window->editorWindows().size(), 1);
+        QVERIFY(enabled(ActionId::WindowCascade1));
+
+        window->action(ActionId::FileClose1)->trigger();
+        settle();
+        QVERIFY(window->editorWindows().isEmpty());
+        for (ActionId id : windowActions)
+            QVERIFY(!enabled(id));
+        QVERIFY(!enabled(ActionId::FileClose1));
+    }
+
+    void tilingAndMinimizing()
+    {
+        window->resize(800, 700);
+        window->NewDocument();
+        window->NewDocument();
+        window->action(ActionId::WindowTileHorizontal1)->trigger();
+        QList<QMdiSubWindow*> windows = window->mdiArea()->subWindowList();
+        QCOMPARE(windows[0]->width(), windows[1]->width());
+        QVERIFY(windows[0]->geometry().bottom() < windows[1]->geometry().top()
+                || windows[1]->geometry().bottom() < windows[0]->geometry().top());
+        window->action(ActionId::WindowTileVertical1)->trigger();
+        QCOMPARE(windows[0]->height(), windows[1]->height());
+        QVERIFY(windows[0]->geometry().right() < windows[1]->geometry().left()
+                || windows[1]->geometry().right() < windows[0]->geometry().left());
+        window->action(ActionId::WindowMinimizeAll1)->trigger();
+        QVERIFY(windows[0]->isMinimized() && windows[1]->isMinimized());
+        window->action(ActionId::WindowArrangeAll1)->trigger();
+        QCOMPARE(windows[0]->geometry().bottom(), windows[1]->geometry().bottom());
+        QVERIFY(!windows[0]->geometry().intersects(windows[1]->geometry()));
+    }
+
+    void newForm()
+    {
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QTest::keyClick(window.get(), Qt::Key_N, Qt::ControlModifier);
+        QTest::keyClick(window.get(), Qt::Key_N, Qt::ControlModifier);
+        QCOMPARE(window->editorWindows().size(), 2);
+        TMDIChild* editor = window->activeEditor();
+        QVERIFY(editor);
+        QCOMPARE(editor->caption(), QStringLiteral("新任免表"));
+        QCOMPARE(editor->state.EditMode, GbkString("add"));
+        QCOMPARE(QString::fromStdString(editor->state.TodayText), QDate::currentDate().toString("yyyyMMdd"));
+        QVERIFY(editor->state.FileName.isEmpty());
+        QVERIFY(qobject_cast<QMdiSubWindow*>(editor->parentWidget())->isMaximized());
+        for (const FieldSpec& field : textFields())
+            QVERIFY(editor->text(field.control).empty());
+        QVERIFY(!editor->photo());
+        QCOMPARE(editor->scrollBox(Page::Front)->verticalScrollBar()->value(), 0);
+        QCOMPARE(editor->scrollBox(Page::Front)->verticalScrollBar()->singleStep(), 1);
+        QVERIFY(!editor->isModified());
+    }
+
+    void editorCommandsWithoutEditorDoNothing()
+    {
+        for (ActionId id : {ActionId::FileSave1, ActionId::FileSaveAs1, ActionId::ZoomIn, ActionId::ZoomOut,
+                            ActionId::FileClose1})
+            window->action(id)->trigger();
+        QVERIFY(window->editorWindows().isEmpty());
+        QVERIFY(prompts->messages.isEmpty());
+        QVERIFY(prompts->dialogs.isEmpty());
+    }
+
+    void startupArgument_data()
+    {
+        QTest::addColumn<QString>("argument");
+        QTest::addColumn<int>("windows");
+        QTest::addColumn<QStringList>("messages");
+        const QString missing = QStringLiteral("/nonexistent/缺少.lrm");
+        QTest::newRow("example form") << kExampleForm << 1 << QStringList{};
+        QTest::newRow("missing file") << missing << 0 << QStringList{missing + QStringLiteral(" 不存在，请检查！")};
+        QTest::newRow("none") << QString() << 0 << QStringList{};
+    }
+    void startupArgument()
+    {
+        QFETCH(QString, argument);
+        QFETCH(int, windows);
+        QFETCH(QStringList, messages);
+        TFrmMain started(argument);
+        QVERIFY(started.editorWindows().isEmpty()); // nothing before the window shows
+        started.show();
+        settle();
+        QCOMPARE(started.editorWindows().size(), windows);
+        QCOMPARE(prompts->messages, messages);
+        if (windows == 1) {
+            TMDIChild* editor = started.activeEditor();
+            QCOMPARE(editor->caption(), argument);
+            QCOMPARE(editor->state.EditMode, GbkString("edit"));
+            QCOMPARE(editor->state.FileName, argument);
+            QCOMPARE(gbk::toUnicode(editor->text("MemXingMing")), QStringLiteral("张明远"));
+            QVERIFY(editor->photo());
+            QVERIFY(qobject_cast<QMdiSubWindow*>(editor->parentWidget())->isMaximized());
+            QVERIFY(!editor->isModified());
+        }
+        // Showing again opens nothing more.
+        started.hide();
+        started.show();
+        settle();
+        QCOMPARE(started.editorWindows().size(), windows);
+    }
+
+    void openDialog()
+    {
+        prompts->paths = {kExampleForm};
+        window->action(ActionId::FileOpen1)->trigger();
+        QCOMPARE(prompts->dialogs, QStringList{"OpenDialog"});
+        QCOMPARE(window->editorWindows().size(), 1);
+        // Every open makes a new window, and cancelling opens nothing.
+        prompts->paths = {kExampleForm};
+        window->action(ActionId::FileOpen1)->trigger();
+        window->action(ActionId::FileOpen1)->trigger();
+        QCOMPARE(window->editorWindows().size(), 2);
+    }
+
+    void errorsReachTheDefaultHandler()
+    {
+        window->setHandler(ActionId::CheckJL, [] { throw Error("List index out of bounds (30)"); });
+        window->action(ActionId::CheckJL)->trigger();
+        QCOMPARE(prompts->messages, QStringList{"List index out of bounds (30)"});
+        QVERIFY(window->isVisible());
+    }
+
+    void damagedFile()
+    {
+        // A record that ends after field 29: all but the last field are read.
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("damaged.lrm"));
+        std::string utf8 = "\"王小明\",\"男\"";
+        for (int field = 2; field < 29; ++field)
+            utf8 += field == 9 || field == 10 ? ",\"#@#\"" : field >= 20 && field <= 24 ? ",\"@@@@@@@@@\"" : ",\"\"";
+        utf8 += ",\"呈报单位甲\"\r\n";
+        const GbkString record = gbk::fromUtf8(utf8);
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(record.data(), qint64(record.size()));
+        }
+        prompts->paths = {path};
+        window->action(ActionId::FileOpen1)->trigger();
+        QCOMPARE(prompts->messages, QStringList{"List index out of bounds (30)"});
+        TMDIChild* editor = window->activeEditor();
+        QVERIFY(editor);
+        QCOMPARE(editor->caption(), path);
+        QCOMPARE(gbk::toUnicode(editor->text("MemXingMing")), QStringLiteral("王小明"));
+        QVERIFY(editor->state.EditMode.empty());
+        QVERIFY(editor->state.FileName.isEmpty());
+
+        // "保存" never writes over the file; declining the other name writes nothing.
+        editor->setText("MemXingMing", gbk::fromUtf8("王晓明"));
+        window->action(ActionId::FileSave1)->trigger();
+        QCOMPARE(prompts->questions.size(), 1);
+        QVERIFY(prompts->questions[0].contains(QStringLiteral("另存为")));
+        QVERIFY(prompts->dialogs == QStringList{"OpenDialog"});
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray::fromStdString(record));
+
+        // Accepting saves the form under another name.
+        const QString other = dir.filePath(QStringLiteral("repaired.lrm"));
+        prompts->answers = {0};
+        prompts->paths = {other};
+        window->action(ActionId::FileSave1)->trigger();
+        QVERIFY(QFile::exists(other));
+        QCOMPARE(editor->state.EditMode, GbkString("edit"));
+        QCOMPARE(editor->caption(), other);
+        QVERIFY(!editor->isModified());
+    }
+
+    void closingAChangedForm_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("closed");
+        QTest::newRow("保存 and cancel the save dialog") << 0 << false;
+        QTest::newRow("不保存") << 1 << true;
+        QTest::newRow("取消") << 2 << false;
+    }
+    void closingAChangedForm()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, closed);
+        TMDIChild* editor = window->NewDocument();
+        editor->setText("MemXingMing", gbk::fromUtf8("李四"));
+        QVERIFY(editor->isModified());
+        prompts->answers = {answer};
+        window->action(ActionId::FileClose1)->trigger();
+        settle();
+        QCOMPARE(prompts->questions.size(), 1);
+        QVERIFY(prompts->questions[0].contains(QStringLiteral("[保存/不保存/取消]")));
+        QCOMPARE(window->editorWindows().isEmpty(), closed);
+    }
+
+    void closingAnUnchangedFormAsksNothing()
+    {
+        window->NewDocument();
+        window->action(ActionId::FileClose1)->trigger();
+        settle();
+        QVERIFY(window->editorWindows().isEmpty());
+        QVERIFY(prompts->questions.isEmpty());
+    }
+
+    void closingTheMainWindowAsksForEachChangedForm()
+    {
+        window->NewDocument();
+        TMDIChild* changed = window->NewDocument();
+        changed->setText("MemMinZu", gbk::fromUtf8("汉族"));
+        prompts->answers = {2};
+        QVERIFY(!window->close());
+        settle();
+        QCOMPARE(prompts->questions.size(), 1);
+        QVERIFY(window->editorWindows().contains(changed));
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("saved.lrm"));
+        prompts->answers = {0};
+        prompts->paths = {path};
+        QVERIFY(window->close());
+        QVERIFY(QFile::exists(path));
+    }
+
+private:
+    std::unique_ptr<ScriptedPrompts> prompts;
+    std::unique_ptr<TFrmMain> window;
+};
+
+QObject* createMainWindowTest()
+{
+    return new MainWindowTest;
+}
+
+#include "test_main_window.moc"
