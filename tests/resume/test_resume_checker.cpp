@@ -3,6 +3,7 @@
 #include "../document/gbk_literal.h"
 #include "document/error.h"
 #include "document/memory_form.h"
+#include "resume_cases.h"
 
 #include <gtest/gtest.h>
 
@@ -16,38 +17,6 @@ using namespace velmora;
 
 namespace {
 
-// Lines of a resume as the editor window joins them: CR LF after each.
-std::string lines(std::initializer_list<std::string_view> items)
-{
-    std::string text;
-    for (std::string_view item : items)
-        text.append(item).append("\r\n");
-    return text;
-}
-
-std::string report(const std::vector<std::string>& messages)
-{
-    std::string joined;
-    for (const std::string& message : messages)
-        joined += (joined.empty() ? "" : "\n") + message;
-    return "简历检查结果：\r\n" + joined + "\r\n(请仔细核对，以人工校核为准)";
-}
-
-const std::string kPassed = "太好了，通过检查，没有发现问题！";
-const std::string kNoWorkDate = "参加工作时间在简历中没有体现";
-
-struct CheckCase {
-    const char* name;
-    std::string resume; // UTF-8
-    std::string workDate;
-    std::vector<std::string> messages;
-};
-
-void PrintTo(const CheckCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
-
 class CheckResumeCase : public testing::TestWithParam<CheckCase> {};
 
 TEST_P(CheckResumeCase, GivesTheExactReport)
@@ -60,165 +29,24 @@ TEST_P(CheckResumeCase, GivesTheExactReport)
 
     const GbkString result = CheckResume(form);
 
-    EXPECT_EQ(gbk::toUtf8(result), report(c.messages));
+    EXPECT_EQ(gbk::toUtf8(result), c.report());
     EXPECT_EQ(form.state.CheckMessages, result);
     EXPECT_EQ(form.text("MemJianLi"), G(c.resume)) << "the checker changes no field";
 
     std::vector<GbkString> faults;
-    if (c.messages != std::vector<std::string>{kPassed})
+    if (!c.passed())
         for (const std::string& message : c.messages)
             faults.push_back(G(message));
     EXPECT_EQ(CheckReportMessages(result), faults);
 }
 
-const std::string k1990 = "1990.09--1994.07  甲大学学习";
-const std::string k1994 = "1994.07--2001.03  乙局科员";
-const std::string kOpen2001 = "2001.03--         乙局副局长";
+std::string caseName(const testing::TestParamInfo<CheckCase>& info)
+{
+    return info.param.name;
+}
 
-INSTANTIATE_TEST_SUITE_P(
-    WorkedExamples, CheckResumeCase,
-    testing::Values(CheckCase{"ThreeGoodEntries", lines({k1990, k1994, kOpen2001}), "199407", {kPassed}},
-                    CheckCase{"OneDigitMonthAndOneDash",
-                              lines({"1994.7-2001.03 乙局科员"}),
-                              "199407",
-                              {"日期格式不合规范，位置：1994.7", "日期连接符不合规范：1994.7-应使用双短横线",
-                               "日期与任职经历之间应使用两个半角空格符分开，位置：1994.7", kNoWorkDate}},
-                    CheckCase{"NoteWithDuring",
-                              lines({"2001.03--2005.06  乙局副局长（其间：2002.09--2004.07在丙党校学习）"}),
-                              "200103",
-                              {kPassed}},
-                    CheckCase{"NoteWithoutDuring",
-                              lines({"2001.03--2005.06  乙局副局长（2002.09--2004.07在丙党校学习）"}),
-                              "200103",
-                              {"经历2002.09--2004.07在2001.03--2005.06之间，请考虑是否要加“其间”"}},
-                    CheckCase{
-                        "MisspeltDuringOnTheNextLine",
-                        lines({"2001.03--2005.06  乙局副局长", "    （期间：2002.09--2004.07在丙党校学习）"}),
-                        "200103",
-                        {"第1行出现错别字“期间”"}},
-                    CheckCase{"GapAndReversedDates",
-                              lines({k1990, "1994.09--1993.01  乙局科员"}),
-                              "199009",
-                              {"从1994.07到1994.09日期空断", "起始日期1994.09大于结束日期1993.01"}},
-                    CheckCase{"DuringBeforeAnOpenEntry",
-                              lines({"2010.01--         丁局局长（其间：2009.05--2011.01在丙党校学习）"}),
-                              "201001",
-                              {"带“其间”的时间段2009.05不在2010.01--****之间"}},
-                    CheckCase{"OneDigitMonthInANote",
-                              lines({"2010.01--2012.05  丁局局长（其间：2011.3--2011.07学习）"}),
-                              "201001",
-                              {"第1行括号内日期格式不合规范，位置：2011.3"}}),
-    [](const testing::TestParamInfo<CheckCase>& info) { return std::string(info.param.name); });
-
-INSTANTIATE_TEST_SUITE_P(
-    EdgeCases, CheckResumeCase,
-    testing::Values(
-        CheckCase{"EmptyResume", "", "199001", {kNoWorkDate}},
-        CheckCase{"EmptyResumeAndWorkDate", "", "", {kNoWorkDate}},
-        CheckCase{"EmptyWorkDateMatchesAnOpenEntry", lines({kOpen2001}), "", {kPassed}},
-        CheckCase{"EmptyWorkDateWithClosedEntries", lines({k1990}), "", {kNoWorkDate}},
-        CheckCase{"WorkDateIsNotTrimmed", lines({k1990}), "199009 ", {kNoWorkDate}},
-        CheckCase{"LastLineWithoutBreakIsNoEntry",
-                  lines({k1990}) + "1995.01--2001.03  乙局科员",
-                  "199009",
-                  {kPassed}},
-        CheckCase{"LastLineWithBreakIsAnEntry",
-                  lines({k1990, "1995.01--2001.03  乙局科员"}),
-                  "199009",
-                  {"从1994.07到1995.01日期空断"}},
-        CheckCase{"EntryAfterAnOpenEntry",
-                  lines({kOpen2001, "2005.01--2006.01  丙"}),
-                  "200103",
-                  {"从****到2005.01日期空断"}},
-        CheckCase{"ThreeHyphens",
-                  lines({"1990.09---1994.07  甲", k1994}),
-                  "199009",
-                  {"日期连接符不合规范：1990.09---应使用双短横线", "从****到1994.07日期空断"}},
-        CheckCase{"TwoEmDashes",
-                  lines({"1990.09——1994.07  甲"}),
-                  "199009",
-                  {"日期连接符不合规范：1990.09——应使用双短横线"}},
-        CheckCase{"FullWidthSpacesAreNoGap",
-                  lines({"1990.09--1994.07　甲"}),
-                  "199009",
-                  {"日期与任职经历之间应使用两个半角空格符分开，位置：1990.09"}},
-        CheckCase{"OpenEntryNotAligned",
-                  lines({"2001.03--  乙局副局长"}),
-                  "200103",
-                  {"日期与任职经历不全或者没有对齐，位置：2001.03"}},
-        CheckCase{
-            "BlankSecondLine", lines({k1990, "", k1994}), "199009", {"简历第2行出现空行，请核实有无必要！"}},
-        CheckCase{"BlankLineBeforeANoteGoesWithTheJoin",
-                  lines({k1990, "", "    （其间：1991.01--1992.01学习）"}),
-                  "199009",
-                  {kPassed}},
-        CheckCase{
-            "HalfWidthPunctuationOncePerLine",
-            lines({"1990.09--1994.07  甲;(a):b;c)(", k1994}),
-            "199009",
-            {"第1行出现英文[左括号]", "第1行出现英文[右括号]", "第1行出现英文[冒号]", "第1行出现英文[分号]"}},
-        CheckCase{"HalfWidthNoteIgnoredBesideAFullWidthOne",
-                  lines({"1990.09--1994.07  甲（其间：1991.01--1992.01学习）(其间1980.01)"}),
-                  "199009",
-                  {"第1行出现英文[左括号]", "第1行出现英文[右括号]"}},
-        CheckCase{"HalfWidthNoteExaminedAlone",
-                  lines({"1990.09--1994.07  甲(其间1980.01)"}),
-                  "199009",
-                  {"第1行出现英文[左括号]", "第1行出现英文[右括号]", "第1行“其间”之后应跟一个“中文”冒号",
-                   "带“其间”的时间段1980.01不在1990.09--1994.07之间"}},
-        CheckCase{
-            "DatedLineWithoutTextTakesTheNextLine",
-            lines({"1990.09--1994.07", "1995.07--1999.01  乙", "2000.01--2001.01  丙"}),
-            "199009",
-            {"日期与任职经历之间应使用两个半角空格符分开，位置：1990.09", "从1994.07到2000.01日期空断"}},
-        CheckCase{"LineOfFullWidthSpacesIsNotEmpty", lines({k1990, "　　"}), "199009", {kPassed}},
-        CheckCase{"NoteWithOnlyAConnectedDate",
-                  lines({"1990.09--1994.07  甲（1992.01--任乙）"}),
-                  "199009",
-                  {"第1行括号内经历只有结束日期不需要连接符：1992.01--"}},
-        CheckCase{"SpaceInANote",
-                  lines({"1990.09--1994.07  甲（其间： 1991.01--1992.01学习）"}),
-                  "199009",
-                  {"第1行括号内的简历出现多余空格"}},
-        CheckCase{"SpaceAtTheStartOfANoteIsTrimmedBeforeTheRules",
-                  lines({"1990.09--1994.07  甲（ 其间1995.01学习）"}),
-                  "199009",
-                  {"第1行括号内的简历出现多余空格", "第1行“其间”之后应跟一个“中文”冒号",
-                   "带“其间”的时间段1995.01不在1990.09--1994.07之间"}},
-        CheckCase{"DuringWithoutColonOrText",
-                  lines({"1990.09--1994.07  甲（其间）"}),
-                  "199009",
-                  {"第1行“其间”之后应跟一个“中文”冒号"}},
-        CheckCase{"DuringRangeReversedAndOutside",
-                  lines({"2001.03--2005.06  乙（其间：2004.01--2003.01学习，2005.01--2006.01进修）"}),
-                  "200103",
-                  {"起始日期2004.01大于结束日期2003.01", "带“其间”的时间段2006.01不在2001.03--2005.06之间"}},
-        CheckCase{"NoteEndOutside",
-                  lines({"2001.03--2005.06  乙（2002.01--2006.01学习）"}),
-                  "200103",
-                  {"经历结束时间2006.01不在2001.03--2005.06之间"}},
-        CheckCase{"NoteStartBeforeEntryIsFine",
-                  lines({"2001.03--2005.06  乙（2000.01--2002.01学习）"}),
-                  "200103",
-                  {kPassed}},
-        CheckCase{"NoteSingleDateOutside",
-                  lines({"2001.03--2005.06  乙（2000.01任职）"}),
-                  "200103",
-                  {"经历2000.01不在2001.03--2005.06之间"}},
-        CheckCase{"NoteConnectorAndFormat",
-                  lines({"2001.03--2005.06  乙（2002.01—2003.1学习）"}),
-                  "200103",
-                  {"第1行括号内日期连接符不合规范：2002.01—应使用双短横线",
-                   "第1行括号内日期格式不合规范，位置：2003.1"}},
-        CheckCase{"EntryNumberCountsEntriesNotLines",
-                  lines({"说明", "1990.09--1994.07  甲（期间：学习）"}),
-                  "199009",
-                  {"第1行出现错别字“期间”"}},
-        CheckCase{"EveryNineNineNineNineIsMasked",
-                  lines({"9999.1--2001.01  甲"}),
-                  "200101",
-                  {"日期格式不合规范，位置：****.1"}}),
-    [](const testing::TestParamInfo<CheckCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(WorkedExamples, CheckResumeCase, testing::ValuesIn(checkWorkedExamples()), caseName);
+INSTANTIATE_TEST_SUITE_P(EdgeCases, CheckResumeCase, testing::ValuesIn(checkEdgeCases()), caseName);
 
 TEST(AddCheckMessage, JoinsWithALineFeedOnly)
 {
@@ -233,9 +61,12 @@ TEST(AddCheckMessage, JoinsWithALineFeedOnly)
 // searches are not.
 TEST(CheckResume, GivesTheSameReportsOnManyThreads)
 {
-    const std::string faulty = lines({k1990, "1994.09--1993.01  乙局科员（其间：1980.01学习）"});
-    const std::string expected = report({"从1994.07到1994.09日期空断", "起始日期1994.09大于结束日期1993.01",
-                                         "带“其间”的时间段1980.01不在1994.09--1993.01之间"});
+    const CheckCase faulty{
+        "Faulty",
+        "1990.09--1994.07  甲大学学习\r\n1994.09--1993.01  乙局科员（其间：1980.01学习）\r\n",
+        "199009",
+        {"从1994.07到1994.09日期空断", "起始日期1994.09大于结束日期1993.01",
+         "带“其间”的时间段1980.01不在1994.09--1993.01之间"}};
     std::atomic<int> mismatches = 0;
     {
         std::vector<std::jthread> threads;
@@ -243,9 +74,9 @@ TEST(CheckResume, GivesTheSameReportsOnManyThreads)
             threads.emplace_back([&] {
                 for (int i = 0; i < 200; ++i) {
                     MemoryForm form;
-                    form.setText("MemJianLi", G(faulty));
-                    form.setText("MemGongZuo", "199009");
-                    if (gbk::toUtf8(CheckResume(form)) != expected)
+                    form.setText("MemJianLi", G(faulty.resume));
+                    form.setText("MemGongZuo", faulty.workDate);
+                    if (gbk::toUtf8(CheckResume(form)) != faulty.report())
                         ++mismatches;
                 }
             });
@@ -259,9 +90,10 @@ TEST(CheckResume, HostileResumesEndInAReportOrAnError)
     const std::string megabyteLine(1 << 20, 'x');
     std::string manyEntries;
     while (manyEntries.size() < (1 << 20))
-        manyEntries += G(lines({k1990, k1994, "2001.03--2005.06  乙（其间：2002.09--2004.07学习）"}));
+        manyEntries += G("1990.09--1994.07  甲\r\n1994.07--2001.03  乙\r\n2001.03--2005.06  "
+                         "丙（其间：2002.09--2004.07学习）\r\n");
     const std::vector<std::string> resumes{
-        G(lines({"1990.09--1994.07  " + megabyteLine})),
+        "1990.09--1994.07  " + megabyteLine + "\r\n",
         "1990.09" + std::string(100'000, '-') + "1994.07  x\r\n",
         "1990.09--" + std::string(200'000, ' ') + "x\t\r\n",
         std::string(200'000, '(') + "\r\n" + G(std::string(100'000, '\0') + "（"),

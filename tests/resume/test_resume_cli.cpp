@@ -5,6 +5,7 @@
 #include "document/lrm_file.h"
 #include "document/memory_form.h"
 #include "resume/resume_cleanup.h"
+#include "resume_cases.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -63,6 +64,25 @@ TEST_F(ResumeCli, CheckOfSeveralFormsNamesEachInArgumentOrder)
                               kPassedReport + "\n");
 }
 
+TEST_F(ResumeCli, CheckGivesEveryExampleItsExactReport)
+{
+    std::vector<CheckCase> cases = checkWorkedExamples();
+    cases.insert(cases.end(), checkEdgeCases().begin(), checkEdgeCases().end());
+    QStringList arguments{"check", "--json"};
+    for (std::size_t i = 0; i < cases.size(); ++i)
+        arguments << form(QStringLiteral("case%1.lrm").arg(i), cases[i].resume, cases[i].workDate);
+
+    const CliResult result = runCli(arguments);
+    EXPECT_EQ(result.exitCode, 1) << result.err;
+    const json reports = json::parse(result.out);
+    ASSERT_EQ(reports.size(), cases.size());
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const CheckCase& c = cases[i];
+        EXPECT_EQ(reports[i]["report"], c.report()) << c.name;
+        EXPECT_EQ(reports[i]["messages"], c.passed() ? json::array() : json(c.messages)) << c.name;
+    }
+}
+
 TEST_F(ResumeCli, CheckAsJson)
 {
     const QString good = form("good.lrm", "1990.09--1994.07  甲大学学习\r\n");
@@ -93,6 +113,19 @@ TEST_F(ResumeCli, CheckOfADamagedFormIsBadInput)
     const CliResult result = runCli({"check", damaged});
     EXPECT_EQ(result.exitCode, 2);
     EXPECT_NE(result.err.find("List index out of bounds"), std::string::npos) << result.err;
+}
+
+TEST_F(ResumeCli, FixGivesEveryExampleItsExactResult)
+{
+    for (const auto& [flag, cases] :
+         {std::pair{"--punctuation", punctuationCases()}, {"--spaces", spacesCases()}}) {
+        for (const CleanupCase& c : cases) {
+            const QString path = form(QStringLiteral("%1%2.lrm").arg(flag + 2, c.name), c.before);
+            const CliResult result = runCli({"fix", path, flag});
+            EXPECT_EQ(result.exitCode, 0) << c.name << result.err;
+            EXPECT_EQ(resumeOf(path), G(c.after)) << flag << " " << c.name;
+        }
+    }
 }
 
 TEST_F(ResumeCli, FixAppliesPunctuationBeforeSpaces)
