@@ -567,7 +567,7 @@ void TMDIChild::scaleFrontPage(int numerator, int denominator)
     // its present value: zooming in and out need not give back the sizes.
     const bool wasModified = modified_;
     frontPanelRect_ = scaled(frontPanelRect_, numerator, denominator);
-    panels_[0]->setGeometry(frontPanelRect_);
+    panels_[0]->resize(frontPanelRect_.size()); // the scroll box keeps its place
     panels_[0]->scale(numerator, denominator);
     for (ZoomedWidget& item : frontWidgets_) {
         item.rect = scaled(item.rect, numerator, denominator);

@@ -7,6 +7,7 @@
 
 QObject* createMainWindowTest();
 QObject* createEditorWindowTest();
+QObject* createUserPromptsTest();
 
 int main(int argc, char* argv[])
 {
@@ -16,7 +17,7 @@ int main(int argc, char* argv[])
     velmora::installSongFontSubstitution();
 
     int failed = 0;
-    for (QObject* test : {createMainWindowTest(), createEditorWindowTest()}) {
+    for (QObject* test : {createMainWindowTest(), createEditorWindowTest(), createUserPromptsTest()}) {
         failed += QTest::qExec(test, argc, argv);
         delete test;
     }
