@@ -93,6 +93,17 @@ TEST_F(ResumeCommands, CheckShowsTheReport)
               G("简历检查结果：\r\n从1994.07到1994.09日期空断\r\n(请仔细核对，以人工校核为准)"));
 }
 
+TEST_F(ResumeCommands, CheckOfTheExampleFormPasses)
+{
+    TMDIChild* editor = window.OpenLrm(QStringLiteral(VELMORA_SOURCE_DIR "/examples/张明远.lrm"));
+    ASSERT_NE(editor, nullptr);
+    const auto shown = closingMessageBoxes([&] { trigger(ActionId::CheckJL); });
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(
+        shown[0].text,
+        QStringLiteral("简历检查结果：\n太好了，通过检查，没有发现问题！\n(请仔细核对，以人工校核为准)"));
+}
+
 TEST_F(ResumeCommands, HugeReportIsCutForTheBox)
 {
     TMDIChild& editor = newForm(std::string(500, '\n'));
