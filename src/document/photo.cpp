@@ -133,6 +133,9 @@ QByteArray EncodePhotoJpeg(const QImage& image)
 {
     if (image.isNull())
         throw Error("There is no photo to write.");
+    // An opaque picture drawn onto white is the picture itself.
+    if (!image.hasAlphaChannel())
+        return EncodeJpeg(image, kPhotoJpegQuality);
     QImage canvas(image.size(), QImage::Format_RGBX8888);
     if (canvas.isNull())
         throw Error("The photo is too large to write.");
