@@ -7,7 +7,7 @@ set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 form="${1:-$root/examples/张明远.lrm}"
-build="$root/build"
+build="${VELMORA_BUILD_DIR:-$root/build}" # the build folder, build/ unless given
 
 "$root/scripts/install-deps.sh"
 cmake -S "$root" -B "$build" -G Ninja >/dev/null

@@ -348,12 +348,17 @@ private slots:
         QCOMPARE(editor->scrollBox(Page::Front)->verticalScrollBar()->value(), 0);
         QCOMPARE(editor->scrollBox(Page::Front)->verticalScrollBar()->singleStep(), 1);
         QVERIFY(!editor->isModified());
+
+        QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
+        QTest::keyClick(window.get(), Qt::Key_O, Qt::ControlModifier);
+        QCOMPARE(prompts->dialogs, (QStringList{"SaveLRMDialog", "OpenDialog"}));
     }
 
     void editorCommandsWithoutEditorDoNothing()
     {
         for (ActionId id : {ActionId::FileSave1, ActionId::FileSaveAs1, ActionId::ZoomIn, ActionId::ZoomOut,
-                            ActionId::FileClose1})
+                            ActionId::FileClose1, ActionId::ExportToWord, ActionId::PrintAction, ActionId::CheckJL,
+                            ActionId::ReplaceJL, ActionId::ReplaceJL2})
             window->action(id)->trigger();
         QVERIFY(window->editorWindows().isEmpty());
         QVERIFY(prompts->messages.isEmpty());
@@ -443,6 +448,7 @@ private slots:
         QCOMPARE(gbk::toUnicode(editor->text("MemXingMing")), QStringLiteral("王小明"));
         QVERIFY(editor->state.EditMode.empty());
         QVERIFY(editor->state.FileName.isEmpty());
+        QVERIFY(!qobject_cast<QMdiSubWindow*>(editor->parentWidget())->isMaximized());
 
         // "保存" never writes over the file; declining the other name writes nothing.
         editor->setText("MemXingMing", gbk::fromUtf8("王晓明"));
