@@ -59,7 +59,15 @@ GbkString readLines(const QString& path)
                         .arg(path)
                         .arg(file.size())
                         .toStdString());
-    const QByteArray bytes = file.read(kMaxLrmFileBytes + 1);
+    // In pieces, up to one byte past the limit: a buffer of the limit's size
+    // for every form would make reading many forms at once slow.
+    QByteArray bytes;
+    while (bytes.size() <= kMaxLrmFileBytes) {
+        const QByteArray piece = file.read(64 * 1024);
+        if (piece.isEmpty())
+            break;
+        bytes += piece;
+    }
     if (file.error() != QFileDevice::NoError || bytes.size() > kMaxLrmFileBytes)
         throw Error(QStringLiteral("无法读取文件 %1：%2").arg(path, file.errorString()).toStdString());
 
