@@ -8,6 +8,7 @@
 #include "document/song_font.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 
 #include <benchmark/benchmark.h>
@@ -30,9 +31,14 @@ double residentBytes()
 
 // From nothing to a shown main window with the example form filled in its
 // editor window, painted once.
+// The first run in the process also loads the fonts and the icons; it is
+// reported on its own as first_run_ms.
 void BM_StartAndOpenExample(benchmark::State& state)
 {
+    static double firstRunMs = -1;
     for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
         velmora::TFrmMain window(kExampleForm);
         window.show();
         QApplication::processEvents();
@@ -42,7 +48,10 @@ void BM_StartAndOpenExample(benchmark::State& state)
             break;
         }
         benchmark::DoNotOptimize(editor->grab());
+        if (firstRunMs < 0)
+            firstRunMs = double(timer.nsecsElapsed()) / 1e6;
     }
+    state.counters["first_run_ms"] = firstRunMs;
 }
 BENCHMARK(BM_StartAndOpenExample)->Unit(benchmark::kMillisecond)->UseRealTime();
 
