@@ -21,13 +21,13 @@ TFrmAbout::TFrmAbout(QWidget* parent) : QDialog(parent)
     bevel->setFrameStyle(QFrame::Box | QFrame::Sunken);
     bevel->setGeometry(8, 8, 249, 113);
 
-    auto* credit = new QLabel(QStringLiteral("本系统由 Velmora 开发组设计。使用中发现问题，请告诉我们。"), this);
+    auto* credit = new QLabel(QStringLiteral("Velmora 开发组设计。使用中发现问题，请告诉我们。"), this);
     credit->setObjectName(QStringLiteral("Label1"));
     credit->setWordWrap(true);
     credit->setFont(font);
     credit->setGeometry(40, 32, 184, 39);
 
-    auto* contact = new QLabel(QStringLiteral("联系：Velmora 问题反馈页"), this);
+    auto* contact = new QLabel(QStringLiteral("联系：Velmora 开发组"), this);
     contact->setObjectName(QStringLiteral("Label2"));
     contact->setFont(font);
     contact->setGeometry(69, 80, 149, 13);
