@@ -10,23 +10,28 @@ namespace velmora {
 
 QString songFontFamily()
 {
-    // Best first: the real SimSun, then the Song (Ming) faces Linux
-    // distributions ship.
-    static const std::array candidates{
-        kSongFontName,
-        QStringLiteral("SimSun"),
-        QStringLiteral("NSimSun"),
-        QStringLiteral("AR PL UMing CN"),
-        QStringLiteral("AR PL SungtiL GB"),
-        QStringLiteral("Noto Serif CJK SC"),
-        QStringLiteral("Source Han Serif SC"),
-        QStringLiteral("Noto Serif SC"),
-    };
-    for (const QString& family : candidates) {
-        if (QFontDatabase::hasFamily(family))
-            return family;
-    }
-    return kSongFontName; // leave the choice to the system's font matching
+    // Looked up once: the installed fonts do not change while we run, and
+    // every page painted asks again.
+    static const QString family = [] {
+        // Best first: the real SimSun, then the Song (Ming) faces Linux
+        // distributions ship.
+        const std::array candidates{
+            kSongFontName,
+            QStringLiteral("SimSun"),
+            QStringLiteral("NSimSun"),
+            QStringLiteral("AR PL UMing CN"),
+            QStringLiteral("AR PL SungtiL GB"),
+            QStringLiteral("Noto Serif CJK SC"),
+            QStringLiteral("Source Han Serif SC"),
+            QStringLiteral("Noto Serif SC"),
+        };
+        for (const QString& candidate : candidates) {
+            if (QFontDatabase::hasFamily(candidate))
+                return candidate;
+        }
+        return kSongFontName; // leave the choice to the system's font matching
+    }();
+    return family;
 }
 
 void installSongFontSubstitution()
