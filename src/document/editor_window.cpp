@@ -290,7 +290,6 @@ private:
 TMDIChild::TMDIChild(QWidget* parent) : QWidget(parent), caption_(QStringLiteral("MDIChild"))
 {
     setWindowTitle(caption_);
-    setAttribute(Qt::WA_DeleteOnClose, false); // the sub-window owns and deletes us
     textControls_.resize(textFields().size(), nullptr);
 
     pages_ = new QTabWidget(this);

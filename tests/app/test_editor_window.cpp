@@ -296,14 +296,27 @@ private slots:
         QCOMPARE(opened->caption(), kExampleForm);
     }
 
+    void saveTellsWhichFieldsWereAdjusted_data()
+    {
+        QTest::addColumn<QByteArray>("control");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("list entry with a separator") << QByteArray("MemChengWei3") << QStringLiteral("父@亲")
+                                                     << QStringLiteral("称谓3");
+        QTest::newRow("character without a GBK form") << QByteArray("MemXingMing") << QStringLiteral("张\U00020000")
+                                                      << QStringLiteral("姓名");
+    }
     void saveTellsWhichFieldsWereAdjusted()
     {
+        QFETCH(QByteArray, control);
+        QFETCH(QString, text);
+        QFETCH(QString, named);
         QTemporaryDir dir;
-        editor->setText("MemChengWei3", gbkText("父@亲"));
+        editor->setText(control.toStdString(), gbk::fromUnicode(text));
         prompts->paths = {dir.filePath(QStringLiteral("adjusted.lrm"))};
         QVERIFY(editor->SaveLrm());
         QCOMPARE(prompts->messages.size(), 1);
-        QVERIFY2(prompts->messages[0].contains(QStringLiteral("称谓3")), qPrintable(prompts->messages[0]));
+        QVERIFY2(prompts->messages[0].contains(named), qPrintable(prompts->messages[0]));
     }
 
     void changeMarkerInTheCaption()
