@@ -12,17 +12,19 @@ constexpr std::array<ActionSpec, kActionCount> kActions{{
     // id, name, kind, category, caption, hint, icon, shortcut, auto-check, group, checked
     {FileOpen1, "FileOpen1", Command, "File", "打开(&O)", "打开档案", 7, "Ctrl+O", false, 0, false},
     {ZoomIn, "ZoomIn", Command, "View", "放大", "", 26, "", false, 0, false},
-    {FileClose1, "FileClose1", CloseWindow, "File", "关闭(&C)", "Close|Close current file", -1, "", false, 0, false},
+    {FileClose1, "FileClose1", CloseWindow, "File", "关闭(&C)", "Close|Close current file", -1, "", false, 0,
+     false},
     {FileExit1, "FileExit1", Command, "File", "退出(&E)", "Exit|Exit application", -1, "", false, 0, false},
-    {WindowCascade1, "WindowCascade1", CascadeWindows, "Window", "级联窗口", "Cascade", 17, "", false, 0, false},
-    {WindowTileHorizontal1, "WindowTileHorizontal1", TileHorizontal, "Window", "水平平铺", "Tile Horizontally", 15,
+    {WindowCascade1, "WindowCascade1", CascadeWindows, "Window", "级联窗口", "Cascade", 17, "", false, 0,
+     false},
+    {WindowTileHorizontal1, "WindowTileHorizontal1", TileHorizontal, "Window", "水平平铺",
+     "Tile Horizontally", 15, "", false, 0, false},
+    {WindowTileVertical1, "WindowTileVertical1", TileVertical, "Window", "垂直平铺", "Tile Vertically", 16,
      "", false, 0, false},
-    {WindowTileVertical1, "WindowTileVertical1", TileVertical, "Window", "垂直平铺", "Tile Vertically", 16, "", false,
-     0, false},
-    {WindowMinimizeAll1, "WindowMinimizeAll1", MinimizeAll, "Window", "最小化窗口", "Minimize All", -1, "", false, 0,
-     false},
-    {WindowArrangeAll1, "WindowArrangeAll1", ArrangeIcons, "Window", "重新排列窗口", "Arrange All", -1, "", false, 0,
-     false},
+    {WindowMinimizeAll1, "WindowMinimizeAll1", MinimizeAll, "Window", "最小化窗口", "Minimize All", -1, "",
+     false, 0, false},
+    {WindowArrangeAll1, "WindowArrangeAll1", ArrangeIcons, "Window", "重新排列窗口", "Arrange All", -1, "",
+     false, 0, false},
     {HelpAbout1, "HelpAbout1", Command, "Help", "关于...", "显示程序开发信息", -1, "", false, 0, false},
     {ZoomOut, "ZoomOut", Command, "View", "缩小", "", 25, "", false, 0, false},
     {ZoomTo, "ZoomTo", Command, "View", "缩放至", "", -1, "", false, 0, false},
@@ -36,7 +38,8 @@ constexpr std::array<ActionSpec, kActionCount> kActions{{
     {ActualSizeAction, "ActualSizeAction", Command, "View", "实际大小", "", 22, "", true, 1, true},
     {FitPageAction, "FitPageAction", Command, "View", "适合页面", "", 23, "", true, 1, false},
     {FitWidthAction, "FitWidthAction", Command, "View", "适合宽度", "", 24, "", true, 1, false},
-    {ImportFromWord, "ImportFromWord", Command, "Tools", "导入Word", "从Word格式导入任免表", 1, "", true, 2, false},
+    {ImportFromWord, "ImportFromWord", Command, "Tools", "导入Word", "从Word格式导入任免表", 1, "", true, 2,
+     false},
     {ExportToWord, "ExportToWord", Command, "Tools", "导出Word", "导出到Word格式", 1, "", true, 2, false},
     {PrinterSetupAction, "PrinterSetupAction", Command, "File", "打印设置(&U)", "", -1, "", false, 0, false},
     {PrintAction, "PrintAction", Command, "File", "打印(&P)", "", 31, "", false, 0, false},
@@ -65,18 +68,20 @@ constexpr MenuEntry entry(ActionId id)
 }
 constexpr MenuEntry kSeparator = kMenuSeparator;
 
-constexpr std::array kFileMenu{entry(FileOpen1),  kSeparator,        entry(FileNew1),   kSeparator,
-                               entry(FileSave1),  entry(FileSaveAs1), entry(FileClose1), kSeparator,
-                               entry(PrintAction), entry(PrinterSetupAction), kSeparator, entry(FileExit1)};
-constexpr std::array kViewMenu{entry(BookmarkAction),   kSeparator,           entry(ZoomIn),
-                               entry(ZoomOut),          entry(ZoomTo),        kSeparator,
-                               entry(ActualSizeAction), entry(FitWidthAction), entry(FitPageAction),
-                               kSeparator};
+constexpr std::array kFileMenu{
+    entry(FileOpen1),   kSeparator,        entry(FileNew1), kSeparator,         entry(FileSave1),
+    entry(FileSaveAs1), entry(FileClose1), kSeparator,      entry(PrintAction), entry(PrinterSetupAction),
+    kSeparator,         entry(FileExit1)};
+constexpr std::array kViewMenu{
+    entry(BookmarkAction), kSeparator, entry(ZoomIn),           entry(ZoomOut),
+    entry(ZoomTo),         kSeparator, entry(ActualSizeAction), entry(FitWidthAction),
+    entry(FitPageAction),  kSeparator};
 constexpr std::array kDocumentMenu{entry(FirstPage), entry(PreviousPage), entry(NextPage),
                                    entry(LastPage),  kSeparator,          entry(GotoPage)};
 constexpr std::array kToolsMenu{entry(ImportFromWord), entry(ExportToWord)};
-constexpr std::array kWindowMenu{entry(WindowCascade1), entry(WindowTileHorizontal1), entry(WindowTileVertical1),
-                                 entry(WindowMinimizeAll1), entry(WindowArrangeAll1)};
+constexpr std::array kWindowMenu{entry(WindowCascade1), entry(WindowTileHorizontal1),
+                                 entry(WindowTileVertical1), entry(WindowMinimizeAll1),
+                                 entry(WindowArrangeAll1)};
 constexpr std::array kHelpMenu{MenuEntry{HelpAbout1, "关于本系统"}};
 
 constexpr std::array kMenus{

@@ -53,11 +53,19 @@ inline constexpr std::size_t kActionCount = std::size_t(ActionId::FileNew1) + 1;
 /// What an action does by itself. A Command does what its handler does, and
 /// without a handler nothing: it stays disabled. The others are the
 /// standard window commands of the multiple-document area.
-enum class ActionKind { Command, CloseWindow, CascadeWindows, TileHorizontal, TileVertical, MinimizeAll, ArrangeIcons };
+enum class ActionKind {
+    Command,
+    CloseWindow,
+    CascadeWindows,
+    TileHorizontal,
+    TileVertical,
+    MinimizeAll,
+    ArrangeIcons
+};
 
 struct ActionSpec {
     ActionId id;
-    std::string_view name;     ///< object name
+    std::string_view name; ///< object name
     ActionKind kind;
     std::string_view category;
     std::string_view caption;  ///< UTF-8, "&" before the access key

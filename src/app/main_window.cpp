@@ -57,7 +57,8 @@ constexpr int kToolButtonWidth = 28;
 
 } // namespace
 
-TFrmMain::TFrmMain(const QString& startupFile, QWidget* parent) : QMainWindow(parent), startupFile_(startupFile)
+TFrmMain::TFrmMain(const QString& startupFile, QWidget* parent)
+    : QMainWindow(parent), startupFile_(startupFile)
 {
     initIconResources();
     setObjectName(QStringLiteral("FrmMain"));

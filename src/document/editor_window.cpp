@@ -101,7 +101,8 @@ QString fieldDisplayName(std::string_view control)
         if (field.control != control)
             continue;
         QString name = fromUtf8(field.label).remove(u' ');
-        if (field.page == Page::Back && !control.empty() && std::isdigit(static_cast<unsigned char>(control.back())))
+        if (field.page == Page::Back && !control.empty() &&
+            std::isdigit(static_cast<unsigned char>(control.back())))
             name += QChar(control.back());
         return name;
     }
@@ -249,10 +250,7 @@ public:
             child->installEventFilter(this);
     }
 
-    void scrollByWheel(int delta)
-    {
-        verticalScrollBar()->setValue(verticalScrollBar()->value() - delta);
-    }
+    void scrollByWheel(int delta) { verticalScrollBar()->setValue(verticalScrollBar()->value() - delta); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -352,7 +350,8 @@ void TMDIChild::buildPage(Page page)
             resume_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
             resume_->setTabChangesFocus(true);
             resume_->document()->setDocumentMargin(1);
-            connect(resume_->document(), &QTextDocument::contentsChanged, this, [this] { setModified(true); });
+            connect(resume_->document(), &QTextDocument::contentsChanged, this,
+                    [this] { setModified(true); });
             widget = resume_;
             break;
         case FieldKind::Photo:
@@ -620,8 +619,9 @@ bool TMDIChild::maybeSave()
 {
     if (!modified_)
         return true;
-    const int answer = userPrompts().ask(this, QStringLiteral("“%1”已经修改，要保存吗？").arg(caption_),
-                                         {QStringLiteral("保存"), QStringLiteral("不保存"), QStringLiteral("取消")});
+    const int answer =
+        userPrompts().ask(this, QStringLiteral("“%1”已经修改，要保存吗？").arg(caption_),
+                          {QStringLiteral("保存"), QStringLiteral("不保存"), QStringLiteral("取消")});
     if (answer == 1)
         return true;
     if (answer != 0)

@@ -14,8 +14,8 @@ public:
     ScriptedPrompts() { velmora::setUserPrompts(this); }
     ~ScriptedPrompts() override { velmora::setUserPrompts(nullptr); }
 
-    QStringList paths;   ///< chosen by the next file dialogs
-    QList<int> answers;  ///< buttons chosen by the next questions
+    QStringList paths;  ///< chosen by the next file dialogs
+    QList<int> answers; ///< buttons chosen by the next questions
 
     QStringList dialogs; ///< object names of the file dialogs shown
     QStringList presets; ///< the file names they offered

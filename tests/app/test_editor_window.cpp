@@ -66,7 +66,8 @@ private slots:
         for (const FieldSpec& field : fieldTable()) {
             QWidget* widget = editor->control(field.control);
             QVERIFY2(widget, field.control.data());
-            QCOMPARE(widget->objectName(), QString::fromUtf8(field.control.data(), qsizetype(field.control.size())));
+            QCOMPARE(widget->objectName(),
+                     QString::fromUtf8(field.control.data(), qsizetype(field.control.size())));
             QCOMPARE(widget->geometry(), QRect(field.left, field.top, field.width, field.height));
             QCOMPARE(widget->parentWidget(), editor->pagePanel(field.page));
             if (field.kind != FieldKind::Photo)
@@ -278,8 +279,8 @@ private slots:
         QVERIFY(reopened && reopened != editor);
         for (const FieldSpec& field : textFields()) {
             const std::string_view name = field.control;
-            const GbkString expected = name == "MemTianBiao" || name == "MemTianBiaoRen" ? GbkString()
-                                                                                         : editor->text(name);
+            const GbkString expected =
+                name == "MemTianBiao" || name == "MemTianBiaoRen" ? GbkString() : editor->text(name);
             QCOMPARE(reopened->text(name), expected);
         }
         QVERIFY(reopened->photo());
@@ -301,10 +302,10 @@ private slots:
         QTest::addColumn<QByteArray>("control");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("named");
-        QTest::newRow("list entry with a separator") << QByteArray("MemChengWei3") << QStringLiteral("父@亲")
-                                                     << QStringLiteral("称谓3");
-        QTest::newRow("character without a GBK form") << QByteArray("MemXingMing") << QStringLiteral("张\U00020000")
-                                                      << QStringLiteral("姓名");
+        QTest::newRow("list entry with a separator")
+            << QByteArray("MemChengWei3") << QStringLiteral("父@亲") << QStringLiteral("称谓3");
+        QTest::newRow("character without a GBK form")
+            << QByteArray("MemXingMing") << QStringLiteral("张\U00020000") << QStringLiteral("姓名");
     }
     void saveTellsWhichFieldsWereAdjusted()
     {

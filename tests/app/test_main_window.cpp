@@ -171,19 +171,24 @@ private slots:
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QStringList>("entries");
         QTest::newRow("File1") << QStringLiteral("文件(&F)")
-                               << QStringList{"FileOpen1", "-", "FileNew1", "-", "FileSave1", "FileSaveAs1",
-                                              "FileClose1", "-", "PrintAction", "PrinterSetupAction", "-",
-                                              "FileExit1"};
+                               << QStringList{"FileOpen1",   "-",
+                                              "FileNew1",    "-",
+                                              "FileSave1",   "FileSaveAs1",
+                                              "FileClose1",  "-",
+                                              "PrintAction", "PrinterSetupAction",
+                                              "-",           "FileExit1"};
         QTest::newRow("View1") << QStringLiteral("查看(&V)")
-                               << QStringList{"BookmarkAction", "-", "ZoomIn", "ZoomOut", "ZoomTo", "-",
-                                              "ActualSizeAction", "FitWidthAction", "FitPageAction", "-"};
+                               << QStringList{"BookmarkAction", "-", "ZoomIn",           "ZoomOut",
+                                              "ZoomTo",         "-", "ActualSizeAction", "FitWidthAction",
+                                              "FitPageAction",  "-"};
         QTest::newRow("Document1") << QStringLiteral("文档")
-                                   << QStringList{"FirstPage", "PreviousPage", "NextPage", "LastPage", "-",
-                                                  "GotoPage"};
+                                   << QStringList{"FirstPage", "PreviousPage", "NextPage", "LastPage",
+                                                  "-",         "GotoPage"};
         QTest::newRow("Tools") << QStringLiteral("数据交换") << QStringList{"ImportFromWord", "ExportToWord"};
         QTest::newRow("Window1") << QStringLiteral("窗口")
-                                 << QStringList{"WindowCascade1", "WindowTileHorizontal1", "WindowTileVertical1",
-                                                "WindowMinimizeAll1", "WindowArrangeAll1"};
+                                 << QStringList{"WindowCascade1", "WindowTileHorizontal1",
+                                                "WindowTileVertical1", "WindowMinimizeAll1",
+                                                "WindowArrangeAll1"};
         QTest::newRow("Help1") << QStringLiteral("帮助(&H)") << QStringList{"HelpAbout1Item"};
     }
     void menus()
@@ -212,7 +217,8 @@ private slots:
         bool shown = false;
         QTimer::singleShot(0, this, [&] {
             auto* about = qobject_cast<TFrmAbout*>(QApplication::activeModalWidget());
-            shown = about && about->windowTitle() == QStringLiteral("关于") && about->size() == QSize(265, 163);
+            shown =
+                about && about->windowTitle() == QStringLiteral("关于") && about->size() == QSize(265, 163);
             if (about)
                 about->findChild<QPushButton*>(QStringLiteral("OKBtn"))->click();
         });
@@ -229,12 +235,30 @@ private slots:
             QWidget* button = bar->widgetForAction(action);
             entries << (action->isSeparator() ? QStringLiteral("-") : button->objectName());
         }
-        QCOMPARE(entries, (QStringList{"ToolButtonOpen", "ToolButtonNew", "ToolButtonSave", "ToolButtonSaveAs",
-                                       "ToolButtonPrint", "-", "PageButton18", "PageButton19", "PageButton21",
-                                       "PageButton20", "-", "ToolButtonZoomIn", "ToolButtonZoomOut", "-",
-                                       "ToolButtonActualSize", "ToolButtonFitwidth", "ToolButtonFitPage", "-",
-                                       "ToolButton19", "ToolButton20", "ToolButton11"}));
-        auto button = [&](const char* name) { return bar->findChild<QToolButton*>(QString::fromLatin1(name)); };
+        QCOMPARE(entries, (QStringList{"ToolButtonOpen",
+                                       "ToolButtonNew",
+                                       "ToolButtonSave",
+                                       "ToolButtonSaveAs",
+                                       "ToolButtonPrint",
+                                       "-",
+                                       "PageButton18",
+                                       "PageButton19",
+                                       "PageButton21",
+                                       "PageButton20",
+                                       "-",
+                                       "ToolButtonZoomIn",
+                                       "ToolButtonZoomOut",
+                                       "-",
+                                       "ToolButtonActualSize",
+                                       "ToolButtonFitwidth",
+                                       "ToolButtonFitPage",
+                                       "-",
+                                       "ToolButton19",
+                                       "ToolButton20",
+                                       "ToolButton11"}));
+        auto button = [&](const char* name) {
+            return bar->findChild<QToolButton*>(QString::fromLatin1(name));
+        };
         QCOMPARE(button("ToolButtonOpen")->defaultAction(), window->action(ActionId::FileOpen1));
         QCOMPARE(button("ToolButtonFitwidth")->defaultAction(), window->action(ActionId::FitWidthAction));
         QCOMPARE(button("ToolButton11")->defaultAction(), window->action(ActionId::ReplaceJL2));
@@ -251,11 +275,12 @@ private slots:
 
     void actionsWithoutHandlerStayGreyed()
     {
-        for (ActionId id : {ActionId::FileExit1, ActionId::ZoomTo, ActionId::FirstPage, ActionId::PreviousPage,
-                            ActionId::NextPage, ActionId::LastPage, ActionId::RotateClock,
-                            ActionId::RotateCounterClock, ActionId::GotoPage, ActionId::ActualSizeAction,
-                            ActionId::FitPageAction, ActionId::FitWidthAction, ActionId::PrinterSetupAction,
-                            ActionId::FullScreenAction, ActionId::BookmarkAction})
+        for (ActionId id :
+             {ActionId::FileExit1, ActionId::ZoomTo, ActionId::FirstPage, ActionId::PreviousPage,
+              ActionId::NextPage, ActionId::LastPage, ActionId::RotateClock, ActionId::RotateCounterClock,
+              ActionId::GotoPage, ActionId::ActualSizeAction, ActionId::FitPageAction,
+              ActionId::FitWidthAction, ActionId::PrinterSetupAction, ActionId::FullScreenAction,
+              ActionId::BookmarkAction})
             QVERIFY2(!window->action(id)->isEnabled(), qPrintable(window->action(id)->objectName()));
         window->NewDocument();
         window->updateActions();
@@ -265,8 +290,8 @@ private slots:
                             ActionId::CheckJL, ActionId::ReplaceJL, ActionId::ReplaceJL2})
             QCOMPARE(window->action(id)->isEnabled(), window->hasHandler(id));
         // The commands of the window itself always are.
-        for (ActionId id : {ActionId::FileOpen1, ActionId::FileNew1, ActionId::FileSave1, ActionId::FileSaveAs1,
-                            ActionId::ZoomIn, ActionId::ZoomOut, ActionId::HelpAbout1})
+        for (ActionId id : {ActionId::FileOpen1, ActionId::FileNew1, ActionId::FileSave1,
+                            ActionId::FileSaveAs1, ActionId::ZoomIn, ActionId::ZoomOut, ActionId::HelpAbout1})
             QVERIFY(window->action(id)->isEnabled());
     }
 
@@ -315,12 +340,12 @@ private slots:
         window->action(ActionId::WindowTileHorizontal1)->trigger();
         QList<QMdiSubWindow*> windows = window->mdiArea()->subWindowList();
         QCOMPARE(windows[0]->width(), windows[1]->width());
-        QVERIFY(windows[0]->geometry().bottom() < windows[1]->geometry().top()
-                || windows[1]->geometry().bottom() < windows[0]->geometry().top());
+        QVERIFY(windows[0]->geometry().bottom() < windows[1]->geometry().top() ||
+                windows[1]->geometry().bottom() < windows[0]->geometry().top());
         window->action(ActionId::WindowTileVertical1)->trigger();
         QCOMPARE(windows[0]->height(), windows[1]->height());
-        QVERIFY(windows[0]->geometry().right() < windows[1]->geometry().left()
-                || windows[1]->geometry().right() < windows[0]->geometry().left());
+        QVERIFY(windows[0]->geometry().right() < windows[1]->geometry().left() ||
+                windows[1]->geometry().right() < windows[0]->geometry().left());
         window->action(ActionId::WindowMinimizeAll1)->trigger();
         QVERIFY(windows[0]->isMinimized() && windows[1]->isMinimized());
         window->action(ActionId::WindowArrangeAll1)->trigger();
@@ -357,8 +382,8 @@ private slots:
     void editorCommandsWithoutEditorDoNothing()
     {
         for (ActionId id : {ActionId::FileSave1, ActionId::FileSaveAs1, ActionId::ZoomIn, ActionId::ZoomOut,
-                            ActionId::FileClose1, ActionId::ExportToWord, ActionId::PrintAction, ActionId::CheckJL,
-                            ActionId::ReplaceJL, ActionId::ReplaceJL2})
+                            ActionId::FileClose1, ActionId::ExportToWord, ActionId::PrintAction,
+                            ActionId::CheckJL, ActionId::ReplaceJL, ActionId::ReplaceJL2})
             window->action(id)->trigger();
         QVERIFY(window->editorWindows().isEmpty());
         QVERIFY(prompts->messages.isEmpty());
@@ -372,7 +397,8 @@ private slots:
         QTest::addColumn<QStringList>("messages");
         const QString missing = QStringLiteral("/nonexistent/缺少.lrm");
         QTest::newRow("example form") << kExampleForm << 1 << QStringList{};
-        QTest::newRow("missing file") << missing << 0 << QStringList{missing + QStringLiteral(" 不存在，请检查！")};
+        QTest::newRow("missing file")
+            << missing << 0 << QStringList{missing + QStringLiteral(" 不存在，请检查！")};
         QTest::newRow("none") << QString() << 0 << QStringList{};
     }
     void startupArgument()
@@ -431,7 +457,9 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("damaged.lrm"));
         std::string utf8 = "\"王小明\",\"男\"";
         for (int field = 2; field < 29; ++field)
-            utf8 += field == 9 || field == 10 ? ",\"#@#\"" : field >= 20 && field <= 24 ? ",\"@@@@@@@@@\"" : ",\"\"";
+            utf8 += field == 9 || field == 10    ? ",\"#@#\""
+                    : field >= 20 && field <= 24 ? ",\"@@@@@@@@@\""
+                                                 : ",\"\"";
         utf8 += ",\"呈报单位甲\"\r\n";
         const GbkString record = gbk::fromUtf8(utf8);
         {

@@ -21,10 +21,10 @@ private slots:
         QTest::addColumn<QString>("filter");
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("open") << dialogs::OpenDialog.filter << QStringList{"LRM files (*.lrm)"};
-        QTest::newRow("pattern in the description") << dialogs::SaveLRMDialog.filter
-                                                    << QStringList{"LRM Files(*.lrm)"};
-        QTest::newRow("several patterns and filters")
-            << QStringLiteral("JPEG|*.jpg;*.jpeg|位图|*.bmp") << QStringList{"JPEG (*.jpg *.jpeg)", "位图 (*.bmp)"};
+        QTest::newRow("pattern in the description")
+            << dialogs::SaveLRMDialog.filter << QStringList{"LRM Files(*.lrm)"};
+        QTest::newRow("several patterns and filters") << QStringLiteral("JPEG|*.jpg;*.jpeg|位图|*.bmp")
+                                                      << QStringList{"JPEG (*.jpg *.jpeg)", "位图 (*.bmp)"};
     }
     void nameFilters()
     {
