@@ -1,6 +1,7 @@
 #include "document/lrm_file.h"
 
 #include "document/atomic_save.h"
+#include "document/capped_file.h"
 #include "document/error.h"
 #include "document/lrm_fields.h"
 #include "document/text_helpers.h"
@@ -51,25 +52,21 @@ void readFamilyList(Form& form, const lrm::FamilyList& list, std::string_view va
 // ends the file, and every line gets CR LF.
 GbkString readLines(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("无法打开文件 %1：%2").arg(path, file.errorString()).toStdString());
-    if (file.size() > kMaxLrmFileBytes)
-        throw Error(QStringLiteral("文件 %1 太大（%2 字节），不是任免表文件")
+    const CappedRead read = ReadFileCapped(path, kMaxLrmFileBytes);
+    switch (read.status) {
+    case CappedRead::Status::Ok:
+        break;
+    case CappedRead::Status::CannotOpen:
+        throw Error(QStringLiteral("无法打开文件 %1：%2").arg(path, read.errorString).toStdString());
+    case CappedRead::Status::TooLarge:
+        throw Error(QStringLiteral("文件 %1 太大（超过 %2 字节），不是任免表文件")
                         .arg(path)
-                        .arg(file.size())
+                        .arg(kMaxLrmFileBytes)
                         .toStdString());
-    // In pieces, up to one byte past the limit: a buffer of the limit's size
-    // for every form would make reading many forms at once slow.
-    QByteArray bytes;
-    while (bytes.size() <= kMaxLrmFileBytes) {
-        const QByteArray piece = file.read(64 * 1024);
-        if (piece.isEmpty())
-            break;
-        bytes += piece;
+    case CappedRead::Status::ReadError:
+        throw Error(QStringLiteral("无法读取文件 %1：%2").arg(path, read.errorString).toStdString());
     }
-    if (file.error() != QFileDevice::NoError || bytes.size() > kMaxLrmFileBytes)
-        throw Error(QStringLiteral("无法读取文件 %1：%2").arg(path, file.errorString()).toStdString());
+    const QByteArray& bytes = read.bytes;
 
     std::string_view data(bytes.constData(), static_cast<std::size_t>(bytes.size()));
     data = data.substr(0, std::min(data.size(), data.find('\x1A')));
@@ -87,14 +84,6 @@ GbkString readLines(const QString& path)
         lineStart = lineEnd + 1;
     }
     return text;
-}
-
-QByteArray readPhotoFile(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxPhotoFileBytes)
-        return {};
-    return file.read(kMaxPhotoFileBytes);
 }
 
 } // namespace
@@ -154,7 +143,7 @@ LrmLoadReport LoadLrmFile(Form& form, const QString& path)
     const LrmLoadReport report{SaveWasInterrupted(path)};
 
     // A missing, unreadable or undecodable photo means no photo, silently.
-    const QByteArray bytes = readPhotoFile(PhotoFilePath(path, true));
+    const QByteArray bytes = ReadFileCapped(PhotoFilePath(path, true), kMaxPhotoFileBytes).bytes;
     if (bytes.isEmpty())
         return report;
     std::optional<Photo> photo = form.photo();

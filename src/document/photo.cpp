@@ -1,5 +1,6 @@
 #include "document/photo.h"
 
+#include "document/capped_file.h"
 #include "document/error.h"
 #include "document/jpeg_codec.h"
 #include "document/metafile_reader.h"
@@ -112,16 +113,18 @@ Photo LoadPhotoFile(const QString& path)
     const std::optional<PhotoKind> kind = kindOfExtension(path);
     if (!kind)
         refuseFile(path, "The file is not a picture of a known kind (.jpg, .jpeg, .bmp, .ico, .wmf, .emf).");
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        refuseFile(path, "The file cannot be opened: " + file.errorString().toStdString());
-    // size() is 0 for some special files, so the read itself is capped too.
-    const QByteArray bytes =
-        file.size() > kMaxPhotoFileBytes ? QByteArray() : file.read(kMaxPhotoFileBytes + 1);
-    if (file.size() > kMaxPhotoFileBytes || bytes.size() > kMaxPhotoFileBytes)
+    const CappedRead read = ReadFileCapped(path, kMaxPhotoFileBytes);
+    switch (read.status) {
+    case CappedRead::Status::Ok:
+        break;
+    case CappedRead::Status::CannotOpen:
+        refuseFile(path, "The file cannot be opened: " + read.errorString.toStdString());
+    case CappedRead::Status::TooLarge:
         refuseFile(path, "The file is too large for a photo.");
-    if (file.error() != QFileDevice::NoError)
-        refuseFile(path, "The file cannot be read: " + file.errorString().toStdString());
+    case CappedRead::Status::ReadError:
+        refuseFile(path, "The file cannot be read: " + read.errorString.toStdString());
+    }
+    const QByteArray& bytes = read.bytes;
     try {
         return Photo{*kind, decodePicture(*kind, std::string_view(bytes.constData(), bytes.size()))};
     } catch (const Error& error) {

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace velmora {
+
+/// The whole content of a file of at most a given size, or why not.
+struct CappedRead {
+    enum class Status { Ok, CannotOpen, TooLarge, ReadError };
+    Status status = Status::Ok;
+    QByteArray bytes;     ///< the content when status is Ok
+    QString errorString;  ///< the system's reason for CannotOpen and ReadError
+
+    bool ok() const { return status == Status::Ok; }
+};
+
+/// Reads a file whole, refusing one larger than `maxBytes` before reading
+/// it. Reads in pieces, so memory follows the file's real size, also for
+/// files whose size the system does not know in advance.
+CappedRead ReadFileCapped(const QString& path, qint64 maxBytes);
+
+} // namespace velmora
