@@ -9,11 +9,11 @@ namespace velmora::dialogs {
 inline const FileDialogSpec OpenDialog{QStringLiteral("OpenDialog"), QStringLiteral("LRM files|*.lrm")};
 
 inline const FileDialogSpec OpenWordDialog{QStringLiteral("OpenWordDialog"),
-                                           QStringLiteral("Word files|*.doc")};
+                                           QStringLiteral("Word files|*.doc;*.docx")};
 
 inline const FileDialogSpec SaveWordDialog{QStringLiteral("SaveWordDialog"),
-                                           QStringLiteral("MicroSoft Word Files|*.doc"),
-                                           QStringLiteral("doc"), true, true};
+                                           QStringLiteral("MicroSoft Word Files|*.docx;*.doc"),
+                                           QStringLiteral("docx"), true, true};
 
 inline const FileDialogSpec SaveLRMDialog{QStringLiteral("SaveLRMDialog"),
                                           QStringLiteral("LRM Files(*.lrm)|*.lrm"), QStringLiteral("lrm"),

@@ -6,11 +6,13 @@ namespace velmora {
 // calls it below, one line each (see app/main_window.h).
 void installResumeCommands(TFrmMain& window);
 void installPrintCommands(TFrmMain& window);
+void installWordCommands(TFrmMain& window);
 
 void installSubsystemCommands(TFrmMain& window)
 {
     installResumeCommands(window);
     installPrintCommands(window);
+    installWordCommands(window);
 }
 
 } // namespace velmora

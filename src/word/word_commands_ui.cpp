@@ -1,0 +1,53 @@
+// "导入Word" and "导出Word": a form read from a Word document into a new
+// editor window, and the active form written into one.
+
+#include "app/file_dialogs.h"
+#include "app/main_window.h"
+#include "document/editor_window.h"
+#include "word/word_exchange.h"
+
+namespace velmora {
+
+namespace {
+
+// Imports the document at `path` into a new editor window; a missing file is
+// reported and opens nothing.
+void OpenWord(TFrmMain& window, const QString& path)
+{
+    if (!window.requireExistingFile(path))
+        return;
+    TMDIChild* editor = window.createEditorWindow();
+    PromptMessageSink sink(&window);
+    ImportWordFile(*editor, path, sink);
+}
+
+void ImportFromWordExecute(TFrmMain& window)
+{
+    const QString path = userPrompts().chooseFile(&window, dialogs::OpenWordDialog, {});
+    if (!path.isEmpty())
+        OpenWord(window, path);
+}
+
+// The dialog proposes the form's date followed by its name.
+void ExportToWordExecute(TFrmMain& window)
+{
+    TMDIChild* editor = window.activeEditor();
+    if (!editor)
+        return;
+    const QString preset = gbk::toUnicode(editor->state.TodayText + editor->text("MemXingMing"));
+    const QString path = userPrompts().chooseFile(&window, dialogs::SaveWordDialog, preset);
+    if (path.isEmpty())
+        return;
+    PromptMessageSink sink(&window);
+    ExportWordFile(*editor, path, sink);
+}
+
+} // namespace
+
+void installWordCommands(TFrmMain& window)
+{
+    window.setHandler(ActionId::ImportFromWord, [&window] { ImportFromWordExecute(window); });
+    window.setHandler(ActionId::ExportToWord, [&window] { ExportToWordExecute(window); });
+}
+
+} // namespace velmora
