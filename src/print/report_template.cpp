@@ -1,8 +1,8 @@
 #include "print/report_template.h"
 
+#include "document/capped_file.h"
 #include "document/error.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 #include <pugixml.hpp>
@@ -301,17 +301,14 @@ Report ParseReportTemplate(QByteArrayView bytes, const QString& path)
 
 Report LoadReportTemplate(const QString& path)
 {
-    QFile file(path);
     if (!QFileInfo::exists(path))
         fail(QStringLiteral("%1 不存在，请检查！").arg(path));
-    if (!file.open(QIODevice::ReadOnly))
-        fail(QStringLiteral("无法读取打印模板 %1：%2").arg(path, file.errorString()));
-    // Read one byte past the cap so that a larger file is noticed whatever
-    // size it claims.
-    const QByteArray bytes = file.read(kMaxTemplateBytes + 1);
-    if (file.error() != QFileDevice::NoError)
-        fail(QStringLiteral("无法读取打印模板 %1：%2").arg(path, file.errorString()));
-    return ParseReportTemplate(bytes, path);
+    const CappedRead read = ReadFileCapped(path, kMaxTemplateBytes);
+    if (read.status == CappedRead::Status::TooLarge)
+        fail(QStringLiteral("打印模板 %1 过大（超过 %2 字节）").arg(path).arg(kMaxTemplateBytes));
+    if (!read.ok())
+        fail(QStringLiteral("无法读取打印模板 %1：%2").arg(path, read.errorString));
+    return ParseReportTemplate(read.bytes, path);
 }
 
 } // namespace velmora::report
