@@ -429,11 +429,16 @@ void TMDIChild::setText(std::string_view control, std::string_view text)
     if (!index)
         throw std::invalid_argument("no text control named " + std::string(control));
     QWidget* widget = textControls_[*index];
+    const QString unicode = toWidgetText(text);
+    // The same text again is no change: the box keeps its undo steps and
+    // the form stays unchanged.
     if (widget == resume_) {
-        resume_->setPlainText(toWidgetText(text));
+        if (resume_->toPlainText() == unicode)
+            return;
+        resume_->setPlainText(unicode);
         applyHangingIndent();
-    } else {
-        static_cast<QPlainTextEdit*>(widget)->setPlainText(toWidgetText(text));
+    } else if (auto* edit = static_cast<QPlainTextEdit*>(widget); edit->toPlainText() != unicode) {
+        edit->setPlainText(unicode);
     }
 }
 

@@ -111,6 +111,16 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(std::invalid_argument, editor->text("MemNoSuchField"));
     }
 
+    void settingTheSameTextChangesNothing()
+    {
+        TMDIChild* opened = window->OpenLrm(kExampleForm);
+        for (const FieldSpec& field : textFields())
+            opened->setText(field.control, opened->text(field.control));
+        QVERIFY(!opened->isModified());
+        opened->setText("MemMinZu", gbkText("回族"));
+        QVERIFY(opened->isModified());
+    }
+
     void resumeHasAHangingIndent()
     {
         QTextEdit* box = editor->resumeBox();
