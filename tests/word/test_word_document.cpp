@@ -3,7 +3,12 @@
 #include "word_test_support.h"
 
 #include "document/error.h"
+#include "word/shape_picture.h"
 #include "word/word_document.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QImageWriter>
 
 #include <gtest/gtest.h>
 
@@ -173,6 +178,31 @@ TEST(WordDocumentTest, ShapesComeInWordsOrderWithTheirOwnPicturesOnly)
     };
     EXPECT_EQ(pictures(document.floatingShapes()), (std::vector<std::string>{"-", "A", "V", "-", "-"}));
     EXPECT_EQ(pictures(document.inlineShapes()), (std::vector<std::string>{"I", "-"}));
+}
+
+std::string encoded(const char* format)
+{
+    QImage image(5, 3, QImage::Format_RGB32);
+    image.fill(QColor(0, 0, 255));
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(QImageWriter(&buffer, format).write(image)) << format;
+    return buffer.data().toStdString();
+}
+
+TEST(ShapePictureTest, ImageKindsBecomeThePhotoKinds)
+{
+    const std::string gif("GIF89a\x01\0\x01\0\x80\0\0\0\0\xff\xff\xff\xff,\0\0\0\0\x01\0\x01\0\0\x02\x02D\x01\0;", 35);
+    const std::pair<std::string, PhotoKind> cases[] = {
+        {encoded("jpeg"), PhotoKind::Jpeg}, {encoded("png"), PhotoKind::Bitmap},
+        {encoded("bmp"), PhotoKind::Bitmap}, {encoded("tiff"), PhotoKind::Bitmap},
+        {gif, PhotoKind::Bitmap},
+    };
+    for (const auto& [bytes, kind] : cases) {
+        const Photo photo = PhotoFromShapePicture({"word/media/x", "", bytes});
+        EXPECT_EQ(photo.kind, kind) << bytes.substr(0, 4);
+        EXPECT_FALSE(photo.image.isNull()) << bytes.substr(0, 4);
+    }
 }
 
 TEST(WordDocumentTest, TemplateMakesADocumentWithEveryCellTheExportAddresses)
