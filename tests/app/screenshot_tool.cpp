@@ -50,7 +50,11 @@ int main(int argc, char* argv[])
     velmora::TFrmMain window(arguments[1]);
     window.setGeometry(0, 0, 960, 960);
     window.show();
-    settle(1500);
+    QElapsedTimer waited;
+    waited.start();
+    while (!window.activeEditor() && waited.elapsed() < 10000)
+        settle(100);
+    settle(700); // let the window manager, if any, and the paint catch up
     velmora::TMDIChild* editor = window.activeEditor();
     if (!editor) {
         err << "velmora_screenshot: the form did not open\n";
