@@ -72,7 +72,8 @@ WordCell WordDocument::cell(int table, int row, int column) const
     // A cell that continues a vertical merge keeps its number, but Word hands
     // out only the merged cell where it begins.
     if (!cellNode || continuesVerticalMerge(cellNode))
-        throw Error(kNoSuchMember);
+        throw Error(std::string(kNoSuchMember) + " (table " + std::to_string(table) + ", row " +
+                    std::to_string(row) + ", column " + std::to_string(column) + ")");
     return WordCell(cellNode);
 }
 

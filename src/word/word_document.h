@@ -100,7 +100,8 @@ private:
     std::unique_ptr<pugi::xml_document> main_;
 };
 
-/// Word's own words for a table, row or cell that does not exist.
+/// Word's own words for a table, row or cell that does not exist; the error
+/// adds the address asked for.
 inline constexpr const char* kNoSuchMember = "The requested member of the collection does not exist.";
 
 } // namespace velmora

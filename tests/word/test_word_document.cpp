@@ -77,7 +77,9 @@ TEST(WordDocumentTest, CellsFollowWordsNumbering)
                     try {
                         document.cell(c.table, c.row, c.column);
                     } catch (const Error& error) {
-                        EXPECT_STREQ(error.what(), kNoSuchMember);
+                        EXPECT_EQ(std::string(error.what()),
+                                  std::string(kNoSuchMember) + " (table " + std::to_string(c.table) + ", row " +
+                                      std::to_string(c.row) + ", column " + std::to_string(c.column) + ")");
                         throw;
                     }
                 },
