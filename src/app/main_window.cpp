@@ -63,6 +63,7 @@ TFrmMain::TFrmMain(const QString& startupFile, QWidget* parent)
     initIconResources();
     setObjectName(QStringLiteral("FrmMain"));
     setWindowTitle(QStringLiteral("Velmora"));
+    setWindowIcon(QIcon(QStringLiteral(":/icons/velmora.svg")));
     resize(690, 563);
 
     mdiArea_ = new QMdiArea(this);
@@ -253,6 +254,7 @@ TMDIChild* TFrmMain::createEditorWindow()
 {
     auto* editor = new TMDIChild;
     QMdiSubWindow* window = addMdiChild(editor);
+    window->setWindowIcon(windowIcon());
     window->resize(817, 511);
     return editor;
 }
