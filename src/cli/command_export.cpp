@@ -26,7 +26,8 @@ int runExport(std::span<const std::string> args)
     // As a form opened in the program: TodayText is the day it was opened.
     form.state.EditMode = GbkString(kEditModeEdit);
     form.state.FileName = input;
-    form.state.TodayText = today.empty() ? QDate::currentDate().toString(QStringLiteral("yyyyMMdd")).toStdString() : today;
+    form.state.TodayText =
+        today.empty() ? QDate::currentDate().toString(QStringLiteral("yyyyMMdd")).toStdString() : today;
 
     StderrMessageSink sink("export");
     const WordExchangeResult result = ExportWordFile(form, pathArgument(rest[1]), sink);

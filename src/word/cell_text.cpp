@@ -143,9 +143,9 @@ pugi::xml_node firstParagraph(pugi::xml_node parent, int depth = 0)
     for (pugi::xml_node child : parent.children()) {
         if (isNamed(child, "w:p"))
             return child;
-        pugi::xml_node inner = isNamed(child, "w:sdt") ? child.child("w:sdtContent")
+        pugi::xml_node inner = isNamed(child, "w:sdt")         ? child.child("w:sdtContent")
                                : isNamed(child, "w:customXml") ? child
-                                                                : pugi::xml_node();
+                                                               : pugi::xml_node();
         if (pugi::xml_node found = inner ? firstParagraph(inner, depth + 1) : pugi::xml_node())
             return found;
     }
@@ -193,9 +193,8 @@ void WordCell::setText(const QString& value)
     pugi::xml_document kept;
     pugi::xml_node first = firstParagraph(cell_);
     pugi::xml_node paragraphProperties = kept.append_copy(first.child("w:pPr"));
-    pugi::xml_node runProperties = kept.append_copy(first.find_node([](pugi::xml_node node) {
-        return isNamed(node, "w:r");
-    }).child("w:rPr"));
+    pugi::xml_node runProperties = kept.append_copy(
+        first.find_node([](pugi::xml_node node) { return isNamed(node, "w:r"); }).child("w:rPr"));
 
     for (pugi::xml_node child = cell_.first_child(); child;) {
         pugi::xml_node next = child.next_sibling();

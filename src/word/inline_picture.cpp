@@ -70,9 +70,11 @@ void WordDocument::putInlinePicture(const WordCell& cell, const std::string& jpe
     pugi::xml_node inlineShape = run.append_child("w:drawing").append_child("wp:inline");
     setAttributes(inlineShape, {{"distT", "0"}, {"distB", "0"}, {"distL", "0"}, {"distR", "0"}});
     setAttributes(inlineShape.append_child("wp:extent"), {{"cx", cx}, {"cy", cy}});
-    setAttributes(inlineShape.append_child("wp:effectExtent"), {{"l", "0"}, {"t", "0"}, {"r", "0"}, {"b", "0"}});
+    setAttributes(inlineShape.append_child("wp:effectExtent"),
+                  {{"l", "0"}, {"t", "0"}, {"r", "0"}, {"b", "0"}});
     setAttributes(inlineShape.append_child("wp:docPr"), {{"id", id}, {"name", "Picture " + id}});
-    pugi::xml_node locks = inlineShape.append_child("wp:cNvGraphicFramePr").append_child("a:graphicFrameLocks");
+    pugi::xml_node locks =
+        inlineShape.append_child("wp:cNvGraphicFramePr").append_child("a:graphicFrameLocks");
     setAttributes(locks, {{"xmlns:a", kDrawingNamespace}, {"noChangeAspect", "1"}});
 
     pugi::xml_node graphic = inlineShape.append_child("a:graphic");

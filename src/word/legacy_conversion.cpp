@@ -71,14 +71,17 @@ std::string ConvertWithLibreOffice(const QString& input, std::string_view filter
     // A copy under a plain name: the output's name follows from it, and no
     // name of the user's can look like an option.
     QString suffix = QFileInfo(input).suffix();
-    QString source = folder.filePath(QStringLiteral("source.") + (suffix.isEmpty() ? QStringLiteral("doc") : suffix));
+    QString source =
+        folder.filePath(QStringLiteral("source.") + (suffix.isEmpty() ? QStringLiteral("doc") : suffix));
     if (!QFile::copy(input, source))
         fail("cannot copy \"" + input.toStdString() + "\" for LibreOffice");
-    QString output = folder.filePath(QStringLiteral("out/source.") + QString::fromUtf8(extension.data(), extension.size()));
+    QString output = folder.filePath(QStringLiteral("out/source.") +
+                                     QString::fromUtf8(extension.data(), extension.size()));
 
     // A raw space in the profile URL makes LibreOffice abort and its
     // launcher hang, so the URL is percent-encoded.
-    QString profile = QUrl::fromLocalFile(folder.filePath(QStringLiteral("profile"))).toString(QUrl::FullyEncoded);
+    QString profile =
+        QUrl::fromLocalFile(folder.filePath(QStringLiteral("profile"))).toString(QUrl::FullyEncoded);
     QStringList arguments{QStringLiteral("--headless"),
                           QStringLiteral("--norestore"),
                           QStringLiteral("--nolockcheck"),

@@ -9,7 +9,8 @@ namespace velmora {
 
 namespace {
 
-constexpr const char* kRelationshipsNamespace = "http://schemas.openxmlformats.org/package/2006/relationships";
+constexpr const char* kRelationshipsNamespace =
+    "http://schemas.openxmlformats.org/package/2006/relationships";
 constexpr const char* kContentTypesNamespace = "http://schemas.openxmlformats.org/package/2006/content-types";
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b)
@@ -42,7 +43,10 @@ std::string percentDecoded(std::string_view text)
     std::string out;
     for (std::size_t i = 0; i < text.size(); ++i) {
         auto hex = [](char c) {
-            return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+            return c >= '0' && c <= '9'   ? c - '0'
+                   : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                   : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                          : -1;
         };
         if (text[i] == '%' && i + 2 < text.size() && hex(text[i + 1]) >= 0 && hex(text[i + 2]) >= 0) {
             out += char(hex(text[i + 1]) * 16 + hex(text[i + 2]));
@@ -181,7 +185,8 @@ std::vector<Relationship> OoxmlPackage::relationships(std::string_view source) c
     return result;
 }
 
-std::string OoxmlPackage::addRelationship(std::string_view source, std::string_view type, std::string_view target)
+std::string OoxmlPackage::addRelationship(std::string_view source, std::string_view type,
+                                          std::string_view target)
 {
     std::string relsName = RelationshipsPartName(source);
     pugi::xml_document rels;
@@ -205,7 +210,8 @@ std::string OoxmlPackage::addRelationship(std::string_view source, std::string_v
     return id;
 }
 
-std::optional<std::string> OoxmlPackage::resolveTarget(std::string_view source, const Relationship& relationship)
+std::optional<std::string> OoxmlPackage::resolveTarget(std::string_view source,
+                                                       const Relationship& relationship)
 {
     if (relationship.external)
         return std::nullopt;

@@ -49,7 +49,8 @@ public:
 
     /// The part an internal relationship of `source` points to, or nothing
     /// when the target is external or lies outside the package.
-    static std::optional<std::string> resolveTarget(std::string_view source, const Relationship& relationship);
+    static std::optional<std::string> resolveTarget(std::string_view source,
+                                                    const Relationship& relationship);
 
     /// The main part: the target of the package's officeDocument relationship.
     std::string mainDocumentPart() const;

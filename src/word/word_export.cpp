@@ -56,7 +56,10 @@ private:
         document_.cell(table, row, column).setText(gbk::toUnicode(value));
     }
 
-    void plain(int table, int row, int column, std::string_view control) { write(table, row, column, text(control)); }
+    void plain(int table, int row, int column, std::string_view control)
+    {
+        write(table, row, column, text(control));
+    }
 
     // The birth text first and the reference second, as printing does, so a
     // year-only reference (as import leaves it) counts as its December; and

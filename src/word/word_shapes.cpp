@@ -15,7 +15,7 @@ namespace {
 
 using wordml::isNamed;
 
-constexpr std::string_view kVmlShapes[] = {"v:shape", "v:rect",     "v:roundrect", "v:oval", "v:line",
+constexpr std::string_view kVmlShapes[] = {"v:shape", "v:rect",     "v:roundrect", "v:oval",  "v:line",
                                            "v:group", "v:polyline", "v:arc",       "v:curve", "v:image"};
 
 bool isVmlShape(pugi::xml_node node)
@@ -128,7 +128,8 @@ private:
                 continue;
             std::string_view style = shape.attribute("style").value();
             bool floating = styleProperty(style, "position") == "absolute";
-            shapes.push_back({{shape, vmlPicture(shape)}, floating, toNumber(styleProperty(style, "z-index"))});
+            shapes.push_back(
+                {{shape, vmlPicture(shape)}, floating, toNumber(styleProperty(style, "z-index"))});
             return;
         }
     }

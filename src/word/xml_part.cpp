@@ -8,8 +8,8 @@ namespace velmora {
 
 void ParseXmlPart(pugi::xml_document& document, std::string_view bytes, std::string_view partName)
 {
-    pugi::xml_parse_result result = document.load_buffer(bytes.data(), bytes.size(),
-                                                         pugi::parse_default | pugi::parse_ws_pcdata_single);
+    pugi::xml_parse_result result =
+        document.load_buffer(bytes.data(), bytes.size(), pugi::parse_default | pugi::parse_ws_pcdata_single);
     if (!result)
         throw Error("the part \"" + std::string(partName) + "\" is not well-formed XML (" +
                     result.description() + " at byte " + std::to_string(result.offset) + ")");
@@ -19,7 +19,10 @@ std::string SerializeXmlPart(const pugi::xml_document& document)
 {
     struct StringWriter : pugi::xml_writer {
         std::string text;
-        void write(const void* data, size_t size) override { text.append(static_cast<const char*>(data), size); }
+        void write(const void* data, size_t size) override
+        {
+            text.append(static_cast<const char*>(data), size);
+        }
     } writer;
     writer.text = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n";
     document.save(writer, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);

@@ -33,8 +33,8 @@ std::string tooLarge(const std::string& name)
     return "the package entry \"" + name + "\" is larger than allowed";
 }
 
-std::string readEntry(zip_t* archive, zip_uint64_t index, const std::string& name,
-                      std::uint64_t declared, std::uint64_t cap)
+std::string readEntry(zip_t* archive, zip_uint64_t index, const std::string& name, std::uint64_t declared,
+                      std::uint64_t cap)
 {
     EntryPtr file(zip_fopen_index(archive, index, 0));
     if (!file)
@@ -168,9 +168,9 @@ std::string ReadFileBytes(const QString& path, std::uint64_t maxBytes)
 void WriteFileBytes(const QString& path, const std::string& bytes)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)
-        || file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size())
-        || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size()) ||
+        !file.commit())
         fail("cannot write \"" + path.toStdString() + "\": " + file.errorString().toStdString());
 }
 

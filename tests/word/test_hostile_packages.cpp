@@ -34,7 +34,8 @@ std::string lyingZipBomb()
 
 TEST(HostilePackageTest, ZipLimitsHoldEntryByEntry)
 {
-    const ZipLimits small{.maxFileBytes = 1 << 20, .maxEntryBytes = 1 << 20, .maxTotalBytes = 3 << 20, .maxEntries = 8};
+    const ZipLimits small{
+        .maxFileBytes = 1 << 20, .maxEntryBytes = 1 << 20, .maxTotalBytes = 3 << 20, .maxEntries = 8};
     struct Case {
         const char* name;
         std::string bytes;
@@ -45,9 +46,10 @@ TEST(HostilePackageTest, ZipLimitsHoldEntryByEntry)
     const std::vector<Case> cases{
         {"declared too large", BuildZipArchive({{"big", std::string(2 << 20, 'x')}})},
         {"inflates past its declared size", lyingZipBomb()},
-        {"too large together",
-         BuildZipArchive({{"a", std::string(900 << 10, 'a')}, {"b", std::string(900 << 10, 'b')},
-                          {"c", std::string(900 << 10, 'c')}, {"d", std::string(900 << 10, 'd')}})},
+        {"too large together", BuildZipArchive({{"a", std::string(900 << 10, 'a')},
+                                                {"b", std::string(900 << 10, 'b')},
+                                                {"c", std::string(900 << 10, 'c')},
+                                                {"d", std::string(900 << 10, 'd')}})},
         {"too many entries", BuildZipArchive(many)},
         {"no zip", "just some text"},
         {"truncated", BuildZipArchive({{"a", std::string(5000, 'a')}}).substr(0, 100)},
@@ -109,7 +111,8 @@ TEST(HostilePackageTest, BadPictureFailsTheImportAfterTheFields)
 {
     const std::string inlinePicture =
         "<w:p><w:r><w:drawing><wp:inline><a:graphic><a:graphicData><pic:pic><pic:blipFill>"
-        "<a:blip r:embed=\"rId1\"/></pic:blipFill></pic:pic></a:graphicData></a:graphic></wp:inline></w:drawing>"
+        "<a:blip "
+        "r:embed=\"rId1\"/></pic:blipFill></pic:pic></a:graphicData></a:graphic></wp:inline></w:drawing>"
         "</w:r></w:p>";
     const std::string relationship = R"(<Relationship Id="rId1" Target="media/picture" Type="image"/>)";
     std::string hugePng("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\x00\x01\x86\xa0\x00\x01\x86\xa0\x08\x02\0\0\0", 29);
@@ -122,9 +125,9 @@ TEST(HostilePackageTest, BadPictureFailsTheImportAfterTheFields)
     QTemporaryDir dir;
     for (const auto& [name, bytes] : pictures) {
         SCOPED_TRACE(name);
-        const QString path = test::WriteFile(
-            dir, QStringLiteral("picture.docx"),
-            DocxWithBody(test::PlainFormBody() + inlinePicture, relationship, {{"word/media/picture", bytes}}));
+        const QString path = test::WriteFile(dir, QStringLiteral("picture.docx"),
+                                             DocxWithBody(test::PlainFormBody() + inlinePicture, relationship,
+                                                          {{"word/media/picture", bytes}}));
         MemoryForm form;
         test::RecordingSink sink;
         EXPECT_FALSE(ImportWordFile(form, path, sink).succeeded);

@@ -88,7 +88,8 @@ TEST(LegacyConversionTest, DocRoundTripThroughLibreOffice)
 TEST(LegacyConversionTest, MissingLibreOfficeIsNamed)
 {
     QTemporaryDir dir;
-    const QString doc = test::WriteFile(dir, QStringLiteral("old.doc"), "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1 legacy");
+    const QString doc =
+        test::WriteFile(dir, QStringLiteral("old.doc"), "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1 legacy");
     ScopedEnvironment path("PATH", QFile::encodeName(dir.path()));
     MemoryForm form;
     test::RecordingSink sink;

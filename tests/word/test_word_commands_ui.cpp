@@ -36,7 +36,8 @@ TEST_F(WordCommands, ExportProposesDateAndNameAndWritesTheActiveForm)
     trigger(ActionId::ExportToWord);
 
     EXPECT_EQ(prompts.dialogs, QStringList{QStringLiteral("SaveWordDialog")});
-    EXPECT_EQ(prompts.presets, QStringList{gbk::toUnicode(editor->state.TodayText) + QStringLiteral("张明远")});
+    EXPECT_EQ(prompts.presets,
+              QStringList{gbk::toUnicode(editor->state.TodayText) + QStringLiteral("张明远")});
     EXPECT_EQ(prompts.messages, QStringList{QStringLiteral("写入Word成功")});
     EXPECT_EQ(WordDocument::open(path).cell(1, 1, 2).text(), QStringLiteral("张明远\r\a"));
     EXPECT_TRUE(checked(ActionId::ExportToWord));

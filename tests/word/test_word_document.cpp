@@ -30,7 +30,8 @@ std::string cell(std::string_view text, std::string_view properties = {})
 WordDocument documentWithBody(std::string_view body, std::string_view relationships = {},
                               std::vector<ZipEntry> parts = {})
 {
-    return WordDocument::fromPackage(OoxmlPackage::fromBytes(DocxWithBody(body, relationships, std::move(parts))));
+    return WordDocument::fromPackage(
+        OoxmlPackage::fromBytes(DocxWithBody(body, relationships, std::move(parts))));
 }
 
 // gridBefore and gridAfter make no cell, a spanned cell counts once,
@@ -39,10 +40,10 @@ WordDocument documentWithBody(std::string_view body, std::string_view relationsh
 const std::string kNumberingBody =
     "<w:tbl><w:tr><w:trPr><w:gridBefore w:val=\"1\"/><w:gridAfter w:val=\"1\"/></w:trPr>" + cell("a") +
     cell("b", "<w:gridSpan w:val=\"2\"/>") + "<w:sdt><w:sdtContent>" + cell("c") + "</w:sdtContent></w:sdt>" +
-    cell("d", "<w:vMerge w:val=\"restart\"/>") + "</w:tr>" +
-    "<w:sdt><w:sdtContent><w:tr><w:tc>" + para("e") + "<w:tbl><w:tr>" + cell("nested") + "</w:tr></w:tbl><w:p/></w:tc>" +
-    cell("", "<w:vMerge/>") + cell("f") + "</w:tr></w:sdtContent></w:sdt></w:tbl>" + "<w:p/>" +
-    "<w:sdt><w:sdtContent><w:tbl><w:tr>" + cell("second") + "</w:tr></w:tbl></w:sdtContent></w:sdt>";
+    cell("d", "<w:vMerge w:val=\"restart\"/>") + "</w:tr>" + "<w:sdt><w:sdtContent><w:tr><w:tc>" + para("e") +
+    "<w:tbl><w:tr>" + cell("nested") + "</w:tr></w:tbl><w:p/></w:tc>" + cell("", "<w:vMerge/>") + cell("f") +
+    "</w:tr></w:sdtContent></w:sdt></w:tbl>" + "<w:p/>" + "<w:sdt><w:sdtContent><w:tbl><w:tr>" +
+    cell("second") + "</w:tr></w:tbl></w:sdtContent></w:sdt>";
 
 TEST(WordDocumentTest, CellsFollowWordsNumbering)
 {
@@ -54,18 +55,11 @@ TEST(WordDocumentTest, CellsFollowWordsNumbering)
         const char* text; // nullptr: Word reports that the member does not exist
     };
     const Case cases[] = {
-        {1, 1, 1, "a\r\a"},
-        {1, 1, 2, "b\r\a"},
-        {1, 1, 3, "c\r\a"},
-        {1, 1, 4, "d\r\a"},
-        {1, 1, 5, nullptr},
-        {1, 2, 1, "e\rnested\r\a\r\a\r\a"},
+        {1, 1, 1, "a\r\a"},      {1, 1, 2, "b\r\a"}, {1, 1, 3, "c\r\a"},
+        {1, 1, 4, "d\r\a"},      {1, 1, 5, nullptr}, {1, 2, 1, "e\rnested\r\a\r\a\r\a"},
         {1, 2, 2, nullptr}, // continues the merge begun by "d"
-        {1, 2, 3, "f\r\a"},
-        {1, 3, 1, nullptr},
-        {1, 0, 1, nullptr},
-        {2, 1, 1, "second\r\a"},
-        {3, 1, 1, nullptr},
+        {1, 2, 3, "f\r\a"},      {1, 3, 1, nullptr}, {1, 0, 1, nullptr},
+        {2, 1, 1, "second\r\a"}, {3, 1, 1, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.table << "," << c.row << "," << c.column);
@@ -77,9 +71,10 @@ TEST(WordDocumentTest, CellsFollowWordsNumbering)
                     try {
                         document.cell(c.table, c.row, c.column);
                     } catch (const Error& error) {
-                        EXPECT_EQ(std::string(error.what()),
-                                  std::string(kNoSuchMember) + " (table " + std::to_string(c.table) + ", row " +
-                                      std::to_string(c.row) + ", column " + std::to_string(c.column) + ")");
+                        EXPECT_EQ(std::string(error.what()), std::string(kNoSuchMember) + " (table " +
+                                                                 std::to_string(c.table) + ", row " +
+                                                                 std::to_string(c.row) + ", column " +
+                                                                 std::to_string(c.column) + ")");
                         throw;
                     }
                 },
@@ -149,26 +144,33 @@ std::string relationship(std::string_view id, std::string_view target, bool exte
 TEST(WordDocumentTest, ShapesComeInWordsOrderWithTheirOwnPicturesOnly)
 {
     const std::string body =
-        "<w:p><w:r><w:pict><v:shape style=\"position:absolute;z-index:5\"><v:imagedata r:id=\"rIdV\"/></v:shape>"
+        "<w:p><w:r><w:pict><v:shape style=\"position:absolute;z-index:5\"><v:imagedata "
+        "r:id=\"rIdV\"/></v:shape>"
         "</w:pict></w:r></w:p>"
-        "<w:p><w:r><mc:AlternateContent><mc:Choice Requires=\"wps\"><w:drawing><wp:anchor relativeHeight=\"3\">"
-        "<a:graphic><a:graphicData>" + picture("r:embed=\"rIdA\"") + "</a:graphicData></a:graphic></wp:anchor>"
+        "<w:p><w:r><mc:AlternateContent><mc:Choice Requires=\"wps\"><w:drawing><wp:anchor "
+        "relativeHeight=\"3\">"
+        "<a:graphic><a:graphicData>" +
+        picture("r:embed=\"rIdA\"") +
+        "</a:graphicData></a:graphic></wp:anchor>"
         "</w:drawing></mc:Choice><mc:Fallback><w:pict><v:shape style=\"position:absolute;z-index:3\">"
         "<v:imagedata r:id=\"rIdA\"/></v:shape></w:pict></mc:Fallback></mc:AlternateContent></w:r></w:p>" +
         anchor("relativeHeight=\"10\" behindDoc=\"1\"", "<wps:wsp/>") + // a text box behind the text
         "<w:p><w:r><w:drawing><wp:inline><a:graphic><a:graphicData>" + picture("r:embed=\"rIdI\"") +
         "</a:graphicData></a:graphic></wp:inline></w:drawing></w:r></w:p>"
-        "<w:tbl><w:tr><w:tc><w:p><w:r><w:pict><v:shape style=\"width:10pt\"><v:imagedata r:id=\"rIdX\"/></v:shape>"
+        "<w:tbl><w:tr><w:tc><w:p><w:r><w:pict><v:shape style=\"width:10pt\"><v:imagedata "
+        "r:id=\"rIdX\"/></v:shape>"
         "</w:pict></w:r></w:p></w:tc></w:tr></w:tbl>" +
         anchor("relativeHeight=\"100\"", picture("r:link=\"rIdX\"")) +
         anchor("relativeHeight=\"50\"", picture("r:embed=\"rIdOut\""));
-    const std::string relationships = relationship("rIdV", "media/v.png") + relationship("rIdA", "media/a.png") +
-                                      relationship("rIdI", "/word/media/i.png") +
-                                      relationship("rIdX", "http://example.com/x.png", true) +
-                                      relationship("rIdOut", "../../outside.png");
-    const WordDocument document = documentWithBody(
-        body, relationships,
-        {{"word/media/v.png", "V"}, {"word/media/a.png", "A"}, {"word/media/i.png", "I"}, {"outside.png", "O"}});
+    const std::string relationships =
+        relationship("rIdV", "media/v.png") + relationship("rIdA", "media/a.png") +
+        relationship("rIdI", "/word/media/i.png") + relationship("rIdX", "http://example.com/x.png", true) +
+        relationship("rIdOut", "../../outside.png");
+    const WordDocument document = documentWithBody(body, relationships,
+                                                   {{"word/media/v.png", "V"},
+                                                    {"word/media/a.png", "A"},
+                                                    {"word/media/i.png", "I"},
+                                                    {"outside.png", "O"}});
 
     auto pictures = [&](const std::vector<WordShape>& shapes) {
         std::vector<std::string> bytes;
@@ -194,10 +196,13 @@ std::string encoded(const char* format)
 
 TEST(ShapePictureTest, ImageKindsBecomeThePhotoKinds)
 {
-    const std::string gif("GIF89a\x01\0\x01\0\x80\0\0\0\0\xff\xff\xff\xff,\0\0\0\0\x01\0\x01\0\0\x02\x02D\x01\0;", 35);
+    const std::string gif(
+        "GIF89a\x01\0\x01\0\x80\0\0\0\0\xff\xff\xff\xff,\0\0\0\0\x01\0\x01\0\0\x02\x02D\x01\0;", 35);
     const std::pair<std::string, PhotoKind> cases[] = {
-        {encoded("jpeg"), PhotoKind::Jpeg}, {encoded("png"), PhotoKind::Bitmap},
-        {encoded("bmp"), PhotoKind::Bitmap}, {encoded("tiff"), PhotoKind::Bitmap},
+        {encoded("jpeg"), PhotoKind::Jpeg},
+        {encoded("png"), PhotoKind::Bitmap},
+        {encoded("bmp"), PhotoKind::Bitmap},
+        {encoded("tiff"), PhotoKind::Bitmap},
         {gif, PhotoKind::Bitmap},
     };
     for (const auto& [bytes, kind] : cases) {

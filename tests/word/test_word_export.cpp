@@ -30,19 +30,42 @@ void fill(Form& form, const std::map<std::string, std::string>& fields)
 }
 
 const std::map<std::string, std::string> kForm{
-    {"MemXingMing", "张明远"},     {"MemXingBie", "男"},           {"MemShengYue", "1970.05"},
-    {"MemMinZu", " 汉族 "},        {"MemJiGuan", "浙江杭州"},      {"MemChuSheng", "浙江宁波"},
-    {"MemRuDang", "199206"},       {"MemGongZuo", "19930701"},     {"MemJianKang", "健康"},
-    {"MemJiShu", "高级工程师"},    {"MemTeChang", "城市规划"},     {"MemQuanRiXueli", " 大学 "},
-    {"MemQuanRiXueWei", "工学学士"}, {"MemQuanRiBiYe1", "浙江大学"}, {"MemQuanRiBiYe2", "浙江大学 "},
-    {"MemZaiZhiXueWei", "法学硕士"}, {"MemZaiZhiBiYe1", "中央党校"}, {"MemZaiZhiBiYe2", "浙江大学"},
-    {"MemXianRen", "市规划局局长"}, {"MemNiRen", "市建设委员会主任"}, {"MemNiMian", "市规划局局长"},
+    {"MemXingMing", "张明远"},
+    {"MemXingBie", "男"},
+    {"MemShengYue", "1970.05"},
+    {"MemMinZu", " 汉族 "},
+    {"MemJiGuan", "浙江杭州"},
+    {"MemChuSheng", "浙江宁波"},
+    {"MemRuDang", "199206"},
+    {"MemGongZuo", "19930701"},
+    {"MemJianKang", "健康"},
+    {"MemJiShu", "高级工程师"},
+    {"MemTeChang", "城市规划"},
+    {"MemQuanRiXueli", " 大学 "},
+    {"MemQuanRiXueWei", "工学学士"},
+    {"MemQuanRiBiYe1", "浙江大学"},
+    {"MemQuanRiBiYe2", "浙江大学 "},
+    {"MemZaiZhiXueWei", "法学硕士"},
+    {"MemZaiZhiBiYe1", "中央党校"},
+    {"MemZaiZhiBiYe2", "浙江大学"},
+    {"MemXianRen", "市规划局局长"},
+    {"MemNiRen", "市建设委员会主任"},
+    {"MemNiMian", "市规划局局长"},
     {"MemJianLi", "1988.09--1992.07  浙江大学学习\r\n1992.07--2000.03  市规划局科员"},
-    {"MemJiangCheng", "优秀公务员"}, {"MemKaoHe", "称职"},           {"MemLiYou", "工作需要"},
-    {"MemChengWei1", "妻子"},      {"MemXingMing1", "李梅"},       {"MemShengRi1", "1972"},
-    {"MemZhengZhi1", "中共党员"},  {"MemDanWei1", "市第一医院"},   {"MemChengWei2", "儿子"},
-    {"MemXingMing2", "张远"},      {"MemShengRi2", "2005.03"},     {"MemChengWei7", "表弟"},
-    {"MemChengBao", "市委组织部"}, {"MemTianBiaoRen", "王五"},
+    {"MemJiangCheng", "优秀公务员"},
+    {"MemKaoHe", "称职"},
+    {"MemLiYou", "工作需要"},
+    {"MemChengWei1", "妻子"},
+    {"MemXingMing1", "李梅"},
+    {"MemShengRi1", "1972"},
+    {"MemZhengZhi1", "中共党员"},
+    {"MemDanWei1", "市第一医院"},
+    {"MemChengWei2", "儿子"},
+    {"MemXingMing2", "张远"},
+    {"MemShengRi2", "2005.03"},
+    {"MemChengWei7", "表弟"},
+    {"MemChengBao", "市委组织部"},
+    {"MemTianBiaoRen", "王五"},
 };
 
 class WordExportTest : public testing::Test {
@@ -177,7 +200,8 @@ TEST_F(WordExportTest, FailuresWriteNoFile)
     EXPECT_FALSE(ExportWordFile(form_, target, sink_, options).succeeded);
 
     // A template without the back page's table.
-    options.templatePath = test::WriteFile(dir_, QStringLiteral("short.dotx"), test::DocxWithBody("<w:tbl/>"));
+    options.templatePath =
+        test::WriteFile(dir_, QStringLiteral("short.dotx"), test::DocxWithBody("<w:tbl/>"));
     EXPECT_FALSE(ExportWordFile(form_, target, sink_, options).succeeded);
     EXPECT_FALSE(QFileInfo::exists(target));
 

@@ -42,7 +42,8 @@ constexpr std::string_view kNamespaces =
 
 } // namespace
 
-std::string DocxWithBody(std::string_view body, std::string_view relationships, std::vector<ZipEntry> extraParts)
+std::string DocxWithBody(std::string_view body, std::string_view relationships,
+                         std::vector<ZipEntry> extraParts)
 {
     std::vector<ZipEntry> parts{
         {"[Content_Types].xml",
@@ -78,7 +79,7 @@ std::string PlainFormBody(std::string_view birth)
                 const bool isBirth = columns == 7 && row == 1 && column == 6;
                 body += "<w:tc><w:p><w:r><w:t>" +
                         (isBirth ? std::string(birth)
-                               : "r" + std::to_string(row) + "c" + std::to_string(column)) +
+                                 : "r" + std::to_string(row) + "c" + std::to_string(column)) +
                         "</w:t></w:r></w:p></w:tc>";
             }
             body += "</w:tr>";
@@ -110,9 +111,9 @@ QString PythonWithDocx()
 std::string RunPythonScript(const char* script, const QStringList& arguments)
 {
     QProcess process;
-    process.start(PythonWithDocx(),
-                  QStringList{QStringLiteral(VELMORA_SOURCE_DIR "/tests/word/") + QString::fromLatin1(script)} +
-                      arguments);
+    process.start(PythonWithDocx(), QStringList{QStringLiteral(VELMORA_SOURCE_DIR "/tests/word/") +
+                                                QString::fromLatin1(script)} +
+                                        arguments);
     EXPECT_TRUE(process.waitForFinished(60000));
     EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
     return process.readAllStandardOutput().toStdString();
