@@ -21,6 +21,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QToolTip>
 
 #include <memory>
 
@@ -269,6 +270,17 @@ private slots:
             QVERIFY(!button(name)->icon().isNull());
             QCOMPARE(button(name)->width(), 28);
         }
+        // A button shows its action's hint as tooltip, and nothing without one.
+        auto toolTipOf = [](QWidget* widget) {
+            QHelpEvent event(QEvent::ToolTip, QPoint(2, 2), widget->mapToGlobal(QPoint(2, 2)));
+            QApplication::sendEvent(widget, &event);
+            return QToolTip::text();
+        };
+        QVERIFY(!QToolTip::isVisible());
+        QCOMPARE(toolTipOf(button("ToolButtonZoomIn")), QString());
+        QCOMPARE(toolTipOf(button("PageButton18")), QString());
+        QCOMPARE(toolTipOf(button("ToolButtonOpen")), QStringLiteral("打开档案"));
+        QToolTip::hideText();
         QVERIFY(button("ToolButtonActualSize")->isChecked());
         QVERIFY(!button("ToolButtonActualSize")->isEnabled());
     }
