@@ -90,7 +90,7 @@ GbkString readLines(const QString& path)
 
 void ParseLrmText(Form& form, std::string_view text)
 {
-    const std::vector<GbkString> fields = SplitDelimited(text, ',');
+    const std::vector<GbkString> fields = SplitDelimited(text, ',', lrm::kFieldCount);
     for (int field = 0; field < lrm::kFieldCount; ++field) {
         if (field >= 12 && field <= 15)
             continue;

@@ -189,7 +189,7 @@ GbkString KeepDigits(std::string_view text)
     return result;
 }
 
-std::vector<GbkString> SplitDelimited(std::string_view text, char delimiter)
+std::vector<GbkString> SplitDelimited(std::string_view text, char delimiter, std::size_t maxItems)
 {
     text = text.substr(0, examinedLength(text)); // a NUL ends the text
     const auto skipBlanks = [&](std::size_t& pos) {
@@ -200,7 +200,7 @@ std::vector<GbkString> SplitDelimited(std::string_view text, char delimiter)
     std::vector<GbkString> items;
     std::size_t pos = 0;
     skipBlanks(pos);
-    while (pos < text.size()) {
+    while (pos < text.size() && items.size() < maxItems) {
         GbkString item;
         if (text[pos] == '"') {
             const std::size_t start = ++pos;
@@ -234,7 +234,7 @@ std::vector<GbkString> SplitDelimited(std::string_view text, char delimiter)
         items.push_back(std::move(item));
         skipBlanks(pos);
         if (pos < text.size() && text[pos] == delimiter) {
-            if (pos + 1 == text.size())
+            if (pos + 1 == text.size() && items.size() < maxItems)
                 items.emplace_back();
             ++pos;
             skipBlanks(pos);

@@ -43,7 +43,10 @@ bool IsAllDigits(std::string_view text);
 GbkString KeepDigits(std::string_view text);
 
 /// Splits by one delimiter byte with the double quote as quote character.
-std::vector<GbkString> SplitDelimited(std::string_view text, char delimiter);
+/// A reader that uses only the first items passes `maxItems`: the split
+/// stops there, with the same first items.
+std::vector<GbkString> SplitDelimited(std::string_view text, char delimiter,
+                                      std::size_t maxItems = std::size_t(-1));
 /// SplitDelimited by CR, padded to at least two items.
 std::vector<GbkString> SplitLines(std::string_view text);
 

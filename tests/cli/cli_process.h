@@ -15,3 +15,15 @@ CliResult runCli(const QStringList& arguments, const std::string& input = {});
 
 /// The example form in the source tree.
 QString exampleForm();
+
+/// A run of velmora-cli with what it cost.
+struct MeasuredRun {
+    int exitCode = -1;
+    std::string err;
+    long peakResidentKb = 0; ///< the child's largest resident set
+    double seconds = 0;
+};
+
+/// Runs velmora-cli with standard input from `inputFile` (or /dev/null) and
+/// measures its peak memory as the kernel counts it (wait4).
+MeasuredRun runCliMeasured(const QStringList& arguments, const QString& inputFile = {});

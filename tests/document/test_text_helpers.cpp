@@ -105,8 +105,12 @@ TEST(TextHelpers, SplitDelimited)
         // The second byte of "纠" (BE C0) is not "@"; of "窗" (B4 40) it is.
         {"\xB4\x40@x", '@', {"\xB4\x40", "x"}},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(SplitDelimited(c.text, c.delimiter), c.items) << c.text;
+        // Stopping early keeps the first items as they are.
+        const Strings firstTwo(c.items.begin(), c.items.begin() + std::min<std::size_t>(2, c.items.size()));
+        EXPECT_EQ(SplitDelimited(c.text, c.delimiter, 2), firstTwo) << c.text;
+    }
 }
 
 TEST(TextHelpers, SplitLines)

@@ -1,0 +1,132 @@
+// Every reader of outside data refuses input beyond its limit with a clear
+// message, and hostile input costs bounded memory: each case runs velmora-cli
+// and reads its peak resident memory from the kernel.
+
+#include "cli_process.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+constexpr long kMemoryCeilingKb = 200 * 1024;
+// Not a speed target: a generous bound that only a hang would pass.
+constexpr double kHangSeconds = 30;
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+void sparseFile(const QString& path, qint64 size)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(file.resize(size));
+}
+
+// A bitmap file header that claims a picture of width × height.
+QByteArray bitmapClaiming(int width, int height)
+{
+    QByteArray bytes(54, '\0');
+    const auto put32 = [&](int at, quint32 value) {
+        for (int i = 0; i < 4; ++i)
+            bytes[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+    };
+    bytes[0] = 'B';
+    bytes[1] = 'M';
+    put32(2, 54);
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, static_cast<quint32>(width));
+    put32(22, static_cast<quint32>(height));
+    bytes[26] = 1;
+    bytes[28] = 24;
+    return bytes;
+}
+
+// A .docx whose document part inflates to `megabytes` of zeros.
+void zipBomb(const QString& path, int megabytes)
+{
+    const QString script = QStringLiteral(
+        "import sys, zipfile\n"
+        "with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:\n"
+        "    z.writestr('[Content_Types].xml', '<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>')\n"
+        "    z.writestr('word/document.xml', b'\\0' * (int(sys.argv[2]) << 20))\n");
+    QProcess python;
+    python.start("python3", {"-c", script, path, QString::number(megabytes)});
+    ASSERT_TRUE(python.waitForFinished(60000));
+    ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+}
+
+struct LimitCase {
+    const char* name;
+    std::function<void(const QTemporaryDir&)> prepare;
+    QStringList arguments; ///< "%DIR%" stands for the case's folder
+    int exitCode;
+    std::string message; ///< a part of what stderr must say
+    QString input;       ///< a file in the case's folder for standard input
+};
+
+class LimitTest : public testing::TestWithParam<LimitCase> {};
+
+TEST_P(LimitTest, RefusesClearlyWithBoundedMemory)
+{
+    const LimitCase& c = GetParam();
+    QTemporaryDir dir;
+    c.prepare(dir);
+    writeFile(dir.filePath("empty.json"), "{}");
+    QStringList arguments;
+    for (const QString& argument : c.arguments)
+        arguments << QString(argument).replace("%DIR%", dir.path());
+
+    const MeasuredRun run = runCliMeasured(arguments, c.input.isEmpty() ? QString() : dir.filePath(c.input));
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    EXPECT_LT(run.peakResidentKb, kMemoryCeilingKb);
+    EXPECT_LT(run.seconds, kHangSeconds);
+}
+
+const QString kExample = QStringLiteral(VELMORA_SOURCE_DIR "/examples/张明远.lrm");
+
+INSTANTIATE_TEST_SUITE_P(
+    Readers, LimitTest,
+    testing::Values(
+        LimitCase{"LrmFileOverSixteenMegabytes",
+                  [](const QTemporaryDir& d) { sparseFile(d.filePath("big.lrm"), (16 << 20) + 1); },
+                  {"show", "%DIR%/big.lrm"}, 2, "太大"},
+        LimitCase{"LrmFileOfMillionsOfFields",
+                  [](const QTemporaryDir& d) { writeFile(d.filePath("fields.lrm"), QByteArray("\"\",").repeated(5'000'000)); },
+                  {"show", "%DIR%/fields.lrm"}, 2, "List index out of bounds (0)"},
+        LimitCase{"PhotoClaimingHugeSides",
+                  [](const QTemporaryDir& d) { writeFile(d.filePath("huge.bmp"), bitmapClaiming(100000, 100000)); },
+                  {"write", "%DIR%/f.lrm", "--photo", "%DIR%/huge.bmp"}, 2, "too large", "empty.json"},
+        LimitCase{"PhotoFileOverItsLimit",
+                  [](const QTemporaryDir& d) { sparseFile(d.filePath("big.jpg"), (64 << 20) + 1); },
+                  {"write", "%DIR%/f.lrm", "--photo", "%DIR%/big.jpg"}, 2, "too large", "empty.json"},
+        LimitCase{"PackageEntryInflatingBeyondItsLimit",
+                  [](const QTemporaryDir& d) { zipBomb(d.filePath("bomb.docx"), 300); },
+                  {"import", "%DIR%/bomb.docx", "%DIR%/out.lrm"}, 1, "导入Word失败"},
+        LimitCase{"TemplateOverOneMegabyte",
+                  [](const QTemporaryDir& d) { sparseFile(d.filePath("big.rmf"), (1 << 20) + 1); },
+                  {"print", kExample, "%DIR%/out.pdf", "--template", "%DIR%/big.rmf"}, 2, "过大"},
+        LimitCase{"ResumeOfAMegabyteOfDashes",
+                  [](const QTemporaryDir& d) {
+                      writeFile(d.filePath("resume.json"),
+                                "{\"MemJianLi\": \"1990.01" + QByteArray("-").repeated(1 << 20) + "\"}");
+                      QProcess write;
+                      write.setStandardInputFile(d.filePath("resume.json"));
+                      write.start(VELMORA_CLI, {"write", d.filePath("dashes.lrm")});
+                      ASSERT_TRUE(write.waitForFinished(60000));
+                  },
+                  {"check", "%DIR%/dashes.lrm"}, 1, ""}),
+    [](const testing::TestParamInfo<LimitCase>& info) { return std::string(info.param.name); });
+
+} // namespace
