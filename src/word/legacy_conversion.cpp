@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <algorithm>
+
 #ifdef Q_OS_UNIX
 #include <csignal>
 #include <unistd.h>
@@ -71,8 +73,11 @@ std::string ConvertWithLibreOffice(const QString& input, std::string_view filter
     // A copy under a plain name: the output's name follows from it, and no
     // name of the user's can look like an option.
     QString suffix = QFileInfo(input).suffix();
-    QString source =
-        folder.filePath(QStringLiteral("source.") + (suffix.isEmpty() ? QStringLiteral("doc") : suffix));
+    const bool plainSuffix = !suffix.isEmpty() && std::all_of(suffix.begin(), suffix.end(), [](QChar c) {
+        return c.isLetterOrNumber() && c.unicode() < 128;
+    });
+    const QString source =
+        folder.filePath(QStringLiteral("source.") + (plainSuffix ? suffix : QStringLiteral("doc")));
     if (!QFile::copy(input, source))
         fail("cannot copy \"" + input.toStdString() + "\" for LibreOffice");
     QString output = folder.filePath(QStringLiteral("out/source.") +

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QThread>
 
@@ -97,6 +98,11 @@ TEST(LegacyConversionTest, MissingLibreOfficeIsNamed)
     EXPECT_FALSE(result.succeeded);
     EXPECT_EQ(sink.messages, std::vector<std::string>{"导入Word失败"});
     EXPECT_NE(result.failure.find("LibreOffice is not installed"), std::string::npos) << result.failure;
+
+    const QString target = dir.filePath(QStringLiteral("new.doc"));
+    EXPECT_FALSE(ExportWordFile(form, target, sink, {test::TemplatePath(), {}}).succeeded);
+    EXPECT_EQ(sink.messages.back(), "写入Word失败");
+    EXPECT_FALSE(QFileInfo::exists(target));
 }
 
 #ifdef Q_OS_UNIX
