@@ -3,6 +3,7 @@
 #include "document/data_files.h"
 #include "document/field_table.h"
 #include "document/text_helpers.h"
+#include "word/family_control.h"
 #include "word/word_file.h"
 
 #include <string>
@@ -13,11 +14,6 @@ namespace {
 
 constexpr double kPhotoWidthPoints = 104;
 constexpr double kPhotoHeightPoints = 136;
-
-std::string numbered(std::string_view control, int k)
-{
-    return std::string(control) + std::to_string(k);
-}
 
 // Rule J: education and degree on two lines when both are given.
 GbkString joinEducation(std::string_view first, std::string_view second)
@@ -100,11 +96,11 @@ private:
         plain(2, 3, 2, "MemLiYou");
         for (int i = 1; i <= kFamilyMembers; ++i) {
             const int row = 4 + i;
-            plain(2, row, 2, numbered("MemChengWei", i));
-            plain(2, row, 3, numbered("MemXingMing", i));
-            write(2, row, 4, age(text(numbered("MemShengRi", i))));
-            plain(2, row, 5, numbered("MemZhengZhi", i));
-            plain(2, row, 6, numbered("MemDanWei", i));
+            plain(2, row, 2, FamilyControl("MemChengWei", i));
+            plain(2, row, 3, FamilyControl("MemXingMing", i));
+            write(2, row, 4, age(text(FamilyControl("MemShengRi", i))));
+            plain(2, row, 5, FamilyControl("MemZhengZhi", i));
+            plain(2, row, 6, FamilyControl("MemDanWei", i));
         }
     }
 

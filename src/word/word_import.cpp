@@ -4,6 +4,7 @@
 #include "document/field_table.h"
 #include "document/text_helpers.h"
 #include "resume/regular_expression.h"
+#include "word/family_control.h"
 #include "word/shape_picture.h"
 #include "word/word_file.h"
 
@@ -21,11 +22,6 @@ std::string_view firstCharacters(std::string_view text, int count)
     for (int n = 0; n < count && end < text.size(); ++n)
         end += gbk::charLength(text, end);
     return text.substr(0, end);
-}
-
-std::string numbered(std::string_view control, int k)
-{
-    return std::string(control) + std::to_string(k);
 }
 
 class Importer {
@@ -125,13 +121,13 @@ private:
         compact("MemLiYou", 2, 3, 2);
         for (int k = 1; k <= kFamilyMembers; ++k) {
             const int row = 4 + k;
-            compact(numbered("MemChengWei", k), 2, row, 2);
-            compact(numbered("MemXingMing", k), 2, row, 3);
-            const std::string birth = numbered("MemShengRi", k);
+            compact(FamilyControl("MemChengWei", k), 2, row, 2);
+            compact(FamilyControl("MemXingMing", k), 2, row, 3);
+            const std::string birth = FamilyControl("MemShengRi", k);
             set(birth, KeepDigits(CompactCellText(cell(2, row, 4))));
             set(birth, BirthYearFromAge(text("MemJiSuan"), text(birth)));
-            compact(numbered("MemZhengZhi", k), 2, row, 5);
-            compact(numbered("MemDanWei", k), 2, row, 6);
+            compact(FamilyControl("MemZhengZhi", k), 2, row, 5);
+            compact(FamilyControl("MemDanWei", k), 2, row, 6);
         }
     }
 

@@ -32,6 +32,16 @@ std::string lyingZipBomb()
     return bytes;
 }
 
+// What an encrypted document looks like from outside: a compound file whose
+// directory names the stream "EncryptedPackage" (in UTF-16LE).
+std::string encryptedDocument()
+{
+    std::string bytes("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+    for (char c : std::string_view("EncryptedPackage"))
+        bytes += {c, '\0'};
+    return bytes + std::string(4096, '\0');
+}
+
 TEST(HostilePackageTest, ZipLimitsHoldEntryByEntry)
 {
     const ZipLimits small{
@@ -65,10 +75,6 @@ TEST(HostilePackageTest, ImportRefusesBadDocumentsWithItsMessage)
     std::string deep;
     for (int i = 0; i < 1000; ++i)
         deep = "<w:sdt><w:sdtContent>" + deep + "</w:sdtContent></w:sdt>";
-    std::string compound("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
-    for (char c : std::string_view("EncryptedPackage"))
-        compound += {c, '\0'};
-    compound += std::string(4096, '\0');
 
     struct Case {
         const char* name;
@@ -79,7 +85,7 @@ TEST(HostilePackageTest, ImportRefusesBadDocumentsWithItsMessage)
         {"malformed XML", DocxWithBody("<w:tbl><w:tr>")},
         {"nested too deeply", DocxWithBody(deep)},
         {"no main part", BuildZipArchive({{"[Content_Types].xml", "<Types/>"}})},
-        {"encrypted", compound},
+        {"encrypted", encryptedDocument()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -140,11 +146,8 @@ TEST(HostilePackageTest, BadPictureFailsTheImportAfterTheFields)
 TEST(HostilePackageTest, EncryptedDocumentIsNamedAsSuch)
 {
     QTemporaryDir dir;
-    std::string compound("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
-    for (char c : std::string_view("EncryptedPackage"))
-        compound += {c, '\0'};
     try {
-        OpenWordFile(test::WriteFile(dir, QStringLiteral("secret.docx"), compound));
+        OpenWordFile(test::WriteFile(dir, QStringLiteral("secret.docx"), encryptedDocument()));
         FAIL() << "an encrypted document opened";
     } catch (const Error& error) {
         EXPECT_NE(std::string(error.what()).find("encrypted"), std::string::npos) << error.what();
