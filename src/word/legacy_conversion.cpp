@@ -22,7 +22,7 @@ namespace velmora {
 
 namespace {
 
-constexpr std::uint64_t kMaxConvertedBytes = 256ull << 20;
+constexpr std::uint64_t kMaxConvertedBytes = ZipLimits{}.maxFileBytes;
 
 [[noreturn]] void fail(const std::string& what)
 {

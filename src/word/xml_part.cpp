@@ -2,12 +2,14 @@
 
 #include "document/error.h"
 
-#include <sstream>
+#include <algorithm>
 
 namespace velmora {
 
 void ParseXmlPart(pugi::xml_document& document, std::string_view bytes, std::string_view partName)
 {
+    if (static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '<')) > kMaxXmlElements)
+        throw Error("the part \"" + std::string(partName) + "\" holds more elements than a document may");
     pugi::xml_parse_result result =
         document.load_buffer(bytes.data(), bytes.size(), pugi::parse_default | pugi::parse_ws_pcdata_single);
     if (!result)

@@ -1,8 +1,8 @@
 #include "word/zip_archive.h"
 
+#include "document/capped_file.h"
 #include "document/error.h"
 
-#include <QFile>
 #include <QSaveFile>
 
 #include <zip.h>
@@ -154,15 +154,12 @@ std::string BuildZipArchive(const std::vector<ZipEntry>& entries)
 
 std::string ReadFileBytes(const QString& path, std::uint64_t maxBytes)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        fail("cannot open \"" + path.toStdString() + "\": " + file.errorString().toStdString());
-    if (static_cast<std::uint64_t>(file.size()) > maxBytes)
+    const CappedRead read = ReadFileCapped(path, static_cast<qint64>(maxBytes));
+    if (read.status == CappedRead::Status::TooLarge)
         fail("\"" + path.toStdString() + "\" is larger than allowed");
-    QByteArray data = file.read(static_cast<qint64>(maxBytes) + 1);
-    if (static_cast<std::uint64_t>(data.size()) > maxBytes)
-        fail("\"" + path.toStdString() + "\" is larger than allowed");
-    return data.toStdString();
+    if (!read.ok())
+        fail("cannot read \"" + path.toStdString() + "\": " + read.errorString.toStdString());
+    return read.bytes.toStdString();
 }
 
 void WriteFileBytes(const QString& path, const std::string& bytes)

@@ -12,10 +12,12 @@ namespace velmora {
 /// Caps on what one archive may make us read. Every entry is checked twice:
 /// by the size its directory declares and by the bytes it actually inflates
 /// to, so a zip bomb is refused without a large allocation.
+/// The defaults keep a hostile package's memory under 200 MB: a form's
+/// document with its photo is a few megabytes.
 struct ZipLimits {
-    std::uint64_t maxFileBytes = 256ull << 20;  ///< the archive file itself
-    std::uint64_t maxEntryBytes = 64ull << 20;  ///< one entry, uncompressed
-    std::uint64_t maxTotalBytes = 256ull << 20; ///< all entries together
+    std::uint64_t maxFileBytes = 64ull << 20;  ///< the archive file itself
+    std::uint64_t maxEntryBytes = 32ull << 20; ///< one entry, uncompressed
+    std::uint64_t maxTotalBytes = 64ull << 20; ///< all entries together
     std::size_t maxEntries = 10000;
 };
 

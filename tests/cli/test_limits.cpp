@@ -52,16 +52,20 @@ QByteArray bitmapClaiming(int width, int height)
     return bytes;
 }
 
-// A .docx whose document part inflates to `megabytes` of zeros.
-void zipBomb(const QString& path, int megabytes)
+// A .docx made by Python's zipfile from entries given as Python expressions.
+void package(const QString& path, const QStringList& entries)
 {
-    const QString script = QStringLiteral(
+    QString script = QStringLiteral(
         "import sys, zipfile\n"
         "with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:\n"
         "    z.writestr('[Content_Types].xml', '<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>')\n"
-        "    z.writestr('word/document.xml', b'\\0' * (int(sys.argv[2]) << 20))\n");
+        "    z.writestr('_rels/.rels', '<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+        "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
+        "Target=\"word/document.xml\"/></Relationships>')\n");
+    for (const QString& entry : entries)
+        script += "    z.writestr(" + entry + ")\n";
     QProcess python;
-    python.start("python3", {"-c", script, path, QString::number(megabytes)});
+    python.start("python3", {"-c", script, path});
     ASSERT_TRUE(python.waitForFinished(60000));
     ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
 }
@@ -112,8 +116,24 @@ INSTANTIATE_TEST_SUITE_P(
                   [](const QTemporaryDir& d) { sparseFile(d.filePath("big.jpg"), (64 << 20) + 1); },
                   {"write", "%DIR%/f.lrm", "--photo", "%DIR%/big.jpg"}, 2, "too large", "empty.json"},
         LimitCase{"PackageEntryInflatingBeyondItsLimit",
-                  [](const QTemporaryDir& d) { zipBomb(d.filePath("bomb.docx"), 300); },
-                  {"import", "%DIR%/bomb.docx", "%DIR%/out.lrm"}, 1, "导入Word失败"},
+                  [](const QTemporaryDir& d) {
+                      package(d.filePath("bomb.docx"), {"'word/document.xml', b'\\0' * (300 << 20)"});
+                  },
+                  {"import", "%DIR%/bomb.docx", "%DIR%/out.lrm"}, 1, "larger"},
+        LimitCase{"PackageEntriesBeyondTheirTotal",
+                  [](const QTemporaryDir& d) {
+                      package(d.filePath("many.docx"), {"'word/media/a.bin', b'\\0' * (30 << 20)",
+                                                        "'word/media/b.bin', b'\\0' * (30 << 20)",
+                                                        "'word/media/c.bin', b'\\0' * (30 << 20)"});
+                  },
+                  {"import", "%DIR%/many.docx", "%DIR%/out.lrm"}, 1, "together"},
+        LimitCase{"PackagePartOfMillionsOfElements",
+                  [](const QTemporaryDir& d) {
+                      package(d.filePath("elements.docx"),
+                              {"'word/document.xml', '<w:document xmlns:w=\"w\">' + '<w:p/>' * 3000000 + "
+                               "'</w:document>'"});
+                  },
+                  {"import", "%DIR%/elements.docx", "%DIR%/out.lrm"}, 1, "more elements"},
         LimitCase{"TemplateOverOneMegabyte",
                   [](const QTemporaryDir& d) { sparseFile(d.filePath("big.rmf"), (1 << 20) + 1); },
                   {"print", kExample, "%DIR%/out.pdf", "--template", "%DIR%/big.rmf"}, 2, "过大"},
