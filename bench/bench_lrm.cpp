@@ -3,7 +3,6 @@
 #include "document/lrm_file.h"
 #include "document/memory_form.h"
 
-#include <QGuiApplication>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -65,12 +64,3 @@ void BM_ParseRecord(benchmark::State& state)
 BENCHMARK(BM_ParseRecord);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-}

@@ -5,7 +5,6 @@
 #include "document/photo.h"
 
 #include <QFile>
-#include <QGuiApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -71,12 +70,3 @@ void BM_PhotoRoundTrip(benchmark::State& state)
 BENCHMARK(BM_PhotoRoundTrip);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-}

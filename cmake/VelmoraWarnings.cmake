@@ -7,11 +7,21 @@ function(velmora_warnings target)
   endif()
 endfunction()
 
-# One GoogleTest executable per subsystem, registered with CTest.
+# One GoogleTest executable per subsystem, registered with CTest. MAIN GUI
+# or MAIN WIDGETS gives it a main() that starts a Qt application offscreen.
 function(velmora_add_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  cmake_parse_arguments(ARG "" "MAIN" "SOURCES;LIBS" ${ARGN})
+  set(main_source)
+  if(ARG_MAIN STREQUAL "GUI")
+    set(main_source ${PROJECT_SOURCE_DIR}/tests/support/gui_test_main.cpp)
+  elseif(ARG_MAIN STREQUAL "WIDGETS")
+    set(main_source ${PROJECT_SOURCE_DIR}/tests/support/widgets_test_main.cpp)
+  endif()
+  add_executable(${name} ${ARG_SOURCES} ${main_source})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock)
+  if(NOT main_source)
+    target_link_libraries(${name} PRIVATE GTest::gtest_main)
+  endif()
   target_compile_definitions(${name} PRIVATE VELMORA_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data"
                                              VELMORA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   velmora_warnings(${name})

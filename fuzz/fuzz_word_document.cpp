@@ -5,22 +5,14 @@
 #include "word/shape_picture.h"
 #include "word/word_document.h"
 
-#include <QGuiApplication>
+#include "gui_application.h"
 
 #include <cstdint>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     using namespace velmora;
-    static int argc = 1;
-    static char name[] = "fuzz_word_document";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication* app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
-        return new QGuiApplication(argc, argv);
-    }();
-    (void)app;
+    ensureGuiApplication();
 
     try {
         WordDocument document =

@@ -5,9 +5,10 @@
 #include "document/message_sink.h"
 #include "word/word_exchange.h"
 
+#include "gui_application.h"
+
 #include <QDir>
 #include <QFile>
-#include <QGuiApplication>
 
 #include <unistd.h>
 
@@ -23,15 +24,7 @@ struct DiscardingSink final : velmora::MessageSink {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static int argc = 1;
-    static char name[] = "fuzz_word_import";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication* app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
-        return new QGuiApplication(argc, argv);
-    }();
-    (void)app;
+    ensureGuiApplication();
     // Only packages: a file that is none would go to LibreOffice.
     if (size < 4 || std::string_view(reinterpret_cast<const char*>(data), 4) != std::string_view("PK\x03\x04", 4))
         return 0;

@@ -6,7 +6,6 @@
 #include "word/word_document.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -80,12 +79,3 @@ TEST_F(WordCommands, CancelledOrWithoutFormNothingIsWritten)
 }
 
 } // namespace
-
-int main(int argc, char* argv[])
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -1,4 +1,6 @@
-// Fonts and text layout need a GUI application (on the offscreen platform).
+// main() of the GoogleTest executables that paint or read pictures: a GUI
+// application on Qt's offscreen platform.
+
 #include <QGuiApplication>
 
 #include <gtest/gtest.h>
@@ -7,7 +9,7 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
+    QGuiApplication application(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
