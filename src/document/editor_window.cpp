@@ -6,8 +6,8 @@
 #include "document/gbk.h"
 #include "document/lrm_file.h"
 #include "document/page_layout.h"
+#include "document/shown_lines.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QCloseEvent>
 #include <QDate>
 #include <QMdiSubWindow>
@@ -17,9 +17,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QTabWidget>
-#include <QTextBlock>
 #include <QTextEdit>
-#include <QTextLayout>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -602,14 +600,7 @@ int TMDIChild::resumeVisualLineCount() const
     std::unique_ptr<QTextDocument> copy(resume_->document()->clone());
     copy->setDefaultFont(resume_->font());
     copy->setTextWidth(width);
-    int lines = 0;
-    for (QTextBlock block = copy->begin(); block.isValid(); block = block.next()) {
-        if (!block.next().isValid() && block.length() <= 1)
-            break; // an empty last line is no line of the resume
-        copy->documentLayout()->blockBoundingRect(block);
-        lines += std::max(1, block.layout()->lineCount());
-    }
-    return lines;
+    return CountShownLines(*copy);
 }
 
 void TMDIChild::closeEvent(QCloseEvent* event)

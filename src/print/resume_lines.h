@@ -2,8 +2,6 @@
 
 #include <string_view>
 
-class QTextDocument;
-
 namespace velmora {
 
 /// The editor window's resume box at its designed size: 510 pixels wide
@@ -14,10 +12,6 @@ inline constexpr int kResumeScrollBarWidth = 17;
 inline constexpr int kResumeInnerMargin = 1;
 inline constexpr int kResumeFontPixels = 16;
 inline constexpr int kResumeHangingIndentPixels = 108 * 96 / 72;
-
-/// The lines a laid-out document shows: every line of word wrap counts, an
-/// empty last line does not. Works on the editor's own resume document.
-int CountShownLines(const QTextDocument& document);
 
 /// The lines the resume box shows for `resume` (GBK, lines joined by
 /// CR LF) at its designed size, laid out without a window. Needs a
