@@ -5,11 +5,16 @@
 
 #include "gui_application.h"
 
+#include <QImageReader>
+
 #include <cstdint>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     ensureGuiApplication();
+    // Claims of large pictures are refused at any limit; a small one keeps
+    // every input fast without changing which code runs.
+    QImageReader::setAllocationLimit(16);
 
     std::optional<velmora::Photo> photo;
     try {
