@@ -24,6 +24,17 @@ constexpr uint32_t kHeapLimitKibibytes = 64 * 1024;
 
 const char* const kTooComplex = "文本过长或过于复杂，正则表达式匹配超出了限制";
 
+// Longest text a search takes: its view costs twelve bytes a character. A
+// resume is a few kilobytes.
+constexpr std::size_t kMaxTextBytes = 4 << 20;
+
+std::string_view withinLimit(std::string_view text)
+{
+    if (text.size() > kMaxTextBytes)
+        throw Error(kTooComplex);
+    return text;
+}
+
 // The view the engine works on: one code unit per character, and where each
 // character's bytes begin.
 struct UnitText {
@@ -187,7 +198,7 @@ struct RegexSearch::State {
     bool finished = false;
 
     State(std::shared_ptr<const detail::CompiledPattern> pattern, std::string_view text_)
-        : compiled(std::move(pattern)), bytes(text_), text(bytes)
+        : compiled(std::move(pattern)), bytes(withinLimit(text_)), text(bytes)
     {
         matchData = pcre2_match_data_create_from_pattern(compiled->code, nullptr);
         context = pcre2_match_context_create(nullptr);

@@ -21,7 +21,8 @@
 //
 // Cost: every search is bounded. A text that would make a pattern backtrack
 // or rescan without end throws velmora::Error after a fixed amount of work
-// (a fraction of a second) instead of hanging. Compiled patterns are cached
+// (a fraction of a second) instead of hanging, and a text of more than 4 MiB
+// is refused with the same error before any work. Compiled patterns are cached
 // for the life of the process, so building a Regex from the same text again
 // is cheap; Regex and RegexSearch objects are used by one thread at a time,
 // different objects from any number of threads.

@@ -146,7 +146,17 @@ INSTANTIATE_TEST_SUITE_P(
                       write.start(VELMORA_CLI, {"write", d.filePath("dashes.lrm")});
                       ASSERT_TRUE(write.waitForFinished(60000));
                   },
-                  {"check", "%DIR%/dashes.lrm"}, 1, ""}),
+                  {"check", "%DIR%/dashes.lrm"}, 1, ""},
+        LimitCase{"ResumeOverFourMegabytes",
+                  [](const QTemporaryDir& d) {
+                      writeFile(d.filePath("resume.json"),
+                                "{\"MemJianLi\": \"" + QByteArray("1990.01--1991.01  a\\r\\n").repeated(250'000) + "\"}");
+                      QProcess write;
+                      write.setStandardInputFile(d.filePath("resume.json"));
+                      write.start(VELMORA_CLI, {"write", d.filePath("long.lrm")});
+                      ASSERT_TRUE(write.waitForFinished(60000));
+                  },
+                  {"check", "%DIR%/long.lrm"}, 2, "文本过长"}),
     [](const testing::TestParamInfo<LimitCase>& info) { return std::string(info.param.name); });
 
 } // namespace
