@@ -30,7 +30,7 @@ fi
 
 echo "velmora: installing ${missing[*]}" >&2
 export DEBIAN_FRONTEND=noninteractive
-if ! "${as_root[@]}" apt-get update -qq || ! "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"; then
+if ! "${as_root[@]}" apt-get update -qq || ! "${as_root[@]}" apt-get install -y -qq "${missing[@]}"; then
   echo "velmora: apt-get could not install: ${missing[*]}" >&2
   exit 1
 fi
