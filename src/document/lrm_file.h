@@ -37,8 +37,8 @@ void ParseLrmText(Form& form, std::string_view text);
 void LoadLrmTexts(Form& form, const QString& path);
 
 /// The photo file of an LRM file: its extension replaced by ".Pic". When
-/// `existing` is set, an existing file whose name differs only in letter
-/// case is returned instead.
+/// `existing` is set and no ".Pic" exists, an existing file whose extension
+/// is ".pic" in other letter case (".pic", ".PIC", …) is returned instead.
 QString PhotoFilePath(const QString& lrmPath, bool existing = false);
 
 /// What the writer had to change to keep the record readable, and which
