@@ -88,7 +88,7 @@ std::string_view photoKindName(PhotoKind kind)
 bool photoSizeAllowed(QSize size)
 {
     if (size.width() < 1 || size.height() < 1 || size.width() > kMaxPhotoSide ||
-        size.height() > kMaxPhotoSide)
+        size.height() > kMaxPhotoSide || static_cast<qint64>(size.width()) * size.height() > kMaxPhotoPixels)
         return false;
     const qint64 limitMegabytes = QImageReader::allocationLimit();
     return limitMegabytes <= 0 ||

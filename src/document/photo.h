@@ -26,12 +26,16 @@ struct Photo {
 /// Largest picture side we decode; larger claims are refused before any
 /// pixel memory is allocated.
 inline constexpr int kMaxPhotoSide = 20000;
+/// Most pixels a photo may have: 16 million (a 12-megapixel camera's picture
+/// passes), so that decoding it and writing it as JPEG stays well under
+/// 200 MB.
+inline constexpr qint64 kMaxPhotoPixels = 16'000'000;
 /// Largest photo file we read into memory.
 inline constexpr qint64 kMaxPhotoFileBytes = 64 * 1024 * 1024;
 
 /// Whether a picture of this size may be decoded: both sides from 1 to
-/// kMaxPhotoSide, and its pixels (four bytes each) within Qt's image
-/// allocation limit (QImageReader::allocationLimit()).
+/// kMaxPhotoSide, at most kMaxPhotoPixels, and its pixels (four bytes each)
+/// within Qt's image allocation limit (QImageReader::allocationLimit()).
 bool photoSizeAllowed(QSize size);
 
 /// Makes `picture` hold the photo when `bytes` begin like one of the four

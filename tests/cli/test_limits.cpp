@@ -5,6 +5,7 @@
 #include "cli_process.h"
 
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -50,6 +51,14 @@ QByteArray bitmapClaiming(int width, int height)
     bytes[26] = 1;
     bytes[28] = 24;
     return bytes;
+}
+
+// A JPEG of width × height pixels, written by Qt's own writer.
+void jpeg(const QString& path, int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::gray);
+    ASSERT_TRUE(image.save(path, "JPG"));
 }
 
 // A .docx made by Python's zipfile from entries given as Python expressions.
@@ -112,6 +121,12 @@ INSTANTIATE_TEST_SUITE_P(
         LimitCase{"PhotoClaimingHugeSides",
                   [](const QTemporaryDir& d) { writeFile(d.filePath("huge.bmp"), bitmapClaiming(100000, 100000)); },
                   {"write", "%DIR%/f.lrm", "--photo", "%DIR%/huge.bmp"}, 2, "too large", "empty.json"},
+        LimitCase{"PhotoOfMorePixelsThanAllowed",
+                  [](const QTemporaryDir& d) { jpeg(d.filePath("wide.jpg"), 5000, 4000); },
+                  {"write", "%DIR%/f.lrm", "--photo", "%DIR%/wide.jpg"}, 2, "too large", "empty.json"},
+        LimitCase{"PhotoOfTheMostPixelsAllowed",
+                  [](const QTemporaryDir& d) { jpeg(d.filePath("large.jpg"), 4000, 4000); },
+                  {"write", "%DIR%/f.lrm", "--photo", "%DIR%/large.jpg"}, 0, "", "empty.json"},
         LimitCase{"PhotoFileOverItsLimit",
                   [](const QTemporaryDir& d) { sparseFile(d.filePath("big.jpg"), (64 << 20) + 1); },
                   {"write", "%DIR%/f.lrm", "--photo", "%DIR%/big.jpg"}, 2, "too large", "empty.json"},
