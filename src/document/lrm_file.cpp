@@ -112,8 +112,9 @@ QString PhotoFilePath(const QString& lrmPath, bool existing)
 {
     const QFileInfo info(lrmPath);
     QString stem = info.fileName();
-    if (!info.suffix().isEmpty())
-        stem.chop(info.suffix().size() + 1);
+    const qsizetype dot = stem.lastIndexOf(u'.');
+    if (dot >= 0)
+        stem.truncate(dot); // also the dot of an empty extension
     const QString path = info.dir().filePath(stem + QStringLiteral(".Pic"));
     if (!existing || QFileInfo::exists(path))
         return path;

@@ -37,26 +37,22 @@ GbkString quotedField(std::string_view value, bool& adjusted)
 // leading double quote (which would start a quoted item) becomes "＂".
 GbkString listEntry(std::string_view value, bool hashIsSeparator, bool& adjusted)
 {
-    // Bytes of 32 or less go first, bytewise, as the reader drops spaces:
-    // left inside a double-byte character they would pair differently there.
-    GbkString bytes;
-    bytes.reserve(value.size());
-    for (char byte : value) {
-        if (static_cast<unsigned char>(byte) > 32)
-            bytes += byte;
-        else if (byte != ' ')
-            adjusted = true;
-    }
-
+    // The reader drops spaces before it splits, so characters pair up here as
+    // if the spaces were not there; a space is written where it stands.
     GbkString out;
-    out.reserve(bytes.size());
-    for (std::size_t pos = 0; pos < bytes.size(); pos += gbk::charLength(bytes, pos)) {
-        const std::string_view character = std::string_view(bytes).substr(pos, gbk::charLength(bytes, pos));
-        const char byte = character.front();
-        if (character.size() == 2) {
-            out += character;
+    out.reserve(value.size());
+    std::size_t openLead = GbkString::npos; // a lead byte still waiting for its second byte
+    for (char byte : value) {
+        if (byte == ' ') {
+            out += byte;
+        } else if (static_cast<unsigned char>(byte) < 32) {
+            adjusted = true;
+        } else if (openLead != GbkString::npos) {
+            out += byte;
+            openLead = GbkString::npos;
         } else if (gbk::isLeadByte(byte)) {
-            adjusted = true; // half a character at the end would swallow the separator
+            openLead = out.size();
+            out += byte;
         } else if (byte == '@') {
             out += kFullWidthAt;
             adjusted = true;
@@ -67,8 +63,13 @@ GbkString listEntry(std::string_view value, bool hashIsSeparator, bool& adjusted
             out += byte;
         }
     }
-    if (!out.empty() && out.front() == '"') {
-        out.replace(0, 1, kFullWidthQuote);
+    if (openLead != GbkString::npos) {
+        out.erase(openLead, 1); // half a character at the end would swallow the separator
+        adjusted = true;
+    }
+    const std::size_t first = out.find_first_not_of(' ');
+    if (first != GbkString::npos && out[first] == '"') {
+        out.replace(first, 1, kFullWidthQuote);
         adjusted = true;
     }
     return out;

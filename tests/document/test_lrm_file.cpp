@@ -80,6 +80,14 @@ TEST_F(LrmFileTest, WriterPlacesEveryControlInItsField)
     EXPECT_EQ(BuildLrmRecord(form),
               R"("A","","","","","","","","","#B@#","#@C#","","","","","","E","","","","@@@@@@@@@","@@@@@@@@@",)"
               R"("@D@@@@@@@@","@@@@@@@@@","@@@@@@@@@","","","","","","F")");
+
+    // List entries are written as they stand, spaces included; the reader drops them.
+    MemoryForm spaced;
+    spaced.setText("MemQuanRiXueli", "a b");
+    spaced.setText("MemXingMing1", G("张 三"));
+    const GbkString record = BuildLrmRecord(spaced);
+    EXPECT_NE(record.find("\"a b#@#\""), GbkString::npos) << record;
+    EXPECT_NE(record.find("\"" + G("张 三") + "@@@@@@@@@\""), GbkString::npos) << record;
 }
 
 TEST_F(LrmFileTest, SavedFormReadsBackAsItWas)
@@ -106,11 +114,13 @@ TEST_F(LrmFileTest, ValuesThatBreakTheFormatAreStoredReadably)
     form.setText("MemXingMing2", "a@b#c");
     form.setText("MemQuanRiXueli", "x#y@z");
     form.setText("MemZhengZhi1", "\"quoted");
+    form.setText("MemZhengZhi2", " \"after a space");
     form.setText("MemDanWei4", "line1\r\nline2");
     LrmWriteReport report;
     const GbkString record = BuildLrmRecord(form, &report);
     EXPECT_EQ(report.adjustedControls,
-              (std::vector<std::string_view>{"MemQuanRiXueli", "MemXingMing2", "MemZhengZhi1", "MemDanWei4"}));
+              (std::vector<std::string_view>{"MemQuanRiXueli", "MemXingMing2", "MemZhengZhi1", "MemZhengZhi2",
+                                             "MemDanWei4"}));
 
     MemoryForm reread;
     ParseLrmText(reread, record + "\r\n");
@@ -120,6 +130,8 @@ TEST_F(LrmFileTest, ValuesThatBreakTheFormatAreStoredReadably)
     EXPECT_EQ(reread.text("MemQuanRiXueli"), G("x＃y＠z"));
     EXPECT_EQ(reread.text("MemQuanRiXueWei"), "");
     EXPECT_EQ(reread.text("MemZhengZhi1"), G("＂quoted"));
+    EXPECT_EQ(reread.text("MemZhengZhi2"), G("＂afteraspace"));
+    EXPECT_EQ(reread.text("MemZhengZhi3"), "");
     EXPECT_EQ(reread.text("MemDanWei4"), "line1line2");
     EXPECT_EQ(reread.text("MemDanWei5"), "");
 }
@@ -225,6 +237,7 @@ TEST_F(LrmFileTest, PhotoFileIsFoundWithoutRegardToCase)
     EXPECT_EQ(QFileInfo(PhotoFilePath(path("a.lrm"))).fileName(), "a.Pic");
     EXPECT_EQ(QFileInfo(PhotoFilePath(path("a.b.LRM"))).fileName(), "a.b.Pic");
     EXPECT_EQ(QFileInfo(PhotoFilePath(path("noext"))).fileName(), "noext.Pic");
+    EXPECT_EQ(QFileInfo(PhotoFilePath(path("dot."))).fileName(), "dot.Pic"); // an empty extension
     writeAll(path("a.PIC"), "x");
     EXPECT_EQ(QFileInfo(PhotoFilePath(path("a.lrm"), true)).fileName(), "a.PIC");
 }
