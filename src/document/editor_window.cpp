@@ -480,13 +480,14 @@ void TMDIChild::setModified(bool modified)
 void TMDIChild::OpenDocument(const QString& path)
 {
     state.TodayText = QDate::currentDate().toString(QStringLiteral("yyyyMMdd")).toStdString();
+    QString loadWarning;
     if (path.isEmpty()) {
         setCaption(QStringLiteral("新任免表"));
         state.EditMode = kEditModeAdd;
     } else {
         setCaption(path);
         try {
-            LoadLrmFile(*this, path);
+            loadWarning = lrmLoadWarning(LoadLrmFile(*this, path));
         } catch (...) {
             // What the reading filled in is what the file held, not an edit.
             setModified(false);
@@ -505,6 +506,8 @@ void TMDIChild::OpenDocument(const QString& path)
     else
         showMaximized();
     setModified(false);
+    if (!loadWarning.isEmpty())
+        userPrompts().showMessage(this, loadWarning);
 }
 
 QString TMDIChild::chooseSavePath()

@@ -4,6 +4,7 @@
 #include "document/editor_window.h"
 #include "document/field_table.h"
 #include "document/gbk.h"
+#include "document/lrm_file.h"
 #include "document/page_layout.h"
 
 #include <QFile>
@@ -295,6 +296,27 @@ private slots:
         }
         QVERIFY(reopened->photo());
         QCOMPARE(reopened->photo()->image.size(), QSize(40, 50));
+    }
+
+    void interruptedSaveIsToldOnOpening()
+    {
+        // A save cut off between writing the form and its photo leaves its
+        // marker beside the form.
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("中断.lrm"));
+        QVERIFY(QFile::copy(kExampleForm, path));
+        QFile marker(path + QStringLiteral(".saving"));
+        QVERIFY(marker.open(QIODevice::WriteOnly));
+        marker.close();
+
+        TMDIChild* opened = window->OpenLrm(path);
+        QVERIFY(opened);
+        QCOMPARE(prompts->messages, QStringList{lrmLoadWarning(LrmLoadReport{true})});
+        QCOMPARE(opened->state.EditMode, GbkString("edit"));
+
+        QVERIFY(marker.remove());
+        window->OpenLrm(path);
+        QCOMPARE(prompts->messages.size(), 1);
     }
 
     void saveAsCancelledKeepsAskingForAName()
