@@ -74,9 +74,9 @@ public:
     RegexSearch& operator=(RegexSearch&&) noexcept;
 
     /// Finds the first match, and on each later call the next one, starting
-    /// where the previous match ended (one character further after an empty
-    /// match, so matches never overlap and the search always ends). False
-    /// when there is no further match.
+    /// where the previous match ended (after an empty match the next one may
+    /// not be empty at the same place, so matches never overlap and the
+    /// search always ends). False when there is no further match.
     bool next();
 
     /// Text of group n of the current match (0: the whole match); empty when

@@ -56,6 +56,19 @@ TEST(AddCheckMessage, JoinsWithALineFeedOnly)
     EXPECT_EQ(form.state.CheckMessages, "a\na\n b ");
 }
 
+// A lone CR or LF ends a line for the first pass, but only CR LF ends an
+// entry for the second. (LRM files keep no lone CR, so this case is not
+// among the ones velmora-cli runs too.)
+TEST(CheckResume, LoneLineBreaksEndLinesButNoEntries)
+{
+    MemoryForm form;
+    form.setText("MemJianLi", G("1990.09--1994.07  甲\r\r1994.07--2001.03  乙(\nx)\r\n"));
+    form.setText("MemGongZuo", "199009");
+    EXPECT_EQ(CheckReportMessages(CheckResume(form)),
+              (std::vector<GbkString>{G("简历第2行出现空行，请核实有无必要！"), G("第3行出现英文[左括号]"),
+                                      G("第4行出现英文[右括号]")}));
+}
+
 // velmora-cli checks forms on every core: the patterns are shared, the
 // searches are not.
 TEST(CheckResume, GivesTheSameReportsOnManyThreads)
