@@ -25,6 +25,8 @@ void formFromJson(const nlohmann::json& object, Form& form)
     if (!object.is_object())
         throw Error("the input must be one JSON object of control names to texts");
     for (const auto& [name, value] : object.items()) {
+        if (name == "photo")
+            continue; // what show prints of the photo; the picture itself comes from --photo
         if (!textFieldIndex(name))
             throw Error("unknown control \"" + name + "\"");
         if (!value.is_string())

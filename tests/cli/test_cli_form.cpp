@@ -54,6 +54,18 @@ TEST_F(CliFormTest, WrittenFormReadsBack)
     EXPECT_EQ(form["photo"], nullptr);
 }
 
+TEST_F(CliFormTest, WhatShowPrintsWritesTheSameFormBack)
+{
+    const CliResult shown = runCli({"show", exampleForm()});
+    ASSERT_EQ(shown.exitCode, 0);
+    const CliResult written = runCli({"write", path("copy.lrm")}, shown.out);
+    ASSERT_EQ(written.exitCode, 0) << written.err;
+    QFile original(exampleForm());
+    QFile copy(path("copy.lrm"));
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly) && copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), original.readAll());
+}
+
 TEST_F(CliFormTest, WriteWithPhotoStoresAJpegPhotoFile)
 {
     const QString photo = QStringLiteral(VELMORA_SOURCE_DIR "/examples/张明远.Pic");
