@@ -29,7 +29,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < 4 || std::string_view(reinterpret_cast<const char*>(data), 4) != std::string_view("PK\x03\x04", 4))
         return 0;
 
-    static const QString path = QDir::temp().filePath(QStringLiteral("fuzz_word_import_%1.docx").arg(getpid()));
+    // One file for every input, removed when the fuzzer ends.
+    static const struct InputFile {
+        QString path = QDir::temp().filePath(QStringLiteral("fuzz_word_import_%1.docx").arg(getpid()));
+        ~InputFile() { QFile::remove(path); }
+    } input;
+    const QString& path = input.path;
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return 0;
