@@ -1,9 +1,9 @@
 #include "word/zip_archive.h"
 
+#include "document/atomic_save.h"
 #include "document/capped_file.h"
 #include "document/error.h"
 
-#include <QSaveFile>
 
 #include <zip.h>
 
@@ -164,11 +164,7 @@ std::string ReadFileBytes(const QString& path, std::uint64_t maxBytes)
 
 void WriteFileBytes(const QString& path, const std::string& bytes)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size()) ||
-        !file.commit())
-        fail("cannot write \"" + path.toStdString() + "\": " + file.errorString().toStdString());
+    SaveFilesAtomically({{path, QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()))}});
 }
 
 } // namespace velmora
