@@ -30,7 +30,10 @@ fi
 
 echo "velmora: installing ${missing[*]}" >&2
 export DEBIAN_FRONTEND=noninteractive
-if ! "${as_root[@]}" apt-get update -qq || ! "${as_root[@]}" apt-get install -y -qq "${missing[@]}"; then
+# Another apt (an update in the background, a second build) may hold the
+# package lock for a while: wait for it rather than fail.
+apt_get=("${as_root[@]}" apt-get -o DPkg::Lock::Timeout=600)
+if ! "${apt_get[@]}" update -qq || ! "${apt_get[@]}" install -y -qq "${missing[@]}"; then
   echo "velmora: apt-get could not install: ${missing[*]}" >&2
   exit 1
 fi
