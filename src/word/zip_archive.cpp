@@ -4,7 +4,6 @@
 #include "document/capped_file.h"
 #include "document/error.h"
 
-
 #include <zip.h>
 
 #include <memory>
