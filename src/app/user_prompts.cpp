@@ -17,6 +17,14 @@ QString messageTitle()
     return QApplication::applicationDisplayName();
 }
 
+// Named in Chinese whether or not Qt's translations are installed.
+void showBox(QMessageBox::Icon icon, QWidget* parent, const QString& text)
+{
+    QMessageBox box(icon, messageTitle(), text, QMessageBox::Ok, parent);
+    box.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
+    box.exec();
+}
+
 class DialogPrompts final : public UserPrompts {
 public:
     QString chooseFile(QWidget* parent, const FileDialogSpec& spec, const QString& preset) override
@@ -37,8 +45,12 @@ public:
 
     void showMessage(QWidget* parent, const QString& text) override
     {
-        QMessageBox box(QMessageBox::Information, messageTitle(), text, QMessageBox::Ok, parent);
-        box.exec();
+        showBox(QMessageBox::Information, parent, text);
+    }
+
+    void showError(QWidget* parent, const QString& text) override
+    {
+        showBox(QMessageBox::Warning, parent, text);
     }
 
     int ask(QWidget* parent, const QString& text, const QStringList& buttons) override
@@ -95,7 +107,7 @@ void runGuarded(QWidget* parent, const std::function<void()>& command)
     try {
         command();
     } catch (const std::exception& error) {
-        userPrompts().showMessage(parent, QString::fromUtf8(error.what()));
+        userPrompts().showError(parent, QString::fromUtf8(error.what()));
     }
 }
 
