@@ -1,9 +1,12 @@
 #include "app/user_prompts.h"
 
+#include "app/program_settings.h"
 #include "document/gbk.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -25,6 +28,21 @@ void showBox(QMessageBox::Icon icon, QWidget* parent, const QString& text)
     box.exec();
 }
 
+// Where a file dialog starts: at a preset that names its folder (the form's
+// own file), else in the folder this dialog used last, offering the preset.
+void placeDialog(QFileDialog& dialog, const QString& preset)
+{
+    if (QDir::isAbsolutePath(preset)) {
+        dialog.selectFile(preset);
+        return;
+    }
+    const QString folder = settings::dialogFolder(dialog.objectName());
+    if (!folder.isEmpty() && QFileInfo(folder).isDir())
+        dialog.setDirectory(folder);
+    if (!preset.isEmpty())
+        dialog.selectFile(preset);
+}
+
 class DialogPrompts final : public UserPrompts {
 public:
     QString chooseFile(QWidget* parent, const FileDialogSpec& spec, const QString& preset) override
@@ -36,11 +54,12 @@ public:
         dialog.setAcceptMode(spec.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
         dialog.setFileMode(QFileDialog::AnyFile);
         dialog.setOption(QFileDialog::DontConfirmOverwrite, !spec.confirmOverwrite);
-        if (!preset.isEmpty())
-            dialog.selectFile(preset);
+        placeDialog(dialog, preset);
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return {};
-        return dialog.selectedFiles().constFirst();
+        const QString chosen = dialog.selectedFiles().constFirst();
+        settings::setDialogFolder(spec.objectName, QFileInfo(chosen).absolutePath());
+        return chosen;
     }
 
     void showMessage(QWidget* parent, const QString& text) override
