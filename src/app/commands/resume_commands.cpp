@@ -1,8 +1,8 @@
 // The resume commands of the main window: "检查简历" (CheckJL), "替换英文字符"
 // (ReplaceJL) and "替换简历空格" (ReplaceJL2), each on the active editor window.
 
-#include "app/main_window.h"
-#include "document/editor_window.h"
+#include "app/editor/editor_window.h"
+#include "app/main/main_window.h"
 #include "resume/resume_checker.h"
 #include "resume/resume_cleanup.h"
 

@@ -1,9 +1,9 @@
 // "导入Word" and "导出Word": a form read from a Word document into a new
 // editor window, and the active form written into one.
 
-#include "app/file_dialogs.h"
-#include "app/main_window.h"
-#include "document/editor_window.h"
+#include "app/editor/editor_window.h"
+#include "app/main/main_window.h"
+#include "app/prompts/file_dialogs.h"
 #include "word/word_exchange.h"
 
 namespace velmora {

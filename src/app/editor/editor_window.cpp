@@ -1,7 +1,7 @@
-#include "document/editor_window.h"
+#include "app/editor/editor_window.h"
 
-#include "app/file_dialogs.h"
-#include "app/user_prompts.h"
+#include "app/prompts/file_dialogs.h"
+#include "app/prompts/user_prompts.h"
 #include "document/field_table.h"
 #include "document/gbk.h"
 #include "document/lrm_file.h"
