@@ -28,14 +28,13 @@ void ImportFromWordExecute(TFrmMain& window)
         OpenWord(window, path);
 }
 
-// The dialog proposes the form's date followed by its name.
 void ExportToWordExecute(TFrmMain& window)
 {
     TMDIChild* editor = window.activeEditor();
     if (!editor)
         return;
-    const QString preset = gbk::toUnicode(editor->state.TodayText + editor->text("MemXingMing"));
-    const QString path = userPrompts().chooseFile(&window, dialogs::SaveWordDialog, preset);
+    const QString path =
+        userPrompts().chooseFile(&window, dialogs::SaveWordDialog, ProposedWordFileName(*editor));
     if (path.isEmpty())
         return;
     PromptMessageSink sink(&window);
