@@ -1,7 +1,7 @@
 // Runs the window tests on Qt's offscreen platform, with Qt's translations
 // as the program loads them and settings in a folder of their own.
 
-#include "app/translations.h"
+#include "app/main/translations.h"
 #include "document/song_font.h"
 
 #include <QApplication>

@@ -1,5 +1,5 @@
-#include "app/main_window.h"
-#include "app/translations.h"
+#include "app/main/main_window.h"
+#include "app/main/translations.h"
 #include "document/song_font.h"
 
 #include <QApplication>

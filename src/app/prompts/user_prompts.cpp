@@ -1,6 +1,6 @@
-#include "app/user_prompts.h"
+#include "app/prompts/user_prompts.h"
 
-#include "app/program_settings.h"
+#include "app/prompts/program_settings.h"
 #include "document/gbk.h"
 
 #include <QApplication>

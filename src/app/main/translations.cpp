@@ -1,4 +1,4 @@
-#include "app/translations.h"
+#include "app/main/translations.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>

@@ -2,7 +2,7 @@
 
 // The program's file dialogs. Every one asks before it replaces a file.
 
-#include "app/user_prompts.h"
+#include "app/prompts/user_prompts.h"
 
 namespace velmora::dialogs {
 

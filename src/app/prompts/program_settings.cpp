@@ -1,4 +1,4 @@
-#include "app/program_settings.h"
+#include "app/prompts/program_settings.h"
 
 #include <QDir>
 #include <QSettings>
