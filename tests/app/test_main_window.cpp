@@ -1,8 +1,8 @@
 #include "scripted_prompts.h"
 
-#include "app/about_box.h"
-#include "app/main_window.h"
-#include "document/editor_window.h"
+#include "app/editor/editor_window.h"
+#include "app/main/about_box.h"
+#include "app/main/main_window.h"
 #include "document/error.h"
 #include "document/gbk.h"
 

@@ -1,5 +1,5 @@
-#include "app/file_dialogs.h"
-#include "app/user_prompts.h"
+#include "app/prompts/file_dialogs.h"
+#include "app/prompts/user_prompts.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -2,11 +2,10 @@
 
 // How a subsystem connects its command
 // ------------------------------------
-// Every action of the action table (app/action_table.h) exists from
+// Every action of the action table (app/main/action_table.h) exists from
 // start-up, and a command action is enabled exactly when it has a handler.
-// A subsystem gives its actions their handlers in a file of its own, say
-// src/print/print_commands_ui.cpp (added with velmora_ui_sources()), as one
-// free function:
+// A subsystem gives its actions their handlers in a file of its own in
+// app/commands/, say print_commands.cpp, as one free function:
 //
 //     void installPrintCommands(TFrmMain& window)
 //     {
@@ -16,14 +15,14 @@
 //         });
 //     }
 //
-// and declares and calls it in src/app/subsystem_commands.cpp, one line
+// and declares and calls it in app/commands/subsystem_commands.cpp, one line
 // each. A handler runs inside the program's default error handler: the text
 // of an exception that escapes it is shown in a message box and the program
 // goes on. Commands that work on a form use activeEditor() and do nothing
 // without one. A window of a subsystem (the print preview) joins the
 // client area through addMdiChild().
 
-#include "app/action_table.h"
+#include "app/main/action_table.h"
 
 #include <QList>
 #include <QMainWindow>
@@ -101,7 +100,7 @@ private:
     bool shown_ = false;
 };
 
-/// Connects the commands of the subsystems (src/app/subsystem_commands.cpp).
+/// Connects the commands of the subsystems (app/commands/subsystem_commands.cpp).
 void installSubsystemCommands(TFrmMain& window);
 
 } // namespace velmora

@@ -1,7 +1,8 @@
-#include "document/editor_window.h"
+#include "app/editor/editor_window.h"
 
-#include "app/file_dialogs.h"
-#include "app/user_prompts.h"
+#include "app/editor/editor_page.h"
+#include "app/prompts/file_dialogs.h"
+#include "app/prompts/user_prompts.h"
 #include "document/field_table.h"
 #include "document/gbk.h"
 #include "document/lrm_file.h"
@@ -11,7 +12,6 @@
 #include <QCloseEvent>
 #include <QDate>
 #include <QMdiSubWindow>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -19,11 +19,7 @@
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QVBoxLayout>
-#include <QWheelEvent>
 
-#include <cctype>
-#include <cmath>
-#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -38,43 +34,6 @@ constexpr int kZoomNumerator = 11111111;
 constexpr int kZoomDenominator = 10000000;
 constexpr int kLargestZoomedWidth = 1000;
 constexpr int kSmallestZoomedWidth = 700;
-
-const QColor kButtonFace(240, 240, 240);
-
-// Font sizes are kept in whole points, as the form was designed at 96 dpi,
-// and drawn at the matching pixel height whatever the screen's resolution.
-int pixelsToPoints(int pixels)
-{
-    return int(std::lround(pixels * 72.0 / 96.0));
-}
-
-QFont pageFont(int points)
-{
-    QFont font(QString::fromUtf8(kPageFontFamily.data(), qsizetype(kPageFontFamily.size())));
-    font.setPixelSize(int(std::lround(points * 96.0 / 72.0)));
-    return font;
-}
-
-/// value × numerator / denominator, rounded to the nearest whole number,
-/// halves away from zero.
-int scaled(int value, int numerator, int denominator)
-{
-    const long long product = 2LL * value * numerator;
-    const long long twice = product >= 0 ? (product + denominator) / (2LL * denominator)
-                                         : (product - denominator) / (2LL * denominator);
-    return int(twice);
-}
-
-QRect scaled(const QRect& rect, int numerator, int denominator)
-{
-    return {scaled(rect.left(), numerator, denominator), scaled(rect.top(), numerator, denominator),
-            scaled(rect.width(), numerator, denominator), scaled(rect.height(), numerator, denominator)};
-}
-
-QString fromUtf8(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), qsizetype(text.size()));
-}
 
 // Widgets hold lines joined by LF; forms by CR LF.
 QString toWidgetText(std::string_view text)
@@ -91,197 +50,7 @@ GbkString fromWidgetText(QString text)
     return gbk::fromUnicode(text);
 }
 
-// A field's name as the user reads it: its label, with the member's number
-// for the family columns.
-QString fieldDisplayName(std::string_view control)
-{
-    for (const FieldSpec& field : fieldTable()) {
-        if (field.control != control)
-            continue;
-        QString name = fromUtf8(field.label).remove(u' ');
-        if (field.page == Page::Back && !control.empty() &&
-            std::isdigit(static_cast<unsigned char>(control.back())))
-            name += QChar(control.back());
-        return name;
-    }
-    return fromUtf8(control);
-}
-
-QString fieldList(const std::vector<std::string_view>& controls)
-{
-    QStringList names;
-    for (std::string_view control : controls)
-        names << fieldDisplayName(control);
-    return names.join(QStringLiteral("、"));
-}
-
 } // namespace
-
-/// A page of the paper form: the panel that draws the grid, the labels and
-/// the title, with the edit boxes on it.
-class PagePanel final : public QWidget {
-public:
-    struct Cell {
-        QRect rect;
-        bool filled;
-    };
-    struct Caption {
-        QRect rect;
-        QString text;
-        int fontPoints;
-        bool singleLine;
-    };
-
-    PagePanel(Page page, QWidget* parent) : QWidget(parent)
-    {
-        setAutoFillBackground(false);
-        for (const PageRectangle& r : pageRectangles())
-            if (r.page == page)
-                cells_.push_back({QRect(r.left, r.top, r.width, r.height), r.filled});
-        const int labelPoints = pixelsToPoints(kPageFontPixels);
-        captions_.push_back({QRect(kTitleLeft, kTitleTop, kTitleWidth, kTitleHeight), fromUtf8(kPageTitle),
-                             pixelsToPoints(kTitleFontPixels), true});
-        for (const PageLabel& label : pageLabels())
-            if (label.page == page)
-                captions_.push_back({QRect(label.left, label.top, label.width, label.height),
-                                     fromUtf8(label.caption), labelPoints, label.singleLine});
-    }
-
-    void scale(int numerator, int denominator)
-    {
-        for (Cell& cell : cells_)
-            cell.rect = scaled(cell.rect, numerator, denominator);
-        for (Caption& caption : captions_) {
-            caption.rect = scaled(caption.rect, numerator, denominator);
-            caption.fontPoints = scaled(caption.fontPoints, numerator, denominator);
-        }
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.fillRect(rect(), kButtonFace);
-        // A raised bevel around the page.
-        painter.setPen(Qt::white);
-        painter.drawLine(0, 0, width() - 1, 0);
-        painter.drawLine(0, 0, 0, height() - 1);
-        painter.setPen(QColor(160, 160, 160));
-        painter.drawLine(0, height() - 1, width() - 1, height() - 1);
-        painter.drawLine(width() - 1, 0, width() - 1, height() - 1);
-
-        painter.setPen(QPen(Qt::black, 1));
-        const QColor fill(kCellFill.red, kCellFill.green, kCellFill.blue);
-        for (const Cell& cell : cells_) {
-            painter.setBrush(cell.filled ? QBrush(fill) : QBrush(Qt::NoBrush));
-            // The outline lies inside the cell, as the form's rectangles do.
-            painter.drawRect(cell.rect.adjusted(0, 0, -1, -1));
-        }
-        painter.setBrush(Qt::NoBrush);
-        for (const Caption& caption : captions_) {
-            painter.setFont(pageFont(caption.fontPoints));
-            const int wrap = caption.singleLine ? Qt::TextSingleLine : Qt::TextWordWrap;
-            painter.drawText(caption.rect, int(Qt::AlignCenter) | wrap, caption.text);
-        }
-    }
-
-private:
-    std::vector<Cell> cells_;
-    std::vector<Caption> captions_;
-};
-
-/// `Image1`: the photo, stretched to the box whatever its own size.
-class PhotoBox final : public QWidget {
-public:
-    explicit PhotoBox(QWidget* parent) : QWidget(parent) {}
-
-    const std::optional<Photo>& photo() const { return photo_; }
-    void setPhoto(std::optional<Photo> photo)
-    {
-        photo_ = std::move(photo);
-        update();
-    }
-    std::function<void()> onDoubleClick;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        if (!photo_ || photo_->image.isNull())
-            return;
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(rect(), photo_->image);
-    }
-    void mouseDoubleClickEvent(QMouseEvent*) override
-    {
-        if (onDoubleClick)
-            onDoubleClick();
-    }
-
-private:
-    std::optional<Photo> photo_;
-};
-
-/// A page's scroll box. The wheel, wherever it turns on the page, moves the
-/// page itself by the wheel's delta in pixels.
-class PageScrollBox final : public QScrollArea {
-public:
-    PageScrollBox(int firstVerticalPosition, QWidget* parent)
-        : QScrollArea(parent), firstVerticalPosition_(firstVerticalPosition)
-    {
-        setWidgetResizable(false);
-        setFrameShape(QFrame::NoFrame);
-        QPalette white = palette();
-        white.setColor(QPalette::Window, Qt::white);
-        setPalette(white);
-        setBackgroundRole(QPalette::Window);
-        viewport()->setBackgroundRole(QPalette::Window);
-        viewport()->setAutoFillBackground(true);
-    }
-
-    /// Sends the wheel of every widget on the page to this box.
-    void catchWheelOf(QWidget* widget)
-    {
-        widget->installEventFilter(this);
-        for (QWidget* child : widget->findChildren<QWidget*>())
-            child->installEventFilter(this);
-    }
-
-    void scrollByWheel(int delta) { verticalScrollBar()->setValue(verticalScrollBar()->value() - delta); }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Wheel) {
-            scrollByWheel(static_cast<QWheelEvent*>(event)->angleDelta().y());
-            return true;
-        }
-        return QScrollArea::eventFilter(watched, event);
-    }
-    void wheelEvent(QWheelEvent* event) override { scrollByWheel(event->angleDelta().y()); }
-
-    // The designed scroll position holds, as far as the range allows, until
-    // the page is first shown.
-    void showEvent(QShowEvent* event) override
-    {
-        QScrollArea::showEvent(event);
-        if (!shown_) {
-            shown_ = true;
-            verticalScrollBar()->setValue(firstVerticalPosition_);
-        }
-    }
-    void resizeEvent(QResizeEvent* event) override
-    {
-        QScrollArea::resizeEvent(event);
-        if (!shown_)
-            verticalScrollBar()->setValue(firstVerticalPosition_);
-    }
-
-private:
-    int firstVerticalPosition_;
-    bool shown_ = false;
-};
 
 TMDIChild::TMDIChild(QWidget* parent) : QWidget(parent), caption_(QStringLiteral("MDIChild"))
 {
@@ -325,55 +94,31 @@ void TMDIChild::buildPage(Page page)
     for (const FieldSpec& field : fieldTable()) {
         if (field.page != page)
             continue;
-        QWidget* widget = nullptr;
+        QWidget* widget = createFieldWidget(field, panel);
         switch (field.kind) {
-        case FieldKind::Plain: {
-            auto* edit = new QPlainTextEdit(panel);
-            edit->setFrameStyle(QFrame::Box | QFrame::Plain);
-            edit->setLineWidth(1);
-            edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-            edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-            edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-            edit->setTabChangesFocus(true);
-            edit->document()->setDocumentMargin(1);
-            connect(edit->document(), &QTextDocument::contentsChanged, this, [this] { setModified(true); });
-            widget = edit;
+        case FieldKind::Plain:
+            connect(static_cast<QPlainTextEdit*>(widget)->document(), &QTextDocument::contentsChanged, this,
+                    [this] { setModified(true); });
             break;
-        }
         case FieldKind::Resume:
-            resume_ = new QTextEdit(panel);
-            resume_->setFrameShape(QFrame::NoFrame);
-            resume_->setAcceptRichText(false);
-            resume_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-            resume_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-            resume_->setTabChangesFocus(true);
-            resume_->document()->setDocumentMargin(1);
+            resume_ = static_cast<QTextEdit*>(widget);
             connect(resume_->document(), &QTextDocument::contentsChanged, this,
                     [this] { setModified(true); });
-            widget = resume_;
             break;
         case FieldKind::Photo:
-            photo_ = new PhotoBox(panel);
+            photo_ = static_cast<PhotoBox*>(widget);
             photo_->onDoubleClick = [this] { runGuarded(this, [this] { Image1DblClick(); }); };
-            widget = photo_;
             break;
         }
-        widget->setObjectName(fromUtf8(field.control));
-        const QRect rect(field.left, field.top, field.width, field.height);
-        widget->setGeometry(rect);
         if (field.kind != FieldKind::Photo) {
-            QPalette palette = widget->palette();
-            palette.setColor(QPalette::Base, Qt::white);
-            palette.setColor(QPalette::Text, Qt::black);
-            widget->setPalette(palette);
-            widget->setFont(pageFont(fontPoints));
             textControls_[*textFieldIndex(field.control)] = widget;
             if (previous)
                 setTabOrder(previous, widget);
             previous = widget;
         }
         if (page == Page::Front)
-            frontWidgets_.push_back({widget, rect, field.kind == FieldKind::Photo ? 0 : fontPoints});
+            frontWidgets_.push_back(
+                {widget, widget->geometry(), field.kind == FieldKind::Photo ? 0 : fontPoints});
     }
 
     box->setWidget(panel);
@@ -540,16 +285,8 @@ bool TMDIChild::finishSave(bool written, const LrmWriteReport& report)
     if (!written)
         return false;
     setModified(false);
-    QStringList notes;
-    if (!report.adjustedControls.empty())
-        notes << QStringLiteral("以下项目含有文件格式不能保存的字符，已调整后保存：%1")
-                     .arg(fieldList(report.adjustedControls));
-    if (!report.nonGbkControls.empty())
-        notes << QStringLiteral("以下项目含有GBK字符集以外的字符，已按GB18030保存，"
-                                "其他程序可能无法正确显示：%1")
-                     .arg(fieldList(report.nonGbkControls));
-    if (!notes.isEmpty())
-        userPrompts().showMessage(this, notes.join(u'\n'));
+    if (const QString notes = lrmSaveNotes(report); !notes.isEmpty())
+        userPrompts().showMessage(this, notes);
     return true;
 }
 

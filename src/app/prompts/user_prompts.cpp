@@ -1,4 +1,4 @@
-#include "app/user_prompts.h"
+#include "app/prompts/user_prompts.h"
 
 #include "document/gbk.h"
 

@@ -1,9 +1,9 @@
-#include "app/main_window.h"
+#include "app/main/main_window.h"
 
-#include "app/about_box.h"
-#include "app/file_dialogs.h"
-#include "app/user_prompts.h"
-#include "document/editor_window.h"
+#include "app/editor/editor_window.h"
+#include "app/main/about_box.h"
+#include "app/prompts/file_dialogs.h"
+#include "app/prompts/user_prompts.h"
 
 #include <QAction>
 #include <QActionGroup>

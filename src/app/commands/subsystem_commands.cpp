@@ -1,9 +1,9 @@
-#include "app/main_window.h"
+#include "app/main/main_window.h"
 
 namespace velmora {
 
 // Each subsystem with commands of its own declares its installer here and
-// calls it below, one line each (see app/main_window.h).
+// calls it below, one line each (see app/main/main_window.h).
 void installResumeCommands(TFrmMain& window);
 void installPrintCommands(TFrmMain& window);
 void installWordCommands(TFrmMain& window);

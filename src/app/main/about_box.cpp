@@ -1,4 +1,4 @@
-#include "app/about_box.h"
+#include "app/main/about_box.h"
 
 #include <QFont>
 #include <QFrame>

@@ -1,4 +1,4 @@
-#include "app/main_window.h"
+#include "app/main/main_window.h"
 #include "document/song_font.h"
 
 #include <QApplication>

@@ -1,10 +1,10 @@
 // "打印(&P)" in the main window, offscreen.
-#include "app/main_window.h"
-#include "document/editor_window.h"
+#include "app/editor/editor_window.h"
+#include "app/main/main_window.h"
+#include "app/preview/print_preview_window.h"
 #include "document/field_table.h"
-#include "print/print_preview_window.h"
 
-#include "../app/scripted_prompts.h"
+#include "scripted_prompts.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,8 +1,8 @@
 // "导入Word" and "导出Word" in the main window, on Qt's offscreen platform.
 
-#include "../app/scripted_prompts.h"
-#include "app/main_window.h"
-#include "document/editor_window.h"
+#include "app/editor/editor_window.h"
+#include "app/main/main_window.h"
+#include "scripted_prompts.h"
 #include "word/word_document.h"
 
 #include <QAction>

@@ -1,6 +1,6 @@
-#include "print/print_preview_window.h"
+#include "app/preview/print_preview_window.h"
 
-#include "app/user_prompts.h"
+#include "app/prompts/user_prompts.h"
 #include "print/report_renderer.h"
 
 #include <QComboBox>

@@ -2,7 +2,7 @@
 
 // The program's file dialogs. Every one asks before it replaces a file.
 
-#include "app/user_prompts.h"
+#include "app/prompts/user_prompts.h"
 
 namespace velmora::dialogs {
 
@@ -22,7 +22,8 @@ inline const FileDialogSpec SaveLRMDialog{QStringLiteral("SaveLRMDialog"),
 /// Every picture kind a photo can hold, chosen by the file's extension.
 inline const FileDialogSpec OpenPictureDialog{
     QStringLiteral("OpenPictureDialog"),
-    QStringLiteral("所有图片|*.jpg;*.jpeg;*.bmp;*.ico;*.emf;*.wmf|JPEG 图像|*.jpg;*.jpeg|位图|*.bmp|图标|*.ico|"
-                   "图元文件|*.emf;*.wmf")};
+    QStringLiteral(
+        "所有图片|*.jpg;*.jpeg;*.bmp;*.ico;*.emf;*.wmf|JPEG 图像|*.jpg;*.jpeg|位图|*.bmp|图标|*.ico|"
+        "图元文件|*.emf;*.wmf")};
 
 } // namespace velmora::dialogs

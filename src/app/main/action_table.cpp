@@ -1,4 +1,4 @@
-#include "app/action_table.h"
+#include "app/main/action_table.h"
 
 #include <array>
 

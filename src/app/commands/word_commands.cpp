@@ -1,9 +1,9 @@
 // "导入Word" and "导出Word": a form read from a Word document into a new
 // editor window, and the active form written into one.
 
-#include "app/file_dialogs.h"
-#include "app/main_window.h"
-#include "document/editor_window.h"
+#include "app/editor/editor_window.h"
+#include "app/main/main_window.h"
+#include "app/prompts/file_dialogs.h"
 #include "word/word_exchange.h"
 
 namespace velmora {
@@ -28,14 +28,13 @@ void ImportFromWordExecute(TFrmMain& window)
         OpenWord(window, path);
 }
 
-// The dialog proposes the form's date followed by its name.
 void ExportToWordExecute(TFrmMain& window)
 {
     TMDIChild* editor = window.activeEditor();
     if (!editor)
         return;
-    const QString preset = gbk::toUnicode(editor->state.TodayText + editor->text("MemXingMing"));
-    const QString path = userPrompts().chooseFile(&window, dialogs::SaveWordDialog, preset);
+    const QString path =
+        userPrompts().chooseFile(&window, dialogs::SaveWordDialog, ProposedWordFileName(*editor));
     if (path.isEmpty())
         return;
     PromptMessageSink sink(&window);

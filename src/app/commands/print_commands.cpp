@@ -1,9 +1,9 @@
 // "打印(&P)": fills the report template from the active editor window and
 // shows it in a preview window beside the editor windows.
 
-#include "app/main_window.h"
-#include "document/editor_window.h"
-#include "print/print_preview_window.h"
+#include "app/editor/editor_window.h"
+#include "app/main/main_window.h"
+#include "app/preview/print_preview_window.h"
 #include "print/print_report.h"
 
 #include <QMdiSubWindow>

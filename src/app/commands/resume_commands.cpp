@@ -1,13 +1,13 @@
 // The resume commands of the main window: "检查简历" (CheckJL), "替换英文字符"
 // (ReplaceJL) and "替换简历空格" (ReplaceJL2), each on the active editor window.
 
-#include "app/main_window.h"
-#include "document/editor_window.h"
+#include "app/editor/editor_window.h"
+#include "app/main/main_window.h"
 #include "resume/resume_checker.h"
 #include "resume/resume_cleanup.h"
+#include "resume/shortened_report.h"
 
 #include <QMessageBox>
-#include <QStringList>
 #include <QTextCursor>
 #include <QTextEdit>
 
@@ -19,28 +19,14 @@ namespace {
 // whole report.
 constexpr qsizetype kMaxShownMessages = 100;
 
-QString shownReport(const GbkString& report)
-{
-    QString text = gbk::toUnicode(report);
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    QStringList lines = text.split(u'\n');
-    const qsizetype hidden = lines.size() - 2 - kMaxShownMessages; // header and footer stay
-    if (hidden > 0) {
-        const QString footer = lines.constLast();
-        lines.resize(1 + kMaxShownMessages);
-        lines << QStringLiteral("……（另有 %1 条未显示）").arg(hidden) << footer;
-    }
-    return lines.join(u'\n');
-}
-
 void CheckJLExecute(TFrmMain& window)
 {
     TMDIChild* editor = window.activeEditor();
     if (!editor)
         return;
     const GbkString report = CheckResume(*editor);
-    QMessageBox box(QMessageBox::Information, QStringLiteral("检查结果"), shownReport(report),
-                    QMessageBox::Ok, &window);
+    QMessageBox box(QMessageBox::Information, QStringLiteral("检查结果"),
+                    ShortenedReport(report, kMaxShownMessages), QMessageBox::Ok, &window);
     box.setObjectName(QStringLiteral("CheckResult"));
     box.setTextFormat(Qt::PlainText);
     box.exec();
