@@ -75,29 +75,50 @@ void RenderReport(const Report& report, QPagedPaintDevice& device, int firstPage
     painter.end();
 }
 
+ReportPdfStream::ReportPdfStream(QIODevice& out, const QString& title)
+    : writer_(std::make_unique<QPdfWriter>(&out)), painter_(std::make_unique<QPainter>())
+{
+    writer_->setResolution(kPdfResolution);
+    writer_->setCreator(QStringLiteral("Velmora"));
+    writer_->setTitle(title);
+}
+
+ReportPdfStream::~ReportPdfStream()
+{
+    if (painter_->isActive())
+        painter_->end();
+}
+
+void ReportPdfStream::append(const Report& report)
+{
+    for (const ReportPage& page : report.pages) {
+        if (!anyPage_) {
+            // The painter begins on the first page so that it gets its size.
+            writer_->setPageLayout(QPageLayout(pageSizeOf(page), QPageLayout::Portrait, QMarginsF()));
+            if (!painter_->begin(writer_.get()))
+                fail(QStringLiteral("无法写入 PDF"));
+            anyPage_ = true;
+        } else {
+            writer_->setPageSize(pageSizeOf(page));
+            writer_->newPage();
+        }
+        PaintReportPage(*painter_, page, FitPage(page, paintArea(*writer_), *writer_));
+    }
+}
+
+void ReportPdfStream::finish()
+{
+    if (painter_->isActive())
+        painter_->end();
+}
+
 void WriteReportPdf(const Report& report, QIODevice& out, const QString& title)
 {
     if (report.pages.empty())
         return;
-    QPdfWriter writer(&out);
-    writer.setResolution(kPdfResolution);
-    writer.setCreator(QStringLiteral("Velmora"));
-    writer.setTitle(title);
-    writer.setPageLayout(QPageLayout(pageSizeOf(report.pages.front()), QPageLayout::Portrait, QMarginsF()));
-
-    QPainter painter;
-    if (!painter.begin(&writer))
-        fail(QStringLiteral("无法写入 PDF"));
-    bool first = true;
-    for (const ReportPage& page : report.pages) {
-        if (!first) {
-            writer.setPageSize(pageSizeOf(page));
-            writer.newPage();
-        }
-        first = false;
-        PaintReportPage(painter, page, FitPage(page, paintArea(writer), writer));
-    }
-    painter.end();
+    ReportPdfStream stream(out, title);
+    stream.append(report);
+    stream.finish();
 }
 
 void SaveReportPdf(const Report& report, const QString& path, const QString& title)

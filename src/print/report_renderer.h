@@ -4,10 +4,13 @@
 
 #include <QRectF>
 
+#include <memory>
+
 class QIODevice;
 class QPagedPaintDevice;
 class QPaintDevice;
 class QPainter;
+class QPdfWriter;
 
 namespace velmora::report {
 
@@ -27,6 +30,28 @@ void RenderReport(const Report& report, QPagedPaintDevice& device, int firstPage
 /// Writes the report as PDF, every page on paper of its own size, the
 /// fonts embedded so that the text can be selected and searched.
 void WriteReportPdf(const Report& report, QIODevice& out, const QString& title = {});
+
+/// Writes the pages of reports one after another into one PDF, as
+/// WriteReportPdf writes one report: for many forms in one document, each
+/// report painted and let go before the next is made.
+class ReportPdfStream {
+public:
+    ReportPdfStream(QIODevice& out, const QString& title = {});
+    ~ReportPdfStream();
+    ReportPdfStream(const ReportPdfStream&) = delete;
+    ReportPdfStream& operator=(const ReportPdfStream&) = delete;
+
+    /// Paints every page of the report after those already written. Throws
+    /// velmora::Error when the PDF cannot be written.
+    void append(const Report& report);
+    /// Ends the document; nothing is complete before.
+    void finish();
+
+private:
+    std::unique_ptr<QPdfWriter> writer_;
+    std::unique_ptr<QPainter> painter_;
+    bool anyPage_ = false;
+};
 
 /// WriteReportPdf into a file, atomically: on failure an existing file
 /// stays as it was and velmora::Error is thrown.
