@@ -12,9 +12,10 @@ constexpr std::array<ActionSpec, kActionCount> kActions{{
     // id, name, kind, category, caption, hint, icon, shortcut, auto-check, group, checked
     {FileOpen1, "FileOpen1", Command, "File", "打开(&O)", "打开档案", 7, "Ctrl+O", false, 0, false},
     {ZoomIn, "ZoomIn", Command, "View", "放大", "", 26, "", false, 0, false},
-    {FileClose1, "FileClose1", CloseWindow, "File", "关闭(&C)", "Close|Close current file", -1, "", false, 0,
+    {FileClose1, "FileClose1", CloseWindow, "File", "关闭(&C)", "Close|Close current file", -1, "Ctrl+F4",
+     false, 0, false},
+    {FileExit1, "FileExit1", Command, "File", "退出(&E)", "Exit|Exit application", -1, "Ctrl+Q", false, 0,
      false},
-    {FileExit1, "FileExit1", Command, "File", "退出(&E)", "Exit|Exit application", -1, "", false, 0, false},
     {WindowCascade1, "WindowCascade1", CascadeWindows, "Window", "级联窗口", "Cascade", 17, "", false, 0,
      false},
     {WindowTileHorizontal1, "WindowTileHorizontal1", TileHorizontal, "Window", "水平平铺",

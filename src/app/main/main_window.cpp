@@ -3,16 +3,20 @@
 #include "app/editor/editor_window.h"
 #include "app/main/about_box.h"
 #include "app/prompts/file_dialogs.h"
+#include "app/prompts/program_settings.h"
 #include "app/prompts/user_prompts.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileInfo>
 #include <QIcon>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
+#include <QRegularExpression>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -35,23 +39,17 @@ QString fromUtf8(std::string_view text)
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
+// A caption as read aloud or shown as tooltip: "打开(&O)" is "打开".
+QString plainCaption(QString caption)
+{
+    static const QRegularExpression accessKey(QStringLiteral("\\(&.\\)"));
+    return caption.remove(accessKey).remove(u'&');
+}
+
 QIcon tableIcon(int index)
 {
     return index < 0 ? QIcon() : QIcon(QStringLiteral(":/icons/%1.svg").arg(index));
 }
-
-// Keeps a button that has no hint from showing the action's caption as its
-// tooltip.
-class NoToolTip final : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        return event->type() == QEvent::ToolTip || QObject::eventFilter(watched, event);
-    }
-};
 
 constexpr int kToolButtonWidth = 28;
 
@@ -65,6 +63,7 @@ TFrmMain::TFrmMain(const QString& startupFile, QWidget* parent)
     setWindowTitle(QStringLiteral("Velmora"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/velmora.svg")));
     resize(690, 563);
+    restoreGeometry(settings::mainWindowGeometry());
 
     mdiArea_ = new QMdiArea(this);
     mdiArea_->setObjectName(QStringLiteral("ClientArea"));
@@ -95,6 +94,7 @@ TFrmMain::TFrmMain(const QString& startupFile, QWidget* parent)
             editor->ZoomOutPage();
     });
     setHandler(ActionId::HelpAbout1, [this] { HelpAbout1Execute(); });
+    setHandler(ActionId::FileExit1, [this] { close(); });
     installSubsystemCommands(*this);
     updateActions();
 }
@@ -108,9 +108,10 @@ void TFrmMain::createActions()
         auto* action = new QAction(tableIcon(spec.icon), fromUtf8(spec.caption), this);
         action->setObjectName(fromUtf8(spec.name));
         action->setProperty("category", fromUtf8(spec.category));
-        // A two-part hint "short|long" shows its short part as the tooltip.
-        if (!spec.hint.empty())
-            action->setToolTip(fromUtf8(spec.hint).section(u'|', 0, 0));
+        // A two-part hint "short|long" shows its short part as the tooltip;
+        // an action without hint shows its caption.
+        action->setToolTip(spec.hint.empty() ? plainCaption(action->text())
+                                             : fromUtf8(spec.hint).section(u'|', 0, 0));
         if (!spec.shortcut.empty())
             action->setShortcut(QKeySequence(fromUtf8(spec.shortcut)));
         if (spec.autoCheck) {
@@ -155,6 +156,71 @@ void TFrmMain::createMenus()
             connect(action, &QAction::enabledChanged, item, &QAction::setEnabled);
         }
     }
+    createRecentFilesMenu();
+    createWindowList();
+}
+
+// "最近打开的文件" in 文件, above "退出(&E)", read afresh whenever it opens.
+void TFrmMain::createRecentFilesMenu()
+{
+    auto* file = menuBar()->findChild<QMenu*>(QStringLiteral("File1"));
+    recentFilesMenu_ = new QMenu(QStringLiteral("最近打开的文件"), file);
+    recentFilesMenu_->setObjectName(QStringLiteral("RecentFiles"));
+    recentFilesMenu_->menuAction()->setObjectName(QStringLiteral("RecentFiles"));
+    const QList<QAction*> entries = file->actions();
+    file->insertMenu(entries[entries.indexOf(action(ActionId::FileExit1)) - 1], recentFilesMenu_);
+    connect(recentFilesMenu_, &QMenu::aboutToShow, this, &TFrmMain::updateRecentFilesMenu);
+    updateRecentFilesMenu();
+}
+
+void TFrmMain::updateRecentFilesMenu()
+{
+    recentFilesMenu_->clear();
+    const QStringList files = settings::recentFiles();
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const QString& path = files[i];
+        // "&1" … "&9", "1&0": a digit picks the entry from the keyboard.
+        const QString number = i < 9 ? QStringLiteral("&%1").arg(i + 1) : QStringLiteral("1&0");
+        QAction* entry = recentFilesMenu_->addAction(number + u' ' + QDir::toNativeSeparators(path));
+        connect(entry, &QAction::triggered, this, [this, path] { runGuarded(this, [&] { OpenLrm(path); }); });
+    }
+    recentFilesMenu_->menuAction()->setEnabled(!files.isEmpty());
+}
+
+// Below the window commands of "窗口": the open windows by caption, the
+// active one checked, and the commands that move through them.
+void TFrmMain::createWindowList()
+{
+    auto* menu = menuBar()->findChild<QMenu*>(QStringLiteral("Window1"));
+    menu->addSeparator();
+    QAction* next = menu->addAction(QStringLiteral("下一个窗口"), mdiArea_, &QMdiArea::activateNextSubWindow);
+    next->setObjectName(QStringLiteral("WindowNext"));
+    next->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab));
+    QAction* previous =
+        menu->addAction(QStringLiteral("上一个窗口"), mdiArea_, &QMdiArea::activatePreviousSubWindow);
+    previous->setObjectName(QStringLiteral("WindowPrevious"));
+    previous->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab));
+    windowListSeparator_ = menu->addSeparator();
+    connect(menu, &QMenu::aboutToShow, this, &TFrmMain::updateWindowList);
+    updateWindowList();
+}
+
+void TFrmMain::updateWindowList()
+{
+    auto* menu = menuBar()->findChild<QMenu*>(QStringLiteral("Window1"));
+    const QList<QAction*> entries = menu->actions();
+    for (qsizetype i = entries.indexOf(windowListSeparator_) + 1; i < entries.size(); ++i)
+        delete entries[i];
+    const QList<QMdiSubWindow*> windows = mdiArea_->subWindowList();
+    windowListSeparator_->setVisible(!windows.isEmpty());
+    for (qsizetype i = 0; i < windows.size(); ++i) {
+        QMdiSubWindow* window = windows[i];
+        const QString number = i < 9 ? QStringLiteral("&%1 ").arg(i + 1) : QStringLiteral("%1 ").arg(i + 1);
+        QAction* entry = menu->addAction(number + window->windowTitle());
+        entry->setCheckable(true);
+        entry->setChecked(window == mdiArea_->currentSubWindow());
+        connect(entry, &QAction::triggered, this, [this, window] { mdiArea_->setActiveSubWindow(window); });
+    }
 }
 
 void TFrmMain::createToolbar()
@@ -164,7 +230,6 @@ void TFrmMain::createToolbar()
     bar->setIconSize(QSize(16, 16));
     bar->setMovable(false);
     bar->setFloatable(false);
-    auto* noToolTip = new NoToolTip(bar);
     for (const ToolbarEntry& entry : toolbarTable()) {
         QToolButton* button = nullptr;
         switch (entry.kind) {
@@ -182,8 +247,7 @@ void TFrmMain::createToolbar()
             bar->addAction(action);
             button = qobject_cast<QToolButton*>(bar->widgetForAction(action));
             button->setObjectName(fromUtf8(entry.name));
-            if (actionSpec(entry.action).hint.empty())
-                button->installEventFilter(noToolTip);
+            button->setAccessibleName(plainCaption(action->text()));
             break;
         }
         }
@@ -224,7 +288,7 @@ void TFrmMain::updateActions()
             enabled = hasHandler(spec.id);
             break;
         case ActionKind::CloseWindow:
-            enabled = activeEditor() != nullptr;
+            enabled = mdiArea_->currentSubWindow() != nullptr;
             break;
         case ActionKind::CascadeWindows:
         case ActionKind::TileHorizontal:
@@ -242,6 +306,10 @@ QMdiSubWindow* TFrmMain::addMdiChild(QWidget* child)
 {
     QMdiSubWindow* window = mdiArea_->addSubWindow(child);
     window->setAttribute(Qt::WA_DeleteOnClose);
+    // Ctrl+F4 is "关闭(&C)"'s, for whichever window is active.
+    for (QAction* command : window->systemMenu()->actions())
+        if (command->shortcuts().contains(action(ActionId::FileClose1)->shortcut()))
+            command->setShortcuts({});
     // The list of windows changes only once the window is gone.
     connect(window, &QObject::destroyed, this, &TFrmMain::updateActions, Qt::QueuedConnection);
     window->show();
@@ -277,10 +345,13 @@ bool TFrmMain::requireExistingFile(const QString& path)
 
 TMDIChild* TFrmMain::OpenLrm(const QString& path)
 {
-    if (!requireExistingFile(path))
+    if (!requireExistingFile(path)) {
+        settings::removeRecentFile(path);
         return nullptr;
+    }
     TMDIChild* editor = createEditorWindow();
     editor->OpenDocument(path);
+    settings::addRecentFile(path);
     return editor;
 }
 
@@ -305,8 +376,8 @@ void TFrmMain::runAction(ActionId id)
             runGuarded(this, handler);
         break;
     case ActionKind::CloseWindow:
-        if (activeEditor())
-            mdiArea_->currentSubWindow()->close();
+        if (QMdiSubWindow* window = mdiArea_->currentSubWindow())
+            window->close();
         break;
     case ActionKind::CascadeWindows:
         mdiArea_->cascadeSubWindows();
@@ -399,6 +470,7 @@ void TFrmMain::closeEvent(QCloseEvent* event)
             return;
         }
     }
+    settings::setMainWindowGeometry(saveGeometry());
     event->accept();
 }
 

@@ -32,6 +32,7 @@
 #include <functional>
 
 class QAction;
+class QMenu;
 class QMdiArea;
 class QMdiSubWindow;
 
@@ -86,6 +87,10 @@ private:
     void createActions();
     void createMenus();
     void createToolbar();
+    void createRecentFilesMenu();
+    void updateRecentFilesMenu();
+    void createWindowList();
+    void updateWindowList();
     void runAction(ActionId id);
     void FormShow();
     void FileOpen1Execute();
@@ -96,6 +101,8 @@ private:
     std::array<QAction*, kActionCount> actions_{};
     std::array<std::function<void()>, kActionCount> handlers_;
     QMdiArea* mdiArea_ = nullptr;
+    QMenu* recentFilesMenu_ = nullptr;
+    QAction* windowListSeparator_ = nullptr; // the open windows follow it
     QString startupFile_;
     bool shown_ = false;
 };

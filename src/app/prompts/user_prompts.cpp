@@ -1,9 +1,12 @@
 #include "app/prompts/user_prompts.h"
 
+#include "app/prompts/program_settings.h"
 #include "document/gbk.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -17,6 +20,29 @@ QString messageTitle()
     return QApplication::applicationDisplayName();
 }
 
+// Named in Chinese whether or not Qt's translations are installed.
+void showBox(QMessageBox::Icon icon, QWidget* parent, const QString& text)
+{
+    QMessageBox box(icon, messageTitle(), text, QMessageBox::Ok, parent);
+    box.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
+    box.exec();
+}
+
+// Where a file dialog starts: at a preset that names its folder (the form's
+// own file), else in the folder this dialog used last, offering the preset.
+void placeDialog(QFileDialog& dialog, const QString& preset)
+{
+    if (QDir::isAbsolutePath(preset)) {
+        dialog.selectFile(preset);
+        return;
+    }
+    const QString folder = settings::dialogFolder(dialog.objectName());
+    if (!folder.isEmpty() && QFileInfo(folder).isDir())
+        dialog.setDirectory(folder);
+    if (!preset.isEmpty())
+        dialog.selectFile(preset);
+}
+
 class DialogPrompts final : public UserPrompts {
 public:
     QString chooseFile(QWidget* parent, const FileDialogSpec& spec, const QString& preset) override
@@ -28,17 +54,22 @@ public:
         dialog.setAcceptMode(spec.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
         dialog.setFileMode(QFileDialog::AnyFile);
         dialog.setOption(QFileDialog::DontConfirmOverwrite, !spec.confirmOverwrite);
-        if (!preset.isEmpty())
-            dialog.selectFile(preset);
+        placeDialog(dialog, preset);
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return {};
-        return dialog.selectedFiles().constFirst();
+        const QString chosen = dialog.selectedFiles().constFirst();
+        settings::setDialogFolder(spec.objectName, QFileInfo(chosen).absolutePath());
+        return chosen;
     }
 
     void showMessage(QWidget* parent, const QString& text) override
     {
-        QMessageBox box(QMessageBox::Information, messageTitle(), text, QMessageBox::Ok, parent);
-        box.exec();
+        showBox(QMessageBox::Information, parent, text);
+    }
+
+    void showError(QWidget* parent, const QString& text) override
+    {
+        showBox(QMessageBox::Warning, parent, text);
     }
 
     int ask(QWidget* parent, const QString& text, const QStringList& buttons) override
@@ -95,7 +126,7 @@ void runGuarded(QWidget* parent, const std::function<void()>& command)
     try {
         command();
     } catch (const std::exception& error) {
-        userPrompts().showMessage(parent, QString::fromUtf8(error.what()));
+        userPrompts().showError(parent, QString::fromUtf8(error.what()));
     }
 }
 

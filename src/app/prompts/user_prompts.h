@@ -37,8 +37,10 @@ public:
     /// The chosen path, or empty when cancelled. `preset` is the file name
     /// the dialog offers.
     virtual QString chooseFile(QWidget* parent, const FileDialogSpec& dialog, const QString& preset) = 0;
-    /// A plain message with one OK button.
+    /// A plain message with one button "确定".
     virtual void showMessage(QWidget* parent, const QString& text) = 0;
+    /// An error, with the warning icon; otherwise as showMessage().
+    virtual void showError(QWidget* parent, const QString& text) { showMessage(parent, text); }
     /// A question with the given buttons; the index of the chosen one. The
     /// last button is the one Esc and the close box choose.
     virtual int ask(QWidget* parent, const QString& text, const QStringList& buttons) = 0;
