@@ -168,11 +168,6 @@ private:
     LrmWriteReport* report_;
 };
 
-QString fromUtf8(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), qsizetype(text.size()));
-}
-
 // A field's name as the user reads it: its label, with the member's number
 // for the family columns.
 QString fieldDisplayName(std::string_view control)
@@ -180,13 +175,13 @@ QString fieldDisplayName(std::string_view control)
     for (const FieldSpec& field : fieldTable()) {
         if (field.control != control)
             continue;
-        QString name = fromUtf8(field.label).remove(u' ');
+        QString name = QString::fromUtf8(field.label).remove(u' ');
         if (field.page == Page::Back && !control.empty() &&
             std::isdigit(static_cast<unsigned char>(control.back())))
             name += QChar(control.back());
         return name;
     }
-    return fromUtf8(control);
+    return QString::fromUtf8(control);
 }
 
 QString fieldList(const std::vector<std::string_view>& controls)
