@@ -56,23 +56,44 @@ void PaintReportPage(QPainter& painter, const ReportPage& page, const PaintScale
     painter.restore();
 }
 
-void RenderReport(const Report& report, QPagedPaintDevice& device, int firstPage, int lastPage)
+ReportDeviceStream::ReportDeviceStream(QPagedPaintDevice& device)
+    : device_(device), painter_(std::make_unique<QPainter>())
+{
+}
+
+ReportDeviceStream::~ReportDeviceStream()
+{
+    finish();
+}
+
+void ReportDeviceStream::append(const Report& report, int firstPage, int lastPage)
 {
     const int pageCount = int(report.pages.size());
     firstPage = qMax(0, firstPage);
     lastPage = lastPage < 0 ? pageCount - 1 : qMin(lastPage, pageCount - 1);
-    if (firstPage > lastPage)
-        return;
-    QPainter painter;
-    if (!painter.begin(&device))
-        fail(QStringLiteral("无法开始打印"));
     for (int index = firstPage; index <= lastPage; ++index) {
-        if (index > firstPage && !device.newPage())
+        if (!painter_->isActive()) {
+            if (!painter_->begin(&device_))
+                fail(QStringLiteral("无法开始打印"));
+        } else if (!device_.newPage()) {
             fail(QStringLiteral("无法开始新的一页"));
+        }
         const ReportPage& page = report.pages[std::size_t(index)];
-        PaintReportPage(painter, page, FitPage(page, paintArea(device), device));
+        PaintReportPage(*painter_, page, FitPage(page, paintArea(device_), device_));
     }
-    painter.end();
+}
+
+void ReportDeviceStream::finish()
+{
+    if (painter_->isActive())
+        painter_->end();
+}
+
+void RenderReport(const Report& report, QPagedPaintDevice& device, int firstPage, int lastPage)
+{
+    ReportDeviceStream stream(device);
+    stream.append(report, firstPage, lastPage);
+    stream.finish();
 }
 
 ReportPdfStream::ReportPdfStream(QIODevice& out, const QString& title)
