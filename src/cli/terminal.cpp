@@ -7,6 +7,14 @@
 #include <iostream>
 #include <iterator>
 
+#ifdef _WIN32
+#include <io.h>
+#define isatty _isatty
+#define STDERR_FILENO 2
+#else
+#include <unistd.h>
+#endif
+
 namespace velmora::cli {
 
 void printOut(std::string_view utf8)
@@ -17,6 +25,11 @@ void printOut(std::string_view utf8)
 void printErr(std::string_view utf8)
 {
     std::fwrite(utf8.data(), 1, utf8.size(), stderr);
+}
+
+bool stderrIsTerminal()
+{
+    return isatty(STDERR_FILENO) != 0;
 }
 
 std::string readStandardInput()

@@ -12,6 +12,9 @@ namespace velmora::cli {
 void printOut(std::string_view utf8);
 void printErr(std::string_view utf8);
 
+/// True when stderr is a terminal, not a file or a pipe.
+bool stderrIsTerminal();
+
 /// Everything on standard input.
 std::string readStandardInput();
 

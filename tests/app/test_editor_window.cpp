@@ -1,7 +1,7 @@
 #include "scripted_prompts.h"
 
-#include "app/main_window.h"
-#include "document/editor_window.h"
+#include "app/editor/editor_window.h"
+#include "app/main/main_window.h"
 #include "document/field_table.h"
 #include "document/gbk.h"
 #include "document/lrm_file.h"
@@ -252,7 +252,11 @@ private slots:
         file.close();
         prompts->paths = {damaged};
         QTest::mouseDClick(photo, Qt::LeftButton);
-        QCOMPARE(prompts->messages.size(), 1);
+        QCOMPARE(prompts->errors.size(), 1);
+        QVERIFY2(
+            prompts->errors[0].startsWith(QStringLiteral("文件 %1 已损坏，无法完整读取：").arg(damaged)) &&
+                !prompts->errors[0].contains(damaged + u':'),
+            qPrintable(prompts->errors[0]));
         QVERIFY(editor->photo());
         QCOMPARE(editor->photo()->image.size(), QSize(300, 400));
     }

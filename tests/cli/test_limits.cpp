@@ -67,9 +67,12 @@ void package(const QString& path, const QStringList& entries)
     QString script = QStringLiteral(
         "import sys, zipfile\n"
         "with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:\n"
-        "    z.writestr('[Content_Types].xml', '<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>')\n"
-        "    z.writestr('_rels/.rels', '<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-        "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
+        "    z.writestr('[Content_Types].xml', '<Types "
+        "xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>')\n"
+        "    z.writestr('_rels/.rels', '<Relationships "
+        "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+        "<Relationship Id=\"rId1\" "
+        "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
         "Target=\"word/document.xml\"/></Relationships>')\n");
     for (const QString& entry : entries)
         script += "    z.writestr(" + entry + ")\n";
@@ -87,6 +90,11 @@ struct LimitCase {
     std::string message; ///< a part of what stderr must say
     QString input;       ///< a file in the case's folder for standard input
 };
+
+void PrintTo(const LimitCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class LimitTest : public testing::TestWithParam<LimitCase> {};
 
@@ -114,44 +122,71 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         LimitCase{"LrmFileOverSixteenMegabytes",
                   [](const QTemporaryDir& d) { sparseFile(d.filePath("big.lrm"), (16 << 20) + 1); },
-                  {"show", "%DIR%/big.lrm"}, 2, "太大"},
+                  {"show", "%DIR%/big.lrm"},
+                  2,
+                  "太大"},
         LimitCase{"LrmFileOfMillionsOfFields",
-                  [](const QTemporaryDir& d) { writeFile(d.filePath("fields.lrm"), QByteArray("\"\",").repeated(5'000'000)); },
-                  {"show", "%DIR%/fields.lrm"}, 2, "List index out of bounds (0)"},
-        LimitCase{"PhotoClaimingHugeSides",
-                  [](const QTemporaryDir& d) { writeFile(d.filePath("huge.bmp"), bitmapClaiming(100000, 100000)); },
-                  {"write", "%DIR%/f.lrm", "--photo", "%DIR%/huge.bmp"}, 2, "too large", "empty.json"},
+                  [](const QTemporaryDir& d) {
+                      writeFile(d.filePath("fields.lrm"), QByteArray("\"\",").repeated(5'000'000));
+                  },
+                  {"show", "%DIR%/fields.lrm"},
+                  2,
+                  "List index out of bounds (0)"},
+        LimitCase{
+            "PhotoClaimingHugeSides",
+            [](const QTemporaryDir& d) { writeFile(d.filePath("huge.bmp"), bitmapClaiming(100000, 100000)); },
+            {"write", "%DIR%/f.lrm", "--photo", "%DIR%/huge.bmp"},
+            2,
+            "too large",
+            "empty.json"},
         LimitCase{"PhotoOfMorePixelsThanAllowed",
                   [](const QTemporaryDir& d) { jpeg(d.filePath("wide.jpg"), 5000, 4000); },
-                  {"write", "%DIR%/f.lrm", "--photo", "%DIR%/wide.jpg"}, 2, "too large", "empty.json"},
+                  {"write", "%DIR%/f.lrm", "--photo", "%DIR%/wide.jpg"},
+                  2,
+                  "too large",
+                  "empty.json"},
         LimitCase{"PhotoOfTheMostPixelsAllowed",
                   [](const QTemporaryDir& d) { jpeg(d.filePath("large.jpg"), 4000, 4000); },
-                  {"write", "%DIR%/f.lrm", "--photo", "%DIR%/large.jpg"}, 0, "", "empty.json"},
+                  {"write", "%DIR%/f.lrm", "--photo", "%DIR%/large.jpg"},
+                  0,
+                  "",
+                  "empty.json"},
         LimitCase{"PhotoFileOverItsLimit",
                   [](const QTemporaryDir& d) { sparseFile(d.filePath("big.jpg"), (64 << 20) + 1); },
-                  {"write", "%DIR%/f.lrm", "--photo", "%DIR%/big.jpg"}, 2, "too large", "empty.json"},
+                  {"write", "%DIR%/f.lrm", "--photo", "%DIR%/big.jpg"},
+                  2,
+                  "too large",
+                  "empty.json"},
         LimitCase{"PackageEntryInflatingBeyondItsLimit",
                   [](const QTemporaryDir& d) {
                       package(d.filePath("bomb.docx"), {"'word/document.xml', b'\\0' * (300 << 20)"});
                   },
-                  {"import", "%DIR%/bomb.docx", "%DIR%/out.lrm"}, 1, "larger"},
+                  {"import", "%DIR%/bomb.docx", "%DIR%/out.lrm"},
+                  1,
+                  "larger"},
         LimitCase{"PackageEntriesBeyondTheirTotal",
                   [](const QTemporaryDir& d) {
                       package(d.filePath("many.docx"), {"'word/media/a.bin', b'\\0' * (30 << 20)",
                                                         "'word/media/b.bin', b'\\0' * (30 << 20)",
                                                         "'word/media/c.bin', b'\\0' * (30 << 20)"});
                   },
-                  {"import", "%DIR%/many.docx", "%DIR%/out.lrm"}, 1, "together"},
+                  {"import", "%DIR%/many.docx", "%DIR%/out.lrm"},
+                  1,
+                  "together"},
         LimitCase{"PackagePartOfMillionsOfElements",
                   [](const QTemporaryDir& d) {
                       package(d.filePath("elements.docx"),
                               {"'word/document.xml', '<w:document xmlns:w=\"w\">' + '<w:p/>' * 3000000 + "
                                "'</w:document>'"});
                   },
-                  {"import", "%DIR%/elements.docx", "%DIR%/out.lrm"}, 1, "more elements"},
+                  {"import", "%DIR%/elements.docx", "%DIR%/out.lrm"},
+                  1,
+                  "more elements"},
         LimitCase{"TemplateOverOneMegabyte",
                   [](const QTemporaryDir& d) { sparseFile(d.filePath("big.rmf"), (1 << 20) + 1); },
-                  {"print", kExample, "%DIR%/out.pdf", "--template", "%DIR%/big.rmf"}, 2, "过大"},
+                  {"print", kExample, "%DIR%/out.pdf", "--template", "%DIR%/big.rmf"},
+                  2,
+                  "过大"},
         LimitCase{"ResumeOfAMegabyteOfDashes",
                   [](const QTemporaryDir& d) {
                       writeFile(d.filePath("resume.json"),
@@ -161,17 +196,22 @@ INSTANTIATE_TEST_SUITE_P(
                       write.start(VELMORA_CLI, {"write", d.filePath("dashes.lrm")});
                       ASSERT_TRUE(write.waitForFinished(60000));
                   },
-                  {"check", "%DIR%/dashes.lrm"}, 1, ""},
+                  {"check", "%DIR%/dashes.lrm"},
+                  1,
+                  ""},
         LimitCase{"ResumeOverFourMegabytes",
                   [](const QTemporaryDir& d) {
                       writeFile(d.filePath("resume.json"),
-                                "{\"MemJianLi\": \"" + QByteArray("1990.01--1991.01  a\\r\\n").repeated(250'000) + "\"}");
+                                "{\"MemJianLi\": \"" +
+                                    QByteArray("1990.01--1991.01  a\\r\\n").repeated(250'000) + "\"}");
                       QProcess write;
                       write.setStandardInputFile(d.filePath("resume.json"));
                       write.start(VELMORA_CLI, {"write", d.filePath("long.lrm")});
                       ASSERT_TRUE(write.waitForFinished(60000));
                   },
-                  {"check", "%DIR%/long.lrm"}, 2, "文本过长"}),
+                  {"check", "%DIR%/long.lrm"},
+                  2,
+                  "文本过长"}),
     [](const testing::TestParamInfo<LimitCase>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -1,0 +1,109 @@
+#pragma once
+
+#include "document/field_table.h"
+#include "document/form.h"
+
+#include <QWidget>
+
+#include <vector>
+
+class QPlainTextEdit;
+class QScrollArea;
+class QTabWidget;
+class QTextEdit;
+
+namespace velmora {
+
+class PagePanel;
+class PhotoBox;
+class PageScrollBox;
+struct LrmWriteReport;
+
+/// The editor window: one form drawn as the paper form's front and back
+/// page. Its edit boxes are the only store of the form's texts; it offers
+/// them to every operation through the Form interface.
+class TMDIChild : public QWidget, public Form {
+    Q_OBJECT
+
+public:
+    explicit TMDIChild(QWidget* parent = nullptr);
+    ~TMDIChild() override;
+
+    // Form
+    GbkString text(std::string_view control) const override;
+    void setText(std::string_view control, std::string_view text) override;
+    const std::optional<Photo>& photo() const override;
+    void setPhoto(std::optional<Photo> photo) override;
+    QString caption() const override { return caption_; }
+    void setCaption(const QString& caption) override;
+    void focusControl(std::string_view control) override;
+
+    /// Starts the window: a blank form "新任免表" for an empty path,
+    /// otherwise the LRM file at `path`. A damaged file throws after filling
+    /// what it could; the window then keeps EditMode empty.
+    void OpenDocument(const QString& path);
+
+    /// "保存" and "另存为": true when the form was written.
+    bool SaveLrm();
+    bool SaveLrmAs();
+
+    /// Zoom of the front page, in steps of a ninth, between 700 and 1000
+    /// pixels of page width.
+    void ZoomInPage();
+    void ZoomOutPage();
+
+    /// Lets the user pick a picture file for the photo.
+    void Image1DblClick();
+    /// The photo from a picture file; one that cannot be read throws and
+    /// leaves the former photo.
+    void loadPhotoFrom(const QString& path);
+
+    /// True while the form has changes that were not saved.
+    bool isModified() const { return modified_; }
+
+    /// Lines the resume box shows at its width: wrapped lines count one each,
+    /// an empty last line does not.
+    int resumeVisualLineCount() const;
+
+    /// The widget of a control of the field table, or nullptr.
+    QWidget* control(std::string_view name) const;
+    QTextEdit* resumeBox() const { return resume_; }
+    QTabWidget* pages() const { return pages_; }
+    QScrollArea* scrollBox(Page page) const;
+    QWidget* pagePanel(Page page) const;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    struct ZoomedWidget {
+        QWidget* widget;
+        QRect rect;
+        int fontPoints; // 0: the widget shows no text
+    };
+
+    void buildPage(Page page);
+    void scaleFrontPage(int numerator, int denominator);
+    void applyHangingIndent();
+    /// Front page at its top-left corner, maximised, unchanged.
+    void showStarted();
+    void setModified(bool modified);
+    void updateWindowTitle();
+    bool finishSave(bool written, const LrmWriteReport& report);
+    /// Asks whether to save a changed form; false keeps the window open.
+    bool maybeSave();
+    QString chooseSavePath();
+
+    QTabWidget* pages_ = nullptr;
+    PageScrollBox* scrollBoxes_[2] = {};
+    PagePanel* panels_[2] = {};
+    std::vector<QWidget*> textControls_; // by textFieldIndex()
+    QTextEdit* resume_ = nullptr;
+    PhotoBox* photo_ = nullptr;
+    QRect frontPanelRect_;
+    std::vector<ZoomedWidget> frontWidgets_;
+    QString caption_;
+    bool modified_ = false;
+};
+
+} // namespace velmora
