@@ -144,7 +144,7 @@ std::string displayName(const QString& path)
 [[noreturn]] void refuse(const QString& path, const std::string& kind)
 {
     const std::string name = "“" + QFileInfo(path).fileName().toStdString() + "”";
-    throw NotAWordDocument("不是Word文档：" + name + (kind.empty() ? "的内容无法识别" : "是一个" + kind));
+    throw Error("不是Word文档：" + name + (kind.empty() ? "的内容无法识别" : "是一个" + kind));
 }
 
 WordDocument convertedDocument(const std::string& bytes, std::string_view sourceExtension,

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "document/error.h"
 #include "word/legacy_conversion.h"
 #include "word/word_document.h"
 
@@ -8,19 +7,13 @@
 
 namespace velmora {
 
-/// A file that no reader of Word documents fits. Its text (UTF-8) says what
-/// the file is, for the user: "不是Word文档：“报告.doc”是一个压缩包".
-class NotAWordDocument : public Error {
-public:
-    using Error::Error;
-};
-
 /// Opens a Word document by its content, whatever its name says: an OOXML
 /// package as it stands; a binary .doc, RTF, HTML, a MIME HTML archive or
 /// a Word XML document through LibreOffice; a package whose body is an
 /// `w:altChunk` by converting the chunk through LibreOffice. An encrypted
-/// document is refused; a file that is no document of these kinds throws
-/// NotAWordDocument naming what it is. Throws velmora::Error.
+/// document is refused; for a file that is no document of these kinds the
+/// error says what it is ("不是Word文档：“报告.doc”是一个压缩包"). Throws
+/// velmora::Error.
 WordDocument OpenWordFile(const QString& path, const ConversionOptions& conversion = {});
 
 /// Saves as a .docx package, or as a legacy .doc through LibreOffice when

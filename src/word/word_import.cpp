@@ -184,10 +184,6 @@ WordExchangeResult ImportWordFile(Form& form, const QString& path, MessageSink& 
         const WordDocument document = OpenWordFile(path, options.conversion);
         Importer(form, sink, document).run();
         return {true, {}};
-    } catch (const NotAWordDocument& error) {
-        // Says what the file is rather than that it failed.
-        sink.showMessage(gbk::fromUtf8(error.what()));
-        return {false, error.what()};
     } catch (const std::exception& error) {
         sink.showMessage(gbk::fromUtf8("导入Word失败"));
         return {false, error.what()};

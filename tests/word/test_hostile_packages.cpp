@@ -163,7 +163,8 @@ TEST(HostilePackageTest, FileThatIsNoWordDocumentSaysWhatItIs)
         const WordExchangeResult result =
             ImportWordFile(form, test::WriteFile(dir, QStringLiteral("表.docx"), bytes), sink);
         EXPECT_FALSE(result.succeeded);
-        EXPECT_EQ(sink.messages, std::vector<std::string>{std::string("不是Word文档：“表.docx”") + kind});
+        EXPECT_EQ(sink.messages, std::vector<std::string>{"导入Word失败"});
+        EXPECT_EQ(result.failure, std::string("不是Word文档：“表.docx”") + kind);
         EXPECT_EQ(form.state.EditMode, "add");
     }
 }

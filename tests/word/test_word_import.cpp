@@ -4,7 +4,6 @@
 #include "word_test_support.h"
 
 #include "document/field_table.h"
-#include "document/jpeg_codec.h"
 #include "document/memory_form.h"
 #include "word/legacy_conversion.h"
 #include "word/word_exchange.h"
@@ -29,32 +28,16 @@ const char* const kTracked = "文档含有修订，已按接受全部修订后�
 
 class WordImportTest : public testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (test::PythonWithDocx().isEmpty())
-            return;
-        fixtures_ = new QTemporaryDir;
-        QImage photo(12, 16, QImage::Format_RGB32);
-        photo.fill(QColor(192, 128, 64));
-        const QByteArray jpeg = EncodeJpeg(photo, 90);
-        const QString jpegPath = test::WriteFile(*fixtures_, QStringLiteral("photo.jpg"), jpeg.toStdString());
-        test::RunPythonScript("make_fixtures.py", {fixtures_->path(), jpegPath});
-    }
-    static void TearDownTestSuite()
-    {
-        delete fixtures_;
-        fixtures_ = nullptr;
-    }
-
     void SetUp() override
     {
-        if (!fixtures_)
+        if (test::GeneratedFixtures().isEmpty())
             GTEST_SKIP() << "python3 with python-docx is not installed";
     }
 
     WordExchangeResult import(const char* fixture)
     {
-        return ImportWordFile(form_, QDir(fixtures_->path()).filePath(QString::fromLatin1(fixture)), sink_);
+        return ImportWordFile(form_, QDir(test::GeneratedFixtures()).filePath(QString::fromLatin1(fixture)),
+                              sink_);
     }
 
     // Every text field against what it should hold; fields not named are empty.
@@ -69,12 +52,9 @@ protected:
         }
     }
 
-    static QTemporaryDir* fixtures_;
     MemoryForm form_;
     test::RecordingSink sink_;
 };
-
-QTemporaryDir* WordImportTest::fixtures_ = nullptr;
 
 const std::map<std::string, std::string> kFront{
     {"MemXingMing", "张明远"},
@@ -289,7 +269,8 @@ TEST_P(WordConstructTest, ReadsWhatWordReadsAndKeepsItThroughARoundTrip)
         EXPECT_FALSE(form_.photo());
     }
 
-    const QString exported = QDir(fixtures_->path()).filePath(QStringLiteral("round_trip.docx"));
+    QTemporaryDir out;
+    const QString exported = out.filePath(QStringLiteral("round_trip.docx"));
     ASSERT_TRUE(ExportWordFile(form_, exported, sink_, {test::TemplatePath(), {}}).succeeded);
     MemoryForm back;
     ASSERT_TRUE(ImportWordFile(back, exported, sink_).succeeded);
