@@ -12,4 +12,11 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+/// A file could not be written: what was read is fine, the save failed.
+/// The command-line tool tells it apart from bad input by its exit code.
+class WriteError : public Error {
+public:
+    using Error::Error;
+};
+
 } // namespace velmora

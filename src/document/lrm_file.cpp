@@ -3,12 +3,10 @@
 #include "document/atomic_save.h"
 #include "document/capped_file.h"
 #include "document/error.h"
+#include "document/file_path.h"
+#include "document/file_system.h"
 #include "document/lrm_fields.h"
 #include "document/text_helpers.h"
-
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <string>
@@ -57,14 +55,16 @@ GbkString readLines(const QString& path)
     case CappedRead::Status::Ok:
         break;
     case CappedRead::Status::CannotOpen:
-        throw Error(QStringLiteral("无法打开文件 %1：%2").arg(path, read.errorString).toStdString());
+        throw Error(
+            QStringLiteral("无法打开文件 %1：%2").arg(displayPath(path), read.errorString).toStdString());
     case CappedRead::Status::TooLarge:
         throw Error(QStringLiteral("文件 %1 太大（超过 %2 字节），不是任免表文件")
-                        .arg(path)
+                        .arg(displayPath(path))
                         .arg(kMaxLrmFileBytes)
                         .toStdString());
     case CappedRead::Status::ReadError:
-        throw Error(QStringLiteral("无法读取文件 %1：%2").arg(path, read.errorString).toStdString());
+        throw Error(
+            QStringLiteral("无法读取文件 %1：%2").arg(displayPath(path), read.errorString).toStdString());
     }
     const QByteArray& bytes = read.bytes;
 
@@ -97,7 +97,8 @@ void ParseLrmText(Form& form, std::string_view text)
         if (const auto* plain = plainField(field)) {
             const GbkString& value = item(fields, field);
             form.setText(plain->control, plain->dropPoints ? DeleteAll(value, '.') : value);
-        } else if (const auto education = std::ranges::find(lrm::kEducationLists, field, &lrm::EducationList::field);
+        } else if (const auto education =
+                       std::ranges::find(lrm::kEducationLists, field, &lrm::EducationList::field);
                    education != lrm::kEducationLists.end()) {
             readEducationList(form, *education, item(fields, field));
         } else {
@@ -110,13 +111,12 @@ void ParseLrmText(Form& form, std::string_view text)
 
 QString PhotoFilePath(const QString& lrmPath, bool existing)
 {
-    const QFileInfo info(lrmPath);
-    QString stem = info.fileName();
-    const qsizetype dot = stem.lastIndexOf(u'.');
-    if (dot >= 0)
-        stem.truncate(dot); // also the dot of an empty extension
-    const QString path = info.dir().filePath(stem + QStringLiteral(".Pic"));
-    if (!existing || QFileInfo::exists(path))
+    // Plain text work on the path: it keeps its bytes (file_path.h).
+    const qsizetype nameStart = lrmPath.lastIndexOf(u'/') + 1;
+    const qsizetype dot = lrmPath.lastIndexOf(u'.');
+    const QString stem = dot >= nameStart ? lrmPath.left(dot) : lrmPath; // also the dot of an empty extension
+    const QString path = stem + QStringLiteral(".Pic");
+    if (!existing || fileStatus(path).exists())
         return path;
 
     // The extension is matched without regard to case: try its spellings.
@@ -126,11 +126,15 @@ QString PhotoFilePath(const QString& lrmPath, bool existing)
         for (int letter = 0; letter < 3; ++letter)
             if (mask & (1 << letter))
                 candidate[letter + 1] = candidate[letter + 1].toUpper();
-        const QString candidatePath = info.dir().filePath(stem + candidate);
-        if (QFileInfo::exists(candidatePath))
-            return candidatePath;
+        if (fileStatus(stem + candidate).exists())
+            return stem + candidate;
     }
     return path;
+}
+
+QString FormPhotoFile(const QString& lrmPath)
+{
+    return PhotoFilePath(resolveSymbolicLinks(lrmPath), true);
 }
 
 void LoadLrmTexts(Form& form, const QString& path)
@@ -144,12 +148,14 @@ LrmLoadReport LoadLrmFile(Form& form, const QString& path)
     const LrmLoadReport report{SaveWasInterrupted(path)};
 
     // A missing, unreadable or undecodable photo means no photo, silently.
-    const QByteArray bytes = ReadFileCapped(PhotoFilePath(path, true), kMaxPhotoFileBytes).bytes;
+    // Anything but a regular file counts as missing too.
+    const QByteArray bytes = ReadFileCapped(FormPhotoFile(path), kMaxPhotoFileBytes).bytes;
     if (bytes.isEmpty())
         return report;
     std::optional<Photo> photo = form.photo();
     try {
-        LoadPhotoFromStream(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), photo);
+        LoadPhotoFromStream(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+                            photo);
     } catch (const Error&) {
         photo.reset();
     }

@@ -176,8 +176,9 @@ LrmWriteReport WriteLrmFiles(const Form& form, const QString& path)
     LrmWriteReport report;
     const GbkString record = BuildLrmRecord(form, &report) + "\r\n";
     std::vector<FileContent> files{{path, QByteArray(record.data(), static_cast<qsizetype>(record.size()))}};
-    if (form.photo())
-        files.push_back({PhotoFilePath(path), EncodePhotoJpeg(form.photo()->image)});
+    if (const std::optional<Photo>& photo = form.photo())
+        files.push_back({FormPhotoFile(path),
+                         photo->storedBytes.isEmpty() ? EncodePhotoJpeg(photo->image) : photo->storedBytes});
     SaveFilesAtomically(files);
     return report;
 }
