@@ -4,6 +4,7 @@
 
 #include "document/lrm_file.h"
 #include "document/memory_form.h"
+#include "document/output_check.h"
 #include "document/text_helpers.h"
 #include "word/word_exchange.h"
 
@@ -20,8 +21,12 @@ int runExport(std::span<const std::string> args)
         return kExitBadInput;
     }
 
-    MemoryForm form;
     const QString input = pathArgument(rest[0]);
+    const QString output = pathArgument(rest[1]);
+    if (const auto refused = refuseOutput(refusedOutput(output, {".docx", ".doc"}, formInputs(input))))
+        return *refused;
+
+    MemoryForm form;
     LoadLrmFile(form, input);
     // As a form opened in the program: TodayText is the day it was opened.
     form.state.EditMode = GbkString(kEditModeEdit);
@@ -30,9 +35,9 @@ int runExport(std::span<const std::string> args)
         today.empty() ? QDate::currentDate().toString(QStringLiteral("yyyyMMdd")).toStdString() : today;
 
     StderrMessageSink sink("export");
-    const WordExchangeResult result = ExportWordFile(form, pathArgument(rest[1]), sink);
+    const WordExchangeResult result = ExportWordFile(form, output, sink);
     if (!result.succeeded) {
-        printErr("velmora-cli export: " + rest[1] + ": " + result.failure + "\n");
+        printErr("velmora-cli export: " + shownPath(rest[1]) + ": " + result.failure + "\n");
         return kExitFault;
     }
     return kExitOk;

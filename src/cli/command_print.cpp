@@ -4,6 +4,7 @@
 #include "document/error.h"
 #include "document/lrm_file.h"
 #include "document/memory_form.h"
+#include "document/output_check.h"
 #include "print/print_report.h"
 #include "print/report_renderer.h"
 #include "print/resume_lines.h"
@@ -19,18 +20,24 @@ int runPrint(std::span<const std::string> args)
         return kExitBadInput;
     }
 
+    const QString formPath = pathArgument(rest[0]);
+    const QString templatePath =
+        templateOption.empty() ? findDataFile(kPrintTemplateName) : pathArgument(templateOption);
+    std::vector<QString> inputs = formInputs(formPath);
+    inputs.push_back(templatePath);
+    if (const auto refused = refuseOutput(refusedOutput(pathArgument(rest[1]), {".pdf"}, inputs)))
+        return *refused;
+
     MemoryForm form;
-    const QString warning = lrmLoadWarning(LoadLrmFile(form, pathArgument(rest[0])));
+    const QString warning = lrmLoadWarning(LoadLrmFile(form, formPath));
     if (!warning.isEmpty())
-        printErr(rest[0] + ": warning: " + warning.toStdString() + "\n");
+        printErr(shownPath(rest[0]) + ": warning: " + warning.toStdString() + "\n");
 
     // Without a window the resume box is laid out at its designed size.
     const int resumeLines = MeasureResumeLines(form.text("MemJianLi"));
-    const QString templatePath =
-        templateOption.empty() ? findDataFile(kPrintTemplateName) : pathArgument(templateOption);
     const report::Report report = PreparePrintReport(form, resumeLines, templatePath);
     report::SaveReportPdf(report, pathArgument(rest[1]), form.caption());
-    printOut(rest[1] + ": " + std::to_string(report.pages.size()) + " pages, resume " +
+    printOut(shownPath(rest[1]) + ": " + std::to_string(report.pages.size()) + " pages, resume " +
              std::to_string(resumeLines) + " lines\n");
     return kExitOk;
 }

@@ -144,36 +144,50 @@ void flushFolder(const QByteArray& folder)
 }
 
 // A temporary file beside its target, removed unless it was renamed.
-struct TemporaryFile {
-    QByteArray target;
-    QByteArray path;
-    bool renamed = false;
-
-    TemporaryFile(const QByteArray& targetPath, const QByteArray& bytes) : target(targetPath)
+class TemporaryFile {
+public:
+    TemporaryFile(const QByteArray& target, const QByteArray& bytes)
+        : target_(target), path_(besidePath(target, ".tmpXXXXXX"))
     {
-        path = besidePath(target, ".tmpXXXXXX");
-        FileDescriptor file(::mkostemp(path.data(), O_CLOEXEC));
+        FileDescriptor file(::mkostemp(path_.data(), O_CLOEXEC));
         if (!file.valid())
-            failWithErrno(cannotWrite(), path, errno);
-        created_ = true;
-        if (::fchmod(file.get(), modeFor(target)) != 0)
-            failWithErrno(cannotWrite(), path, errno);
-        writeAll(file.get(), bytes, target);
-        if (::fsync(file.get()) != 0)
-            failWithErrno(cannotWrite(), target, errno);
-        if (const int error = file.close())
-            failWithErrno(cannotWrite(), target, error);
+            failWithErrno(cannotWrite(), path_, errno);
+        try {
+            if (::fchmod(file.get(), modeFor(target_)) != 0)
+                failWithErrno(cannotWrite(), target_, errno);
+            writeAll(file.get(), bytes, target_);
+            if (::fsync(file.get()) != 0)
+                failWithErrno(cannotWrite(), target_, errno);
+            if (const int error = file.close())
+                failWithErrno(cannotWrite(), target_, error);
+        } catch (...) {
+            ::unlink(path_.constData());
+            throw;
+        }
     }
     ~TemporaryFile()
     {
-        if (created_ && !renamed)
-            ::unlink(path.constData());
+        if (!renamed_)
+            ::unlink(path_.constData());
     }
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
 
+    const QByteArray& target() const { return target_; }
+
+    /// Puts the file in its target's place; the system's error number, else 0.
+    int rename()
+    {
+        if (::rename(path_.constData(), target_.constData()) != 0)
+            return errno;
+        renamed_ = true;
+        return 0;
+    }
+
 private:
-    bool created_ = false;
+    QByteArray target_;
+    QByteArray path_;
+    bool renamed_ = false;
 };
 
 QByteArray resolvedTarget(const QString& path)
@@ -218,13 +232,11 @@ void SaveFilesAtomically(const std::vector<FileContent>& files)
             flushFolder(folder);
     }
     for (std::size_t i = 0; i < pending.size(); ++i) {
-        if (::rename(pending[i]->path.constData(), pending[i]->target.constData()) != 0) {
-            const int error = errno;
+        if (const int error = pending[i]->rename()) {
             if (i == 0) // nothing was replaced yet
                 ::unlink(marker.constData());
-            failWithErrno(QStringLiteral("无法保存文件"), pending[i]->target, error);
+            failWithErrno(QStringLiteral("无法保存文件"), pending[i]->target(), error);
         }
-        pending[i]->renamed = true;
     }
     for (const QByteArray& folder : folders)
         flushFolder(folder);

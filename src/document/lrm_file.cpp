@@ -3,6 +3,7 @@
 #include "document/atomic_save.h"
 #include "document/capped_file.h"
 #include "document/error.h"
+#include "document/field_limits.h"
 #include "document/file_path.h"
 #include "document/file_system.h"
 #include "document/lrm_fields.h"
@@ -29,21 +30,30 @@ const lrm::PlainField* plainField(int field)
     return found == lrm::kPlainFields.end() ? nullptr : &*found;
 }
 
+// Sets a control from the record, refusing a text beyond the control's limit.
+void setField(Form& form, std::string_view control, const GbkString& text)
+{
+    checkFieldLength(control, text);
+    form.setText(control, text);
+}
+
+// The lists are split only as far as the items the form has: a field of
+// millions of separators costs no more than its own bytes.
 void readEducationList(Form& form, const lrm::EducationList& list, std::string_view value)
 {
-    const std::vector<GbkString> parts = SplitDelimited(DeleteAll(value, ' '), '@');
+    const std::vector<GbkString> parts = SplitDelimited(DeleteAll(value, ' '), '@', 2);
     for (std::size_t row = 0; row < 2; ++row) {
-        const std::vector<GbkString> lines = SplitDelimited(item(parts, row), '#');
+        const std::vector<GbkString> lines = SplitDelimited(item(parts, row), '#', 2);
         for (std::size_t line = 0; line < 2; ++line)
-            form.setText(list.controls[row * 2 + line], item(lines, line));
+            setField(form, list.controls[row * 2 + line], item(lines, line));
     }
 }
 
 void readFamilyList(Form& form, const lrm::FamilyList& list, std::string_view value)
 {
-    const std::vector<GbkString> members = SplitDelimited(DeleteAll(value, ' '), '@');
+    const std::vector<GbkString> members = SplitDelimited(DeleteAll(value, ' '), '@', kFamilyMembers);
     for (int member = 1; member <= kFamilyMembers; ++member)
-        form.setText(std::string(list.prefix) + std::to_string(member), item(members, member - 1));
+        setField(form, std::string(list.prefix) + std::to_string(member), item(members, member - 1));
 }
 
 // Reads a file as text lines: every CR is dropped, LF ends a line, a byte 26
@@ -96,7 +106,7 @@ void ParseLrmText(Form& form, std::string_view text)
             continue;
         if (const auto* plain = plainField(field)) {
             const GbkString& value = item(fields, field);
-            form.setText(plain->control, plain->dropPoints ? DeleteAll(value, '.') : value);
+            setField(form, plain->control, plain->dropPoints ? DeleteAll(value, '.') : value);
         } else if (const auto education =
                        std::ranges::find(lrm::kEducationLists, field, &lrm::EducationList::field);
                    education != lrm::kEducationLists.end()) {

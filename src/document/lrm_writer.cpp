@@ -1,4 +1,5 @@
 #include "document/atomic_save.h"
+#include "document/field_limits.h"
 #include "document/lrm_fields.h"
 #include "document/lrm_file.h"
 #include "document/text_helpers.h"
@@ -173,6 +174,7 @@ GbkString BuildLrmRecord(const Form& form, LrmWriteReport* report)
 
 LrmWriteReport WriteLrmFiles(const Form& form, const QString& path)
 {
+    checkFieldLimits(form);
     LrmWriteReport report;
     const GbkString record = BuildLrmRecord(form, &report) + "\r\n";
     std::vector<FileContent> files{{path, QByteArray(record.data(), static_cast<qsizetype>(record.size()))}};

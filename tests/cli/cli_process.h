@@ -13,6 +13,10 @@ struct CliResult {
 /// Runs velmora-cli with the arguments and `input` on its standard input.
 CliResult runCli(const QStringList& arguments, const std::string& input = {});
 
+/// Runs a POSIX shell script in `folder`, with $CLI naming velmora-cli:
+/// for arguments that are bytes no QString can carry (GBK file names).
+CliResult runShell(const QString& script, const QString& folder);
+
 /// The example form in the source tree.
 QString exampleForm();
 
