@@ -2,9 +2,9 @@
 # downloaded or vendored.
 find_package(PkgConfig REQUIRED)
 
-set(_velmora_qt_components Core Gui)
+set(_velmora_qt_components Core Gui PrintSupport)
 if(VELMORA_BUILD_UI)
-  list(APPEND _velmora_qt_components Widgets PrintSupport Svg)
+  list(APPEND _velmora_qt_components Widgets Svg)
 endif()
 if(VELMORA_BUILD_TESTS)
   list(APPEND _velmora_qt_components Test)
@@ -15,6 +15,7 @@ find_package(ICU REQUIRED COMPONENTS uc i18n)
 find_package(JPEG REQUIRED)
 pkg_check_modules(PCRE2 REQUIRED IMPORTED_TARGET libpcre2-32)
 pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
+pkg_check_modules(XLSXWRITER REQUIRED IMPORTED_TARGET xlsxwriter)
 find_package(pugixml REQUIRED)
 find_package(nlohmann_json 3 REQUIRED)
 

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -22,6 +23,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const GbkString report = CheckResume(form);
         if (report.empty() || report != form.state.CheckMessages)
             std::abort();
+        // The findings are the report's messages, on lines in order.
+        const std::vector<CheckFinding> findings = CheckResumeFindings(form);
+        const std::vector<GbkString> messages = CheckReportMessages(report);
+        if (form.state.CheckMessages != report || findings.size() != messages.size())
+            std::abort();
+        for (std::size_t i = 0; i < findings.size(); ++i) {
+            if (findings[i].message != messages[i])
+                std::abort();
+            for (const LineSpan& lines : findings[i].lines)
+                if (lines.first < 0 || lines.first > lines.last)
+                    std::abort();
+        }
         ReplaceEnglishPunctuation(form);
         ReplaceResumeSpaces(form);
     } catch (const Error&) {

@@ -10,7 +10,9 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-cjk fonts-arphic-uming
   poppler-utils xvfb xauth python3-docx libreoffice-writer-nogui strace
-  qt6-image-formats-plugins
+  qt6-image-formats-plugins libxlsxwriter-dev qt6-translations-l10n
+  cups printer-driver-cups-pdf python3-openpyxl
+  openbox
 )
 
 missing=()

@@ -25,8 +25,11 @@ enum ExitCode : int {
 /// velmora::WriteError gives kExitFault, every other kExitBadInput.
 struct Command {
     std::string_view name;
-    std::string_view usage; ///< one line, shown by "velmora-cli help"
+    std::string_view usage; ///< one line a form of the command, shown by "velmora-cli help"
     int (*run)(std::span<const std::string> args);
+    /// Lays out text or paints pages, which needs Qt's GUI platform and the
+    /// fonts; every other command starts without them.
+    bool paints = false;
 };
 
 /// Every command, in the order "help" lists them. Each command lives in a

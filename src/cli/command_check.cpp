@@ -64,8 +64,9 @@ std::vector<CheckOutcome> checkForms(const std::vector<std::string>& paths)
     std::int64_t largest = 0;
     for (const std::string& path : paths)
         largest = std::max(largest, readingCost(path));
-    const std::size_t threads = std::min({paths.size(), std::size_t(std::max(1u, std::thread::hardware_concurrency())),
-                                          std::size_t(std::max<std::int64_t>(1, kReadingBudgetBytes / largest))});
+    const std::size_t threads =
+        std::min({paths.size(), std::size_t(std::max(1u, std::thread::hardware_concurrency())),
+                  std::size_t(std::max<std::int64_t>(1, kReadingBudgetBytes / largest))});
     std::vector<std::jthread> pool;
     for (std::size_t t = 1; t < threads; ++t)
         pool.emplace_back(work);
@@ -100,7 +101,8 @@ int runCheck(std::span<const std::string> args)
         }
         if (!outcome.messages.empty() && exitCode == kExitOk)
             exitCode = kExitFault;
-        results.push_back({{"file", shownPath(paths[i])}, {"report", outcome.report}, {"messages", outcome.messages}});
+        results.push_back(
+            {{"file", shownPath(paths[i])}, {"report", outcome.report}, {"messages", outcome.messages}});
         if (paths.size() > 1)
             text += shownPath(paths[i]) + "\n";
         text += outcome.report + "\n";

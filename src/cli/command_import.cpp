@@ -2,8 +2,8 @@
 #include "cli/stderr_message_sink.h"
 #include "cli/terminal.h"
 
-#include "document/lrm_file.h"
 #include "document/file_system.h"
+#include "document/lrm_file.h"
 #include "document/memory_form.h"
 #include "document/output_check.h"
 #include "word/word_exchange.h"
@@ -29,7 +29,8 @@ int runImport(std::span<const std::string> args)
     StderrMessageSink sink("import");
     const WordExchangeResult result = ImportWordFile(form, input, sink);
     if (!result.succeeded) {
-        printErr("velmora-cli import: " + shownPath(args[0]) + ": " + result.failure + "; nothing was written\n");
+        printErr("velmora-cli import: " + shownPath(args[0]) + ": " + result.failure +
+                 "; nothing was written\n");
         return kExitFault;
     }
 

@@ -5,10 +5,12 @@
 
 #include "document/error.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 
 #include <cstdio>
 #include <exception>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,8 +21,14 @@ namespace {
 int printUsage(int exitCode)
 {
     std::string usage = "usage: velmora-cli COMMAND ARGUMENTS...\n\ncommands:\n";
-    for (const Command& command : commands())
-        usage += "  " + std::string(command.usage) + "\n";
+    for (const Command& command : commands()) {
+        std::string_view lines = command.usage;
+        for (std::size_t end; !lines.empty();
+             lines.remove_prefix(end == lines.npos ? lines.size() : end + 1)) {
+            end = lines.find('\n');
+            usage += "  " + std::string(lines.substr(0, end)) + "\n";
+        }
+    }
     (exitCode == kExitOk ? printOut : printErr)(usage);
     return exitCode;
 }
@@ -33,16 +41,24 @@ void quietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& m
         std::fprintf(stderr, "%s\n", qPrintable(message));
 }
 
+// Only a command that lays out text or paints pages starts the GUI
+// platform and loads the fonts (tens of milliseconds); pictures are read
+// and written without them.
+std::unique_ptr<QCoreApplication> startApplication(const Command& command, int& argc, char* argv[])
+{
+    if (!command.paints)
+        return std::make_unique<QCoreApplication>(argc, argv);
+    // Fonts and PDF pages need a GUI application, not a display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    return std::make_unique<QGuiApplication>(argc, argv);
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
-    // Pictures, fonts and PDF pages need a GUI application, not a display.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     qInstallMessageHandler(quietQtMessages);
-    QGuiApplication app(argc, argv);
-
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     if (arguments.empty())
         return printUsage(kExitBadInput);
@@ -52,6 +68,7 @@ int main(int argc, char* argv[])
     for (const Command& command : commands()) {
         if (command.name != arguments[0])
             continue;
+        const auto application = startApplication(command, argc, argv);
         try {
             return command.run(std::span(arguments).subspan(1));
         } catch (const velmora::WriteError& error) {

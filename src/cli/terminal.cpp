@@ -10,6 +10,14 @@
 #include <iostream>
 #include <iterator>
 
+#ifdef _WIN32
+#include <io.h>
+#define isatty _isatty
+#define STDERR_FILENO 2
+#else
+#include <unistd.h>
+#endif
+
 namespace velmora::cli {
 
 void printOut(std::string_view utf8)
@@ -20,6 +28,11 @@ void printOut(std::string_view utf8)
 void printErr(std::string_view utf8)
 {
     std::fwrite(utf8.data(), 1, utf8.size(), stderr);
+}
+
+bool stderrIsTerminal()
+{
+    return isatty(STDERR_FILENO) != 0;
 }
 
 std::string readStandardInput()
@@ -33,9 +46,14 @@ QString pathArgument(const std::string& argument)
     return pathFromNative(argument);
 }
 
+std::string shownPath(const QString& path)
+{
+    return displayPath(path).toStdString();
+}
+
 std::string shownPath(const std::string& argument)
 {
-    return displayPath(pathArgument(argument)).toStdString();
+    return shownPath(pathArgument(argument));
 }
 
 std::optional<int> refuseOutput(const std::optional<QString>& refusal)

@@ -13,6 +13,9 @@ namespace velmora::cli {
 void printOut(std::string_view utf8);
 void printErr(std::string_view utf8);
 
+/// True when stderr is a terminal, not a file or a pipe.
+bool stderrIsTerminal();
+
 /// Everything on standard input.
 std::string readStandardInput();
 
@@ -20,8 +23,9 @@ std::string readStandardInput();
 /// are (document/file_path.h).
 QString pathArgument(const std::string& argument);
 
-/// A path argument as messages show it (UTF-8): a name that is not UTF-8 is
-/// decoded as GBK, or its bytes escaped.
+/// A path as messages show it (UTF-8, native separators): a name that is
+/// not UTF-8 is decoded as GBK, or its bytes escaped.
+std::string shownPath(const QString& path);
 std::string shownPath(const std::string& argument);
 
 /// Prints the refusal and gives kExitBadInput when a command may not write

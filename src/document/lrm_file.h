@@ -55,6 +55,11 @@ struct LrmWriteReport {
     bool clean() const { return adjustedControls.empty() && nonGbkControls.empty(); }
 };
 
+/// The note to show after a save whose report is not clean, naming each
+/// field by the label of its cell (with the member's number in the family
+/// columns); an empty text for a clean report.
+QString lrmSaveNotes(const LrmWriteReport& report);
+
 /// The record of the form: 31 quoted fields joined by commas, without the
 /// closing CR LF.
 GbkString BuildLrmRecord(const Form& form, LrmWriteReport* report = nullptr);

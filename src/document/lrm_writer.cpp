@@ -1,10 +1,14 @@
 #include "document/atomic_save.h"
 #include "document/field_limits.h"
+#include "document/field_table.h"
 #include "document/lrm_fields.h"
 #include "document/lrm_file.h"
 #include "document/text_helpers.h"
 
+#include <QStringList>
+
 #include <algorithm>
+#include <cctype>
 #include <string>
 
 namespace velmora {
@@ -165,6 +169,30 @@ private:
     LrmWriteReport* report_;
 };
 
+// A field's name as the user reads it: its label, with the member's number
+// for the family columns.
+QString fieldDisplayName(std::string_view control)
+{
+    for (const FieldSpec& field : fieldTable()) {
+        if (field.control != control)
+            continue;
+        QString name = QString::fromUtf8(field.label).remove(u' ');
+        if (field.page == Page::Back && !control.empty() &&
+            std::isdigit(static_cast<unsigned char>(control.back())))
+            name += QChar(control.back());
+        return name;
+    }
+    return QString::fromUtf8(control);
+}
+
+QString fieldList(const std::vector<std::string_view>& controls)
+{
+    QStringList names;
+    for (std::string_view control : controls)
+        names << fieldDisplayName(control);
+    return names.join(QStringLiteral("、"));
+}
+
 } // namespace
 
 GbkString BuildLrmRecord(const Form& form, LrmWriteReport* report)
@@ -209,6 +237,19 @@ SaveResult SaveLrmAs(Form& form, const ChooseSavePath& choosePath)
 {
     form.state.EditMode = kEditModeAdd;
     return SaveLrm(form, choosePath);
+}
+
+QString lrmSaveNotes(const LrmWriteReport& report)
+{
+    QStringList notes;
+    if (!report.adjustedControls.empty())
+        notes << QStringLiteral("以下项目含有文件格式不能保存的字符，已调整后保存：%1")
+                     .arg(fieldList(report.adjustedControls));
+    if (!report.nonGbkControls.empty())
+        notes << QStringLiteral("以下项目含有GBK字符集以外的字符，已按GB18030保存，"
+                                "其他程序可能无法正确显示：%1")
+                     .arg(fieldList(report.nonGbkControls));
+    return notes.join(u'\n');
 }
 
 } // namespace velmora

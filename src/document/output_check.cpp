@@ -21,17 +21,20 @@ std::optional<QString> refusedAsInput(const QString& output, const std::vector<Q
 
 } // namespace
 
-std::optional<QString> refusedOutput(const QString& output, std::initializer_list<std::string_view> extensions,
+std::optional<QString> refusedOutput(const QString& output,
+                                     std::initializer_list<std::string_view> extensions,
                                      const std::vector<QString>& inputs)
 {
     const bool named = std::ranges::any_of(extensions, [&](std::string_view extension) {
-        return output.endsWith(QString::fromUtf8(extension.data(), qsizetype(extension.size())), Qt::CaseInsensitive);
+        return output.endsWith(QString::fromUtf8(extension.data(), qsizetype(extension.size())),
+                               Qt::CaseInsensitive);
     });
     if (!named) {
         QStringList names;
         for (std::string_view extension : extensions)
             names << QString::fromUtf8(extension.data(), qsizetype(extension.size()));
-        return QStringLiteral("不能写入 %1：文件名应以 %2 结尾").arg(displayPath(output), names.join(QStringLiteral(" 或 ")));
+        return QStringLiteral("不能写入 %1：文件名应以 %2 结尾")
+            .arg(displayPath(output), names.join(QStringLiteral(" 或 ")));
     }
     return refusedAsInput(output, inputs);
 }

@@ -17,7 +17,8 @@ namespace velmora {
 /// file as one of `inputs` (through links, hard links and other spellings
 /// alike), or its extension is none of `extensions` (".pdf"; letter case
 /// does not matter).
-std::optional<QString> refusedOutput(const QString& output, std::initializer_list<std::string_view> extensions,
+std::optional<QString> refusedOutput(const QString& output,
+                                     std::initializer_list<std::string_view> extensions,
                                      const std::vector<QString>& inputs);
 
 /// refusedOutput for saving a form: the name must end in ".lrm", and neither

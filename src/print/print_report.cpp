@@ -29,16 +29,6 @@ GbkString joinEducation(std::string_view first, std::string_view second)
     return !a.empty() && !b.empty() ? a + GbkString(kLineBreak) + b : a + b;
 }
 
-// The schools of level and degree: printed once when they are the same.
-GbkString joinSchools(std::string_view first, std::string_view second)
-{
-    const GbkString a = Trim(first);
-    const GbkString b = Trim(second);
-    if (!a.empty() && !b.empty())
-        return a == b ? a : a + GbkString(kLineBreak) + b;
-    return a + b;
-}
-
 // A status of four characters or more breaks after its second character.
 // Trimmed first: leading spaces would otherwise be broken off on a line of
 // their own.
@@ -46,13 +36,6 @@ GbkString politicalStatus(std::string_view text)
 {
     const GbkString status = Trim(text);
     return status.size() < 8 ? status : InsertLineBreakAt(status, 2);
-}
-
-// Ages from dates typed with or without points: "1970.05" reads as
-// "197005", where YearsBetween would take ".0" for the month.
-GbkString ageBetween(std::string_view birth, std::string_view reference)
-{
-    return YearsBetween(DeleteAll(birth, '.'), DeleteAll(reference, '.'));
 }
 
 std::string memberName(std::string_view stem, int member)
@@ -79,6 +62,22 @@ void requireObjects(const report::Report& report, const std::vector<PrintMemo>& 
 
 } // namespace
 
+GbkString PrintedSchools(std::string_view first, std::string_view second)
+{
+    const GbkString a = Trim(first);
+    const GbkString b = Trim(second);
+    if (!a.empty() && !b.empty())
+        return a == b ? a : a + GbkString(kLineBreak) + b;
+    return a + b;
+}
+
+// Dates typed with or without points: "1970.05" reads as "197005", where
+// YearsBetween would take ".0" for the month.
+GbkString PrintedAge(std::string_view birth, std::string_view reference)
+{
+    return YearsBetween(DeleteAll(birth, '.'), DeleteAll(reference, '.'));
+}
+
 std::optional<ResumeStyle> ResumeStyleForLines(int lineCount)
 {
     struct Row {
@@ -104,7 +103,7 @@ std::vector<PrintMemo> PrintMemoTexts(const Form& form)
     const GbkString reference = field("MemJiSuan");
 
     const GbkString birthMonth = FormatYearMonth(field("MemShengYue"));
-    const GbkString ageLine = ageOpen + ageBetween(field("MemShengYue"), reference) + ageClose;
+    const GbkString ageLine = ageOpen + PrintedAge(field("MemShengYue"), reference) + ageClose;
 
     std::vector<PrintMemo> memos{
         {"memXingMing", SpaceTwoCharName(field("MemXingMing"))},
@@ -119,9 +118,9 @@ std::vector<PrintMemo> PrintMemoTexts(const Form& form)
         {"memJiShu", field("MemJiShu")},
         {"memTeChang", field("MemTeChang")},
         {"memQuanRiJiaoYu", joinEducation(field("MemQuanRiXueli"), field("MemQuanRiXueWei"))},
-        {"memQuanRiBiYe", joinSchools(field("MemQuanRiBiYe1"), field("MemQuanRiBiYe2"))},
+        {"memQuanRiBiYe", PrintedSchools(field("MemQuanRiBiYe1"), field("MemQuanRiBiYe2"))},
         {"memZaiZhiJiaoYu", joinEducation(field("MemZaiZhiXueLi"), field("MemZaiZhiXueWei"))},
-        {"memZaiZhiBiYe", joinSchools(field("MemZaiZhiBiYe1"), field("MemZaiZhiBiYe2"))},
+        {"memZaiZhiBiYe", PrintedSchools(field("MemZaiZhiBiYe1"), field("MemZaiZhiBiYe2"))},
         {"memXianRen", field("MemXianRen")},
         {"memNiRen", field("MemNiRen")},
         {"memNiMian", field("MemNiMian")},
@@ -134,7 +133,7 @@ std::vector<PrintMemo> PrintMemoTexts(const Form& form)
         memos.push_back({memberName("memChengWei", member), memberField("MemChengWei")});
         memos.push_back({memberName("memXingMing", member), SpaceTwoCharName(memberField("MemXingMing"))});
         memos.push_back(
-            {memberName("memNianLing", member), ageBetween(memberField("MemShengRi"), reference)});
+            {memberName("memNianLing", member), PrintedAge(memberField("MemShengRi"), reference)});
         memos.push_back({memberName("memZhengZhi", member), politicalStatus(memberField("MemZhengZhi"))});
         memos.push_back({memberName("memDanWei", member), memberField("MemDanWei")});
     }

@@ -27,6 +27,14 @@ struct ResumeStyle {
 /// nothing from 34 lines on, where the template's own style stays.
 std::optional<ResumeStyle> ResumeStyleForLines(int lineCount);
 
+/// The age printed for a birth month against the date for computing ages
+/// (MemJiSuan), both with or without points; empty when either is missing.
+GbkString PrintedAge(std::string_view birth, std::string_view reference);
+
+/// The two school-and-major lines of an education row as printed: trimmed,
+/// one a line, once when both are the same.
+GbkString PrintedSchools(std::string_view first, std::string_view second);
+
 /// One memo object's text as printed (GBK, lines joined by CR LF).
 struct PrintMemo {
     std::string object;

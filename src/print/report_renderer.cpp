@@ -57,48 +57,90 @@ void PaintReportPage(QPainter& painter, const ReportPage& page, const PaintScale
     painter.restore();
 }
 
-void RenderReport(const Report& report, QPagedPaintDevice& device, int firstPage, int lastPage)
+ReportDeviceStream::ReportDeviceStream(QPagedPaintDevice& device)
+    : device_(device), painter_(std::make_unique<QPainter>())
+{
+}
+
+ReportDeviceStream::~ReportDeviceStream()
+{
+    finish();
+}
+
+void ReportDeviceStream::append(const Report& report, int firstPage, int lastPage)
 {
     const int pageCount = int(report.pages.size());
     firstPage = qMax(0, firstPage);
     lastPage = lastPage < 0 ? pageCount - 1 : qMin(lastPage, pageCount - 1);
-    if (firstPage > lastPage)
-        return;
-    QPainter painter;
-    if (!painter.begin(&device))
-        fail(QStringLiteral("无法开始打印"));
     for (int index = firstPage; index <= lastPage; ++index) {
-        if (index > firstPage && !device.newPage())
+        if (!painter_->isActive()) {
+            if (!painter_->begin(&device_))
+                fail(QStringLiteral("无法开始打印"));
+        } else if (!device_.newPage()) {
             fail(QStringLiteral("无法开始新的一页"));
+        }
         const ReportPage& page = report.pages[std::size_t(index)];
-        PaintReportPage(painter, page, FitPage(page, paintArea(device), device));
+        PaintReportPage(*painter_, page, FitPage(page, paintArea(device_), device_));
     }
-    painter.end();
+}
+
+void ReportDeviceStream::finish()
+{
+    if (painter_->isActive())
+        painter_->end();
+}
+
+void RenderReport(const Report& report, QPagedPaintDevice& device, int firstPage, int lastPage)
+{
+    ReportDeviceStream stream(device);
+    stream.append(report, firstPage, lastPage);
+    stream.finish();
+}
+
+ReportPdfStream::ReportPdfStream(QIODevice& out, const QString& title)
+    : writer_(std::make_unique<QPdfWriter>(&out)), painter_(std::make_unique<QPainter>())
+{
+    writer_->setResolution(kPdfResolution);
+    writer_->setCreator(QStringLiteral("Velmora"));
+    writer_->setTitle(title);
+}
+
+ReportPdfStream::~ReportPdfStream()
+{
+    if (painter_->isActive())
+        painter_->end();
+}
+
+void ReportPdfStream::append(const Report& report)
+{
+    for (const ReportPage& page : report.pages) {
+        if (!anyPage_) {
+            // The painter begins on the first page so that it gets its size.
+            writer_->setPageLayout(QPageLayout(pageSizeOf(page), QPageLayout::Portrait, QMarginsF()));
+            if (!painter_->begin(writer_.get()))
+                fail(QStringLiteral("无法写入 PDF"));
+            anyPage_ = true;
+        } else {
+            writer_->setPageSize(pageSizeOf(page));
+            writer_->newPage();
+        }
+        PaintReportPage(*painter_, page, FitPage(page, paintArea(*writer_), *writer_));
+    }
+}
+
+void ReportPdfStream::finish()
+{
+    if (painter_->isActive())
+        painter_->end();
 }
 
 void WriteReportPdf(const Report& report, QIODevice& out, const QString& title)
 {
     if (report.pages.empty())
         return;
-    QPdfWriter writer(&out);
-    writer.setResolution(kPdfResolution);
-    writer.setCreator(QStringLiteral("Velmora"));
-    writer.setTitle(title);
-    writer.setPageLayout(QPageLayout(pageSizeOf(report.pages.front()), QPageLayout::Portrait, QMarginsF()));
-
-    QPainter painter;
-    if (!painter.begin(&writer))
-        fail(QStringLiteral("无法写入 PDF"));
-    bool first = true;
-    for (const ReportPage& page : report.pages) {
-        if (!first) {
-            writer.setPageSize(pageSizeOf(page));
-            writer.newPage();
-        }
-        first = false;
-        PaintReportPage(painter, page, FitPage(page, paintArea(writer), writer));
-    }
-    painter.end();
+    ReportPdfStream stream(out, title);
+    stream.append(report);
+    stream.finish();
 }
 
 void SaveReportPdf(const Report& report, const QString& path, const QString& title)

@@ -4,10 +4,13 @@
 
 #include <QRectF>
 
+#include <memory>
+
 class QIODevice;
 class QPagedPaintDevice;
 class QPaintDevice;
 class QPainter;
+class QPdfWriter;
 
 namespace velmora::report {
 
@@ -27,6 +30,50 @@ void RenderReport(const Report& report, QPagedPaintDevice& device, int firstPage
 /// Writes the report as PDF, every page on paper of its own size, the
 /// fonts embedded so that the text can be selected and searched.
 void WriteReportPdf(const Report& report, QIODevice& out, const QString& title = {});
+
+/// Paints the pages of reports one after another onto a printer or any
+/// paged device as one job, each page fitted into the device's paintable
+/// area, as RenderReport paints one report.
+class ReportDeviceStream {
+public:
+    explicit ReportDeviceStream(QPagedPaintDevice& device);
+    ~ReportDeviceStream();
+    ReportDeviceStream(const ReportDeviceStream&) = delete;
+    ReportDeviceStream& operator=(const ReportDeviceStream&) = delete;
+
+    /// Paints the pages `firstPage` to `lastPage` (from 0; -1 for the last
+    /// one) after those already painted. Throws velmora::Error when the
+    /// device cannot be painted on.
+    void append(const Report& report, int firstPage = 0, int lastPage = -1);
+    /// Ends the job; nothing reaches the device before.
+    void finish();
+
+private:
+    QPagedPaintDevice& device_;
+    std::unique_ptr<QPainter> painter_;
+};
+
+/// Writes the pages of reports one after another into one PDF, as
+/// WriteReportPdf writes one report: for many forms in one document, each
+/// report painted and let go before the next is made.
+class ReportPdfStream {
+public:
+    ReportPdfStream(QIODevice& out, const QString& title = {});
+    ~ReportPdfStream();
+    ReportPdfStream(const ReportPdfStream&) = delete;
+    ReportPdfStream& operator=(const ReportPdfStream&) = delete;
+
+    /// Paints every page of the report after those already written. Throws
+    /// velmora::Error when the PDF cannot be written.
+    void append(const Report& report);
+    /// Ends the document; nothing is complete before.
+    void finish();
+
+private:
+    std::unique_ptr<QPdfWriter> writer_;
+    std::unique_ptr<QPainter> painter_;
+    bool anyPage_ = false;
+};
 
 /// WriteReportPdf into a file, atomically: on failure an existing file
 /// stays as it was and velmora::Error is thrown.

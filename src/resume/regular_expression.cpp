@@ -281,6 +281,11 @@ GbkString RegexSearch::group(int n) const
     return state_->bytes.substr(begin, end - begin);
 }
 
+std::pair<std::size_t, std::size_t> RegexSearch::matchRange() const
+{
+    return state_->groupRange(0);
+}
+
 GbkString Regex::replaceAll(std::string_view text, std::string_view replacement) const
 {
     RegexSearch search(*this, text);

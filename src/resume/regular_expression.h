@@ -38,6 +38,7 @@
 
 #include <memory>
 #include <string_view>
+#include <utility>
 
 namespace velmora {
 
@@ -83,6 +84,10 @@ public:
     /// the group took no part in it. Calling it without a current match, or
     /// with n above groupCount(), is a programming error (std::logic_error).
     GbkString group(int n) const;
+
+    /// Byte offsets [begin, end) of the current match in the text; the same
+    /// precondition as group().
+    std::pair<std::size_t, std::size_t> matchRange() const;
 
 private:
     friend class Regex;

@@ -1,6 +1,7 @@
 #include "resume/resume_checker.h"
 
 #include "document/text_helpers.h"
+#include "resume/check_text.h"
 #include "resume/regular_expression.h"
 
 #include <string>
@@ -17,9 +18,6 @@ GbkString G(std::string_view utf8)
 // The patterns of the layout rules; dates of the form YYYY.MM, connectors of
 // one or two dash characters ("-", "－", "—").
 struct Patterns {
-    // A note in parentheses on a line of its own continues the line above.
-    Regex joinFullWidth{G(R"re(\r\n(\s*)（)re")};
-    Regex joinHalfWidth{G(R"re(\r\n(\s*)\()re")};
     // One line: start date, connector, end date, the gap, the text.
     Regex line{G(R"re(^(\d{1,4}\.\d{1,2})([-－—]+)(\d{1,4}\.\d{1,2})?(\s*)([^\f\n\r\t\v]*))re")};
     Regex entry{G(R"re((\d{4}\.\d{2})([-－—]{1,2})(\d{4}\.\d{2})?(\s*)([^\f\n\r\t\v]*)\r\n)re")};
@@ -29,7 +27,6 @@ struct Patterns {
     Regex innerDate{G(R"re((\d{1,4}\.\d{1,2})([-－—]*)(\d{1,4}\.\d{1,2})?)re")};
     Regex innerRange{G(R"re((\d{4}\.\d{2})([-－—]*)(\d{4}\.\d{2})?)re")};
 
-    GbkString fullWidthLeft = G("（");
     GbkString fullWidthColon = G("：");
     GbkString during = G("其间");
     GbkString misspeltDuring = G("期间");
@@ -43,6 +40,7 @@ const Patterns& patterns()
 
 // An open end, shown as "****" in the finished report.
 const std::string kOpenEnd = "9999";
+const std::string kOpenEndShown = "****";
 
 struct ReportTexts {
     GbkString header = G("简历检查结果：") + "\r\n";
@@ -72,58 +70,60 @@ bool containsCharacter(std::string_view text, char c)
     return false;
 }
 
-// Lines at CR LF, lone CR and lone LF; a break at the very end opens no line.
-std::vector<std::string_view> splitLines(std::string_view text)
+// A line of the first pass that the line pattern matched.
+struct DatedLine {
+    GbkString end; // without points; an open end is kOpenEnd
+    LineSpan lines;
+};
+
+// Where a date of starting work that no line names belongs: the first dated
+// line that ends after it, else the last; nowhere without dated lines.
+std::vector<LineSpan> placeOfWorkDate(const std::vector<DatedLine>& datedLines, const GbkString& workDate)
 {
-    std::vector<std::string_view> lines;
-    std::size_t start = 0;
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        const char c = text[pos];
-        if (c != '\r' && c != '\n') {
-            pos += gbk::charLength(text, pos);
-            continue;
-        }
-        lines.push_back(text.substr(start, pos - start));
-        pos += c == '\r' && pos + 1 < text.size() && text[pos + 1] == '\n' ? 2 : 1;
-        start = pos;
-    }
-    if (start < text.size())
-        lines.push_back(text.substr(start));
-    return lines;
+    for (const DatedLine& line : datedLines)
+        if (workDate < line.end)
+            return {line.lines};
+    if (datedLines.empty())
+        return {};
+    return {datedLines.back().lines};
 }
 
 class ResumeChecker {
 public:
     explicit ResumeChecker(Form& form) : form_(form), p_(patterns()) {}
 
-    void run()
+    std::vector<CheckFinding> run()
     {
         form_.state.CheckMessages.clear();
-        GbkString text = form_.text("MemJianLi");
-        text = p_.joinFullWidth.replaceAll(text, p_.fullWidthLeft);
-        text = p_.joinHalfWidth.replaceAll(text, "(");
-
+        const CheckText text(form_.text("MemJianLi"));
         checkLines(text);
         checkEntries(text);
         finish();
+        return std::move(findings_);
     }
 
 private:
-    void add(std::string_view message) { AddCheckMessage(form_, message); }
+    void add(CheckRule rule, std::vector<LineSpan> lines, std::string_view message)
+    {
+        AddCheckMessage(form_, message);
+        findings_.push_back({rule, ReplaceAll(message, kOpenEnd, kOpenEndShown), std::move(lines)});
+    }
 
     // First pass: the layout of every line, and whether some date of the
     // resume is the date of starting work.
-    void checkLines(std::string_view text)
+    void checkLines(const CheckText& text)
     {
         const GbkString workDate = form_.text("MemGongZuo");
         bool workDateFound = false;
+        std::vector<DatedLine> datedLines;
         int number = 0;
-        for (std::string_view rawLine : splitLines(text)) {
+        for (std::string_view rawLine : splitCheckLines(text.text())) {
             const std::string n = std::to_string(++number);
+            const std::size_t offset = std::size_t(rawLine.data() - text.text().data());
+            const LineSpan here = text.resumeLines(offset, offset + rawLine.size());
             const GbkString line = Trim(rawLine);
             if (line.empty())
-                add(G("简历第") + n + G("行出现空行，请核实有无必要！"));
+                add(CheckRule::BlankLine, {here}, G("简历第") + n + G("行出现空行，请核实有无必要！"));
 
             RegexSearch match(p_.line, line);
             if (match.next()) {
@@ -132,75 +132,89 @@ private:
                 const GbkString end = match.group(3);
                 const GbkString gap = match.group(4);
                 if (characterCount(start) != 7)
-                    add(G("日期格式不合规范，位置：") + start);
+                    add(CheckRule::DateFormat, {here}, G("日期格式不合规范，位置：") + start);
                 if (connector != "--")
-                    add(G("日期连接符不合规范：") + start + connector + G("应使用双短横线"));
+                    add(CheckRule::Connector, {here},
+                        G("日期连接符不合规范：") + start + connector + G("应使用双短横线"));
                 if (!end.empty() && characterCount(end) != 7)
-                    add(G("日期格式不合规范，位置：") + end);
+                    add(CheckRule::DateFormat, {here}, G("日期格式不合规范，位置：") + end);
                 if (end.empty() && characterCount(gap) != 9)
-                    add(G("日期与任职经历不全或者没有对齐，位置：") + start);
+                    add(CheckRule::OpenEntryAlignment, {here},
+                        G("日期与任职经历不全或者没有对齐，位置：") + start);
                 if (!end.empty() && characterCount(gap) != 2)
-                    add(G("日期与任职经历之间应使用两个半角空格符分开，位置：") + start);
-                if (DeleteAll(start, '.') == workDate || DeleteAll(end, '.') == workDate)
+                    add(CheckRule::TextSeparation, {here},
+                        G("日期与任职经历之间应使用两个半角空格符分开，位置：") + start);
+                const GbkString endDigits = DeleteAll(end, '.');
+                if (DeleteAll(start, '.') == workDate || endDigits == workDate)
                     workDateFound = true;
+                datedLines.push_back({end.empty() ? kOpenEnd : endDigits, here});
             }
 
             if (containsCharacter(line, '('))
-                add(G("第") + n + G("行出现英文[左括号]"));
+                add(CheckRule::HalfWidthPunctuation, {here}, G("第") + n + G("行出现英文[左括号]"));
             if (containsCharacter(line, ')'))
-                add(G("第") + n + G("行出现英文[右括号]"));
+                add(CheckRule::HalfWidthPunctuation, {here}, G("第") + n + G("行出现英文[右括号]"));
             if (containsCharacter(line, ':'))
-                add(G("第") + n + G("行出现英文[冒号]"));
+                add(CheckRule::HalfWidthPunctuation, {here}, G("第") + n + G("行出现英文[冒号]"));
             if (containsCharacter(line, ';'))
-                add(G("第") + n + G("行出现英文[分号]"));
+                add(CheckRule::HalfWidthPunctuation, {here}, G("第") + n + G("行出现英文[分号]"));
         }
         if (!workDateFound)
-            add(G("参加工作时间在简历中没有体现"));
+            add(CheckRule::WorkDateMissing, placeOfWorkDate(datedLines, workDate),
+                G("参加工作时间在简历中没有体现"));
     }
 
     // Second pass: each entry starts where the previous one ended, and its
     // notes lie within it.
-    void checkEntries(std::string_view text)
+    void checkEntries(const CheckText& text)
     {
         GbkString previousEnd;
+        LineSpan previousLines;
         int number = 0;
-        RegexSearch entry(p_.entry, text);
+        RegexSearch entry(p_.entry, text.text());
         while (entry.next()) {
             const std::string n = std::to_string(++number);
+            const auto [entryBegin, entryEnd] = entry.matchRange();
+            const LineSpan here = text.resumeLines(entryBegin, entryEnd);
             const GbkString start = entry.group(1);
             GbkString end = entry.group(3);
             if (!previousEnd.empty() && start != previousEnd)
-                add(G("从") + previousEnd + G("到") + start + G("日期空断"));
+                add(CheckRule::EntryGap, {previousLines, here},
+                    G("从") + previousEnd + G("到") + start + G("日期空断"));
             if (end.empty())
                 end = kOpenEnd;
             if (start > end)
-                add(G("起始日期") + start + G("大于结束日期") + end);
+                add(CheckRule::StartAfterEnd, {here}, G("起始日期") + start + G("大于结束日期") + end);
             previousEnd = end;
-            checkNotes(entry.group(0), n, start, end);
+            previousLines = here;
+
+            // Full-width notes; half-width ones only in an entry without any.
+            const GbkString entryText = entry.group(0);
+            RegexSearch note(p_.fullWidthNote, entryText);
+            bool found = note.next();
+            if (!found) {
+                note = RegexSearch(p_.halfWidthNote, entryText);
+                found = note.next();
+            }
+            for (; found; found = note.next()) {
+                const auto [noteBegin, noteEnd] = note.matchRange();
+                checkNote(note.group(1), n, start, end,
+                          text.resumeLines(entryBegin + noteBegin, entryBegin + noteEnd));
+            }
         }
     }
 
-    // Full-width notes; half-width ones only in an entry without any.
-    void checkNotes(std::string_view entryText, const std::string& n, const GbkString& start,
-                    const GbkString& end)
+    void checkNote(GbkString content, const std::string& n, const GbkString& start, const GbkString& end,
+                   LineSpan here)
     {
-        RegexSearch note(p_.fullWidthNote, entryText);
-        bool found = note.next();
-        if (!found) {
-            note = RegexSearch(p_.halfWidthNote, entryText);
-            found = note.next();
-        }
-        for (; found; found = note.next()) {
-            GbkString content = note.group(1);
-            if (containsCharacter(content, ' '))
-                add(G("第") + n + G("行括号内的简历出现多余空格"));
-            content = Trim(content);
-            checkNoteDates(content, n);
-            checkNoteRanges(content, n, start, end);
-        }
+        if (containsCharacter(content, ' '))
+            add(CheckRule::NoteSpace, {here}, G("第") + n + G("行括号内的简历出现多余空格"));
+        content = Trim(content);
+        checkNoteDates(content, n, here);
+        checkNoteRanges(content, n, start, end, here);
     }
 
-    void checkNoteDates(std::string_view content, const std::string& n)
+    void checkNoteDates(std::string_view content, const std::string& n, LineSpan here)
     {
         RegexSearch date(p_.innerDate, content);
         while (date.next()) {
@@ -208,28 +222,32 @@ private:
             const GbkString connector = date.group(2);
             const GbkString second = date.group(3);
             if (characterCount(first) != 7)
-                add(G("第") + n + G("行括号内日期格式不合规范，位置：") + first);
+                add(CheckRule::NoteDateFormat, {here},
+                    G("第") + n + G("行括号内日期格式不合规范，位置：") + first);
             if (connector != "--" && !second.empty())
-                add(G("第") + n + G("行括号内日期连接符不合规范：") + first + connector +
-                    G("应使用双短横线"));
+                add(CheckRule::NoteConnector, {here},
+                    G("第") + n + G("行括号内日期连接符不合规范：") + first + connector +
+                        G("应使用双短横线"));
             if (!connector.empty() && second.empty())
-                add(G("第") + n + G("行括号内经历只有结束日期不需要连接符：") + first + connector);
+                add(CheckRule::NoteConnectorWithoutEnd, {here},
+                    G("第") + n + G("行括号内经历只有结束日期不需要连接符：") + first + connector);
             if (!second.empty() && characterCount(second) != 7)
-                add(G("第") + n + G("行括号内日期格式不合规范，位置：") + second);
+                add(CheckRule::NoteDateFormat, {here},
+                    G("第") + n + G("行括号内日期格式不合规范，位置：") + second);
         }
     }
 
     void checkNoteRanges(std::string_view content, const std::string& n, const GbkString& start,
-                         const GbkString& end)
+                         const GbkString& end, LineSpan here)
     {
         const std::string_view head = content.substr(0, p_.during.size());
         if (head == p_.misspeltDuring) {
-            add(G("第") + n + G("行出现错别字“期间”"));
+            add(CheckRule::MisspeltDuring, {here}, G("第") + n + G("行出现错别字“期间”"));
             return;
         }
         const bool during = head == p_.during;
         if (during && content.substr(p_.during.size(), p_.fullWidthColon.size()) != p_.fullWidthColon)
-            add(G("第") + n + G("行“其间”之后应跟一个“中文”冒号"));
+            add(CheckRule::DuringColon, {here}, G("第") + n + G("行“其间”之后应跟一个“中文”冒号"));
 
         const GbkString span = start + "--" + end;
         auto outside = [&](const GbkString& date) { return date < start || date > end; };
@@ -239,22 +257,28 @@ private:
             const GbkString second = range.group(3);
             if (during) {
                 if (outside(first))
-                    add(G("带“其间”的时间段") + first + G("不在") + span + G("之间"));
+                    add(CheckRule::DuringOutsideEntry, {here},
+                        G("带“其间”的时间段") + first + G("不在") + span + G("之间"));
                 if (!second.empty()) {
                     if (outside(second))
-                        add(G("带“其间”的时间段") + second + G("不在") + span + G("之间"));
+                        add(CheckRule::DuringOutsideEntry, {here},
+                            G("带“其间”的时间段") + second + G("不在") + span + G("之间"));
                     if (first > second)
-                        add(G("起始日期") + first + G("大于结束日期") + second);
+                        add(CheckRule::StartAfterEnd, {here},
+                            G("起始日期") + first + G("大于结束日期") + second);
                 }
             } else if (!second.empty()) {
                 if (outside(second))
-                    add(G("经历结束时间") + second + G("不在") + span + G("之间"));
+                    add(CheckRule::NoteEndOutsideEntry, {here},
+                        G("经历结束时间") + second + G("不在") + span + G("之间"));
                 else if (first >= start)
-                    add(G("经历") + first + "--" + second + G("在") + span + G("之间，请考虑是否要加“其间”"));
+                    add(CheckRule::NoteWithinEntry, {here},
+                        G("经历") + first + "--" + second + G("在") + span + G("之间，请考虑是否要加“其间”"));
                 if (first > second)
-                    add(G("起始日期") + first + G("大于结束日期") + second);
+                    add(CheckRule::StartAfterEnd, {here}, G("起始日期") + first + G("大于结束日期") + second);
             } else if (outside(first)) {
-                add(G("经历") + first + G("不在") + span + G("之间"));
+                add(CheckRule::NoteDateOutsideEntry, {here},
+                    G("经历") + first + G("不在") + span + G("之间"));
             }
         }
     }
@@ -263,7 +287,7 @@ private:
     {
         const ReportTexts& texts = reportTexts();
         GbkString& report = form_.state.CheckMessages;
-        report = ReplaceAll(report, kOpenEnd, "****");
+        report = ReplaceAll(report, kOpenEnd, kOpenEndShown);
         if (report.empty())
             report = texts.passed;
         report = texts.header + report + texts.footer;
@@ -271,6 +295,7 @@ private:
 
     Form& form_;
     const Patterns& p_;
+    std::vector<CheckFinding> findings_;
 };
 
 } // namespace
@@ -279,6 +304,11 @@ GbkString CheckResume(Form& form)
 {
     ResumeChecker(form).run();
     return form.state.CheckMessages;
+}
+
+std::vector<CheckFinding> CheckResumeFindings(Form& form)
+{
+    return ResumeChecker(form).run();
 }
 
 std::vector<GbkString> CheckReportMessages(std::string_view report)

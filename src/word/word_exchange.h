@@ -41,6 +41,10 @@ WordExchangeResult ImportWordFile(Form& form, const QString& path, MessageSink& 
 WordExchangeResult ExportWordFile(const Form& form, const QString& path, MessageSink& sink,
                                   const WordExchangeOptions& options = {});
 
+/// The file name "导出Word" proposes: the form's date for today
+/// (`TodayText`) followed by the name.
+QString ProposedWordFileName(const Form& form);
+
 /// The template export uses by default.
 QString WordTemplatePath();
 

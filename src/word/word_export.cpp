@@ -130,6 +130,11 @@ QString WordTemplatePath()
     return findDataFile(QStringLiteral("RMBTmp.dotx"));
 }
 
+QString ProposedWordFileName(const Form& form)
+{
+    return gbk::toUnicode(form.state.TodayText + form.text("MemXingMing"));
+}
+
 WordExchangeResult ExportWordFile(const Form& form, const QString& path, MessageSink& sink,
                                   const WordExchangeOptions& options)
 {

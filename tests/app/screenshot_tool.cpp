@@ -3,8 +3,8 @@
 //
 //     velmora_screenshot FORM.lrm OUTPUT_FOLDER
 
-#include "app/main_window.h"
-#include "document/editor_window.h"
+#include "app/editor/editor_window.h"
+#include "app/main/main_window.h"
 #include "document/song_font.h"
 
 #include <QApplication>

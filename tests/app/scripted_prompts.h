@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/user_prompts.h"
+#include "app/prompts/user_prompts.h"
 
 #include <QList>
 #include <QStringList>
@@ -17,9 +17,10 @@ public:
     QStringList paths;  ///< chosen by the next file dialogs
     QList<int> answers; ///< buttons chosen by the next questions
 
-    QStringList dialogs; ///< object names of the file dialogs shown
-    QStringList presets; ///< the file names they offered
-    QStringList messages;
+    QStringList dialogs;  ///< object names of the file dialogs shown
+    QStringList presets;  ///< the file names they offered
+    QStringList messages; ///< information and errors alike
+    QStringList errors;
     QStringList questions;
 
     QString chooseFile(QWidget*, const velmora::FileDialogSpec& dialog, const QString& preset) override
@@ -29,6 +30,11 @@ public:
         return paths.isEmpty() ? QString() : paths.takeFirst();
     }
     void showMessage(QWidget*, const QString& text) override { messages << text; }
+    void showError(QWidget*, const QString& text) override
+    {
+        messages << text;
+        errors << text;
+    }
     int ask(QWidget*, const QString& text, const QStringList& buttons) override
     {
         questions << text + QStringLiteral(" [") + buttons.join(u'/') + u']';

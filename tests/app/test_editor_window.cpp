@@ -1,7 +1,7 @@
 #include "scripted_prompts.h"
 
-#include "app/main_window.h"
-#include "document/editor_window.h"
+#include "app/editor/editor_window.h"
+#include "app/main/main_window.h"
 #include "document/field_table.h"
 #include "document/gbk.h"
 #include "document/lrm_file.h"

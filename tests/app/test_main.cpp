@@ -1,8 +1,12 @@
-// Runs the window tests on Qt's offscreen platform.
+// Runs the window tests on Qt's offscreen platform, with Qt's translations
+// as the program loads them and settings in a folder of their own.
 
+#include "app/main/translations.h"
 #include "document/song_font.h"
 
 #include <QApplication>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 
 QObject* createMainWindowTest();
@@ -15,6 +19,9 @@ int main(int argc, char* argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     velmora::installSongFontSubstitution();
+    velmora::installQtTranslations(application);
+    const QTemporaryDir settings;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
 
     int failed = 0;
     for (QObject* test : {createMainWindowTest(), createEditorWindowTest(), createUserPromptsTest()}) {

@@ -1,8 +1,8 @@
 #include "scripted_prompts.h"
 
-#include "app/about_box.h"
-#include "app/main_window.h"
-#include "document/editor_window.h"
+#include "app/editor/editor_window.h"
+#include "app/main/about_box.h"
+#include "app/main/main_window.h"
 #include "document/error.h"
 #include "document/gbk.h"
 
@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -54,6 +55,7 @@ class MainWindowTest : public QObject {
 private slots:
     void init()
     {
+        QSettings(QStringLiteral("Velmora"), QStringLiteral("Velmora")).clear();
         prompts = std::make_unique<ScriptedPrompts>();
         window = std::make_unique<TFrmMain>();
         window->show();
@@ -88,8 +90,8 @@ private slots:
         };
         row("FileOpen1", "File", "打开(&O)", "打开档案", "Ctrl+O", true);
         row("ZoomIn", "View", "放大", "", "", true);
-        row("FileClose1", "File", "关闭(&C)", "Close", "", false);
-        row("FileExit1", "File", "退出(&E)", "Exit", "", false);
+        row("FileClose1", "File", "关闭(&C)", "Close", "Ctrl+F4", false);
+        row("FileExit1", "File", "退出(&E)", "Exit", "Ctrl+Q", false);
         row("WindowCascade1", "Window", "级联窗口", "Cascade", "", true);
         row("WindowTileHorizontal1", "Window", "水平平铺", "Tile Horizontally", "", true);
         row("WindowTileVertical1", "Window", "垂直平铺", "Tile Vertically", "", true);
@@ -171,13 +173,11 @@ private slots:
     {
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QStringList>("entries");
-        QTest::newRow("File1") << QStringLiteral("文件(&F)")
-                               << QStringList{"FileOpen1",   "-",
-                                              "FileNew1",    "-",
-                                              "FileSave1",   "FileSaveAs1",
-                                              "FileClose1",  "-",
-                                              "PrintAction", "PrinterSetupAction",
-                                              "-",           "FileExit1"};
+        QTest::newRow("File1")
+            << QStringLiteral("文件(&F)")
+            << QStringList{"FileOpen1",   "-",          "FileNew1", "-",           "FileSave1",
+                           "FileSaveAs1", "FileClose1", "-",        "PrintAction", "PrinterSetupAction",
+                           "RecentFiles", "-",          "FileExit1"};
         QTest::newRow("View1") << QStringLiteral("查看(&V)")
                                << QStringList{"BookmarkAction", "-", "ZoomIn",           "ZoomOut",
                                               "ZoomTo",         "-", "ActualSizeAction", "FitWidthAction",
@@ -187,9 +187,10 @@ private slots:
                                                   "-",         "GotoPage"};
         QTest::newRow("Tools") << QStringLiteral("数据交换") << QStringList{"ImportFromWord", "ExportToWord"};
         QTest::newRow("Window1") << QStringLiteral("窗口")
-                                 << QStringList{"WindowCascade1", "WindowTileHorizontal1",
-                                                "WindowTileVertical1", "WindowMinimizeAll1",
-                                                "WindowArrangeAll1"};
+                                 << QStringList{
+                                        "WindowCascade1",     "WindowTileHorizontal1", "WindowTileVertical1",
+                                        "WindowMinimizeAll1", "WindowArrangeAll1",     "-",
+                                        "WindowNext",         "WindowPrevious",        "-"};
         QTest::newRow("Help1") << QStringLiteral("帮助(&H)") << QStringList{"HelpAbout1Item"};
     }
     void menus()
@@ -270,17 +271,19 @@ private slots:
             QVERIFY(!button(name)->icon().isNull());
             QCOMPARE(button(name)->width(), 28);
         }
-        // A button shows its action's hint as tooltip, and nothing without one.
+        // A button shows its action's hint as tooltip, its caption without one,
+        // and carries the caption as accessible name.
         auto toolTipOf = [](QWidget* widget) {
             QHelpEvent event(QEvent::ToolTip, QPoint(2, 2), widget->mapToGlobal(QPoint(2, 2)));
             QApplication::sendEvent(widget, &event);
             return QToolTip::text();
         };
         QVERIFY(!QToolTip::isVisible());
-        QCOMPARE(toolTipOf(button("ToolButtonZoomIn")), QString());
-        QCOMPARE(toolTipOf(button("PageButton18")), QString());
+        QCOMPARE(toolTipOf(button("ToolButtonZoomIn")), QStringLiteral("放大"));
         QCOMPARE(toolTipOf(button("ToolButtonOpen")), QStringLiteral("打开档案"));
         QToolTip::hideText();
+        QCOMPARE(button("ToolButtonOpen")->accessibleName(), QStringLiteral("打开"));
+        QCOMPARE(button("ToolButton11")->accessibleName(), QStringLiteral("替换简历空格"));
         QVERIFY(button("ToolButtonActualSize")->isChecked());
         QVERIFY(!button("ToolButtonActualSize")->isEnabled());
     }
@@ -288,11 +291,10 @@ private slots:
     void actionsWithoutHandlerStayGreyed()
     {
         for (ActionId id :
-             {ActionId::FileExit1, ActionId::ZoomTo, ActionId::FirstPage, ActionId::PreviousPage,
-              ActionId::NextPage, ActionId::LastPage, ActionId::RotateClock, ActionId::RotateCounterClock,
-              ActionId::GotoPage, ActionId::ActualSizeAction, ActionId::FitPageAction,
-              ActionId::FitWidthAction, ActionId::PrinterSetupAction, ActionId::FullScreenAction,
-              ActionId::BookmarkAction})
+             {ActionId::ZoomTo, ActionId::FirstPage, ActionId::PreviousPage, ActionId::NextPage,
+              ActionId::LastPage, ActionId::RotateClock, ActionId::RotateCounterClock, ActionId::GotoPage,
+              ActionId::ActualSizeAction, ActionId::FitPageAction, ActionId::FitWidthAction,
+              ActionId::PrinterSetupAction, ActionId::FullScreenAction, ActionId::BookmarkAction})
             QVERIFY2(!window->action(id)->isEnabled(), qPrintable(window->action(id)->objectName()));
         window->NewDocument();
         window->updateActions();
@@ -302,8 +304,9 @@ private slots:
                             ActionId::CheckJL, ActionId::ReplaceJL, ActionId::ReplaceJL2})
             QCOMPARE(window->action(id)->isEnabled(), window->hasHandler(id));
         // The commands of the window itself always are.
-        for (ActionId id : {ActionId::FileOpen1, ActionId::FileNew1, ActionId::FileSave1,
-                            ActionId::FileSaveAs1, ActionId::ZoomIn, ActionId::ZoomOut, ActionId::HelpAbout1})
+        for (ActionId id :
+             {ActionId::FileOpen1, ActionId::FileNew1, ActionId::FileSave1, ActionId::FileSaveAs1,
+              ActionId::ZoomIn, ActionId::ZoomOut, ActionId::HelpAbout1, ActionId::FileExit1})
             QVERIFY(window->action(id)->isEnabled());
     }
 
@@ -560,6 +563,110 @@ private slots:
         prompts->paths = {path};
         QVERIFY(window->close());
         QVERIFY(QFile::exists(path));
+    }
+
+    // "退出(&E)" and Ctrl+Q close the main window, asking about a changed form.
+    void exitClosesTheMainWindow()
+    {
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        window->NewDocument()->setText("MemXingMing", gbk::fromUtf8("李四"));
+        prompts->answers = {2};
+        window->action(ActionId::FileExit1)->trigger();
+        QVERIFY(window->isVisible());
+        prompts->answers = {1};
+        QTest::keyClick(window.get(), Qt::Key_Q, Qt::ControlModifier);
+        QCOMPARE(prompts->questions.size(), 2);
+        QVERIFY(!window->isVisible());
+    }
+
+    // Ctrl+Tab and Ctrl+Shift+Tab move through the open windows, Ctrl+F4
+    // closes the active one, and "窗口" lists them with the active one checked.
+    void windowsByKeyboardAndMenu()
+    {
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QStringList captions;
+        for (int i = 0; i < 3; ++i) {
+            TMDIChild* editor = window->NewDocument();
+            editor->setCaption(QStringLiteral("表%1").arg(i));
+            captions << editor->caption();
+        }
+        auto* menu = window->menuBar()->findChild<QMenu*>(QStringLiteral("Window1"));
+        auto listed = [&] {
+            emit menu->aboutToShow();
+            QStringList entries;
+            const QList<QAction*> actions = menu->actions();
+            for (QAction* entry :
+                 actions.mid(actions.indexOf(window->findChild<QAction*>("WindowPrevious")) + 2))
+                entries << entry->text() + (entry->isChecked() ? QStringLiteral(" ✓") : QString());
+            return entries;
+        };
+        QCOMPARE(listed(), (QStringList{"&1 表0", "&2 表1", "&3 表2 ✓"}));
+
+        auto activeCaption = [&] { return window->activeEditor()->caption(); };
+        QTest::keyClick(window->activeEditor()->control("MemXingMing"), Qt::Key_Tab, Qt::ControlModifier);
+        QCOMPARE(activeCaption(), captions[0]);
+        QTest::keyClick(window->activeEditor()->control("MemXingMing"), Qt::Key_Tab,
+                        Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(activeCaption(), captions[2]);
+        QCOMPARE(listed(), (QStringList{"&1 表0", "&2 表1", "&3 表2 ✓"}));
+        menu->actions().constLast()->trigger();
+        QCOMPARE(activeCaption(), captions[2]);
+        menu->actions()[menu->actions().size() - 3]->trigger();
+        QCOMPARE(activeCaption(), captions[0]);
+
+        QTest::keyClick(window.get(), Qt::Key_F4, Qt::ControlModifier);
+        settle();
+        QCOMPARE(window->editorWindows().size(), 2);
+        const bool firstActive = activeCaption() == captions[1];
+        QCOMPARE(listed(),
+                 (firstActive ? QStringList{"&1 表1 ✓", "&2 表2"} : QStringList{"&1 表1", "&2 表2 ✓"}));
+    }
+
+    // The last ten forms opened or saved, under 文件, each opening its form;
+    // a missing one goes with the usual message.
+    void recentFiles()
+    {
+        QTemporaryDir dir;
+        QStringList paths;
+        for (int i = 0; i < 11; ++i) {
+            paths << dir.filePath(QStringLiteral("表%1.lrm").arg(i));
+            QVERIFY(QFile::copy(kExampleForm, paths.last()));
+        }
+        auto* menu = window->findChild<QMenu*>(QStringLiteral("RecentFiles"));
+        QVERIFY(!menu->menuAction()->isEnabled());
+        for (const QString& path : paths)
+            window->OpenLrm(path);
+        window->OpenLrm(paths[3]); // once in the list, at its head
+        emit menu->aboutToShow();
+        QList<QAction*> entries = menu->actions();
+        QCOMPARE(entries.size(), 10);
+        QCOMPARE(entries[0]->text(), QStringLiteral("&1 ") + QDir::toNativeSeparators(paths[3]));
+        QCOMPARE(entries[1]->text(), QStringLiteral("&2 ") + QDir::toNativeSeparators(paths[10]));
+        QCOMPARE(entries[9]->text(), QStringLiteral("1&0 ") + QDir::toNativeSeparators(paths[1]));
+
+        const int open = int(window->editorWindows().size());
+        entries[1]->trigger();
+        QCOMPARE(window->editorWindows().size(), open + 1);
+        QCOMPARE(window->activeEditor()->caption(), paths[10]);
+
+        QVERIFY(QFile::remove(paths[9]));
+        emit menu->aboutToShow();
+        menu->actions()[2]->trigger();
+        QCOMPARE(prompts->messages, QStringList{paths[9] + QStringLiteral(" 不存在，请检查！")});
+        emit menu->aboutToShow();
+        QCOMPARE(menu->actions().size(), 9);
+        QCOMPARE(window->editorWindows().size(), open + 1);
+    }
+
+    // The main window comes back where it was, as large as it was.
+    void placeSurvivesARestart()
+    {
+        window->setGeometry(120, 90, 900, 640);
+        QVERIFY(window->close());
+        TFrmMain restarted;
+        QCOMPARE(restarted.geometry(), QRect(120, 90, 900, 640));
     }
 
 private:

@@ -1,5 +1,5 @@
-#include "app/file_dialogs.h"
-#include "app/user_prompts.h"
+#include "app/prompts/file_dialogs.h"
+#include "app/prompts/user_prompts.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -31,6 +31,55 @@ private slots:
         QFETCH(QString, filter);
         QFETCH(QStringList, expected);
         QCOMPARE(qtNameFilters(filter), expected);
+    }
+
+    // Qt's own dialogs and buttons speak Chinese, whatever the system's
+    // language (the tests run without one).
+    void qtDialogsSpeakChinese()
+    {
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("取消"));
+        QFileDialog dialog;
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        QCOMPARE(dialog.labelText(QFileDialog::Accept), QStringLiteral("保存(&S)"));
+    }
+
+    // Messages show "确定"; errors carry the warning icon, questions the
+    // question icon.
+    void messageBoxes_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("icon");
+        QTest::addColumn<QStringList>("buttons");
+        QTest::newRow("message") << 0 << int(QMessageBox::Information) << QStringList{"确定"};
+        QTest::newRow("error") << 1 << int(QMessageBox::Warning) << QStringList{"确定"};
+        QTest::newRow("question") << 2 << int(QMessageBox::Question) << QStringList{"保存", "取消"};
+    }
+    void messageBoxes()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, icon);
+        QFETCH(QStringList, buttons);
+        int shownIcon = -1;
+        QStringList shownButtons;
+        QTimer::singleShot(0, this, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            shownIcon = int(box->icon());
+            for (QAbstractButton* button : box->buttons())
+                shownButtons << button->text();
+            box->buttons().constLast()->click();
+        });
+        const QString text = QStringLiteral("文件 a.lrm 已损坏");
+        if (kind == 0)
+            userPrompts().showMessage(nullptr, text);
+        else if (kind == 1)
+            userPrompts().showError(nullptr, text);
+        else
+            userPrompts().ask(nullptr, text, {QStringLiteral("保存"), QStringLiteral("取消")});
+        QCOMPARE(shownIcon, icon);
+        shownButtons.sort();
+        buttons.sort();
+        QCOMPARE(shownButtons, buttons);
     }
 
     // The real save dialog asks before it replaces a file, and adds ".lrm".

@@ -12,9 +12,11 @@
 #include <cstdio>
 #include <vector>
 
-CliResult runCli(const QStringList& arguments, const std::string& input)
+CliResult runCli(const QStringList& arguments, const std::string& input, const QStringList& environment)
 {
     QProcess process;
+    if (!environment.isEmpty())
+        process.setEnvironment(QProcess::systemEnvironment() + environment);
     process.start(QStringLiteral(VELMORA_CLI), arguments);
     process.waitForStarted();
     process.write(input.data(), static_cast<qint64>(input.size()));

@@ -111,15 +111,16 @@ TEST_P(OutputRefusalTest, IsRefusedBeforeAnythingIsWritten)
 
 INSTANTIATE_TEST_SUITE_P(
     EveryCommand, OutputRefusalTest,
-    testing::Values(RefusalCase{"PrintOverItsForm", {"print", "f.lrm", "f.lrm"}, "应以 .pdf 结尾"},
-                    RefusalCase{"PrintOverThePhoto", {"print", "f.lrm", "f.Pic"}, "应以 .pdf 结尾"},
-                    RefusalCase{"PrintThroughALinkToItsForm", {"print", "f.lrm", "link.pdf"}, "输入文件"},
-                    RefusalCase{"PrintOverItsTemplate", {"print", "f.lrm", "t.pdf", "--template", "t.pdf"}, "输入文件"},
-                    RefusalCase{"ExportOverItsForm", {"export", "f.lrm", "f.lrm"}, "应以 .docx 或 .doc 结尾"},
-                    RefusalCase{"ExportThroughALinkToThePhoto", {"export", "f.lrm", "photo.docx"}, "输入文件"},
-                    RefusalCase{"ImportOverItsDocument", {"import", "a.docx", "a.docx"}, "应以 .lrm 结尾"},
-                    RefusalCase{"ImportWhosePhotoFileIsTheDocument", {"import", "b.Pic", "b.lrm"}, "输入文件"},
-                    RefusalCase{"WriteIntoAPhotoFile", {"write", "f.Pic", "--photo", "new.jpg"}, "应以 .lrm 结尾"}),
+    testing::Values(
+        RefusalCase{"PrintOverItsForm", {"print", "f.lrm", "f.lrm"}, "应以 .pdf 结尾"},
+        RefusalCase{"PrintOverThePhoto", {"print", "f.lrm", "f.Pic"}, "应以 .pdf 结尾"},
+        RefusalCase{"PrintThroughALinkToItsForm", {"print", "f.lrm", "link.pdf"}, "输入文件"},
+        RefusalCase{"PrintOverItsTemplate", {"print", "f.lrm", "t.pdf", "--template", "t.pdf"}, "输入文件"},
+        RefusalCase{"ExportOverItsForm", {"export", "f.lrm", "f.lrm"}, "应以 .docx 或 .doc 结尾"},
+        RefusalCase{"ExportThroughALinkToThePhoto", {"export", "f.lrm", "photo.docx"}, "输入文件"},
+        RefusalCase{"ImportOverItsDocument", {"import", "a.docx", "a.docx"}, "应以 .lrm 结尾"},
+        RefusalCase{"ImportWhosePhotoFileIsTheDocument", {"import", "b.Pic", "b.lrm"}, "输入文件"},
+        RefusalCase{"WriteIntoAPhotoFile", {"write", "f.Pic", "--photo", "new.jpg"}, "应以 .lrm 结尾"}),
     [](const testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
 
 // ---- exit codes: the README's table ----
@@ -200,7 +201,8 @@ TEST_F(FilesSurviveTest, SavesAtOnceEachLeaveTheirOwnPair)
         std::vector<std::unique_ptr<QProcess>> savers;
         for (int saver = 0; saver < kSavers; ++saver) {
             auto& process = savers.emplace_back(std::make_unique<QProcess>());
-            process->start(VELMORA_CLI, {"write", path("f.lrm"), "--photo", path(QStringLiteral("p%1.jpg").arg(saver))});
+            process->start(VELMORA_CLI,
+                           {"write", path("f.lrm"), "--photo", path(QStringLiteral("p%1.jpg").arg(saver))});
             process->write(json{{"MemXingMing", std::to_string(saver)}}.dump().c_str());
             process->closeWriteChannel();
         }
@@ -245,7 +247,8 @@ TEST_F(FilesSurviveTest, NamesOfUpToTheLimitSaveWithTheirPhoto)
 {
     for (int bytes : {249, 252, 255}) {
         // Three-byte characters and ASCII up to `bytes` with ".lrm".
-        const QString stem = QString(u'长').repeated((bytes - 4) / 3) + QString("x").repeated((bytes - 4) % 3);
+        const QString stem =
+            QString(u'长').repeated((bytes - 4) / 3) + QString("x").repeated((bytes - 4) % 3);
         const QString form = path(stem + ".lrm");
         ASSERT_EQ(QFile::encodeName(stem + ".lrm").size(), bytes);
         const CliResult written = runCli({"write", form, "--photo", path("new.jpg")}, kNewForm);
@@ -276,8 +279,8 @@ n=$(printf '%1')
 "$CLI" fix "$n-3.lrm" --punctuation > /dev/null
 "$CLI" show "$n-2.lrm" > imported.json
 )")
-                                          .arg(kGbkName),
-                                      dir_.path());
+                                       .arg(kGbkName),
+                                   dir_.path());
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const json shown = json::parse(readAll(path("shown.json")).toStdString());
     EXPECT_EQ(shown["MemXingMing"], "张明远");
@@ -290,9 +293,10 @@ n=$(printf '%1')
 
 TEST_F(FilesSurviveTest, MessagesShowNamesDecodedAsGbkOrEscaped)
 {
-    const CliResult run = runShell(QStringLiteral(R"("$CLI" show "$(printf '%1').lrm"; "$CLI" show "$(printf 'x\377').lrm")")
-                                       .arg(kGbkName),
-                                   dir_.path());
+    const CliResult run =
+        runShell(QStringLiteral(R"("$CLI" show "$(printf '%1').lrm"; "$CLI" show "$(printf 'x\377').lrm")")
+                     .arg(kGbkName),
+                 dir_.path());
     EXPECT_NE(run.err.find("张明远.lrm"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find(R"(x\xff.lrm)"), std::string::npos) << run.err;
 }
@@ -304,8 +308,9 @@ TEST_F(FilesSurviveTest, AFullDiskGivesTheSystemsReasonAndKeepsTheFormerForm)
     ASSERT_FALSE(QStandardPaths::findExecutable("strace").isEmpty()) << "strace is needed (Debian: strace)";
     const auto tracedWrite = [&](const QStringList& straceOptions) {
         QProcess strace;
-        strace.start("strace", QStringList{"-f", "-qq", "-y"} + straceOptions +
-                                   QStringList{VELMORA_CLI, "write", path("f.lrm"), "--photo", path("new.jpg")});
+        strace.start("strace",
+                     QStringList{"-f", "-qq", "-y"} + straceOptions +
+                         QStringList{VELMORA_CLI, "write", path("f.lrm"), "--photo", path("new.jpg")});
         strace.write(kNewForm);
         strace.closeWriteChannel();
         strace.waitForFinished(60000);
@@ -327,9 +332,8 @@ TEST_F(FilesSurviveTest, AFullDiskGivesTheSystemsReasonAndKeepsTheFormerForm)
     SetUp();
     const auto former = snapshot();
 
-    const CliResult full = tracedWrite(
-        {"-o", "/dev/null", "-e", "trace=write", "-e",
-         "inject=write:error=ENOSPC:when=" + QString::number(occurrence)});
+    const CliResult full = tracedWrite({"-o", "/dev/null", "-e", "trace=write", "-e",
+                                        "inject=write:error=ENOSPC:when=" + QString::number(occurrence)});
     EXPECT_EQ(full.exitCode, 1) << full.err;
     EXPECT_NE(full.err.find(std::strerror(ENOSPC)), std::string::npos) << full.err;
     EXPECT_EQ(full.err.find("Unknown error"), std::string::npos) << full.err;

@@ -77,9 +77,10 @@ TEST_F(LrmFileTest, WriterPlacesEveryControlInItsField)
     form.setText("MemTeChang", "E");
     form.setText("MemJiSuan", "F");
     form.setText("MemTianBiao", "never stored");
-    EXPECT_EQ(BuildLrmRecord(form),
-              R"("A","","","","","","","","","#B@#","#@C#","","","","","","E","","","","@@@@@@@@@","@@@@@@@@@",)"
-              R"("@D@@@@@@@@","@@@@@@@@@","@@@@@@@@@","","","","","","F")");
+    EXPECT_EQ(
+        BuildLrmRecord(form),
+        R"("A","","","","","","","","","#B@#","#@C#","","","","","","E","","","","@@@@@@@@@","@@@@@@@@@",)"
+        R"("@D@@@@@@@@","@@@@@@@@@","@@@@@@@@@","","","","","","F")");
 
     // List entries are written as they stand, spaces included; the reader drops them.
     MemoryForm spaced;
@@ -150,11 +151,25 @@ TEST_F(LrmFileTest, CharacterWithoutGbkFormIsKeptAndReported)
     EXPECT_EQ(reread.text("MemXingMing1"), rare);
 }
 
+TEST(LrmSaveNotes, NameEveryFieldByItsLabel)
+{
+    EXPECT_EQ(lrmSaveNotes({}), QString());
+    const LrmWriteReport report{{"MemQuanRiXueli", "MemXingMing2"}, {"MemXingMing", "MemChengWei7"}};
+    EXPECT_EQ(lrmSaveNotes(report),
+              QStringLiteral("以下项目含有文件格式不能保存的字符，已调整后保存：全日制教育学历、姓名2\n"
+                             "以下项目含有GBK字符集以外的字符，已按GB18030保存，"
+                             "其他程序可能无法正确显示：姓名、称谓7"));
+    EXPECT_TRUE(
+        lrmSaveNotes({{}, {"MemJianLi"}}).startsWith(QStringLiteral("以下项目含有GBK字符集以外的字符")));
+}
+
 TEST_F(LrmFileTest, ReaderDropsPointsAndListSpaces)
 {
     MemoryForm form;
     ParseLrmText(form, R"("n","s","1970.05","m","j","1990.07.01","h","c","1992.8","a b#c@d # e")"
-                       R"(,"#@#","","x","x","x","x","t","r1)" "\r\n" R"(r2","k","p"," a @ b@@@@@@@@@","@@@@@@@@@",)"
+                       R"(,"#@#","","x","x","x","x","t","r1)"
+                       "\r\n"
+                       R"(r2","k","p"," a @ b@@@@@@@@@","@@@@@@@@@",)"
                        R"("@@@@@@@@@","@@@@@@@@@","@@@@@@@@@","1","2","3","4","5","6")");
     EXPECT_EQ(form.text("MemShengYue"), "197005");
     EXPECT_EQ(form.text("MemRuDang"), "19900701");
@@ -266,8 +281,14 @@ TEST_F(LrmFileTest, SaveFollowsEditMode)
     MemoryForm form;
     form.setText("MemXingMing", "N");
     int asked = 0;
-    const auto cancel = [&] { ++asked; return QString(); };
-    const auto choose = [&] { ++asked; return path("chosen.lrm"); };
+    const auto cancel = [&] {
+        ++asked;
+        return QString();
+    };
+    const auto choose = [&] {
+        ++asked;
+        return path("chosen.lrm");
+    };
 
     form.state.EditMode = "";
     EXPECT_FALSE(SaveLrm(form, choose).written); // after a failed load: nothing, no question
@@ -311,7 +332,8 @@ TEST_F(LrmFileTest, ListEntryWithBrokenCharactersReadsBackTheSameAfterEverySave)
 {
     // Found by fuzzing: a lead byte followed by a control byte or a space
     // paired up differently once the writer or the reader dropped that byte.
-    const GbkString entries[] = {"\xB9\xDC\xFF\x1A\xCB\xB6\xCA\xBF", "\xB9\xDC\xFF \xCB\xB6", "\xFF\"x", "a\xFF"};
+    const GbkString entries[] = {"\xB9\xDC\xFF\x1A\xCB\xB6\xCA\xBF", "\xB9\xDC\xFF \xCB\xB6", "\xFF\"x",
+                                 "a\xFF"};
     for (const GbkString& entry : entries) {
         MemoryForm form;
         form.setText("MemZaiZhiXueWei", entry);

@@ -1,9 +1,6 @@
 #include "resume_cases.h"
 
-namespace {
-
-// Lines of a resume as the editor window joins them: CR LF after each.
-std::string lines(std::initializer_list<std::string_view> items)
+std::string resumeLines(std::initializer_list<std::string_view> items)
 {
     std::string text;
     for (std::string_view item : items)
@@ -11,12 +8,16 @@ std::string lines(std::initializer_list<std::string_view> items)
     return text;
 }
 
+namespace {
+
+// The cases' tables read best with a short name.
+std::string lines(std::initializer_list<std::string_view> items)
+{
+    return resumeLines(items);
+}
+
 const std::string kPassed = "太好了，通过检查，没有发现问题！";
 const std::string kNoWorkDate = "参加工作时间在简历中没有体现";
-
-const std::string k1990 = "1990.09--1994.07  甲大学学习";
-const std::string k1994 = "1994.07--2001.03  乙局科员";
-const std::string kOpen2001 = "2001.03--         乙局副局长";
 
 } // namespace
 

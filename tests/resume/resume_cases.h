@@ -3,9 +3,19 @@
 // The worked examples and edge cases of the resume tools as tables, run both
 // through the core and through velmora-cli. Texts are UTF-8.
 
+#include <initializer_list>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
+
+/// Lines of a resume as the editor window joins them: CR LF after each.
+std::string resumeLines(std::initializer_list<std::string_view> items);
+
+/// Three entries that follow each other, the last one open.
+inline const std::string k1990 = "1990.09--1994.07  甲大学学习";
+inline const std::string k1994 = "1994.07--2001.03  乙局科员";
+inline const std::string kOpen2001 = "2001.03--         乙局副局长";
 
 struct CheckCase {
     const char* name;

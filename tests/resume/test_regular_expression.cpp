@@ -101,10 +101,20 @@ TEST(RegexSearch, BirthMonthAgeInEitherBrackets)
     EXPECT_TRUE(allMatches(age, G("1970.05（５３岁）"), 1).empty());
 }
 
+TEST(RegexSearch, MatchRangeCountsBytes)
+{
+    RegexSearch search(Regex(G("（(.+?)）")), G("甲（乙）x（丙丁）"));
+    ASSERT_TRUE(search.next());
+    EXPECT_EQ(search.matchRange(), (std::pair<std::size_t, std::size_t>{2, 8}));
+    ASSERT_TRUE(search.next());
+    EXPECT_EQ(search.matchRange(), (std::pair<std::size_t, std::size_t>{9, 17}));
+}
+
 TEST(RegexSearch, GroupWithoutMatchIsAProgrammingError)
 {
     RegexSearch search(Regex("(a)"), "b");
     EXPECT_THROW(search.group(0), std::logic_error);
+    EXPECT_THROW(search.matchRange(), std::logic_error);
     EXPECT_FALSE(search.next());
     EXPECT_FALSE(search.next());
     RegexSearch found(Regex("(a)"), "a");

@@ -8,11 +8,19 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
 
 using namespace velmora;
+
+namespace velmora {
+void PrintTo(const LineSpan& lines, std::ostream* os)
+{
+    *os << "lines " << lines.first << ".." << lines.last;
+}
+} // namespace velmora
 
 namespace {
 
@@ -39,6 +47,45 @@ TEST_P(CheckResumeCase, GivesTheExactReport)
     EXPECT_EQ(CheckReportMessages(result), faults);
 }
 
+// Lines as the resume box shows them: every CR LF, lone CR and lone LF
+// begins one.
+int boxLineCount(std::string_view text)
+{
+    int count = 1;
+    for (std::size_t pos = 0; pos < text.size(); ++pos)
+        if (text[pos] == '\n' || (text[pos] == '\r' && !text.substr(pos + 1).starts_with('\n')))
+            ++count;
+    return count;
+}
+
+// The findings are the report's messages, word for word, and name lines of
+// the resume; the report stays the one CheckResume gives.
+TEST_P(CheckResumeCase, FindingsAreTheReportsMessagesOnLinesOfTheResume)
+{
+    const CheckCase& c = GetParam();
+    MemoryForm form;
+    form.setText("MemJianLi", G(c.resume));
+    form.setText("MemGongZuo", G(c.workDate));
+
+    const std::vector<CheckFinding> findings = CheckResumeFindings(form);
+
+    EXPECT_EQ(gbk::toUtf8(form.state.CheckMessages), c.report());
+    std::vector<std::string> messages;
+    for (const CheckFinding& finding : findings) {
+        messages.push_back(gbk::toUtf8(finding.message));
+        const int resumeLines = boxLineCount(c.resume);
+        for (const LineSpan& lines : finding.lines) {
+            EXPECT_LE(0, lines.first) << messages.back();
+            EXPECT_LE(lines.first, lines.last) << messages.back();
+            EXPECT_LT(lines.last, resumeLines) << messages.back();
+        }
+        if (finding.lines.empty()) {
+            EXPECT_EQ(finding.rule, CheckRule::WorkDateMissing) << messages.back();
+        }
+    }
+    EXPECT_EQ(messages, c.passed() ? std::vector<std::string>{} : c.messages);
+}
+
 std::string caseName(const testing::TestParamInfo<CheckCase>& info)
 {
     return info.param.name;
@@ -46,6 +93,117 @@ std::string caseName(const testing::TestParamInfo<CheckCase>& info)
 
 INSTANTIATE_TEST_SUITE_P(WorkedExamples, CheckResumeCase, testing::ValuesIn(checkWorkedExamples()), caseName);
 INSTANTIATE_TEST_SUITE_P(EdgeCases, CheckResumeCase, testing::ValuesIn(checkEdgeCases()), caseName);
+
+struct Place {
+    CheckRule rule;
+    std::vector<LineSpan> lines;
+
+    friend bool operator==(const Place&, const Place&) = default;
+    friend void PrintTo(const Place& place, std::ostream* os)
+    {
+        *os << "rule " << int(place.rule) << " on";
+        for (const LineSpan& lines : place.lines)
+            *os << " " << lines.first << ".." << lines.last;
+    }
+};
+
+struct PlaceCase {
+    const char* name;
+    std::string resume; // UTF-8
+    std::string workDate;
+    std::vector<Place> places;
+};
+
+void PrintTo(const PlaceCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+constexpr LineSpan line(int n)
+{
+    return {n, n};
+}
+
+// Lines counted from 0 as the resume box shows them.
+const std::vector<PlaceCase>& placeCases()
+{
+    using R = CheckRule;
+    static const std::vector<PlaceCase> cases{
+        {"BlankLineAndPunctuation",
+         resumeLines({k1990, "", "1994.07--2001.03  乙局科员(学习)"}),
+         "199009",
+         {{R::BlankLine, {line(1)}},
+          {R::HalfWidthPunctuation, {line(2)}},
+          {R::HalfWidthPunctuation, {line(2)}}}},
+        {"NoteOnALineOfItsOwn",
+         resumeLines({"2001.03--2005.06  乙局副局长", "    (期间:2002.09--2004.07学习)",
+                      "2005.06--2008.01  丙", "2008.01--2009.1  丁"}),
+         "200103",
+         {{R::HalfWidthPunctuation, {{0, 1}}},
+          {R::HalfWidthPunctuation, {{0, 1}}},
+          {R::HalfWidthPunctuation, {{0, 1}}},
+          {R::DateFormat, {line(3)}},
+          {R::MisspeltDuring, {line(1)}}}},
+        {"ReversedEntryWithItsNoteBelow",
+         resumeLines({"1994.09--1993.01  乙局科员", "  （其间：1980.01学习）"}),
+         "199409",
+         {{R::StartAfterEnd, {{0, 1}}}, {R::DuringOutsideEntry, {line(1)}}}},
+        {"NoteAfterAnUndatedLine",
+         resumeLines({"说明", "1990.09--1994.07  甲（其间：1980.01学习）"}),
+         "199009",
+         {{R::DuringOutsideEntry, {line(1)}}}},
+        {"GapAcrossAnUndatedLine",
+         resumeLines({k1990, "说明", "1995.01--2001.03  乙局科员"}),
+         "199009",
+         {{R::EntryGap, {line(0), line(2)}}}},
+        {"DatedLineTakesTheNextLineIntoItsEntry",
+         resumeLines({"1990.09--1994.07", "1995.07--1999.01  乙", "2000.01--2001.01  丙"}),
+         "199009",
+         {{R::TextSeparation, {line(0)}}, {R::EntryGap, {{0, 1}, line(2)}}}},
+        {"WorkDateBeforeTheFirstEntry",
+         resumeLines({k1990, k1994}),
+         "198001",
+         {{R::WorkDateMissing, {line(0)}}}},
+        {"WorkDateWithinAnEntry",
+         resumeLines({k1990, "说明", k1994, kOpen2001}),
+         "199801",
+         {{R::WorkDateMissing, {line(2)}}}},
+        {"WorkDateWithinTheOpenEntry",
+         resumeLines({k1990, k1994, kOpen2001}),
+         "200501",
+         {{R::WorkDateMissing, {line(2)}}}},
+        {"WorkDateAfterTheLastEntry",
+         resumeLines({k1990, k1994}),
+         "200501",
+         {{R::WorkDateMissing, {line(1)}}}},
+        {"WorkDateWithoutADatedLine", resumeLines({"说明"}), "199009", {{R::WorkDateMissing, {}}}},
+        {"LoneLineBreaks",
+         "1990.09--1994.07  甲\r\r1994.07--2001.03  乙(\nx)\r\n",
+         "199009",
+         {{R::BlankLine, {line(1)}},
+          {R::HalfWidthPunctuation, {line(2)}},
+          {R::HalfWidthPunctuation, {line(3)}}}},
+    };
+    return cases;
+}
+
+class CheckResumePlaces : public testing::TestWithParam<PlaceCase> {};
+
+TEST_P(CheckResumePlaces, NameTheLinesOfTheFault)
+{
+    const PlaceCase& c = GetParam();
+    MemoryForm form;
+    form.setText("MemJianLi", G(c.resume));
+    form.setText("MemGongZuo", c.workDate);
+
+    std::vector<Place> places;
+    for (const CheckFinding& finding : CheckResumeFindings(form))
+        places.push_back({finding.rule, finding.lines});
+    EXPECT_EQ(places, c.places) << form.state.CheckMessages;
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, CheckResumePlaces, testing::ValuesIn(placeCases()),
+                         [](const testing::TestParamInfo<PlaceCase>& info) { return info.param.name; });
 
 TEST(AddCheckMessage, JoinsWithALineFeedOnly)
 {

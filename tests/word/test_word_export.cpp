@@ -192,6 +192,13 @@ TEST_F(WordExportTest, AgesUseTheReferenceDateWithTheMendedArgumentOrder)
     }
 }
 
+TEST_F(WordExportTest, ProposedFileNameIsTheDateFollowedByTheName)
+{
+    EXPECT_EQ(ProposedWordFileName(form_), QStringLiteral("20250615张明远"));
+    form_.setText("MemXingMing", "");
+    EXPECT_EQ(ProposedWordFileName(form_), QStringLiteral("20250615"));
+}
+
 TEST_F(WordExportTest, FailuresWriteNoFile)
 {
     const QString target = dir_.filePath(QStringLiteral("never.docx"));

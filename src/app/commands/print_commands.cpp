@@ -1,0 +1,35 @@
+// "打印(&P)": fills the report template from the active editor window and
+// shows it in a preview window beside the editor windows.
+
+#include "app/editor/editor_window.h"
+#include "app/main/main_window.h"
+#include "app/preview/print_preview_window.h"
+#include "print/print_report.h"
+
+#include <QMdiSubWindow>
+
+namespace velmora {
+
+namespace {
+
+// Fills the template afresh from the editor's form and opens the preview.
+// A missing or incomplete template throws before any preview opens, and the
+// main window shows the message; the form is only read.
+void PrintActionExecute(TFrmMain& window)
+{
+    TMDIChild* editor = window.activeEditor();
+    if (!editor)
+        return;
+    report::Report report = PreparePrintReport(*editor, editor->resumeVisualLineCount());
+    auto* preview = new PrintPreviewWindow(std::move(report), editor->caption());
+    window.addMdiChild(preview)->showMaximized();
+}
+
+} // namespace
+
+void installPrintCommands(TFrmMain& window)
+{
+    window.setHandler(ActionId::PrintAction, [&window] { PrintActionExecute(window); });
+}
+
+} // namespace velmora

@@ -1,0 +1,222 @@
+#include "app/editor/editor_page.h"
+
+#include "document/page_layout.h"
+
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextEdit>
+#include <QWheelEvent>
+
+#include <cmath>
+
+namespace velmora {
+namespace {
+
+const QColor kButtonFace(240, 240, 240);
+
+QWidget* newFieldWidget(FieldKind kind, QWidget* panel)
+{
+    switch (kind) {
+    case FieldKind::Plain: {
+        auto* edit = new QPlainTextEdit(panel);
+        edit->setFrameStyle(QFrame::Box | QFrame::Plain);
+        edit->setLineWidth(1);
+        edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        edit->setTabChangesFocus(true);
+        edit->document()->setDocumentMargin(1);
+        return edit;
+    }
+    case FieldKind::Resume: {
+        auto* resume = new QTextEdit(panel);
+        resume->setFrameShape(QFrame::NoFrame);
+        resume->setAcceptRichText(false);
+        resume->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        resume->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        resume->setTabChangesFocus(true);
+        resume->document()->setDocumentMargin(1);
+        return resume;
+    }
+    case FieldKind::Photo:
+        break;
+    }
+    return new PhotoBox(panel);
+}
+
+} // namespace
+
+int pixelsToPoints(int pixels)
+{
+    return int(std::lround(pixels * 72.0 / 96.0));
+}
+
+QFont pageFont(int points)
+{
+    QFont font(QString::fromUtf8(kPageFontFamily));
+    font.setPixelSize(int(std::lround(points * 96.0 / 72.0)));
+    return font;
+}
+
+int scaled(int value, int numerator, int denominator)
+{
+    const long long product = 2LL * value * numerator;
+    const long long twice = product >= 0 ? (product + denominator) / (2LL * denominator)
+                                         : (product - denominator) / (2LL * denominator);
+    return int(twice);
+}
+
+QRect scaled(const QRect& rect, int numerator, int denominator)
+{
+    return {scaled(rect.left(), numerator, denominator), scaled(rect.top(), numerator, denominator),
+            scaled(rect.width(), numerator, denominator), scaled(rect.height(), numerator, denominator)};
+}
+
+PagePanel::PagePanel(Page page, QWidget* parent) : QWidget(parent)
+{
+    setAutoFillBackground(false);
+    for (const PageRectangle& r : pageRectangles())
+        if (r.page == page)
+            cells_.push_back({QRect(r.left, r.top, r.width, r.height), r.filled});
+    const int labelPoints = pixelsToPoints(kPageFontPixels);
+    captions_.push_back({QRect(kTitleLeft, kTitleTop, kTitleWidth, kTitleHeight),
+                         QString::fromUtf8(kPageTitle), pixelsToPoints(kTitleFontPixels), true});
+    for (const PageLabel& label : pageLabels())
+        if (label.page == page)
+            captions_.push_back({QRect(label.left, label.top, label.width, label.height),
+                                 QString::fromUtf8(label.caption), labelPoints, label.singleLine});
+}
+
+void PagePanel::scale(int numerator, int denominator)
+{
+    for (Cell& cell : cells_)
+        cell.rect = scaled(cell.rect, numerator, denominator);
+    for (Caption& caption : captions_) {
+        caption.rect = scaled(caption.rect, numerator, denominator);
+        caption.fontPoints = scaled(caption.fontPoints, numerator, denominator);
+    }
+    update();
+}
+
+void PagePanel::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), kButtonFace);
+    // A raised bevel around the page.
+    painter.setPen(Qt::white);
+    painter.drawLine(0, 0, width() - 1, 0);
+    painter.drawLine(0, 0, 0, height() - 1);
+    painter.setPen(QColor(160, 160, 160));
+    painter.drawLine(0, height() - 1, width() - 1, height() - 1);
+    painter.drawLine(width() - 1, 0, width() - 1, height() - 1);
+
+    painter.setPen(QPen(Qt::black, 1));
+    const QColor fill(kCellFill.red, kCellFill.green, kCellFill.blue);
+    for (const Cell& cell : cells_) {
+        painter.setBrush(cell.filled ? QBrush(fill) : QBrush(Qt::NoBrush));
+        // The outline lies inside the cell, as the form's rectangles do.
+        painter.drawRect(cell.rect.adjusted(0, 0, -1, -1));
+    }
+    painter.setBrush(Qt::NoBrush);
+    for (const Caption& caption : captions_) {
+        painter.setFont(pageFont(caption.fontPoints));
+        const int wrap = caption.singleLine ? Qt::TextSingleLine : Qt::TextWordWrap;
+        painter.drawText(caption.rect, int(Qt::AlignCenter) | wrap, caption.text);
+    }
+}
+
+void PhotoBox::setPhoto(std::optional<Photo> photo)
+{
+    photo_ = std::move(photo);
+    update();
+}
+
+void PhotoBox::paintEvent(QPaintEvent*)
+{
+    if (!photo_ || photo_->image.isNull())
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(rect(), photo_->image);
+}
+
+void PhotoBox::mouseDoubleClickEvent(QMouseEvent*)
+{
+    if (onDoubleClick)
+        onDoubleClick();
+}
+
+PageScrollBox::PageScrollBox(int firstVerticalPosition, QWidget* parent)
+    : QScrollArea(parent), firstVerticalPosition_(firstVerticalPosition)
+{
+    setWidgetResizable(false);
+    setFrameShape(QFrame::NoFrame);
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
+    setBackgroundRole(QPalette::Window);
+    viewport()->setBackgroundRole(QPalette::Window);
+    viewport()->setAutoFillBackground(true);
+}
+
+void PageScrollBox::catchWheelOf(QWidget* widget)
+{
+    widget->installEventFilter(this);
+    for (QWidget* child : widget->findChildren<QWidget*>())
+        child->installEventFilter(this);
+}
+
+void PageScrollBox::scrollByWheel(int delta)
+{
+    verticalScrollBar()->setValue(verticalScrollBar()->value() - delta);
+}
+
+bool PageScrollBox::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Wheel) {
+        scrollByWheel(static_cast<QWheelEvent*>(event)->angleDelta().y());
+        return true;
+    }
+    return QScrollArea::eventFilter(watched, event);
+}
+
+void PageScrollBox::wheelEvent(QWheelEvent* event)
+{
+    scrollByWheel(event->angleDelta().y());
+}
+
+// The designed scroll position holds, as far as the range allows, until the
+// page is first shown.
+void PageScrollBox::showEvent(QShowEvent* event)
+{
+    QScrollArea::showEvent(event);
+    if (!shown_) {
+        shown_ = true;
+        verticalScrollBar()->setValue(firstVerticalPosition_);
+    }
+}
+
+void PageScrollBox::resizeEvent(QResizeEvent* event)
+{
+    QScrollArea::resizeEvent(event);
+    if (!shown_)
+        verticalScrollBar()->setValue(firstVerticalPosition_);
+}
+
+QWidget* createFieldWidget(const FieldSpec& field, PagePanel* panel)
+{
+    QWidget* widget = newFieldWidget(field.kind, panel);
+    widget->setObjectName(QString::fromUtf8(field.control));
+    widget->setGeometry(field.left, field.top, field.width, field.height);
+    if (field.kind != FieldKind::Photo) {
+        QPalette palette = widget->palette();
+        palette.setColor(QPalette::Base, Qt::white);
+        palette.setColor(QPalette::Text, Qt::black);
+        widget->setPalette(palette);
+        widget->setFont(pageFont(pixelsToPoints(kPageFontPixels)));
+    }
+    return widget;
+}
+
+} // namespace velmora

@@ -1,0 +1,107 @@
+#pragma once
+
+// The look of the editor window's pages: the paper form drawn from the
+// form's tables (fields, grid rectangles, labels) at its design size of
+// 96 dpi, and the widgets that stand in its cells. What the widgets do is
+// the window's business (editor_window.h).
+
+#include "document/field_table.h"
+#include "document/photo.h"
+
+#include <QFont>
+#include <QRect>
+#include <QScrollArea>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace velmora {
+
+/// Font sizes are kept in whole points, as the form was designed at 96 dpi.
+int pixelsToPoints(int pixels);
+
+/// The page font at `points`, drawn at the matching pixel height whatever
+/// the screen's resolution.
+QFont pageFont(int points);
+
+/// value × numerator / denominator, rounded to the nearest whole number,
+/// halves away from zero.
+int scaled(int value, int numerator, int denominator);
+QRect scaled(const QRect& rect, int numerator, int denominator);
+
+/// A page of the paper form: the panel that draws the grid, the labels and
+/// the title, with the edit boxes on it.
+class PagePanel final : public QWidget {
+public:
+    PagePanel(Page page, QWidget* parent);
+
+    /// Scales every cell, caption and font size from its present value.
+    void scale(int numerator, int denominator);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    struct Cell {
+        QRect rect;
+        bool filled;
+    };
+    struct Caption {
+        QRect rect;
+        QString text;
+        int fontPoints;
+        bool singleLine;
+    };
+
+    std::vector<Cell> cells_;
+    std::vector<Caption> captions_;
+};
+
+/// `Image1`: the photo, stretched to the box whatever its own size.
+class PhotoBox final : public QWidget {
+public:
+    explicit PhotoBox(QWidget* parent) : QWidget(parent) {}
+
+    const std::optional<Photo>& photo() const { return photo_; }
+    void setPhoto(std::optional<Photo> photo);
+    std::function<void()> onDoubleClick;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    std::optional<Photo> photo_;
+};
+
+/// A page's scroll box. The wheel, wherever it turns on the page, moves the
+/// page itself by the wheel's delta in pixels.
+class PageScrollBox final : public QScrollArea {
+public:
+    PageScrollBox(int firstVerticalPosition, QWidget* parent);
+
+    /// Sends the wheel of every widget on the page to this box.
+    void catchWheelOf(QWidget* widget);
+
+    void scrollByWheel(int delta);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    int firstVerticalPosition_;
+    bool shown_ = false;
+};
+
+/// The widget of one field of the table on `panel`, in its place, named
+/// after its control and styled as the paper form: a QPlainTextEdit for a
+/// plain field, a QTextEdit for the resume, a PhotoBox for the photo.
+QWidget* createFieldWidget(const FieldSpec& field, PagePanel* panel);
+
+} // namespace velmora

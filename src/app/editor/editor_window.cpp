@@ -1,0 +1,370 @@
+#include "app/editor/editor_window.h"
+
+#include "app/editor/editor_page.h"
+#include "app/prompts/file_dialogs.h"
+#include "app/prompts/user_prompts.h"
+#include "document/field_table.h"
+#include "document/gbk.h"
+#include "document/lrm_file.h"
+#include "document/page_layout.h"
+#include "document/shown_lines.h"
+
+#include <QCloseEvent>
+#include <QDate>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+#include <memory>
+#include <stdexcept>
+
+namespace velmora {
+namespace {
+
+// Second and later lines of a resume paragraph start 108 points (144 pixels
+// at 96 dpi) right of its first line, under the text after the dates.
+constexpr int kResumeHangingIndent = 144;
+constexpr int kBackPageFirstScroll = 119;
+constexpr int kZoomNumerator = 11111111;
+constexpr int kZoomDenominator = 10000000;
+constexpr int kLargestZoomedWidth = 1000;
+constexpr int kSmallestZoomedWidth = 700;
+
+// Widgets hold lines joined by LF; forms by CR LF.
+QString toWidgetText(std::string_view text)
+{
+    QString unicode = gbk::toUnicode(text);
+    unicode.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    unicode.replace(u'\r', u'\n');
+    return unicode;
+}
+
+GbkString fromWidgetText(QString text)
+{
+    text.replace(u'\n', QStringLiteral("\r\n"));
+    return gbk::fromUnicode(text);
+}
+
+} // namespace
+
+TMDIChild::TMDIChild(QWidget* parent) : QWidget(parent), caption_(QStringLiteral("MDIChild"))
+{
+    setWindowTitle(caption_);
+    textControls_.resize(textFields().size(), nullptr);
+
+    pages_ = new QTabWidget(this);
+    pages_->setObjectName(QStringLiteral("PageControl1"));
+    pages_->setDocumentMode(true);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(pages_);
+
+    buildPage(Page::Front);
+    buildPage(Page::Back);
+    applyHangingIndent();
+    setModified(false);
+}
+
+TMDIChild::~TMDIChild() = default;
+
+void TMDIChild::buildPage(Page page)
+{
+    const int index = page == Page::Front ? 0 : 1;
+    auto* sheet = new QWidget;
+    sheet->setObjectName(index == 0 ? QStringLiteral("TabSheet1") : QStringLiteral("TabSheet2"));
+    auto* box = new PageScrollBox(index == 0 ? 0 : kBackPageFirstScroll, sheet);
+    box->setObjectName(index == 0 ? QStringLiteral("ScrollBox1") : QStringLiteral("ScrollBox2"));
+    auto* sheetLayout = new QVBoxLayout(sheet);
+    sheetLayout->setContentsMargins(0, 0, 0, 0);
+    sheetLayout->addWidget(box);
+
+    auto* panel = new PagePanel(page, nullptr);
+    panel->setObjectName(index == 0 ? QStringLiteral("Panel1") : QStringLiteral("Panel2"));
+    panel->setGeometry(0, 0, kPageWidth, kPageHeight);
+    scrollBoxes_[index] = box;
+    panels_[index] = panel;
+
+    const int fontPoints = pixelsToPoints(kPageFontPixels);
+    QWidget* previous = nullptr;
+    for (const FieldSpec& field : fieldTable()) {
+        if (field.page != page)
+            continue;
+        QWidget* widget = createFieldWidget(field, panel);
+        switch (field.kind) {
+        case FieldKind::Plain:
+            connect(static_cast<QPlainTextEdit*>(widget)->document(), &QTextDocument::contentsChanged, this,
+                    [this] { setModified(true); });
+            break;
+        case FieldKind::Resume:
+            resume_ = static_cast<QTextEdit*>(widget);
+            connect(resume_->document(), &QTextDocument::contentsChanged, this,
+                    [this] { setModified(true); });
+            break;
+        case FieldKind::Photo:
+            photo_ = static_cast<PhotoBox*>(widget);
+            photo_->onDoubleClick = [this] { runGuarded(this, [this] { Image1DblClick(); }); };
+            break;
+        }
+        if (field.kind != FieldKind::Photo) {
+            textControls_[*textFieldIndex(field.control)] = widget;
+            if (previous)
+                setTabOrder(previous, widget);
+            previous = widget;
+        }
+        if (page == Page::Front)
+            frontWidgets_.push_back(
+                {widget, widget->geometry(), field.kind == FieldKind::Photo ? 0 : fontPoints});
+    }
+
+    box->setWidget(panel);
+    box->catchWheelOf(panel);
+    if (page == Page::Front)
+        frontPanelRect_ = panel->geometry();
+    pages_->addTab(sheet, index == 0 ? QStringLiteral("任免表正面") : QStringLiteral("任免表背面"));
+}
+
+void TMDIChild::applyHangingIndent()
+{
+    QTextCursor cursor(resume_->document());
+    cursor.select(QTextCursor::Document);
+    QTextBlockFormat format;
+    format.setLeftMargin(kResumeHangingIndent);
+    format.setTextIndent(-kResumeHangingIndent);
+    cursor.mergeBlockFormat(format);
+}
+
+QWidget* TMDIChild::control(std::string_view name) const
+{
+    if (const auto index = textFieldIndex(name))
+        return textControls_[*index];
+    return name == "Image1" ? photo_ : nullptr;
+}
+
+QScrollArea* TMDIChild::scrollBox(Page page) const
+{
+    return scrollBoxes_[page == Page::Front ? 0 : 1];
+}
+
+QWidget* TMDIChild::pagePanel(Page page) const
+{
+    return panels_[page == Page::Front ? 0 : 1];
+}
+
+GbkString TMDIChild::text(std::string_view control) const
+{
+    const auto index = textFieldIndex(control);
+    if (!index)
+        throw std::invalid_argument("no text control named " + std::string(control));
+    QWidget* widget = textControls_[*index];
+    if (widget == resume_)
+        return fromWidgetText(resume_->toPlainText());
+    return fromWidgetText(static_cast<QPlainTextEdit*>(widget)->toPlainText());
+}
+
+void TMDIChild::setText(std::string_view control, std::string_view text)
+{
+    const auto index = textFieldIndex(control);
+    if (!index)
+        throw std::invalid_argument("no text control named " + std::string(control));
+    QWidget* widget = textControls_[*index];
+    const QString unicode = toWidgetText(text);
+    // The same text again is no change: the box keeps its undo steps and
+    // the form stays unchanged.
+    if (widget == resume_) {
+        if (resume_->toPlainText() == unicode)
+            return;
+        resume_->setPlainText(unicode);
+        applyHangingIndent();
+    } else if (auto* edit = static_cast<QPlainTextEdit*>(widget); edit->toPlainText() != unicode) {
+        edit->setPlainText(unicode);
+    }
+}
+
+const std::optional<Photo>& TMDIChild::photo() const
+{
+    return photo_->photo();
+}
+
+void TMDIChild::setPhoto(std::optional<Photo> photo)
+{
+    photo_->setPhoto(std::move(photo));
+    setModified(true);
+}
+
+void TMDIChild::setCaption(const QString& caption)
+{
+    caption_ = caption;
+    updateWindowTitle();
+}
+
+void TMDIChild::updateWindowTitle()
+{
+    // The caption with a change marker while the form has unsaved changes.
+    setWindowTitle(modified_ ? caption_ + QStringLiteral(" *") : caption_);
+}
+
+void TMDIChild::focusControl(std::string_view name)
+{
+    if (QWidget* widget = control(name))
+        widget->setFocus();
+}
+
+void TMDIChild::setModified(bool modified)
+{
+    if (modified_ == modified)
+        return;
+    modified_ = modified;
+    updateWindowTitle();
+}
+
+void TMDIChild::OpenDocument(const QString& path)
+{
+    state.TodayText = QDate::currentDate().toString(QStringLiteral("yyyyMMdd")).toStdString();
+    QString loadWarning;
+    if (path.isEmpty()) {
+        setCaption(QStringLiteral("新任免表"));
+        state.EditMode = kEditModeAdd;
+    } else {
+        setCaption(path);
+        try {
+            loadWarning = lrmLoadWarning(LoadLrmFile(*this, path));
+        } catch (...) {
+            // What the reading filled in is what the file held, not an edit.
+            setModified(false);
+            throw;
+        }
+        state.EditMode = kEditModeEdit;
+        state.FileName = path;
+    }
+    QScrollArea* front = scrollBox(Page::Front);
+    front->horizontalScrollBar()->setValue(0);
+    front->verticalScrollBar()->setValue(0);
+    front->horizontalScrollBar()->setSingleStep(1);
+    front->verticalScrollBar()->setSingleStep(1);
+    if (auto* subWindow = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        subWindow->showMaximized();
+    else
+        showMaximized();
+    setModified(false);
+    if (!loadWarning.isEmpty())
+        userPrompts().showMessage(this, loadWarning);
+}
+
+QString TMDIChild::chooseSavePath()
+{
+    return userPrompts().chooseFile(this, dialogs::SaveLRMDialog, QString());
+}
+
+bool TMDIChild::SaveLrm()
+{
+    if (state.EditMode.empty()) {
+        // The file did not load completely: writing this window over it would
+        // lose what the reader could not show. Another name is safe.
+        const int answer = userPrompts().ask(
+            this, QStringLiteral("这份任免表没有完整读入，不能保存到原来的文件。要另存为其他文件吗？"),
+            {QStringLiteral("另存为"), QStringLiteral("取消")});
+        return answer == 0 && SaveLrmAs();
+    }
+    const SaveResult result = velmora::SaveLrm(*this, [this] { return chooseSavePath(); });
+    return finishSave(result.written, result.report);
+}
+
+bool TMDIChild::SaveLrmAs()
+{
+    const SaveResult result = velmora::SaveLrmAs(*this, [this] { return chooseSavePath(); });
+    return finishSave(result.written, result.report);
+}
+
+bool TMDIChild::finishSave(bool written, const LrmWriteReport& report)
+{
+    if (!written)
+        return false;
+    setModified(false);
+    if (const QString notes = lrmSaveNotes(report); !notes.isEmpty())
+        userPrompts().showMessage(this, notes);
+    return true;
+}
+
+void TMDIChild::ZoomInPage()
+{
+    if (frontPanelRect_.width() < kLargestZoomedWidth)
+        scaleFrontPage(kZoomNumerator, kZoomDenominator);
+}
+
+void TMDIChild::ZoomOutPage()
+{
+    if (frontPanelRect_.width() > kSmallestZoomedWidth)
+        scaleFrontPage(kZoomDenominator, kZoomNumerator);
+}
+
+void TMDIChild::scaleFrontPage(int numerator, int denominator)
+{
+    // Every place, size and font size is scaled and rounded on its own, from
+    // its present value: zooming in and out need not give back the sizes.
+    const bool wasModified = modified_;
+    frontPanelRect_ = scaled(frontPanelRect_, numerator, denominator);
+    panels_[0]->resize(frontPanelRect_.size()); // the scroll box keeps its place
+    panels_[0]->scale(numerator, denominator);
+    for (ZoomedWidget& item : frontWidgets_) {
+        item.rect = scaled(item.rect, numerator, denominator);
+        item.widget->setGeometry(item.rect);
+        if (item.fontPoints > 0) {
+            item.fontPoints = scaled(item.fontPoints, numerator, denominator);
+            item.widget->setFont(pageFont(item.fontPoints));
+        }
+    }
+    scrollBoxes_[0]->widget()->updateGeometry();
+    setModified(wasModified);
+}
+
+void TMDIChild::Image1DblClick()
+{
+    const QString path = userPrompts().chooseFile(this, dialogs::OpenPictureDialog, QString());
+    if (!path.isEmpty())
+        setPhoto(LoadPhotoFile(path));
+}
+
+int TMDIChild::resumeVisualLineCount() const
+{
+    // Laid out on a copy at the width the box shows its text in, so that the
+    // count holds whether or not the box has been shown yet.
+    const int scrollBar = resume_->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff
+                              ? 0
+                              : resume_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, resume_);
+    const int width = resume_->width() - 2 * resume_->frameWidth() - scrollBar;
+    std::unique_ptr<QTextDocument> copy(resume_->document()->clone());
+    copy->setDefaultFont(resume_->font());
+    copy->setTextWidth(width);
+    return CountShownLines(*copy);
+}
+
+void TMDIChild::closeEvent(QCloseEvent* event)
+{
+    if (maybeSave())
+        event->accept();
+    else
+        event->ignore();
+}
+
+bool TMDIChild::maybeSave()
+{
+    if (!modified_)
+        return true;
+    const int answer =
+        userPrompts().ask(this, QStringLiteral("“%1”已经修改，要保存吗？").arg(caption_),
+                          {QStringLiteral("保存"), QStringLiteral("不保存"), QStringLiteral("取消")});
+    if (answer == 1)
+        return true;
+    if (answer != 0)
+        return false;
+    bool saved = false;
+    runGuarded(this, [&] { saved = SaveLrm(); });
+    return saved;
+}
+
+} // namespace velmora

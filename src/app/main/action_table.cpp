@@ -1,0 +1,153 @@
+#include "app/main/action_table.h"
+
+#include <array>
+
+namespace velmora {
+namespace {
+
+using enum ActionId;
+using enum ActionKind;
+
+constexpr std::array<ActionSpec, kActionCount> kActions{{
+    // id, name, kind, category, caption, hint, icon, shortcut, auto-check, group, checked
+    {FileOpen1, "FileOpen1", Command, "File", "打开(&O)", "打开档案", 7, "Ctrl+O", false, 0, false},
+    {ZoomIn, "ZoomIn", Command, "View", "放大", "", 26, "", false, 0, false},
+    {FileClose1, "FileClose1", CloseWindow, "File", "关闭(&C)", "Close|Close current file", -1, "Ctrl+F4",
+     false, 0, false},
+    {FileExit1, "FileExit1", Command, "File", "退出(&E)", "Exit|Exit application", -1, "Ctrl+Q", false, 0,
+     false},
+    {WindowCascade1, "WindowCascade1", CascadeWindows, "Window", "级联窗口", "Cascade", 17, "", false, 0,
+     false},
+    {WindowTileHorizontal1, "WindowTileHorizontal1", TileHorizontal, "Window", "水平平铺",
+     "Tile Horizontally", 15, "", false, 0, false},
+    {WindowTileVertical1, "WindowTileVertical1", TileVertical, "Window", "垂直平铺", "Tile Vertically", 16,
+     "", false, 0, false},
+    {WindowMinimizeAll1, "WindowMinimizeAll1", MinimizeAll, "Window", "最小化窗口", "Minimize All", -1, "",
+     false, 0, false},
+    {WindowArrangeAll1, "WindowArrangeAll1", ArrangeIcons, "Window", "重新排列窗口", "Arrange All", -1, "",
+     false, 0, false},
+    {HelpAbout1, "HelpAbout1", Command, "Help", "关于...", "显示程序开发信息", -1, "", false, 0, false},
+    {ZoomOut, "ZoomOut", Command, "View", "缩小", "", 25, "", false, 0, false},
+    {ZoomTo, "ZoomTo", Command, "View", "缩放至", "", -1, "", false, 0, false},
+    {FirstPage, "FirstPage", Command, "Document", "首页", "", 18, "", false, 0, false},
+    {PreviousPage, "PreviousPage", Command, "Document", "上一页", "", 19, "", false, 0, false},
+    {NextPage, "NextPage", Command, "Document", "下一页", "", 21, "", false, 0, false},
+    {LastPage, "LastPage", Command, "Document", "尾页", "", 20, "", false, 0, false},
+    {RotateClock, "RotateClock", Command, "View", "顺时针旋转", "", 4, "", false, 0, false},
+    {RotateCounterClock, "RotateCounterClock", Command, "View", "逆时针旋转", "", 3, "", false, 0, false},
+    {GotoPage, "GotoPage", Command, "Document", "转到指定页", "", -1, "", false, 0, false},
+    {ActualSizeAction, "ActualSizeAction", Command, "View", "实际大小", "", 22, "", true, 1, true},
+    {FitPageAction, "FitPageAction", Command, "View", "适合页面", "", 23, "", true, 1, false},
+    {FitWidthAction, "FitWidthAction", Command, "View", "适合宽度", "", 24, "", true, 1, false},
+    {ImportFromWord, "ImportFromWord", Command, "Tools", "导入Word", "从Word格式导入任免表", 1, "", true, 2,
+     false},
+    {ExportToWord, "ExportToWord", Command, "Tools", "导出Word", "导出到Word格式", 1, "", true, 2, false},
+    {PrinterSetupAction, "PrinterSetupAction", Command, "File", "打印设置(&U)", "", -1, "", false, 0, false},
+    {PrintAction, "PrintAction", Command, "File", "打印(&P)", "", 31, "", false, 0, false},
+    {FullScreenAction, "FullScreenAction", Command, "View", "全屏显示", "", 29, "", true, 1, false},
+    {BookmarkAction, "BookmarkAction", Command, "View", "显示书签", "", 30, "", true, 0, true},
+    {FileSave1, "FileSave1", Command, "File", "保存", "", 8, "Ctrl+S", false, 0, false},
+    {CheckJL, "CheckJL", Command, "Tools", "检查简历", "检查简历", 12, "", false, 0, false},
+    {ReplaceJL, "ReplaceJL", Command, "Tools", "替换英文字符", "替换英文字符", 33, "", false, 0, false},
+    {ReplaceJL2, "ReplaceJL2", Command, "Tools", "替换简历空格", "替换简历空格", 34, "", false, 0, false},
+    {FileSaveAs1, "FileSaveAs1", Command, "File", "另存为", "另存为", 32, "", false, 0, false},
+    {FileNew1, "FileNew1", Command, "File", "新建", "", 6, "Ctrl+N", false, 0, false},
+}};
+
+constexpr bool inIdOrder()
+{
+    for (std::size_t i = 0; i < kActions.size(); ++i)
+        if (std::size_t(kActions[i].id) != i)
+            return false;
+    return true;
+}
+static_assert(inIdOrder(), "the action table is indexed by ActionId");
+
+constexpr MenuEntry entry(ActionId id)
+{
+    return MenuEntry{id};
+}
+constexpr MenuEntry kSeparator = kMenuSeparator;
+
+constexpr std::array kFileMenu{
+    entry(FileOpen1),   kSeparator,        entry(FileNew1), kSeparator,         entry(FileSave1),
+    entry(FileSaveAs1), entry(FileClose1), kSeparator,      entry(PrintAction), entry(PrinterSetupAction),
+    kSeparator,         entry(FileExit1)};
+constexpr std::array kViewMenu{
+    entry(BookmarkAction), kSeparator, entry(ZoomIn),           entry(ZoomOut),
+    entry(ZoomTo),         kSeparator, entry(ActualSizeAction), entry(FitWidthAction),
+    entry(FitPageAction),  kSeparator};
+constexpr std::array kDocumentMenu{entry(FirstPage), entry(PreviousPage), entry(NextPage),
+                                   entry(LastPage),  kSeparator,          entry(GotoPage)};
+constexpr std::array kToolsMenu{entry(ImportFromWord), entry(ExportToWord)};
+constexpr std::array kWindowMenu{entry(WindowCascade1), entry(WindowTileHorizontal1),
+                                 entry(WindowTileVertical1), entry(WindowMinimizeAll1),
+                                 entry(WindowArrangeAll1)};
+constexpr std::array kHelpMenu{MenuEntry{HelpAbout1, "关于本系统"}};
+
+constexpr std::array kMenus{
+    MenuSpec{"File1", "文件(&F)", "File related commands", kFileMenu},
+    MenuSpec{"View1", "查看(&V)", "", kViewMenu},
+    MenuSpec{"Document1", "文档", "", kDocumentMenu},
+    MenuSpec{"Tools", "数据交换", "", kToolsMenu},
+    MenuSpec{"Window1", "窗口", "Window related commands", kWindowMenu},
+    MenuSpec{"Help1", "帮助(&H)", "Help topics", kHelpMenu},
+};
+
+constexpr ToolbarEntry button(ActionId id, std::string_view name)
+{
+    return {ToolbarEntry::Action, id, name};
+}
+constexpr ToolbarEntry bare(int icon)
+{
+    return {ToolbarEntry::BareButton, FileOpen1, {}, icon};
+}
+constexpr ToolbarEntry kBarSeparator{ToolbarEntry::Separator};
+
+constexpr std::array kToolbar{
+    button(FileOpen1, "ToolButtonOpen"),
+    button(FileNew1, "ToolButtonNew"),
+    button(FileSave1, "ToolButtonSave"),
+    button(FileSaveAs1, "ToolButtonSaveAs"),
+    button(PrintAction, "ToolButtonPrint"),
+    kBarSeparator,
+    bare(18),
+    bare(19),
+    bare(21),
+    bare(20),
+    kBarSeparator,
+    button(ZoomIn, "ToolButtonZoomIn"),
+    button(ZoomOut, "ToolButtonZoomOut"),
+    kBarSeparator,
+    button(ActualSizeAction, "ToolButtonActualSize"),
+    button(FitWidthAction, "ToolButtonFitwidth"),
+    button(FitPageAction, "ToolButtonFitPage"),
+    kBarSeparator,
+    button(CheckJL, "ToolButton19"),
+    button(ReplaceJL, "ToolButton20"),
+    button(ReplaceJL2, "ToolButton11"),
+};
+
+} // namespace
+
+std::span<const ActionSpec> actionTable()
+{
+    return kActions;
+}
+
+const ActionSpec& actionSpec(ActionId id)
+{
+    return kActions[std::size_t(id)];
+}
+
+std::span<const MenuSpec> menuTable()
+{
+    return kMenus;
+}
+
+std::span<const ToolbarEntry> toolbarTable()
+{
+    return kToolbar;
+}
+
+} // namespace velmora

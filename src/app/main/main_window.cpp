@@ -1,0 +1,477 @@
+#include "app/main/main_window.h"
+
+#include "app/editor/editor_window.h"
+#include "app/main/about_box.h"
+#include "app/prompts/file_dialogs.h"
+#include "app/prompts/program_settings.h"
+#include "app/prompts/user_prompts.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QIcon>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QRegularExpression>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <map>
+
+// The icons live in the UI library; a static library's resources must be
+// registered by name, outside any namespace.
+static void initIconResources()
+{
+    Q_INIT_RESOURCE(icons);
+}
+
+namespace velmora {
+namespace {
+
+QString fromUtf8(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+// A caption as read aloud or shown as tooltip: "打开(&O)" is "打开".
+QString plainCaption(QString caption)
+{
+    static const QRegularExpression accessKey(QStringLiteral("\\(&.\\)"));
+    return caption.remove(accessKey).remove(u'&');
+}
+
+QIcon tableIcon(int index)
+{
+    return index < 0 ? QIcon() : QIcon(QStringLiteral(":/icons/%1.svg").arg(index));
+}
+
+constexpr int kToolButtonWidth = 28;
+
+} // namespace
+
+TFrmMain::TFrmMain(const QString& startupFile, QWidget* parent)
+    : QMainWindow(parent), startupFile_(startupFile)
+{
+    initIconResources();
+    setObjectName(QStringLiteral("FrmMain"));
+    setWindowTitle(QStringLiteral("Velmora"));
+    setWindowIcon(QIcon(QStringLiteral(":/icons/velmora.svg")));
+    resize(690, 563);
+    restoreGeometry(settings::mainWindowGeometry());
+
+    mdiArea_ = new QMdiArea(this);
+    mdiArea_->setObjectName(QStringLiteral("ClientArea"));
+    setCentralWidget(mdiArea_);
+    connect(mdiArea_, &QMdiArea::subWindowActivated, this, &TFrmMain::updateActions);
+
+    createActions();
+    createMenus();
+    createToolbar();
+    statusBar()->setObjectName(QStringLiteral("StatusBar1"));
+
+    setHandler(ActionId::FileOpen1, [this] { FileOpen1Execute(); });
+    setHandler(ActionId::FileNew1, [this] { NewDocument(); });
+    setHandler(ActionId::FileSave1, [this] {
+        if (TMDIChild* editor = activeEditor())
+            editor->SaveLrm();
+    });
+    setHandler(ActionId::FileSaveAs1, [this] {
+        if (TMDIChild* editor = activeEditor())
+            editor->SaveLrmAs();
+    });
+    setHandler(ActionId::ZoomIn, [this] {
+        if (TMDIChild* editor = activeEditor())
+            editor->ZoomInPage();
+    });
+    setHandler(ActionId::ZoomOut, [this] {
+        if (TMDIChild* editor = activeEditor())
+            editor->ZoomOutPage();
+    });
+    setHandler(ActionId::HelpAbout1, [this] { HelpAbout1Execute(); });
+    setHandler(ActionId::FileExit1, [this] { close(); });
+    installSubsystemCommands(*this);
+    updateActions();
+}
+
+TFrmMain::~TFrmMain() = default;
+
+void TFrmMain::createActions()
+{
+    std::map<int, QActionGroup*> groups;
+    for (const ActionSpec& spec : actionTable()) {
+        auto* action = new QAction(tableIcon(spec.icon), fromUtf8(spec.caption), this);
+        action->setObjectName(fromUtf8(spec.name));
+        action->setProperty("category", fromUtf8(spec.category));
+        // A two-part hint "short|long" shows its short part as the tooltip;
+        // an action without hint shows its caption.
+        action->setToolTip(spec.hint.empty() ? plainCaption(action->text())
+                                             : fromUtf8(spec.hint).section(u'|', 0, 0));
+        if (!spec.shortcut.empty())
+            action->setShortcut(QKeySequence(fromUtf8(spec.shortcut)));
+        if (spec.autoCheck) {
+            action->setCheckable(true);
+            action->setChecked(spec.checkedAtStart);
+        }
+        if (spec.checkGroup != 0) {
+            QActionGroup*& group = groups[spec.checkGroup];
+            if (!group)
+                group = new QActionGroup(this);
+            group->addAction(action);
+        }
+        connect(action, &QAction::triggered, this, [this, id = spec.id] { runAction(id); });
+        actions_[std::size_t(spec.id)] = action;
+    }
+}
+
+void TFrmMain::createMenus()
+{
+    menuBar()->setObjectName(QStringLiteral("MainMenu1"));
+    for (const MenuSpec& spec : menuTable()) {
+        QMenu* menu = menuBar()->addMenu(fromUtf8(spec.caption));
+        menu->setObjectName(fromUtf8(spec.name));
+        menu->menuAction()->setToolTip(fromUtf8(spec.hint));
+        connect(menu, &QMenu::aboutToShow, this, &TFrmMain::updateActions);
+        for (const MenuEntry& entry : spec.entries) {
+            if (!entry.action) {
+                menu->addSeparator();
+                continue;
+            }
+            QAction* action = this->action(*entry.action);
+            if (entry.captionOverride.empty()) {
+                menu->addAction(action);
+                continue;
+            }
+            // An entry with a caption of its own: it runs the action and
+            // follows its enabled state.
+            auto* item = menu->addAction(action->icon(), fromUtf8(entry.captionOverride));
+            item->setObjectName(action->objectName() + QStringLiteral("Item"));
+            item->setEnabled(action->isEnabled());
+            connect(item, &QAction::triggered, action, &QAction::trigger);
+            connect(action, &QAction::enabledChanged, item, &QAction::setEnabled);
+        }
+    }
+    createRecentFilesMenu();
+    createWindowList();
+}
+
+// "最近打开的文件" in 文件, above "退出(&E)", read afresh whenever it opens.
+void TFrmMain::createRecentFilesMenu()
+{
+    auto* file = menuBar()->findChild<QMenu*>(QStringLiteral("File1"));
+    recentFilesMenu_ = new QMenu(QStringLiteral("最近打开的文件"), file);
+    recentFilesMenu_->setObjectName(QStringLiteral("RecentFiles"));
+    recentFilesMenu_->menuAction()->setObjectName(QStringLiteral("RecentFiles"));
+    const QList<QAction*> entries = file->actions();
+    file->insertMenu(entries[entries.indexOf(action(ActionId::FileExit1)) - 1], recentFilesMenu_);
+    connect(recentFilesMenu_, &QMenu::aboutToShow, this, &TFrmMain::updateRecentFilesMenu);
+    updateRecentFilesMenu();
+}
+
+void TFrmMain::updateRecentFilesMenu()
+{
+    recentFilesMenu_->clear();
+    const QStringList files = settings::recentFiles();
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const QString& path = files[i];
+        // "&1" … "&9", "1&0": a digit picks the entry from the keyboard.
+        const QString number = i < 9 ? QStringLiteral("&%1").arg(i + 1) : QStringLiteral("1&0");
+        QAction* entry = recentFilesMenu_->addAction(number + u' ' + QDir::toNativeSeparators(path));
+        connect(entry, &QAction::triggered, this, [this, path] { runGuarded(this, [&] { OpenLrm(path); }); });
+    }
+    recentFilesMenu_->menuAction()->setEnabled(!files.isEmpty());
+}
+
+// Below the window commands of "窗口": the open windows by caption, the
+// active one checked, and the commands that move through them.
+void TFrmMain::createWindowList()
+{
+    auto* menu = menuBar()->findChild<QMenu*>(QStringLiteral("Window1"));
+    menu->addSeparator();
+    QAction* next = menu->addAction(QStringLiteral("下一个窗口"), mdiArea_, &QMdiArea::activateNextSubWindow);
+    next->setObjectName(QStringLiteral("WindowNext"));
+    next->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab));
+    QAction* previous =
+        menu->addAction(QStringLiteral("上一个窗口"), mdiArea_, &QMdiArea::activatePreviousSubWindow);
+    previous->setObjectName(QStringLiteral("WindowPrevious"));
+    previous->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab));
+    windowListSeparator_ = menu->addSeparator();
+    connect(menu, &QMenu::aboutToShow, this, &TFrmMain::updateWindowList);
+    updateWindowList();
+}
+
+void TFrmMain::updateWindowList()
+{
+    auto* menu = menuBar()->findChild<QMenu*>(QStringLiteral("Window1"));
+    const QList<QAction*> entries = menu->actions();
+    for (qsizetype i = entries.indexOf(windowListSeparator_) + 1; i < entries.size(); ++i)
+        delete entries[i];
+    const QList<QMdiSubWindow*> windows = mdiArea_->subWindowList();
+    windowListSeparator_->setVisible(!windows.isEmpty());
+    for (qsizetype i = 0; i < windows.size(); ++i) {
+        QMdiSubWindow* window = windows[i];
+        const QString number = i < 9 ? QStringLiteral("&%1 ").arg(i + 1) : QStringLiteral("%1 ").arg(i + 1);
+        QAction* entry = menu->addAction(number + window->windowTitle());
+        entry->setCheckable(true);
+        entry->setChecked(window == mdiArea_->currentSubWindow());
+        connect(entry, &QAction::triggered, this, [this, window] { mdiArea_->setActiveSubWindow(window); });
+    }
+}
+
+void TFrmMain::createToolbar()
+{
+    QToolBar* bar = addToolBar(QStringLiteral("ToolBar2"));
+    bar->setObjectName(QStringLiteral("ToolBar2"));
+    bar->setIconSize(QSize(16, 16));
+    bar->setMovable(false);
+    bar->setFloatable(false);
+    for (const ToolbarEntry& entry : toolbarTable()) {
+        QToolButton* button = nullptr;
+        switch (entry.kind) {
+        case ToolbarEntry::Separator:
+            bar->addSeparator();
+            continue;
+        case ToolbarEntry::BareButton:
+            button = new QToolButton(bar);
+            button->setIcon(tableIcon(entry.icon));
+            button->setObjectName(QStringLiteral("PageButton%1").arg(entry.icon));
+            bar->addWidget(button);
+            break;
+        case ToolbarEntry::Action: {
+            QAction* action = this->action(entry.action);
+            bar->addAction(action);
+            button = qobject_cast<QToolButton*>(bar->widgetForAction(action));
+            button->setObjectName(fromUtf8(entry.name));
+            button->setAccessibleName(plainCaption(action->text()));
+            break;
+        }
+        }
+        button->setFixedWidth(kToolButtonWidth);
+    }
+}
+
+void TFrmMain::setHandler(ActionId id, std::function<void()> handler)
+{
+    handlers_[std::size_t(id)] = std::move(handler);
+    updateActions();
+}
+
+TMDIChild* TFrmMain::activeEditor() const
+{
+    // currentSubWindow(), unlike activeSubWindow(), is kept while the
+    // application is not active.
+    QMdiSubWindow* current = mdiArea_->currentSubWindow();
+    return current ? qobject_cast<TMDIChild*>(current->widget()) : nullptr;
+}
+
+QList<TMDIChild*> TFrmMain::editorWindows() const
+{
+    QList<TMDIChild*> editors;
+    for (QMdiSubWindow* window : mdiArea_->subWindowList())
+        if (auto* editor = qobject_cast<TMDIChild*>(window->widget()))
+            editors << editor;
+    return editors;
+}
+
+void TFrmMain::updateActions()
+{
+    const bool anyEditor = !editorWindows().isEmpty();
+    for (const ActionSpec& spec : actionTable()) {
+        bool enabled = false;
+        switch (spec.kind) {
+        case ActionKind::Command:
+            enabled = hasHandler(spec.id);
+            break;
+        case ActionKind::CloseWindow:
+            enabled = mdiArea_->currentSubWindow() != nullptr;
+            break;
+        case ActionKind::CascadeWindows:
+        case ActionKind::TileHorizontal:
+        case ActionKind::TileVertical:
+        case ActionKind::MinimizeAll:
+        case ActionKind::ArrangeIcons:
+            enabled = anyEditor;
+            break;
+        }
+        action(spec.id)->setEnabled(enabled);
+    }
+}
+
+QMdiSubWindow* TFrmMain::addMdiChild(QWidget* child)
+{
+    QMdiSubWindow* window = mdiArea_->addSubWindow(child);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    // Ctrl+F4 is "关闭(&C)"'s, for whichever window is active.
+    for (QAction* command : window->systemMenu()->actions())
+        if (command->shortcuts().contains(action(ActionId::FileClose1)->shortcut()))
+            command->setShortcuts({});
+    // The list of windows changes only once the window is gone.
+    connect(window, &QObject::destroyed, this, &TFrmMain::updateActions, Qt::QueuedConnection);
+    window->show();
+    mdiArea_->setActiveSubWindow(window);
+    updateActions();
+    return window;
+}
+
+TMDIChild* TFrmMain::createEditorWindow()
+{
+    auto* editor = new TMDIChild;
+    QMdiSubWindow* window = addMdiChild(editor);
+    window->setWindowIcon(windowIcon());
+    window->resize(817, 511);
+    return editor;
+}
+
+TMDIChild* TFrmMain::NewDocument()
+{
+    TMDIChild* editor = createEditorWindow();
+    editor->OpenDocument(QString());
+    return editor;
+}
+
+bool TFrmMain::requireExistingFile(const QString& path)
+{
+    const QFileInfo file(path);
+    if (file.exists() && !file.isDir())
+        return true;
+    userPrompts().showMessage(this, path + QStringLiteral(" 不存在，请检查！"));
+    return false;
+}
+
+TMDIChild* TFrmMain::OpenLrm(const QString& path)
+{
+    if (!requireExistingFile(path)) {
+        settings::removeRecentFile(path);
+        return nullptr;
+    }
+    TMDIChild* editor = createEditorWindow();
+    editor->OpenDocument(path);
+    settings::addRecentFile(path);
+    return editor;
+}
+
+void TFrmMain::FileOpen1Execute()
+{
+    const QString path = userPrompts().chooseFile(this, dialogs::OpenDialog, QString());
+    if (!path.isEmpty())
+        OpenLrm(path);
+}
+
+void TFrmMain::HelpAbout1Execute()
+{
+    TFrmAbout about(this);
+    about.exec();
+}
+
+void TFrmMain::runAction(ActionId id)
+{
+    switch (actionSpec(id).kind) {
+    case ActionKind::Command:
+        if (const std::function<void()>& handler = handlers_[std::size_t(id)])
+            runGuarded(this, handler);
+        break;
+    case ActionKind::CloseWindow:
+        if (QMdiSubWindow* window = mdiArea_->currentSubWindow())
+            window->close();
+        break;
+    case ActionKind::CascadeWindows:
+        mdiArea_->cascadeSubWindows();
+        break;
+    case ActionKind::TileHorizontal:
+        tileSubWindows(Qt::Vertical);
+        break;
+    case ActionKind::TileVertical:
+        tileSubWindows(Qt::Horizontal);
+        break;
+    case ActionKind::MinimizeAll:
+        for (QMdiSubWindow* window : mdiArea_->subWindowList())
+            window->showMinimized();
+        break;
+    case ActionKind::ArrangeIcons:
+        arrangeIcons();
+        break;
+    }
+    updateActions();
+}
+
+// "水平平铺" stacks the windows one above the other, "垂直平铺" puts them side
+// by side; minimised windows keep their icons.
+void TFrmMain::tileSubWindows(Qt::Orientation stacking)
+{
+    QList<QMdiSubWindow*> windows;
+    for (QMdiSubWindow* window : mdiArea_->subWindowList())
+        if (!window->isMinimized())
+            windows << window;
+    if (windows.isEmpty())
+        return;
+    const QRect area = mdiArea_->viewport()->rect();
+    const int count = int(windows.size());
+    for (int i = 0; i < count; ++i) {
+        QMdiSubWindow* window = windows[i];
+        window->showNormal();
+        if (stacking == Qt::Vertical) {
+            const int top = area.height() * i / count;
+            window->setGeometry(0, top, area.width(), area.height() * (i + 1) / count - top);
+        } else {
+            const int left = area.width() * i / count;
+            window->setGeometry(left, 0, area.width() * (i + 1) / count - left, area.height());
+        }
+    }
+}
+
+// Lines up the minimised windows along the bottom of the client area, row
+// above row when one is full.
+void TFrmMain::arrangeIcons()
+{
+    const QRect area = mdiArea_->viewport()->rect();
+    int left = 0;
+    int bottom = area.height();
+    for (QMdiSubWindow* window : mdiArea_->subWindowList()) {
+        if (!window->isMinimized())
+            continue;
+        const QSize size = window->size();
+        if (left > 0 && left + size.width() > area.width()) {
+            left = 0;
+            bottom -= size.height();
+        }
+        window->move(left, bottom - size.height());
+        left += size.width();
+    }
+}
+
+void TFrmMain::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (shown_)
+        return;
+    shown_ = true;
+    // Opened once the window is on screen, as if chosen in the open dialog.
+    QTimer::singleShot(0, this, [this] { FormShow(); });
+}
+
+void TFrmMain::FormShow()
+{
+    if (!startupFile_.isEmpty())
+        runGuarded(this, [this] { OpenLrm(startupFile_); });
+}
+
+void TFrmMain::closeEvent(QCloseEvent* event)
+{
+    // Each editor window asks about its own unsaved changes; "取消" keeps
+    // it, and the program with it.
+    for (QMdiSubWindow* window : mdiArea_->subWindowList()) {
+        if (!window->close()) {
+            event->ignore();
+            return;
+        }
+    }
+    settings::setMainWindowGeometry(saveGeometry());
+    event->accept();
+}
+
+} // namespace velmora

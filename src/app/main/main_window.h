@@ -1,0 +1,113 @@
+#pragma once
+
+// How a subsystem connects its command
+// ------------------------------------
+// Every action of the action table (app/main/action_table.h) exists from
+// start-up, and a command action is enabled exactly when it has a handler.
+// A subsystem gives its actions their handlers in a file of its own in
+// app/commands/, say print_commands.cpp, as one free function:
+//
+//     void installPrintCommands(TFrmMain& window)
+//     {
+//         window.setHandler(ActionId::PrintAction, [&window] {
+//             if (TMDIChild* editor = window.activeEditor())
+//                 showPrintPreview(window, *editor);
+//         });
+//     }
+//
+// and declares and calls it in app/commands/subsystem_commands.cpp, one line
+// each. A handler runs inside the program's default error handler: the text
+// of an exception that escapes it is shown in a message box and the program
+// goes on. Commands that work on a form use activeEditor() and do nothing
+// without one. A window of a subsystem (the print preview) joins the
+// client area through addMdiChild().
+
+#include "app/main/action_table.h"
+
+#include <QList>
+#include <QMainWindow>
+#include <QString>
+
+#include <array>
+#include <functional>
+
+class QAction;
+class QMenu;
+class QMdiArea;
+class QMdiSubWindow;
+
+namespace velmora {
+
+class TMDIChild;
+
+/// The main window "Velmora": the commands, the menus, the toolbar and the
+/// client area in which every open form has its editor window.
+class TFrmMain : public QMainWindow {
+    Q_OBJECT
+
+public:
+    /// `startupFile`, when not empty, is opened as an LRM file once the
+    /// window shows (the program passes its first argument).
+    explicit TFrmMain(const QString& startupFile = {}, QWidget* parent = nullptr);
+    ~TFrmMain() override;
+
+    QAction* action(ActionId id) const { return actions_[std::size_t(id)]; }
+
+    /// Gives a command action its handler, which enables it.
+    void setHandler(ActionId id, std::function<void()> handler);
+    bool hasHandler(ActionId id) const { return bool(handlers_[std::size_t(id)]); }
+
+    /// The editor window of the current sub-window, or nullptr.
+    TMDIChild* activeEditor() const;
+    QList<TMDIChild*> editorWindows() const;
+
+    QMdiArea* mdiArea() const { return mdiArea_; }
+    /// Shows `child` as a window of the client area, deleted when closed.
+    QMdiSubWindow* addMdiChild(QWidget* child);
+
+    /// A new, empty editor window, shown at once.
+    TMDIChild* createEditorWindow();
+    /// "新建": a new window with the blank form "新任免表".
+    TMDIChild* NewDocument();
+    /// Opens an LRM file in a new window; nullptr when no file is at `path`.
+    /// An error while reading escapes, the window staying as far as it got.
+    TMDIChild* OpenLrm(const QString& path);
+    /// True when a file is at `path`; otherwise tells the user
+    /// (path + " 不存在，请检查！").
+    bool requireExistingFile(const QString& path);
+
+    /// Brings every action's enabled state up to date.
+    void updateActions();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void createActions();
+    void createMenus();
+    void createToolbar();
+    void createRecentFilesMenu();
+    void updateRecentFilesMenu();
+    void createWindowList();
+    void updateWindowList();
+    void runAction(ActionId id);
+    void FormShow();
+    void FileOpen1Execute();
+    void HelpAbout1Execute();
+    void tileSubWindows(Qt::Orientation stacking);
+    void arrangeIcons();
+
+    std::array<QAction*, kActionCount> actions_{};
+    std::array<std::function<void()>, kActionCount> handlers_;
+    QMdiArea* mdiArea_ = nullptr;
+    QMenu* recentFilesMenu_ = nullptr;
+    QAction* windowListSeparator_ = nullptr; // the open windows follow it
+    QString startupFile_;
+    bool shown_ = false;
+};
+
+/// Connects the commands of the subsystems (app/commands/subsystem_commands.cpp).
+void installSubsystemCommands(TFrmMain& window);
+
+} // namespace velmora

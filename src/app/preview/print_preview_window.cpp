@@ -1,0 +1,311 @@
+#include "app/preview/print_preview_window.h"
+
+#include "app/prompts/user_prompts.h"
+#include "print/report_renderer.h"
+#include "print/report_search.h"
+
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPageSetupDialog>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace velmora {
+
+namespace {
+
+// Grey around the page, as on a desk.
+constexpr int kPageMargin = 16;
+constexpr double kFitWidth = 0;
+constexpr double kFitPage = -1;
+
+const FileDialogSpec kExportPdfDialog{QStringLiteral("ExportPdfDialog"), QStringLiteral("PDF 文件|*.pdf"),
+                                      QStringLiteral("pdf"), true, true};
+
+} // namespace
+
+/// One report page at a scale, with the object that findText hit marked.
+class ReportPageView : public QWidget {
+public:
+    explicit ReportPageView(QWidget* parent) : QWidget(parent) {}
+
+    void setPage(const report::ReportPage* page, double dotsPerMm)
+    {
+        page_ = page;
+        dotsPerMm_ = dotsPerMm;
+        const QSizeF size = page_ ? page_->size * dotsPerMm_ : QSizeF();
+        setFixedSize(qCeil(size.width()) + 2 * kPageMargin, qCeil(size.height()) + 2 * kPageMargin);
+        update();
+    }
+
+    void setMark(const QRectF& mm)
+    {
+        mark_ = mm;
+        update();
+    }
+
+    // The device rect of a place on the page, in this widget.
+    QRect placeOf(const QRectF& mm) const { return scale().toDevice(mm).toAlignedRect(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), palette().dark());
+        if (!page_)
+            return;
+        const QRectF paper(QPointF(kPageMargin, kPageMargin), page_->size * dotsPerMm_);
+        painter.fillRect(paper.translated(3, 3), QColor(0, 0, 0, 80));
+        painter.fillRect(paper, Qt::white);
+        report::PaintReportPage(painter, *page_, scale());
+        if (!mark_.isNull())
+            painter.fillRect(scale().toDevice(mark_), QColor(255, 200, 0, 90));
+    }
+
+private:
+    report::PaintScale scale() const
+    {
+        report::PaintScale scale;
+        scale.dotsPerMm = dotsPerMm_;
+        scale.fontScale = dotsPerMm_ * 25.4 / logicalDpiY();
+        scale.origin = QPointF(kPageMargin, kPageMargin);
+        return scale;
+    }
+
+    const report::ReportPage* page_ = nullptr;
+    double dotsPerMm_ = 1;
+    QRectF mark_;
+};
+
+PrintPreviewWindow::PrintPreviewWindow(report::Report report, const QString& title, QWidget* parent)
+    : QWidget(parent), report_(std::move(report)), title_(title)
+{
+    setObjectName(QStringLiteral("PrintPreview"));
+    setWindowTitle(QStringLiteral("打印预览 - %1").arg(title_));
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    auto* toolBar = new QToolBar(this);
+    toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+
+    zoomBox_ = new QComboBox(toolBar);
+    zoomBox_->setObjectName(QStringLiteral("ZoomBox"));
+    zoomBox_->addItem(QStringLiteral("整页"), kFitPage);
+    zoomBox_->addItem(QStringLiteral("页宽"), kFitWidth);
+    for (int percent : {50, 75, 100, 125, 150, 200, 300})
+        zoomBox_->addItem(QStringLiteral("%1%").arg(percent), percent / 100.0);
+    zoomBox_->setCurrentIndex(zoomBox_->findData(1.0));
+    connect(zoomBox_, &QComboBox::activated, this, [this] { setZoom(zoomBox_->currentData().toDouble()); });
+    toolBar->addWidget(zoomBox_);
+    toolBar->addSeparator();
+
+    firstAction_ = toolBar->addAction(QStringLiteral("首页"), this, &PrintPreviewWindow::firstPage);
+    previousAction_ = toolBar->addAction(QStringLiteral("上一页"), this, &PrintPreviewWindow::previousPage);
+    previousAction_->setShortcut(QKeySequence::MoveToPreviousPage);
+    pageBox_ = new QSpinBox(toolBar);
+    pageBox_->setObjectName(QStringLiteral("PageBox"));
+    pageBox_->setRange(1, qMax(1, pageCount()));
+    connect(pageBox_, &QSpinBox::valueChanged, this, [this](int page) { showPage(page - 1); });
+    toolBar->addWidget(pageBox_);
+    pageCountLabel_ = new QLabel(QStringLiteral(" / %1 ").arg(pageCount()), toolBar);
+    toolBar->addWidget(pageCountLabel_);
+    nextAction_ = toolBar->addAction(QStringLiteral("下一页"), this, &PrintPreviewWindow::nextPage);
+    nextAction_->setShortcut(QKeySequence::MoveToNextPage);
+    lastAction_ = toolBar->addAction(QStringLiteral("末页"), this, &PrintPreviewWindow::lastPage);
+    toolBar->addSeparator();
+
+    toolBar->addAction(QStringLiteral("页面设置"), this, &PrintPreviewWindow::pageSetup);
+    QAction* print = toolBar->addAction(QStringLiteral("打印"), this, &PrintPreviewWindow::printReport);
+    print->setShortcut(QKeySequence::Print);
+    toolBar->addAction(QStringLiteral("导出PDF"), this, &PrintPreviewWindow::exportPdf);
+    toolBar->addSeparator();
+
+    findEdit_ = new QLineEdit(toolBar);
+    findEdit_->setObjectName(QStringLiteral("FindEdit"));
+    findEdit_->setPlaceholderText(QStringLiteral("查找"));
+    findEdit_->setClearButtonEnabled(true);
+    findEdit_->setMaximumWidth(160);
+    connect(findEdit_, &QLineEdit::returnPressed, this, &PrintPreviewWindow::findNext);
+    toolBar->addWidget(findEdit_);
+    QAction* find = toolBar->addAction(QStringLiteral("查找下一个"), this, &PrintPreviewWindow::findNext);
+    find->setShortcut(QKeySequence::FindNext);
+    auto* focusFind = new QAction(this);
+    focusFind->setShortcut(QKeySequence::Find);
+    connect(focusFind, &QAction::triggered, findEdit_, [this] {
+        findEdit_->setFocus();
+        findEdit_->selectAll();
+    });
+    addAction(focusFind);
+    toolBar->addSeparator();
+
+    QAction* closeAction = toolBar->addAction(QStringLiteral("关闭"), this, [this] {
+        // Close the sub-window that holds the preview, not just its contents.
+        if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
+            frame->close();
+        else
+            close();
+    });
+    closeAction->setObjectName(QStringLiteral("ClosePreview"));
+
+    statusLabel_ = new QLabel(this);
+
+    view_ = new ReportPageView(this);
+    scrollArea_ = new QScrollArea(this);
+    scrollArea_->setAlignment(Qt::AlignCenter);
+    scrollArea_->setBackgroundRole(QPalette::Dark);
+    scrollArea_->setWidget(view_);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(toolBar);
+    layout->addWidget(scrollArea_, 1);
+    layout->addWidget(statusLabel_);
+
+    resize(900, 700);
+    showPage(0);
+}
+
+PrintPreviewWindow::~PrintPreviewWindow() = default;
+
+void PrintPreviewWindow::showPage(int page)
+{
+    if (pageCount() == 0)
+        return;
+    page = qBound(0, page, pageCount() - 1);
+    if (page != page_)
+        view_->setMark({});
+    page_ = page;
+    applyZoom();
+    updatePageControls();
+}
+
+void PrintPreviewWindow::setZoom(double zoom)
+{
+    zoom_ = zoom;
+    const int index = zoomBox_->findData(zoom);
+    if (index >= 0)
+        zoomBox_->setCurrentIndex(index);
+    applyZoom();
+}
+
+void PrintPreviewWindow::applyZoom()
+{
+    if (pageCount() == 0)
+        return;
+    const report::ReportPage& page = report_.pages[std::size_t(page_)];
+    double dotsPerMm = zoom_ * logicalDpiX() / 25.4;
+    if (zoom_ <= 0) {
+        const QSize room = scrollArea_->viewport()->size() - QSize(2 * kPageMargin, 2 * kPageMargin);
+        const double byWidth = room.width() / page.size.width();
+        const double byHeight = room.height() / page.size.height();
+        dotsPerMm = qMax(0.5, zoom_ == kFitWidth ? byWidth : qMin(byWidth, byHeight));
+    }
+    view_->setPage(&page, dotsPerMm);
+}
+
+void PrintPreviewWindow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (zoom_ <= 0)
+        applyZoom();
+}
+
+void PrintPreviewWindow::updatePageControls()
+{
+    const QSignalBlocker blocker(pageBox_);
+    pageBox_->setValue(page_ + 1);
+    firstAction_->setEnabled(page_ > 0);
+    previousAction_->setEnabled(page_ > 0);
+    nextAction_->setEnabled(page_ + 1 < pageCount());
+    lastAction_->setEnabled(page_ + 1 < pageCount());
+}
+
+bool PrintPreviewWindow::findText(const QString& text)
+{
+    if (!report::IsSearchable(text))
+        return false;
+    const std::optional<report::ReportPlace> hit = report::FindInReport(report_, text, found_);
+    if (!hit) {
+        statusLabel_->setText(QStringLiteral("找不到“%1”").arg(text));
+        return false;
+    }
+    found_ = hit;
+    const report::ReportObject& object =
+        *report_.pages[std::size_t(hit->page)].objects[std::size_t(hit->object)];
+    showPage(hit->page);
+    view_->setMark(object.rect);
+    const QRect place = view_->placeOf(object.rect);
+    scrollArea_->ensureVisible(place.center().x(), place.center().y(), place.width() / 2 + 20,
+                               place.height() / 2 + 20);
+    statusLabel_->clear();
+    return true;
+}
+
+void PrintPreviewWindow::findNext()
+{
+    findText(findEdit_->text());
+}
+
+QPrinter& PrintPreviewWindow::printer()
+{
+    if (!printer_) {
+        printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        // The form's frame is placed on the paper itself, not inside the
+        // printer's margins.
+        printer_->setFullPage(true);
+        if (!report_.pages.empty())
+            printer_->setPageSize(QPageSize(report_.pages.front().size, QPageSize::Millimeter));
+        printer_->setCollateCopies(false);
+        printer_->setDocName(title_);
+    }
+    return *printer_;
+}
+
+void PrintPreviewWindow::pageSetup()
+{
+    QPageSetupDialog dialog(&printer(), this);
+    dialog.exec();
+}
+
+void PrintPreviewWindow::printReport()
+{
+    QPrintDialog dialog(&printer(), this);
+    dialog.setMinMax(1, pageCount());
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange);
+    dialog.setOption(QAbstractPrintDialog::PrintCurrentPage);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    int from = 0;
+    int to = pageCount() - 1;
+    if (printer().printRange() == QPrinter::PageRange) {
+        from = printer().fromPage() - 1;
+        to = printer().toPage() - 1;
+    } else if (printer().printRange() == QPrinter::CurrentPage) {
+        from = to = page_;
+    }
+    runGuarded(this, [&] { report::RenderReport(report_, printer(), from, to); });
+}
+
+void PrintPreviewWindow::exportPdf()
+{
+    const QString preset = QFileInfo(title_).completeBaseName();
+    const QString path = userPrompts().chooseFile(this, kExportPdfDialog, preset);
+    if (!path.isEmpty())
+        runGuarded(this, [&] { exportPdfTo(path); });
+}
+
+void PrintPreviewWindow::exportPdfTo(const QString& path) const
+{
+    report::SaveReportPdf(report_, path, title_);
+}
+
+} // namespace velmora

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "print/report_search.h"
+
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPrinter;
+class QScrollArea;
+class QSpinBox;
+
+namespace velmora {
+
+class ReportPageView;
+
+/// The print preview: a child window of the main window's client area,
+/// beside the editor windows, showing a filled report one page at a time.
+/// It offers zoom, page navigation, page set-up, printing through the
+/// system's print dialog, export to PDF, finding a text, and closing.
+class PrintPreviewWindow : public QWidget {
+    Q_OBJECT
+
+public:
+    /// `title` names the form (the editor window's caption).
+    PrintPreviewWindow(report::Report report, const QString& title, QWidget* parent = nullptr);
+    ~PrintPreviewWindow() override;
+
+    int pageCount() const { return int(report_.pages.size()); }
+    int currentPage() const { return page_; } ///< from 0
+
+    void showPage(int page);
+    void firstPage() { showPage(0); }
+    void previousPage() { showPage(page_ - 1); }
+    void nextPage() { showPage(page_ + 1); }
+    void lastPage() { showPage(pageCount() - 1); }
+
+    /// Zoom as a factor of the true size; 0 fits the page's width, -1 the
+    /// whole page into the window.
+    void setZoom(double zoom);
+    double zoom() const { return zoom_; }
+
+    /// Finds `text` in the pages' texts, spaces not counting, from the
+    /// object after the last hit on; shows its page and marks it. False
+    /// when nothing holds it.
+    bool findText(const QString& text);
+
+    /// The system's page set-up dialog, for the printer used by printReport.
+    void pageSetup();
+    /// The system's print dialog, then the pages on the chosen printer.
+    void printReport();
+    /// Asks for a file name, then writes the pages as PDF.
+    void exportPdf();
+    /// Writes the pages as PDF to `path`; throws velmora::Error.
+    void exportPdfTo(const QString& path) const;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QPrinter& printer();
+    void updatePageControls();
+    void applyZoom();
+    void findNext();
+
+    report::Report report_;
+    QString title_;
+    std::unique_ptr<QPrinter> printer_; // made on first use: asking the system for printers takes time
+    int page_ = 0;
+    double zoom_ = 1;
+    std::optional<report::ReportPlace> found_; // the last hit of findText
+
+    ReportPageView* view_ = nullptr;
+    QScrollArea* scrollArea_ = nullptr;
+    QComboBox* zoomBox_ = nullptr;
+    QSpinBox* pageBox_ = nullptr;
+    QLabel* pageCountLabel_ = nullptr;
+    QLineEdit* findEdit_ = nullptr;
+    QLabel* statusLabel_ = nullptr;
+    QAction* firstAction_ = nullptr;
+    QAction* previousAction_ = nullptr;
+    QAction* nextAction_ = nullptr;
+    QAction* lastAction_ = nullptr;
+};
+
+} // namespace velmora

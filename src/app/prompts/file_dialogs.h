@@ -1,0 +1,29 @@
+#pragma once
+
+// The program's file dialogs. Every one asks before it replaces a file.
+
+#include "app/prompts/user_prompts.h"
+
+namespace velmora::dialogs {
+
+inline const FileDialogSpec OpenDialog{QStringLiteral("OpenDialog"), QStringLiteral("LRM files|*.lrm")};
+
+inline const FileDialogSpec OpenWordDialog{QStringLiteral("OpenWordDialog"),
+                                           QStringLiteral("Word files|*.doc;*.docx")};
+
+inline const FileDialogSpec SaveWordDialog{QStringLiteral("SaveWordDialog"),
+                                           QStringLiteral("MicroSoft Word Files|*.docx;*.doc"),
+                                           QStringLiteral("docx"), true, true};
+
+inline const FileDialogSpec SaveLRMDialog{QStringLiteral("SaveLRMDialog"),
+                                          QStringLiteral("LRM Files(*.lrm)|*.lrm"), QStringLiteral("lrm"),
+                                          true, true};
+
+/// Every picture kind a photo can hold, chosen by the file's extension.
+inline const FileDialogSpec OpenPictureDialog{
+    QStringLiteral("OpenPictureDialog"),
+    QStringLiteral(
+        "所有图片|*.jpg;*.jpeg;*.bmp;*.ico;*.emf;*.wmf|JPEG 图像|*.jpg;*.jpeg|位图|*.bmp|图标|*.ico|"
+        "图元文件|*.emf;*.wmf")};
+
+} // namespace velmora::dialogs

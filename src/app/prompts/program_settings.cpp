@@ -1,0 +1,76 @@
+#include "app/prompts/program_settings.h"
+
+#include <QDir>
+#include <QSettings>
+
+namespace velmora::settings {
+namespace {
+
+QSettings store()
+{
+    return QSettings(QStringLiteral("Velmora"), QStringLiteral("Velmora"));
+}
+
+const QString kRecentFiles = QStringLiteral("recentFiles");
+const QString kMainWindowGeometry = QStringLiteral("mainWindow/geometry");
+
+QString dialogKey(const QString& dialog)
+{
+    return QStringLiteral("dialogFolders/") + dialog;
+}
+
+// One spelling per file, so that a file opened by two routes is listed once.
+QString canonical(const QString& path)
+{
+    return QDir::cleanPath(QDir(path).absolutePath());
+}
+
+void setRecentFiles(const QStringList& files)
+{
+    store().setValue(kRecentFiles, files);
+}
+
+} // namespace
+
+QStringList recentFiles()
+{
+    return store().value(kRecentFiles).toStringList().mid(0, kRecentFileCount);
+}
+
+void addRecentFile(const QString& path)
+{
+    const QString file = canonical(path);
+    QStringList files = recentFiles();
+    files.removeAll(file);
+    files.prepend(file);
+    setRecentFiles(files.mid(0, kRecentFileCount));
+}
+
+void removeRecentFile(const QString& path)
+{
+    QStringList files = recentFiles();
+    files.removeAll(canonical(path));
+    setRecentFiles(files);
+}
+
+QString dialogFolder(const QString& dialog)
+{
+    return store().value(dialogKey(dialog)).toString();
+}
+
+void setDialogFolder(const QString& dialog, const QString& folder)
+{
+    store().setValue(dialogKey(dialog), folder);
+}
+
+QByteArray mainWindowGeometry()
+{
+    return store().value(kMainWindowGeometry).toByteArray();
+}
+
+void setMainWindowGeometry(const QByteArray& geometry)
+{
+    store().setValue(kMainWindowGeometry, geometry);
+}
+
+} // namespace velmora::settings

@@ -1,0 +1,30 @@
+#pragma once
+
+// What the program remembers between runs, kept with QSettings under the
+// program's name: the main window's place, the forms opened last and the
+// folder each file dialog used last. Nothing else is kept.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace velmora::settings {
+
+inline constexpr int kRecentFileCount = 10;
+
+/// The forms opened or saved last, the latest first.
+QStringList recentFiles();
+/// Puts `path` at the head of the list, once, keeping the last ten.
+void addRecentFile(const QString& path);
+void removeRecentFile(const QString& path);
+
+/// The folder the dialog of that object name used last, or empty.
+QString dialogFolder(const QString& dialog);
+void setDialogFolder(const QString& dialog, const QString& folder);
+
+/// The main window's size, place and maximised state
+/// (QWidget::saveGeometry()), or empty.
+QByteArray mainWindowGeometry();
+void setMainWindowGeometry(const QByteArray& geometry);
+
+} // namespace velmora::settings

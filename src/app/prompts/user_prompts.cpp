@@ -1,0 +1,138 @@
+#include "app/prompts/user_prompts.h"
+
+#include "app/prompts/program_settings.h"
+#include "document/gbk.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <exception>
+
+namespace velmora {
+namespace {
+
+QString messageTitle()
+{
+    return QApplication::applicationDisplayName();
+}
+
+// Named in Chinese whether or not Qt's translations are installed.
+void showBox(QMessageBox::Icon icon, QWidget* parent, const QString& text)
+{
+    QMessageBox box(icon, messageTitle(), text, QMessageBox::Ok, parent);
+    box.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
+    box.exec();
+}
+
+// Where a file dialog starts: at a preset that names its folder (the form's
+// own file), else in the folder this dialog used last, offering the preset.
+void placeDialog(QFileDialog& dialog, const QString& preset)
+{
+    if (QDir::isAbsolutePath(preset)) {
+        dialog.selectFile(preset);
+        return;
+    }
+    const QString folder = settings::dialogFolder(dialog.objectName());
+    if (!folder.isEmpty() && QFileInfo(folder).isDir())
+        dialog.setDirectory(folder);
+    if (!preset.isEmpty())
+        dialog.selectFile(preset);
+}
+
+class DialogPrompts final : public UserPrompts {
+public:
+    QString chooseFile(QWidget* parent, const FileDialogSpec& spec, const QString& preset) override
+    {
+        QFileDialog dialog(parent);
+        dialog.setObjectName(spec.objectName);
+        dialog.setNameFilters(qtNameFilters(spec.filter));
+        dialog.setDefaultSuffix(spec.defaultSuffix);
+        dialog.setAcceptMode(spec.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setOption(QFileDialog::DontConfirmOverwrite, !spec.confirmOverwrite);
+        placeDialog(dialog, preset);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return {};
+        const QString chosen = dialog.selectedFiles().constFirst();
+        settings::setDialogFolder(spec.objectName, QFileInfo(chosen).absolutePath());
+        return chosen;
+    }
+
+    void showMessage(QWidget* parent, const QString& text) override
+    {
+        showBox(QMessageBox::Information, parent, text);
+    }
+
+    void showError(QWidget* parent, const QString& text) override
+    {
+        showBox(QMessageBox::Warning, parent, text);
+    }
+
+    int ask(QWidget* parent, const QString& text, const QStringList& buttons) override
+    {
+        QMessageBox box(QMessageBox::Question, messageTitle(), text, QMessageBox::NoButton, parent);
+        QList<QAbstractButton*> added;
+        for (const QString& caption : buttons)
+            added << box.addButton(caption, QMessageBox::ActionRole);
+        box.setDefaultButton(static_cast<QPushButton*>(added.constFirst()));
+        box.setEscapeButton(added.constLast());
+        box.exec();
+        const qsizetype chosen = added.indexOf(box.clickedButton());
+        return chosen >= 0 ? int(chosen) : int(buttons.size()) - 1;
+    }
+};
+
+DialogPrompts& dialogPrompts()
+{
+    static DialogPrompts prompts;
+    return prompts;
+}
+
+UserPrompts* installedPrompts = nullptr;
+
+} // namespace
+
+QStringList qtNameFilters(const QString& filter)
+{
+    const QStringList parts = filter.split(u'|');
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        const QString& description = parts[i];
+        const QString& pattern = parts[i + 1];
+        if (description.endsWith(u'(' + pattern + u')'))
+            filters << description;
+        else // Qt separates the patterns of one filter by spaces
+            filters << description + QStringLiteral(" (") + QString(pattern).replace(u';', u' ') + u')';
+    }
+    return filters;
+}
+
+UserPrompts& userPrompts()
+{
+    return installedPrompts ? *installedPrompts : dialogPrompts();
+}
+
+void setUserPrompts(UserPrompts* prompts)
+{
+    installedPrompts = prompts;
+}
+
+void runGuarded(QWidget* parent, const std::function<void()>& command)
+{
+    try {
+        command();
+    } catch (const std::exception& error) {
+        userPrompts().showError(parent, QString::fromUtf8(error.what()));
+    }
+}
+
+void PromptMessageSink::showMessage(const GbkString& text)
+{
+    userPrompts().showMessage(parent_, gbk::toUnicode(text));
+}
+
+} // namespace velmora

@@ -1,0 +1,68 @@
+#pragma once
+
+// Everything the windows ask of the user goes through one replaceable
+// object: file dialogs, messages and questions. The program uses real
+// dialogs; the tests install a scripted set of answers instead, so that no
+// dialog ever waits for a click.
+
+#include "document/message_sink.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QWidget;
+
+namespace velmora {
+
+/// A file dialog as the windows define it. The filter is written as
+/// "description|pattern" pairs joined by "|", e.g. "LRM files|*.lrm".
+struct FileDialogSpec {
+    QString objectName;
+    QString filter;
+    QString defaultSuffix; ///< without its dot; empty for none
+    bool save = false;
+    bool confirmOverwrite = false; ///< only for save dialogs
+};
+
+/// The filter in Qt's notation: "LRM files|*.lrm" becomes "LRM files (*.lrm)";
+/// a description that already ends in its pattern in parentheses stays as it is.
+QStringList qtNameFilters(const QString& filter);
+
+class UserPrompts {
+public:
+    virtual ~UserPrompts() = default;
+
+    /// The chosen path, or empty when cancelled. `preset` is the file name
+    /// the dialog offers.
+    virtual QString chooseFile(QWidget* parent, const FileDialogSpec& dialog, const QString& preset) = 0;
+    /// A plain message with one button "确定".
+    virtual void showMessage(QWidget* parent, const QString& text) = 0;
+    /// An error, with the warning icon; otherwise as showMessage().
+    virtual void showError(QWidget* parent, const QString& text) { showMessage(parent, text); }
+    /// A question with the given buttons; the index of the chosen one. The
+    /// last button is the one Esc and the close box choose.
+    virtual int ask(QWidget* parent, const QString& text, const QStringList& buttons) = 0;
+};
+
+/// The prompts in use: real dialogs unless setUserPrompts() installed others.
+UserPrompts& userPrompts();
+/// Installs `prompts` (not owned); nullptr returns to the real dialogs.
+void setUserPrompts(UserPrompts* prompts);
+
+/// The program's default error handler: runs `command` and shows the text of
+/// any error that escapes it in a message box; the program goes on.
+void runGuarded(QWidget* parent, const std::function<void()>& command);
+
+/// Messages of core operations, shown as message boxes.
+class PromptMessageSink final : public MessageSink {
+public:
+    explicit PromptMessageSink(QWidget* parent) : parent_(parent) {}
+    void showMessage(const GbkString& text) override;
+
+private:
+    QWidget* parent_;
+};
+
+} // namespace velmora

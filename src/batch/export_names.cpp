@@ -1,0 +1,55 @@
+#include "batch/export_names.h"
+
+#include <QSet>
+
+namespace velmora {
+
+namespace {
+
+bool forbiddenInFileName(QChar c)
+{
+    return c.unicode() < 32 || QStringView(u"/\\:*?\"<>|").contains(c);
+}
+
+} // namespace
+
+QString ProposedExportName(const QString& todayText, const QString& name, const QString& fallback,
+                           const QString& extension)
+{
+    QString stem = todayText + name.trimmed();
+    if (name.trimmed().isEmpty())
+        stem = fallback;
+    for (QChar& c : stem) {
+        if (forbiddenInFileName(c))
+            c = u'_';
+    }
+    return stem + extension;
+}
+
+QStringList DistinctFileNames(const QStringList& names)
+{
+    QSet<QString> taken;
+    for (const QString& name : names)
+        taken.insert(name.toCaseFolded());
+    QSet<QString> used;
+    QStringList distinct;
+    for (const QString& name : names) {
+        QString chosen = name;
+        if (used.contains(name.toCaseFolded())) {
+            const qsizetype dot = name.lastIndexOf(u'.');
+            const QString stem = dot > 0 ? name.left(dot) : name;
+            const QString extension = dot > 0 ? name.mid(dot) : QString();
+            for (int n = 2;; ++n) {
+                chosen = QStringLiteral("%1 (%2)%3").arg(stem).arg(n).arg(extension);
+                if (!taken.contains(chosen.toCaseFolded()))
+                    break;
+            }
+            taken.insert(chosen.toCaseFolded());
+        }
+        used.insert(chosen.toCaseFolded());
+        distinct.append(chosen);
+    }
+    return distinct;
+}
+
+} // namespace velmora

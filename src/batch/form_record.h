@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace velmora {
+
+/// What the folder view and the roster show of one form, read from its LRM
+/// file without its photo. Texts are as the form prints them: dates in
+/// "1970.05" style, the age computed as printing computes it, lines joined
+/// by "\n".
+struct FormRecord {
+    QString path;       ///< the LRM file, as it was given
+    QString label;      ///< what the 文件 column shows; the file's name unless the caller sets another
+    QDateTime modified; ///< the LRM file's last change; invalid when unknown
+
+    /// Why the form could not be read; when set, only the three members
+    /// above are filled.
+    std::optional<QString> error;
+
+    QString name, sex, ethnicity, birthMonth, age, nativePlace, joinedParty, startedWork;
+    QString fullTimeEducation, fullTimeDegree, fullTimeSchools;
+    QString inServiceEducation, inServiceDegree, inServiceSchools;
+    QString technicalPost, currentPost, proposedPost, removedPost;
+
+    /// How many faults the resume checker found; -1 when it did not run.
+    int resumeFaults = -1;
+
+    /// "通过", "N 处问题" or "无法读取：原因"; empty when the resume was not checked.
+    QString resumeCheckText() const;
+};
+
+/// Reads one form's record. Never throws: a form that cannot be read, or
+/// whose record is damaged, gives a record with `error` set. With
+/// `checkResume` the resume checker runs on it too. Safe to call from
+/// several threads at once.
+FormRecord ReadFormRecord(const QString& path, bool checkResume = true);
+
+/// The columns of the folder view, in order: 序号, 姓名, 性别, 出生年月, 年龄,
+/// 民族, 籍贯, 现任职务, 拟任职务, 拟免职务, 简历检查, 修改时间, 文件.
+enum class SummaryColumn {
+    Number,
+    Name,
+    Sex,
+    BirthMonth,
+    Age,
+    Ethnicity,
+    NativePlace,
+    CurrentPost,
+    ProposedPost,
+    RemovedPost,
+    ResumeCheck,
+    Modified,
+    File,
+};
+inline constexpr int kSummaryColumnCount = int(SummaryColumn::File) + 1;
+
+/// The heads of the folder view's columns, in SummaryColumn order.
+const QStringList& SummaryColumnHeads();
+
+/// The text of one cell of the folder view: `number` is the row's 序号
+/// (from 1). An unreadable form shows its 序号, 简历检查, 修改时间 and 文件 only.
+QString SummaryText(const FormRecord& record, SummaryColumn column, int number);
+
+} // namespace velmora

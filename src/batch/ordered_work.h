@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace velmora {
+
+/// Limits of a RunInOrder run.
+struct OrderedWorkOptions {
+    /// Worker threads; 0: one per core.
+    unsigned threads = 0;
+    /// How many results may be finished ahead of the one delivered next;
+    /// 0: four per thread. Bounds the memory a long run holds.
+    std::size_t window = 0;
+};
+
+/// Runs `work(i)` for every i below `count` on worker threads and calls
+/// `deliver(i)` on the calling thread strictly in the order of i, each as
+/// soon as work(i) and every delivery before it are done. work(i) is only
+/// started while fewer than `window` results wait for delivery, so a caller
+/// may keep each result in slot i % window of a ring (see ForEachInOrder).
+/// `deliver` returns false to stop: no further work starts, work already
+/// running finishes and is not delivered. An exception thrown by work or
+/// deliver stops the run and is rethrown here once every thread has ended.
+/// Returns the number of results delivered.
+std::size_t RunInOrder(std::size_t count, const std::function<void(std::size_t)>& work,
+                       const std::function<bool(std::size_t)>& deliver, OrderedWorkOptions options = {});
+
+/// The window RunInOrder uses for `options`.
+std::size_t OrderedWorkWindow(const OrderedWorkOptions& options);
+
+/// RunInOrder with the results handed over: `work(i)` makes the result for
+/// item i on a worker thread, `deliver(i, result)` receives it on the calling
+/// thread in the order of i and returns false to stop.
+template <class Result>
+std::size_t ForEachInOrder(std::size_t count, const std::function<Result(std::size_t)>& work,
+                           const std::function<bool(std::size_t, Result&)>& deliver,
+                           OrderedWorkOptions options = {})
+{
+    const std::size_t window = OrderedWorkWindow(options);
+    options.window = window;
+    std::vector<std::optional<Result>> ring(window);
+    return RunInOrder(
+        count, [&](std::size_t i) { ring[i % window].emplace(work(i)); },
+        [&](std::size_t i) {
+            std::optional<Result>& slot = ring[i % window];
+            const bool goOn = deliver(i, *slot);
+            slot.reset();
+            return goOn;
+        },
+        options);
+}
+
+} // namespace velmora

@@ -1,0 +1,81 @@
+#include "batch/roster_csv.h"
+
+#include "document/error.h"
+
+#include <QSaveFile>
+
+namespace velmora {
+
+namespace {
+
+// RFC 4180: a field with a comma, quote or line break goes in quotes, its
+// quotes doubled.
+QByteArray csvField(const QString& text)
+{
+    QByteArray bytes = text.toUtf8();
+    if (!bytes.contains(',') && !bytes.contains('"') && !bytes.contains('\n') && !bytes.contains('\r'))
+        return bytes;
+    bytes.replace("\"", "\"\"");
+    return '"' + bytes + '"';
+}
+
+class CsvRosterWriter final : public RosterWriter {
+public:
+    explicit CsvRosterWriter(const QString& path) : file_(path)
+    {
+        if (!file_.open(QIODevice::WriteOnly))
+            fail();
+        file_.write("\xEF\xBB\xBF");
+        QStringList title(RosterColumnCount());
+        title[0] = kRosterTitle;
+        writeLine(title);
+        QStringList top, bottom;
+        for (const RosterHead& head : RosterHeads()) {
+            top.append(head.text);
+            if (head.subheads.isEmpty()) {
+                bottom.append(QString());
+                continue;
+            }
+            for (qsizetype i = 1; i < head.subheads.size(); ++i)
+                top.append(QString());
+            bottom.append(head.subheads);
+        }
+        writeLine(top);
+        writeLine(bottom);
+    }
+
+    void addRow(const FormRecord& record) override { writeLine(RosterCells(record, ++rows_)); }
+
+    void finish() override
+    {
+        if (!file_.commit())
+            fail();
+    }
+
+private:
+    void writeLine(const QStringList& cells)
+    {
+        QByteArray line;
+        for (qsizetype i = 0; i < cells.size(); ++i)
+            line += (i ? "," : "") + csvField(cells[i]);
+        file_.write(line + "\r\n");
+    }
+
+    [[noreturn]] void fail()
+    {
+        throw Error(
+            QStringLiteral("无法写入 %1：%2").arg(file_.fileName(), file_.errorString()).toStdString());
+    }
+
+    QSaveFile file_;
+    int rows_ = 0;
+};
+
+} // namespace
+
+std::unique_ptr<RosterWriter> CreateCsvRosterWriter(const QString& path)
+{
+    return std::make_unique<CsvRosterWriter>(path);
+}
+
+} // namespace velmora

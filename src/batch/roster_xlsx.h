@@ -1,0 +1,10 @@
+#pragma once
+
+#include "batch/roster.h"
+
+namespace velmora {
+
+/// The XLSX kind of RosterWriter::create (libxlsxwriter, constant memory).
+std::unique_ptr<RosterWriter> CreateXlsxRosterWriter(const QString& path);
+
+} // namespace velmora

@@ -1,0 +1,121 @@
+// "打印(&P)" in the main window, offscreen.
+#include "app/editor/editor_window.h"
+#include "app/main/main_window.h"
+#include "app/preview/print_preview_window.h"
+#include "document/field_table.h"
+
+#include "scripted_prompts.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace velmora;
+
+namespace {
+
+const QString kExample = QStringLiteral(VELMORA_SOURCE_DIR "/examples/张明远.lrm");
+
+PrintPreviewWindow* findPreview(const TFrmMain& window)
+{
+    for (QMdiSubWindow* sub : window.mdiArea()->subWindowList()) {
+        if (auto* preview = qobject_cast<PrintPreviewWindow*>(sub->widget()))
+            return preview;
+    }
+    return nullptr;
+}
+
+std::vector<GbkString> allTexts(const Form& form)
+{
+    std::vector<GbkString> texts;
+    for (const FieldSpec& field : textFields())
+        texts.push_back(form.text(field.control));
+    return texts;
+}
+
+TEST(PrintPreview, OpensBesideTheEditorAndLeavesTheFormAsItWas)
+{
+    ScriptedPrompts prompts;
+    TFrmMain window;
+    window.show();
+    TMDIChild* editor = window.OpenLrm(kExample);
+    ASSERT_NE(editor, nullptr);
+    const std::vector<GbkString> before = allTexts(*editor);
+
+    window.action(ActionId::PrintAction)->trigger();
+    PrintPreviewWindow* preview = findPreview(window);
+    ASSERT_NE(preview, nullptr) << prompts.messages.join('\n').toStdString();
+    EXPECT_TRUE(prompts.messages.isEmpty()) << prompts.messages.join('\n').toStdString();
+    EXPECT_EQ(preview->pageCount(), 2);
+    EXPECT_EQ(window.editorWindows().size(), 1);
+    EXPECT_EQ(allTexts(*editor), before);
+
+    // Not modal: the editor window can be worked on while the preview is open.
+    window.mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(editor->parentWidget()));
+    EXPECT_EQ(window.activeEditor(), editor);
+}
+
+TEST(PrintPreview, NavigatesFindsExportsAndCloses)
+{
+    ScriptedPrompts prompts;
+    TFrmMain window;
+    window.show();
+    ASSERT_NE(window.OpenLrm(kExample), nullptr);
+    window.action(ActionId::PrintAction)->trigger();
+    PrintPreviewWindow* preview = findPreview(window);
+    ASSERT_NE(preview, nullptr);
+
+    EXPECT_EQ(preview->currentPage(), 0);
+    preview->nextPage();
+    EXPECT_EQ(preview->currentPage(), 1);
+    preview->nextPage(); // stays on the last page
+    EXPECT_EQ(preview->currentPage(), 1);
+    preview->firstPage();
+    EXPECT_EQ(preview->currentPage(), 0);
+    preview->lastPage();
+    preview->previousPage();
+    EXPECT_EQ(preview->currentPage(), 0);
+
+    EXPECT_TRUE(preview->findText("李文静")); // a family member, on the back page
+    EXPECT_EQ(preview->currentPage(), 1);
+    EXPECT_TRUE(preview->findText("东江市规划局")); // first in the posts on the front
+    EXPECT_EQ(preview->currentPage(), 0);
+    EXPECT_TRUE(preview->findText("现任职务"));            // the label "现 任 职 务"
+    EXPECT_FALSE(preview->findText("中共东江市委组织部")); // the reporting unit is not printed
+
+    for (double zoom : {-1.0, 0.0, 2.0}) {
+        preview->setZoom(zoom);
+        EXPECT_EQ(preview->zoom(), zoom);
+    }
+
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("张明远.pdf");
+    prompts.paths << pdf;
+    preview->exportPdf();
+    EXPECT_EQ(prompts.dialogs, QStringList({"ExportPdfDialog"}));
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.read(5) == "%PDF-");
+
+    preview->findChild<QAction*>("ClosePreview")->trigger();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(findPreview(window), nullptr);
+    EXPECT_EQ(window.editorWindows().size(), 1);
+}
+
+TEST(PrintPreview, DoesNothingWithoutAnEditorWindow)
+{
+    ScriptedPrompts prompts;
+    TFrmMain window;
+    window.show();
+    window.action(ActionId::PrintAction)->trigger();
+    EXPECT_TRUE(window.mdiArea()->subWindowList().isEmpty());
+    EXPECT_TRUE(prompts.messages.isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,81 @@
+// "导入Word" and "导出Word" in the main window, on Qt's offscreen platform.
+
+#include "app/editor/editor_window.h"
+#include "app/main/main_window.h"
+#include "scripted_prompts.h"
+#include "word/word_document.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace velmora;
+
+namespace {
+
+class WordCommands : public testing::Test {
+protected:
+    void trigger(ActionId id) { window.action(id)->trigger(); }
+    bool checked(ActionId id) { return window.action(id)->isChecked(); }
+
+    QTemporaryDir dir;
+    ScriptedPrompts prompts;
+    TFrmMain window;
+};
+
+TEST_F(WordCommands, ExportProposesDateAndNameAndWritesTheActiveForm)
+{
+    TMDIChild* editor = window.NewDocument();
+    editor->setText("MemXingMing", gbk::fromUtf8("张明远"));
+    editor->setText("MemShengYue", "197005");
+    const QString path = dir.filePath(QStringLiteral("exported.docx"));
+    prompts.paths << path;
+    trigger(ActionId::ExportToWord);
+
+    EXPECT_EQ(prompts.dialogs, QStringList{QStringLiteral("SaveWordDialog")});
+    EXPECT_EQ(prompts.presets,
+              QStringList{gbk::toUnicode(editor->state.TodayText) + QStringLiteral("张明远")});
+    EXPECT_EQ(prompts.messages, QStringList{QStringLiteral("写入Word成功")});
+    EXPECT_EQ(WordDocument::open(path).cell(1, 1, 2).text(), QStringLiteral("张明远\r\a"));
+    EXPECT_TRUE(checked(ActionId::ExportToWord));
+    EXPECT_FALSE(checked(ActionId::ImportFromWord));
+
+    // Importing it opens a new window with the form, as a new form.
+    prompts.paths << path;
+    trigger(ActionId::ImportFromWord);
+    EXPECT_EQ(prompts.dialogs.last(), QStringLiteral("OpenWordDialog"));
+    ASSERT_EQ(window.editorWindows().size(), 2);
+    TMDIChild* imported = window.activeEditor();
+    ASSERT_NE(imported, editor);
+    EXPECT_EQ(gbk::toUtf8(imported->text("MemXingMing")), "张明远");
+    EXPECT_EQ(imported->state.EditMode, "add");
+    EXPECT_EQ(imported->caption(), QStringLiteral("MDIChild"));
+    EXPECT_EQ(prompts.messages.last(), QStringLiteral("文档中没有照片"));
+    EXPECT_TRUE(checked(ActionId::ImportFromWord));
+    EXPECT_FALSE(checked(ActionId::ExportToWord));
+}
+
+TEST_F(WordCommands, MissingDocumentOpensNothing)
+{
+    const QString missing = dir.filePath(QStringLiteral("missing.docx"));
+    prompts.paths << missing;
+    trigger(ActionId::ImportFromWord);
+    EXPECT_EQ(prompts.messages, QStringList{missing + QStringLiteral(" 不存在，请检查！")});
+    EXPECT_TRUE(window.editorWindows().isEmpty());
+}
+
+TEST_F(WordCommands, CancelledOrWithoutFormNothingIsWritten)
+{
+    trigger(ActionId::ExportToWord); // no editor window: no dialog either
+    EXPECT_TRUE(prompts.dialogs.isEmpty());
+    window.NewDocument();
+    trigger(ActionId::ExportToWord); // cancelled
+    EXPECT_EQ(prompts.dialogs.size(), 1);
+    EXPECT_TRUE(prompts.messages.isEmpty());
+    EXPECT_TRUE(QDir(dir.path()).isEmpty());
+    EXPECT_TRUE(checked(ActionId::ExportToWord)); // the mark is set before the dialog
+}
+
+} // namespace

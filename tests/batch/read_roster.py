@@ -1,0 +1,27 @@
+"""Prints what openpyxl, a reader that is not ours, reads from a roster
+.xlsx, as JSON: every row's cell values, the merged ranges, the frozen
+cell, the page setup and the column widths. Usage: read_roster.py FILE.xlsx"""
+
+import json
+import sys
+
+from openpyxl import load_workbook
+from openpyxl.utils import get_column_letter
+
+book = load_workbook(sys.argv[1])
+sheet = book.worksheets[0]
+rows = [[cell for cell in row] for row in sheet.iter_rows(values_only=True)]
+widths = [sheet.column_dimensions[get_column_letter(i)].width for i in range(1, sheet.max_column + 1)]
+print(json.dumps({
+    "sheets": len(book.worksheets),
+    "rows": rows,
+    "merged": sorted(str(r) for r in sheet.merged_cells.ranges),
+    "freeze": sheet.freeze_panes,
+    "orientation": sheet.page_setup.orientation,
+    "paper": sheet.page_setup.paperSize,
+    # An absent fitToWidth is 1, the default of the format.
+    "fit_width": 1 if sheet.page_setup.fitToWidth is None else int(sheet.page_setup.fitToWidth),
+    "fit_height": None if sheet.page_setup.fitToHeight is None else int(sheet.page_setup.fitToHeight),
+    "fit_to_page": sheet.sheet_properties.pageSetUpPr.fitToPage,
+    "widths": widths,
+}, ensure_ascii=False, default=str))

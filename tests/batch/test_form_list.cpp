@@ -1,0 +1,83 @@
+#include "batch/form_list.h"
+
+#include "document/error.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace velmora;
+
+namespace {
+
+void touch(const QString& path)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+}
+
+} // namespace
+
+TEST(AgendaOrder, ListedNamesFirstThenTheRestByName)
+{
+    struct Case {
+        QStringList names, order, expected;
+    };
+    const Case cases[] = {
+        {{"b.lrm", "a.lrm", "c.lrm"}, {}, {"a.lrm", "b.lrm", "c.lrm"}},
+        {{"b.lrm", "a.lrm", "c.lrm"}, {"c.lrm", "a.lrm"}, {"c.lrm", "a.lrm", "b.lrm"}},
+        {{"a.lrm"}, {"gone.lrm", "a.lrm"}, {"a.lrm"}},
+        // Chinese names in pinyin order, numbers by value.
+        {{"张三.lrm", "李四.lrm", "王五.lrm"}, {}, {"李四.lrm", "王五.lrm", "张三.lrm"}},
+        {{"10.lrm", "9.lrm", "100.lrm"}, {}, {"9.lrm", "10.lrm", "100.lrm"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ApplyAgendaOrder(c.names, c.order), c.expected) << c.names.join(' ').toStdString();
+}
+
+TEST(AgendaOrder, FileRoundTripsAndToleratesBomAndBlankLines)
+{
+    QTemporaryDir dir;
+    EXPECT_TRUE(ReadAgendaOrder(dir.path()).isEmpty());
+    WriteAgendaOrder(dir.path(), {"王五.lrm", "sub/李四.lrm"});
+    EXPECT_EQ(ReadAgendaOrder(dir.path()), QStringList({"王五.lrm", "sub/李四.lrm"}));
+
+    QFile file(dir.filePath(kAgendaOrderFileName));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("\xEF\xBB\xBF"
+               "b.lrm\r\n\r\n  a.lrm  \n");
+    file.close();
+    EXPECT_EQ(ReadAgendaOrder(dir.path()), QStringList({"b.lrm", "a.lrm"}));
+}
+
+TEST(FolderForms, ListsLrmFilesInAgendaOrderOptionallyWithSubfolders)
+{
+    QTemporaryDir dir;
+    for (const char* name :
+         {"b.lrm", "a.LRM", "c.lrm", "notes.txt", "a.Pic", "sub/d.lrm", "sub/deeper/e.lrm"})
+        touch(dir.filePath(name));
+    EXPECT_EQ(ListFolderForms(dir.path()), QStringList({"a.LRM", "b.lrm", "c.lrm"}));
+    EXPECT_EQ(ListFolderForms(dir.path(), true),
+              QStringList({"a.LRM", "b.lrm", "c.lrm", "sub/d.lrm", "sub/deeper/e.lrm"}));
+
+    WriteAgendaOrder(dir.path(), {"sub/d.lrm", "c.lrm"});
+    EXPECT_EQ(ListFolderForms(dir.path(), true),
+              QStringList({"sub/d.lrm", "c.lrm", "a.LRM", "b.lrm", "sub/deeper/e.lrm"}));
+    EXPECT_EQ(ListFolderForms(dir.path()), QStringList({"c.lrm", "a.LRM", "b.lrm"}));
+
+    EXPECT_THROW(ListFolderForms(dir.filePath("missing")), Error);
+}
+
+TEST(FolderForms, ArgumentsKeepTheirOrderAndFoldersExpandInPlace)
+{
+    QTemporaryDir dir;
+    for (const char* name : {"folder/y.lrm", "folder/x.lrm", "z.lrm"})
+        touch(dir.filePath(name));
+    const QString folder = dir.filePath("folder");
+    EXPECT_EQ(ExpandFormArguments({dir.filePath("z.lrm"), folder, dir.filePath("missing.lrm")}),
+              QStringList({dir.filePath("z.lrm"), folder + "/x.lrm", folder + "/y.lrm",
+                           dir.filePath("missing.lrm")}));
+}

@@ -1,0 +1,151 @@
+#include "batch/roster.h"
+
+#include "batch_fixtures.h"
+#include "document/error.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+using namespace velmora;
+
+namespace {
+
+const char* const kHeads[] = {"序号",         "姓名",     "性别",
+                              "民族",         "出生年月", "年龄",
+                              "籍贯",         "入党时间", "参加工作时间",
+                              "全日制教育",   nullptr,    "毕业院校系及专业",
+                              "在职教育",     nullptr,    "毕业院校系及专业",
+                              "专业技术职务", "现任职务", "拟任职务",
+                              "拟免职务"};
+
+std::vector<FormRecord> twoForms(const QTemporaryDir& dir)
+{
+    writeForm(dir.filePath("a.lrm"));
+    writeForm(dir.filePath("b.lrm"),
+              {{"MemXingMing", "李四"}, {"MemShengYue", "1981.11"}, {"MemXianRen", "科长, 兼\"主任\""}});
+    return {ReadFormRecord(dir.filePath("a.lrm"), false), ReadFormRecord(dir.filePath("b.lrm"), false)};
+}
+
+void writeRoster(const QString& path, const std::vector<FormRecord>& records)
+{
+    const auto writer = RosterWriter::create(path);
+    for (const FormRecord& record : records)
+        writer->addRow(record);
+    writer->finish();
+}
+
+nlohmann::json readXlsx(const QString& path)
+{
+    QProcess python;
+    python.start(QStringLiteral(VELMORA_PYTHON_OPENPYXL), {QStringLiteral(VELMORA_READ_ROSTER), path});
+    python.waitForFinished(60000);
+    const QByteArray out = python.readAllStandardOutput();
+    if (python.exitCode() != 0)
+        ADD_FAILURE() << python.readAllStandardError().toStdString();
+    return nlohmann::json::parse(out.toStdString(), nullptr, false);
+}
+
+bool openpyxlAvailable()
+{
+    return !QStringLiteral(VELMORA_PYTHON_OPENPYXL).isEmpty();
+}
+
+} // namespace
+
+TEST(Roster, XlsxHoldsEveryValueInItsCellAndIsSetUpForPrinting)
+{
+    if (!openpyxlAvailable())
+        GTEST_SKIP() << "python3-openpyxl is not installed (scripts/install-deps.sh installs it)";
+    QTemporaryDir dir;
+    const QString path = dir.filePath("花名册.xlsx");
+    writeRoster(path, twoForms(dir));
+    const nlohmann::json book = readXlsx(path);
+    ASSERT_FALSE(book.is_discarded());
+
+    const auto& rows = book["rows"];
+    ASSERT_EQ(rows.size(), 5u);
+    EXPECT_EQ(rows[0][0], "干部花名册");
+    for (std::size_t c = 0; c < std::size(kHeads); ++c) {
+        if (kHeads[c]) {
+            EXPECT_EQ(rows[1][c], kHeads[c]) << "column " << c;
+        }
+    }
+    EXPECT_EQ(rows[2][9], "学历");
+    EXPECT_EQ(rows[2][10], "学位");
+    EXPECT_EQ(rows[2][12], "学历");
+    EXPECT_EQ(rows[2][13], "学位");
+    const nlohmann::json expectedA = {1,
+                                      "张明远",
+                                      "男",
+                                      "汉族",
+                                      "1970.05",
+                                      54,
+                                      "江苏东江",
+                                      "1992.06",
+                                      "1992.07",
+                                      "大学",
+                                      "工学学士",
+                                      "东江大学城市规划专业",
+                                      "研究生",
+                                      "管理学硕士",
+                                      "东江大学公共管理专业",
+                                      "高级工程师",
+                                      "东江市规划局副局长",
+                                      "东江市规划局局长",
+                                      "东江市规划局副局长"};
+    EXPECT_EQ(rows[3], expectedA);
+    EXPECT_EQ(rows[4][0], 2);
+    EXPECT_EQ(rows[4][1], "李四");
+    EXPECT_EQ(rows[4][4], "1981.11");
+    EXPECT_EQ(rows[4][5], 43);
+    EXPECT_EQ(rows[4][16], "科长, 兼\"主任\"");
+
+    const auto& merged = book["merged"];
+    for (const char* range : {"A1:S1", "J2:K2", "M2:N2", "A2:A3", "L2:L3", "S2:S3"})
+        EXPECT_NE(std::find(merged.begin(), merged.end(), range), merged.end()) << range;
+    EXPECT_EQ(book["freeze"], "A4");
+    EXPECT_EQ(book["orientation"], "landscape");
+    EXPECT_EQ(book["paper"], 9);
+    EXPECT_EQ(book["fit_width"], 1);
+    EXPECT_EQ(book["fit_height"], 0);
+    EXPECT_EQ(book["fit_to_page"], true);
+    // Widths follow the texts: the posts are wider than 性别.
+    EXPECT_GT(book["widths"][16].get<double>(), book["widths"][2].get<double>() * 2);
+}
+
+TEST(Roster, CsvIsUtf8WithBomAndQuotesWhatNeedsIt)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("花名册.csv");
+    writeRoster(path, twoForms(dir));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    ASSERT_EQ(lines.size(), 6); // title, two head rows, two forms, and the end
+    EXPECT_TRUE(lines[0].startsWith("\xEF\xBB\xBF干部花名册,,"));
+    EXPECT_TRUE(lines[1].startsWith("序号,姓名,性别,民族,出生年月,年龄,籍贯,入党时间,参加工作时间,全日制教育,"
+                                    ",毕业院校系及专业,在职教育,,"));
+    EXPECT_EQ(lines[2], ",,,,,,,,,学历,学位,,学历,学位,,,,,\r");
+    EXPECT_EQ(
+        lines[3],
+        "1,张明远,男,汉族,1970.05,54,江苏东江,1992.06,1992.07,大学,工学学士,东江大学城市规划专业,研究生,"
+        "管理学硕士,东江大学公共管理专业,高级工程师,东江市规划局副局长,东江市规划局局长,"
+        "东江市规划局副局长\r");
+    EXPECT_TRUE(lines[4].contains(",\"科长, 兼\"\"主任\"\"\",")) << lines[4].toStdString();
+}
+
+TEST(Roster, NothingIsLeftBehindWithoutFinishAndOtherKindsAreRefused)
+{
+    QTemporaryDir dir;
+    for (const char* name : {"r.xlsx", "r.csv"}) {
+        const auto writer = RosterWriter::create(dir.filePath(name));
+        writer->addRow(ReadFormRecord(exampleForm(), false));
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList());
+    EXPECT_THROW(RosterWriter::create(dir.filePath("r.ods")), Error);
+    EXPECT_THROW(RosterWriter::create(dir.filePath("missing/r.csv")), Error);
+}
