@@ -30,28 +30,28 @@ std::size_t maxFieldCharacters(const FieldSpec& field)
     return field.height >= kBoxHeight ? kMaxBoxCharacters : kMaxCellCharacters;
 }
 
-void checkFieldLength(std::string_view control, std::string_view text)
+std::optional<QString> fieldLengthFault(std::string_view control, std::string_view text)
 {
     const auto fields = textFields();
     const auto field = std::ranges::find(fields, control, &FieldSpec::control);
     if (field == fields.end() || text.size() <= maxFieldCharacters(*field))
-        return; // no more characters than bytes
+        return std::nullopt; // no more characters than bytes
     const std::size_t count = characterCount(text);
     const std::size_t limit = maxFieldCharacters(*field);
     if (count <= limit)
-        return;
-    throw Error(QStringLiteral("“%1”（%2）有 %3 个字符，超过了此栏的上限 %4 个字符")
-                    .arg(QString::fromUtf8(field->label.data(), qsizetype(field->label.size())).simplified(),
-                         QString::fromUtf8(control.data(), qsizetype(control.size())))
-                    .arg(count)
-                    .arg(limit)
-                    .toStdString());
+        return std::nullopt;
+    return QStringLiteral("“%1”（%2）有 %3 个字符，超过了此栏的上限 %4 个字符")
+        .arg(QString::fromUtf8(field->label.data(), qsizetype(field->label.size())).simplified(),
+             QString::fromUtf8(control.data(), qsizetype(control.size())))
+        .arg(count)
+        .arg(limit);
 }
 
 void checkFieldLimits(const Form& form)
 {
     for (const FieldSpec& field : textFields())
-        checkFieldLength(field.control, form.text(field.control));
+        if (const auto fault = fieldLengthFault(field.control, form.text(field.control)))
+            throw Error(fault->toStdString());
 }
 
 } // namespace velmora

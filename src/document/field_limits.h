@@ -3,7 +3,10 @@
 #include "document/field_table.h"
 #include "document/form.h"
 
+#include <QString>
+
 #include <cstddef>
+#include <optional>
 #include <string_view>
 
 namespace velmora {
@@ -20,11 +23,12 @@ inline constexpr std::size_t kMaxCellCharacters = 2'000;
 /// may hold.
 std::size_t maxFieldCharacters(const FieldSpec& field);
 
-/// Throws velmora::Error naming the field (its label and control) when
-/// `text` holds more characters than the control may.
-void checkFieldLength(std::string_view control, std::string_view text);
+/// The message naming the field (its label and control) when `text` holds
+/// more characters than the control may; nothing otherwise.
+std::optional<QString> fieldLengthFault(std::string_view control, std::string_view text);
 
-/// checkFieldLength for every text control of the form.
+/// Throws velmora::Error with the fieldLengthFault of the first control of
+/// the form that holds too many characters.
 void checkFieldLimits(const Form& form);
 
 } // namespace velmora

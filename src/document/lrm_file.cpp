@@ -20,7 +20,7 @@ namespace {
 const GbkString& item(const std::vector<GbkString>& items, std::size_t index)
 {
     if (index >= items.size())
-        throw Error("List index out of bounds (" + std::to_string(index) + ")");
+        throw DamagedFileError("List index out of bounds (" + std::to_string(index) + ")");
     return items[index];
 }
 
@@ -30,10 +30,12 @@ const lrm::PlainField* plainField(int field)
     return found == lrm::kPlainFields.end() ? nullptr : &*found;
 }
 
-// Sets a control from the record, refusing a text beyond the control's limit.
+// Sets a control from the record; a text beyond the control's limit is no
+// real form's.
 void setField(Form& form, std::string_view control, const GbkString& text)
 {
-    checkFieldLength(control, text);
+    if (const auto fault = fieldLengthFault(control, text))
+        throw DamagedFileError(fault->toStdString());
     form.setText(control, text);
 }
 
