@@ -12,4 +12,12 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+/// A file whose content could not be read completely: a record that breaks
+/// off, a picture that does not decode. The text is the reader's own; the
+/// windows name the file and say it is damaged before it.
+class DamagedFileError : public Error {
+public:
+    using Error::Error;
+};
+
 } // namespace velmora

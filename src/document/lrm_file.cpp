@@ -21,7 +21,7 @@ namespace {
 const GbkString& item(const std::vector<GbkString>& items, std::size_t index)
 {
     if (index >= items.size())
-        throw Error("List index out of bounds (" + std::to_string(index) + ")");
+        throw DamagedFileError("List index out of bounds (" + std::to_string(index) + ")");
     return items[index];
 }
 
@@ -97,7 +97,8 @@ void ParseLrmText(Form& form, std::string_view text)
         if (const auto* plain = plainField(field)) {
             const GbkString& value = item(fields, field);
             form.setText(plain->control, plain->dropPoints ? DeleteAll(value, '.') : value);
-        } else if (const auto education = std::ranges::find(lrm::kEducationLists, field, &lrm::EducationList::field);
+        } else if (const auto education =
+                       std::ranges::find(lrm::kEducationLists, field, &lrm::EducationList::field);
                    education != lrm::kEducationLists.end()) {
             readEducationList(form, *education, item(fields, field));
         } else {
@@ -149,7 +150,8 @@ LrmLoadReport LoadLrmFile(Form& form, const QString& path)
         return report;
     std::optional<Photo> photo = form.photo();
     try {
-        LoadPhotoFromStream(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), photo);
+        LoadPhotoFromStream(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+                            photo);
     } catch (const Error&) {
         photo.reset();
     }

@@ -63,9 +63,9 @@ QImage decodePicture(PhotoKind kind, std::string_view bytes)
     throw Error("Unknown picture kind.");
 }
 
-[[noreturn]] void refuseFile(const QString& path, const std::string& reason)
+template <class Failure = Error> [[noreturn]] void refuseFile(const QString& path, const std::string& reason)
 {
-    throw Error(QDir::toNativeSeparators(path).toStdString() + ": " + reason);
+    throw Failure(QDir::toNativeSeparators(path).toStdString() + ": " + reason);
 }
 
 } // namespace
@@ -128,7 +128,7 @@ Photo LoadPhotoFile(const QString& path)
     try {
         return Photo{*kind, decodePicture(*kind, std::string_view(bytes.constData(), bytes.size()))};
     } catch (const Error& error) {
-        refuseFile(path, error.what());
+        refuseFile<DamagedFileError>(path, error.what());
     }
 }
 

@@ -252,7 +252,11 @@ private slots:
         file.close();
         prompts->paths = {damaged};
         QTest::mouseDClick(photo, Qt::LeftButton);
-        QCOMPARE(prompts->messages.size(), 1);
+        QCOMPARE(prompts->errors.size(), 1);
+        QVERIFY2(
+            prompts->errors[0].startsWith(QStringLiteral("文件 %1 已损坏，无法完整读取：").arg(damaged)) &&
+                !prompts->errors[0].contains(damaged + u':'),
+            qPrintable(prompts->errors[0]));
         QVERIFY(editor->photo());
         QCOMPARE(editor->photo()->image.size(), QSize(300, 400));
     }

@@ -3,6 +3,7 @@
 #include "app/editor/editor_page.h"
 #include "app/prompts/file_dialogs.h"
 #include "app/prompts/user_prompts.h"
+#include "document/error.h"
 #include "document/field_table.h"
 #include "document/gbk.h"
 #include "document/lrm_file.h"
@@ -233,14 +234,23 @@ void TMDIChild::OpenDocument(const QString& path)
         setCaption(path);
         try {
             loadWarning = lrmLoadWarning(LoadLrmFile(*this, path));
-        } catch (...) {
+        } catch (const DamagedFileError& error) {
             // What the reading filled in is what the file held, not an edit.
-            setModified(false);
-            throw;
+            // The window shows maximised as any other, not at its design
+            // size among maximised ones.
+            showStarted();
+            throw Error(damagedFileMessage(path, error).toStdString());
         }
         state.EditMode = kEditModeEdit;
         state.FileName = path;
     }
+    showStarted();
+    if (!loadWarning.isEmpty())
+        userPrompts().showMessage(this, loadWarning);
+}
+
+void TMDIChild::showStarted()
+{
     QScrollArea* front = scrollBox(Page::Front);
     front->horizontalScrollBar()->setValue(0);
     front->verticalScrollBar()->setValue(0);
@@ -251,8 +261,6 @@ void TMDIChild::OpenDocument(const QString& path)
     else
         showMaximized();
     setModified(false);
-    if (!loadWarning.isEmpty())
-        userPrompts().showMessage(this, loadWarning);
 }
 
 QString TMDIChild::chooseSavePath()
@@ -326,7 +334,16 @@ void TMDIChild::Image1DblClick()
 {
     const QString path = userPrompts().chooseFile(this, dialogs::OpenPictureDialog, QString());
     if (!path.isEmpty())
+        loadPhotoFrom(path);
+}
+
+void TMDIChild::loadPhotoFrom(const QString& path)
+{
+    try {
         setPhoto(LoadPhotoFile(path));
+    } catch (const DamagedFileError& error) {
+        throw Error(damagedFileMessage(path, error).toStdString());
+    }
 }
 
 int TMDIChild::resumeVisualLineCount() const

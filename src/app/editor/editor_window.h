@@ -54,6 +54,9 @@ public:
 
     /// Lets the user pick a picture file for the photo.
     void Image1DblClick();
+    /// The photo from a picture file; one that cannot be read throws and
+    /// leaves the former photo.
+    void loadPhotoFrom(const QString& path);
 
     /// True while the form has changes that were not saved.
     bool isModified() const { return modified_; }
@@ -82,6 +85,8 @@ private:
     void buildPage(Page page);
     void scaleFrontPage(int numerator, int denominator);
     void applyHangingIndent();
+    /// Front page at its top-left corner, maximised, unchanged.
+    void showStarted();
     void setModified(bool modified);
     void updateWindowTitle();
     bool finishSave(bool written, const LrmWriteReport& report);

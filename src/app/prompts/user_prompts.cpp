@@ -130,6 +130,15 @@ void runGuarded(QWidget* parent, const std::function<void()>& command)
     }
 }
 
+QString damagedFileMessage(const QString& path, const std::exception& error)
+{
+    const QString file = QDir::toNativeSeparators(path);
+    QString reason = QString::fromUtf8(error.what());
+    if (reason.startsWith(file + QStringLiteral(": ")))
+        reason.remove(0, file.size() + 2);
+    return QStringLiteral("文件 %1 已损坏，无法完整读取：%2").arg(file, reason);
+}
+
 void PromptMessageSink::showMessage(const GbkString& text)
 {
     userPrompts().showMessage(parent_, gbk::toUnicode(text));

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <exception>
 #include <functional>
 
 class QWidget;
@@ -54,6 +55,10 @@ void setUserPrompts(UserPrompts* prompts);
 /// The program's default error handler: runs `command` and shows the text of
 /// any error that escapes it in a message box; the program goes on.
 void runGuarded(QWidget* parent, const std::function<void()>& command);
+
+/// "文件 X 已损坏，无法完整读取：…": the file named and said to be damaged
+/// before the reader's own text (which may name the file itself first).
+QString damagedFileMessage(const QString& path, const std::exception& error);
 
 /// Messages of core operations, shown as message boxes.
 class PromptMessageSink final : public MessageSink {
