@@ -99,8 +99,12 @@ class PrinterSink final : public PageSink {
 public:
     PrinterSink(const PrinterOptions& options, const QString& jobName) : printer_(QPrinter::HighResolution)
     {
-        if (QPrinterInfo::printerInfo(options.queue).isNull())
+        const QPrinterInfo queue = QPrinterInfo::printerInfo(options.queue);
+        if (queue.isNull())
             throw Error("no printer queue named \"" + options.queue.toStdString() + "\"");
+        if (options.duplex && !queue.supportedDuplexModes().contains(QPrinter::DuplexLongSide))
+            printErr("velmora-cli print: warning: " + options.queue.toStdString() +
+                     " cannot print on both sides; printing on one\n");
         printer_.setPrinterName(options.queue);
         printer_.setDocName(jobName);
         printer_.setCopyCount(options.copies);
