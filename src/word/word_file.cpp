@@ -1,6 +1,7 @@
 #include "word/word_file.h"
 
 #include "document/error.h"
+#include "document/file_path.h"
 #include "word/mhtml.h"
 #include "word/zip_archive.h"
 
@@ -138,12 +139,12 @@ Sniffed sniff(std::string_view bytes)
 
 std::string displayName(const QString& path)
 {
-    return QDir::toNativeSeparators(path).toStdString();
+    return displayPath(path).toStdString();
 }
 
 [[noreturn]] void refuse(const QString& path, const std::string& kind)
 {
-    const std::string name = "“" + QFileInfo(path).fileName().toStdString() + "”";
+    const std::string name = "“" + displayPath(QFileInfo(path).fileName()).toStdString() + "”";
     throw Error("不是Word文档：" + name + (kind.empty() ? "的内容无法识别" : "是一个" + kind));
 }
 
