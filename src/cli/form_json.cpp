@@ -34,8 +34,7 @@ void formFromJson(const nlohmann::json& object, Form& form)
     }
     for (const FieldSpec& field : textFields()) {
         const auto found = object.find(std::string(field.control));
-        form.setText(field.control,
-                     found == object.end() ? GbkString() : gbk::fromUtf8(found->get<std::string>()));
+        form.setText(field.control, found == object.end() ? GbkString() : gbk::fromUtf8(found->get<std::string>()));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "word/word_file.h"
 
 #include "document/error.h"
+#include "document/file_path.h"
 #include "word/zip_archive.h"
 
 #include <QDir>
@@ -38,7 +39,7 @@ bool hasOoxmlName(const QString& path)
 
 std::string displayName(const QString& path)
 {
-    return QDir::toNativeSeparators(path).toStdString();
+    return displayPath(path).toStdString();
 }
 
 } // namespace
