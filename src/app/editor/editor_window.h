@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/field_table.h"
+#include "document/file_system.h"
 #include "document/form.h"
 
 #include <QWidget>
@@ -90,6 +91,9 @@ private:
     void setModified(bool modified);
     void updateWindowTitle();
     bool finishSave(bool written, const LrmWriteReport& report);
+    /// False when the form's file changed on disk since this window read or
+    /// saved it and the user does not want it overwritten.
+    bool mayOverwriteFile();
     /// Asks whether to save a changed form; false keeps the window open.
     bool maybeSave();
     QString chooseSavePath();
@@ -104,6 +108,7 @@ private:
     std::vector<ZoomedWidget> frontWidgets_;
     QString caption_;
     bool modified_ = false;
+    FileStatus fileOnDisk_; // FileName as this window last read or wrote it
 };
 
 } // namespace velmora
