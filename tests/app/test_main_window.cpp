@@ -122,6 +122,7 @@ private slots:
         row("ReplaceJL2", "Tools", "替换简历空格", "替换简历空格", "", true);
         row("FileSaveAs1", "File", "另存为", "另存为", "", true);
         row("FileNew1", "File", "新建", "", "Ctrl+N", true);
+        row("FolderOpen1", "File", "打开文件夹…", "打开文件夹，列出其中的任免表", "", true);
     }
     void actionTable()
     {
@@ -136,7 +137,7 @@ private slots:
 
         // The main window's own actions, in the order of the table.
         const QList<QAction*> actions = window->findChildren<QAction*>(QString(), Qt::FindDirectChildrenOnly);
-        QCOMPARE(actions.size(), 34);
+        QCOMPARE(actions.size(), 35);
         QAction* action = actions[order];
         QCOMPARE(action->objectName(), QString::fromLatin1(QTest::currentDataTag()));
         QCOMPARE(action->property("category").toString(), category);
@@ -175,7 +176,7 @@ private slots:
         QTest::addColumn<QStringList>("entries");
         QTest::newRow("File1")
             << QStringLiteral("文件(&F)")
-            << QStringList{"FileOpen1",   "-",          "FileNew1", "-",           "FileSave1",
+            << QStringList{"FileOpen1",   "FolderOpen1", "-",        "FileNew1", "-",           "FileSave1",
                            "FileSaveAs1", "FileClose1", "-",        "PrintAction", "PrinterSetupAction",
                            "RecentFiles", "-",          "FileExit1"};
         QTest::newRow("View1") << QStringLiteral("查看(&V)")
@@ -238,6 +239,7 @@ private slots:
             entries << (action->isSeparator() ? QStringLiteral("-") : button->objectName());
         }
         QCOMPARE(entries, (QStringList{"ToolButtonOpen",
+                                       "ToolButtonOpenFolder",
                                        "ToolButtonNew",
                                        "ToolButtonSave",
                                        "ToolButtonSaveAs",

@@ -52,6 +52,8 @@ constexpr std::array<ActionSpec, kActionCount> kActions{{
     {ReplaceJL2, "ReplaceJL2", Command, "Tools", "替换简历空格", "替换简历空格", 34, "", false, 0, false},
     {FileSaveAs1, "FileSaveAs1", Command, "File", "另存为", "另存为", 32, "", false, 0, false},
     {FileNew1, "FileNew1", Command, "File", "新建", "", 6, "Ctrl+N", false, 0, false},
+    {FolderOpen1, "FolderOpen1", Command, "File", "打开文件夹…", "打开文件夹，列出其中的任免表", 35, "", false, 0,
+     false},
 }};
 
 constexpr bool inIdOrder()
@@ -70,7 +72,7 @@ constexpr MenuEntry entry(ActionId id)
 constexpr MenuEntry kSeparator = kMenuSeparator;
 
 constexpr std::array kFileMenu{
-    entry(FileOpen1),   kSeparator,        entry(FileNew1), kSeparator,         entry(FileSave1),
+    entry(FileOpen1),   entry(FolderOpen1), kSeparator,        entry(FileNew1), kSeparator,         entry(FileSave1),
     entry(FileSaveAs1), entry(FileClose1), kSeparator,      entry(PrintAction), entry(PrinterSetupAction),
     kSeparator,         entry(FileExit1)};
 constexpr std::array kViewMenu{
@@ -106,6 +108,7 @@ constexpr ToolbarEntry kBarSeparator{ToolbarEntry::Separator};
 
 constexpr std::array kToolbar{
     button(FileOpen1, "ToolButtonOpen"),
+    button(FolderOpen1, "ToolButtonOpenFolder"),
     button(FileNew1, "ToolButtonNew"),
     button(FileSave1, "ToolButtonSave"),
     button(FileSaveAs1, "ToolButtonSaveAs"),
