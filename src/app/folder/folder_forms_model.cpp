@@ -19,6 +19,15 @@ namespace {
 // Long enough to take a save's temporary file and rename as one change.
 constexpr int kRefreshDelayMs = 50;
 
+constexpr qsizetype kFilesPerWatcher = 256;
+
+constexpr int kShowIntervalMs = 100;
+
+QStringList watchedPaths(const QFileSystemWatcher& watcher)
+{
+    return watcher.files() + watcher.directories();
+}
+
 } // namespace
 
 FolderFormsModel::FolderFormsModel(const QString& folder, QObject* parent)
@@ -31,14 +40,18 @@ FolderFormsModel::FolderFormsModel(const QString& folder, QObject* parent)
             refresh();
         } catch (const Error&) {
             // The folder is gone or unreadable: so are its forms.
+            showReadRows();
             beginResetModel();
             rows_.clear();
             reindex();
             endResetModel();
         }
     });
-    connect(&watcher_, &QFileSystemWatcher::directoryChanged, &refreshTimer_, qOverload<>(&QTimer::start));
-    connect(&watcher_, &QFileSystemWatcher::fileChanged, &refreshTimer_, qOverload<>(&QTimer::start));
+    showTimer_.setSingleShot(true);
+    showTimer_.setInterval(kShowIntervalMs);
+    connect(&showTimer_, &QTimer::timeout, this, &FolderFormsModel::showReadRows);
+    connect(&folderWatcher_, &QFileSystemWatcher::directoryChanged, &refreshTimer_,
+            qOverload<>(&QTimer::start));
     refresh();
 }
 
@@ -74,6 +87,7 @@ FolderFormsModel::Row FolderFormsModel::unreadRow(const QString& path, const QSt
 void FolderFormsModel::refresh()
 {
     const QStringList listed = ListFolderForms(folder_, recursive_);
+    showReadRows(); // while the rows still stand where they were read
 
     // Rows of forms that are gone leave, from the bottom up.
     const QSet<QString> kept(listed.cbegin(), listed.cend());
@@ -128,30 +142,35 @@ void FolderFormsModel::refresh()
 
 void FolderFormsModel::watchFolder()
 {
-    QStringList paths{folder_};
+    QStringList folders{folder_};
     if (recursive_) {
-        QDirIterator folders(folder_, QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-        while (folders.hasNext())
-            paths << folders.next();
+        QDirIterator below(folder_, QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (below.hasNext())
+            folders << below.next();
     }
-    // Files too: a form rewritten in place changes no folder.
+    if (watchedPaths(folderWatcher_) != folders) {
+        if (const QStringList watched = watchedPaths(folderWatcher_); !watched.isEmpty())
+            folderWatcher_.removePaths(watched);
+        folderWatcher_.addPaths(folders);
+    }
+
+    // Files too: a form rewritten in place changes no folder. A watcher
+    // lets go of a file that is replaced, so the set is compared afresh.
+    QStringList files;
     for (const Row& row : rows_)
-        paths << row.record.path;
-    const QStringList watched = watcher_.files() + watcher_.directories();
-    const QSet<QString> wanted(paths.cbegin(), paths.cend());
-    QStringList gone;
-    for (const QString& path : watched)
-        if (!wanted.contains(path))
-            gone << path;
-    if (!gone.isEmpty())
-        watcher_.removePaths(gone);
-    const QSet<QString> have(watched.cbegin(), watched.cend());
-    QStringList added;
-    for (const QString& path : paths)
-        if (!have.contains(path))
-            added << path;
-    if (!added.isEmpty())
-        watcher_.addPaths(added); // what the system cannot watch stays unwatched
+        files << row.record.path;
+    QStringList watched;
+    for (const auto& watcher : fileWatchers_)
+        watched += watcher->files();
+    if (QSet<QString>(watched.cbegin(), watched.cend()) == QSet<QString>(files.cbegin(), files.cend()))
+        return;
+    fileWatchers_.clear();
+    for (qsizetype first = 0; first < files.size(); first += kFilesPerWatcher) {
+        auto watcher = std::make_unique<QFileSystemWatcher>();
+        watcher->addPaths(files.mid(first, kFilesPerWatcher)); // what the system cannot watch stays unwatched
+        connect(watcher.get(), &QFileSystemWatcher::fileChanged, &refreshTimer_, qOverload<>(&QTimer::start));
+        fileWatchers_.push_back(std::move(watcher));
+    }
 }
 
 void FolderFormsModel::startReading(const std::vector<int>& rows)
@@ -187,8 +206,6 @@ void FolderFormsModel::startReading(const std::vector<int>& rows)
 
 void FolderFormsModel::takeResults(QFutureWatcher<ReadResult>* reading, int begin, int end)
 {
-    int first = rowCount();
-    int last = -1;
     for (int i = begin; i < end; ++i) {
         ReadResult result = reading->resultAt(i);
         const int row = rowOf(result.record.label);
@@ -198,12 +215,21 @@ void FolderFormsModel::takeResults(QFutureWatcher<ReadResult>* reading, int begi
         readCount_ += entry.read ? 0 : 1;
         entry.record = std::move(result.record);
         entry.read = true;
-        first = std::min(first, row);
-        last = std::max(last, row);
+        unshownFirst_ = unshownFirst_ < 0 ? row : std::min(unshownFirst_, row);
+        unshownLast_ = std::max(unshownLast_, row);
     }
-    if (last < 0)
-        return;
-    emit dataChanged(index(first, 0), index(last, kSummaryColumnCount - 1));
+    if (!isReading())
+        showReadRows();
+    else if (!showTimer_.isActive())
+        showTimer_.start();
+}
+
+void FolderFormsModel::showReadRows()
+{
+    showTimer_.stop();
+    if (unshownFirst_ >= 0 && unshownLast_ < rowCount())
+        emit dataChanged(index(unshownFirst_, 0), index(unshownLast_, kSummaryColumnCount - 1));
+    unshownFirst_ = unshownLast_ = -1;
     emit readProgress(readCount_, rowCount());
 }
 
@@ -226,6 +252,7 @@ QStringList FolderFormsModel::names() const
 
 void FolderFormsModel::moveForms(const QStringList& moved, const QString& before)
 {
+    showReadRows();
     const QSet<QString> moving(moved.cbegin(), moved.cend());
     // Dropped onto a moved form: before the first form after it that stays.
     QString target = before;

@@ -87,6 +87,7 @@ private:
 
     void startReading(const std::vector<int>& rows);
     void takeResults(QFutureWatcher<ReadResult>* reading, int begin, int end);
+    void showReadRows();
     void reindex();
     void watchFolder();
     QString pathOf(const QString& name) const;
@@ -99,8 +100,15 @@ private:
     int readCount_ = 0;
     quint64 lastRequest_ = 0;
     std::vector<std::unique_ptr<QFutureWatcher<ReadResult>>> readings_;
-    QFileSystemWatcher watcher_;
+    QFileSystemWatcher folderWatcher_;
+    // The forms' files, a few hundred a watcher: a watcher checks each path
+    // it is given against all it has.
+    std::vector<std::unique_ptr<QFileSystemWatcher>> fileWatchers_;
     QTimer refreshTimer_; // gathers the watcher's bursts of changes into one refresh
+    // Records read are shown a few times a second, not one repaint each.
+    QTimer showTimer_;
+    int unshownFirst_ = -1;
+    int unshownLast_ = -1;
 };
 
 } // namespace velmora

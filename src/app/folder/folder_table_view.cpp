@@ -26,8 +26,8 @@ FolderTableView::FolderTableView(QWidget* parent) : QTableView(parent)
 }
 
 // The rows are moved by whoever owns the model, in its own terms: a drop
-// on the lower half of a row goes after it. The drag then ends as a copy,
-// so that the view does not remove the dragged rows.
+// on the lower half of a row goes after it. The model removes no rows, so
+// the end of the drag as a move removes nothing either.
 void FolderTableView::dropEvent(QDropEvent* event)
 {
     const QMimeData* data = event->mimeData();
@@ -44,8 +44,7 @@ void FolderTableView::dropEvent(QDropEvent* event)
     const int fileColumn = int(SummaryColumn::File);
     const QString before =
         row < model()->rowCount() ? model()->index(row, fileColumn).data().toString() : QString();
-    event->setDropAction(Qt::CopyAction);
-    event->accept();
+    event->acceptProposedAction();
     setState(NoState);
     viewport()->update();
     emit formsDropped(moved, before);
