@@ -10,6 +10,7 @@
 class QPlainTextEdit;
 class QScrollArea;
 class QTabWidget;
+class QTextDocument;
 class QTextEdit;
 
 namespace velmora {
@@ -85,9 +86,13 @@ private:
     void buildPage(Page page);
     void scaleFrontPage(int numerator, int denominator);
     void applyHangingIndent();
+    void keepHangingIndent(int position, int added);
     /// Front page at its top-left corner, maximised, unchanged.
     void showStarted();
-    void setModified(bool modified);
+    /// The form is changed while a box is not at its saved text or the
+    /// photo was replaced.
+    void updateModified();
+    void setUnchanged();
     void updateWindowTitle();
     bool finishSave(bool written, const LrmWriteReport& report);
     /// Asks whether to save a changed form; false keeps the window open.
@@ -103,6 +108,8 @@ private:
     QRect frontPanelRect_;
     std::vector<ZoomedWidget> frontWidgets_;
     QString caption_;
+    std::vector<QTextDocument*> documents_; // of every text box
+    bool photoChanged_ = false;
     bool modified_ = false;
 };
 
