@@ -6,17 +6,23 @@
 
 namespace velmora::cli {
 
-/// Exit codes shared by every command.
+/// Exit codes shared by every command, as the README's table gives them.
 enum ExitCode : int {
-    kExitOk = 0,
-    kExitFault = 1,    ///< the command ran, and what it checked or did failed
-    kExitBadInput = 2, ///< bad arguments, or a file that cannot be read
+    kExitOk = 0, ///< done; for check: every resume passed
+    /// What the command did failed: a file that could not be written
+    /// (velmora::WriteError: a full disk, a form being saved elsewhere), a
+    /// failed import or export; for check: some resume has a fault.
+    kExitFault = 1,
+    /// Bad input, nothing written: wrong arguments, an output that is one of
+    /// the inputs or has the wrong extension, a file that cannot be read or
+    /// is damaged, a field beyond its limit.
+    kExitBadInput = 2,
 };
 
 /// One subcommand of velmora-cli. `run` gets the arguments after the
 /// command's name; it prints results (UTF-8) on stdout, errors on stderr,
-/// and returns an ExitCode. Errors it does not catch (velmora::Error and
-/// others) are printed by main() and give kExitBadInput.
+/// and returns an ExitCode. Errors it does not catch are printed by main():
+/// velmora::WriteError gives kExitFault, every other kExitBadInput.
 struct Command {
     std::string_view name;
     std::string_view usage; ///< one line a form of the command, shown by "velmora-cli help"

@@ -6,8 +6,10 @@
 
 #include "batch/export_names.h"
 #include "batch/ordered_work.h"
+#include "document/file_system.h"
 #include "document/lrm_file.h"
 #include "document/memory_form.h"
+#include "document/output_check.h"
 #include "document/text_helpers.h"
 #include "word/word_exchange.h"
 
@@ -33,14 +35,18 @@ void openAsInProgram(MemoryForm& form, const QString& path, const std::string& t
 
 int exportOne(const std::string& input, const std::string& output, const std::string& today)
 {
-    MemoryForm form;
     const QString path = pathArgument(input);
+    const QString document = pathArgument(output);
+    if (const auto refused = refuseOutput(refusedOutput(document, {".docx", ".doc"}, formInputs(path))))
+        return *refused;
+
+    MemoryForm form;
     LoadLrmFile(form, path);
     openAsInProgram(form, path, today);
     StderrMessageSink sink("export");
-    const WordExchangeResult result = ExportWordFile(form, pathArgument(output), sink);
+    const WordExchangeResult result = ExportWordFile(form, document, sink);
     if (!result.succeeded) {
-        printErr("velmora-cli export: " + output + ": " + result.failure + "\n");
+        printErr("velmora-cli export: " + shownPath(output) + ": " + result.failure + "\n");
         return kExitFault;
     }
     return kExitOk;
@@ -89,8 +95,8 @@ int exportMany(const std::vector<std::string>& positional, const std::string& ou
                const std::string& today, bool recursive)
 {
     const QDir target(pathArgument(outDir));
-    if (!target.exists()) {
-        printErr("velmora-cli export: " + outDir + " 不存在，请检查！\n");
+    if (fileStatus(target.path()).kind != FileStatus::Kind::Folder) {
+        printErr("velmora-cli export: " + shownPath(outDir) + " 不存在，请检查！\n");
         return kExitBadInput;
     }
     const QStringList forms = formArguments(positional, recursive);

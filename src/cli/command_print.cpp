@@ -7,6 +7,7 @@
 #include "document/error.h"
 #include "document/lrm_file.h"
 #include "document/memory_form.h"
+#include "document/output_check.h"
 #include "print/print_report.h"
 #include "print/report_renderer.h"
 #include "print/resume_lines.h"
@@ -46,9 +47,9 @@ int printOne(const std::string& input, const std::string& output, const QString&
 {
     const PrintedForm printed = preparePrint(pathArgument(input), templatePath);
     if (!printed.warning.empty())
-        printErr(input + ": warning: " + printed.warning + "\n");
+        printErr(shownPath(input) + ": warning: " + printed.warning + "\n");
     report::SaveReportPdf(printed.report, pathArgument(output), QString());
-    printOut(output + ": " + std::to_string(printed.report.pages.size()) + " pages, resume " +
+    printOut(shownPath(output) + ": " + std::to_string(printed.report.pages.size()) + " pages, resume " +
              std::to_string(printed.resumeLines) + " lines\n");
     return kExitOk;
 }
@@ -80,7 +81,7 @@ public:
 private:
     [[noreturn]] void fail()
     {
-        throw Error(
+        throw WriteError(
             QStringLiteral("无法写入 %1：%2").arg(file_.fileName(), file_.errorString()).toStdString());
     }
 
@@ -98,8 +99,12 @@ class PrinterSink final : public PageSink {
 public:
     PrinterSink(const PrinterOptions& options, const QString& jobName) : printer_(QPrinter::HighResolution)
     {
-        if (QPrinterInfo::printerInfo(options.queue).isNull())
+        const QPrinterInfo queue = QPrinterInfo::printerInfo(options.queue);
+        if (queue.isNull())
             throw Error("no printer queue named \"" + options.queue.toStdString() + "\"");
+        if (options.duplex && !queue.supportedDuplexModes().contains(QPrinter::DuplexLongSide))
+            printErr("velmora-cli print: warning: " + options.queue.toStdString() +
+                     " cannot print on both sides; printing on one\n");
         printer_.setPrinterName(options.queue);
         printer_.setDocName(jobName);
         printer_.setCopyCount(options.copies);
@@ -189,6 +194,11 @@ int runPrint(std::span<const std::string> args)
     if (!toPrinter) {
         output = rest.back();
         rest.pop_back();
+        std::vector<QString> inputs{templatePath};
+        for (const QString& form : formArguments(rest, recursive))
+            std::ranges::copy(formInputs(form), std::back_inserter(inputs));
+        if (const auto refused = refuseOutput(refusedOutput(pathArgument(output), {".pdf"}, inputs)))
+            return *refused;
         if (rest.size() == 1 && !namesFolder(rest))
             return printOne(rest[0], output, templatePath);
     }

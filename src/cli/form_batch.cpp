@@ -4,7 +4,6 @@
 
 #include "batch/form_list.h"
 
-#include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -23,11 +22,6 @@ bool namesFolder(const std::vector<std::string>& positional)
 {
     return std::ranges::any_of(
         positional, [](const std::string& argument) { return QFileInfo(pathArgument(argument)).isDir(); });
-}
-
-std::string shownPath(const QString& path)
-{
-    return QDir::toNativeSeparators(path).toStdString();
 }
 
 std::string unreadableLine(const QString& path, const QString& reason)

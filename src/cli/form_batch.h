@@ -16,9 +16,6 @@ QStringList formArguments(const std::vector<std::string>& positional, bool recur
 /// True when any of the arguments is a folder.
 bool namesFolder(const std::vector<std::string>& positional);
 
-/// How a path is named in messages.
-std::string shownPath(const QString& path);
-
 /// The line that names a form that could not be read.
 std::string unreadableLine(const QString& path, const QString& reason);
 

@@ -3,6 +3,8 @@
 #include "cli/cli_command.h"
 #include "cli/terminal.h"
 
+#include "document/error.h"
+
 #include <QCoreApplication>
 #include <QGuiApplication>
 
@@ -69,6 +71,9 @@ int main(int argc, char* argv[])
         const auto application = startApplication(command, argc, argv);
         try {
             return command.run(std::span(arguments).subspan(1));
+        } catch (const velmora::WriteError& error) {
+            printErr("velmora-cli " + arguments[0] + ": " + error.what() + "\n");
+            return kExitFault;
         } catch (const std::exception& error) {
             printErr("velmora-cli " + arguments[0] + ": " + error.what() + "\n");
             return kExitBadInput;

@@ -1,6 +1,9 @@
 #include "cli/terminal.h"
 
+#include "cli/cli_command.h"
+
 #include "document/error.h"
+#include "document/file_path.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -40,7 +43,25 @@ std::string readStandardInput()
 
 QString pathArgument(const std::string& argument)
 {
-    return QString::fromLocal8Bit(argument.data(), static_cast<qsizetype>(argument.size()));
+    return pathFromNative(argument);
+}
+
+std::string shownPath(const QString& path)
+{
+    return displayPath(path).toStdString();
+}
+
+std::string shownPath(const std::string& argument)
+{
+    return shownPath(pathArgument(argument));
+}
+
+std::optional<int> refuseOutput(const std::optional<QString>& refusal)
+{
+    if (!refusal)
+        return std::nullopt;
+    printErr(refusal->toStdString() + "；没有写入任何内容\n");
+    return kExitBadInput;
 }
 
 bool takeFlag(std::vector<std::string>& args, std::string_view flag)

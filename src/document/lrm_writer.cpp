@@ -1,4 +1,5 @@
 #include "document/atomic_save.h"
+#include "document/field_limits.h"
 #include "document/field_table.h"
 #include "document/lrm_fields.h"
 #include "document/lrm_file.h"
@@ -201,11 +202,13 @@ GbkString BuildLrmRecord(const Form& form, LrmWriteReport* report)
 
 LrmWriteReport WriteLrmFiles(const Form& form, const QString& path)
 {
+    checkFieldLimits(form);
     LrmWriteReport report;
     const GbkString record = BuildLrmRecord(form, &report) + "\r\n";
     std::vector<FileContent> files{{path, QByteArray(record.data(), static_cast<qsizetype>(record.size()))}};
-    if (form.photo())
-        files.push_back({PhotoFilePath(path), EncodePhotoJpeg(form.photo()->image)});
+    if (const std::optional<Photo>& photo = form.photo())
+        files.push_back({FormPhotoFile(path),
+                         photo->storedBytes.isEmpty() ? EncodePhotoJpeg(photo->image) : photo->storedBytes});
     SaveFilesAtomically(files);
     return report;
 }

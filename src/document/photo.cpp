@@ -2,12 +2,11 @@
 
 #include "document/capped_file.h"
 #include "document/error.h"
+#include "document/file_path.h"
 #include "document/jpeg_codec.h"
 #include "document/metafile_reader.h"
 #include "document/windows_bitmap.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
@@ -65,7 +64,7 @@ QImage decodePicture(PhotoKind kind, std::string_view bytes)
 
 template <class Failure = Error> [[noreturn]] void refuseFile(const QString& path, const std::string& reason)
 {
-    throw Failure(QDir::toNativeSeparators(path).toStdString() + ": " + reason);
+    throw Failure(displayPath(path).toStdString() + ": " + reason);
 }
 
 } // namespace
@@ -101,7 +100,8 @@ void LoadPhotoFromStream(std::string_view bytes, std::optional<Photo>& picture)
     if (!kind)
         return;
     try {
-        picture = Photo{*kind, decodePicture(*kind, bytes)};
+        picture =
+            Photo{*kind, decodePicture(*kind, bytes), QByteArray(bytes.data(), qsizetype(bytes.size()))};
     } catch (...) {
         picture.reset();
         throw;

@@ -1,12 +1,13 @@
 #include "print/report_renderer.h"
 
+#include "document/atomic_save.h"
 #include "document/error.h"
 #include "document/song_font.h"
 
+#include <QBuffer>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 
 namespace velmora::report {
 
@@ -144,12 +145,14 @@ void WriteReportPdf(const Report& report, QIODevice& out, const QString& title)
 
 void SaveReportPdf(const Report& report, const QString& path, const QString& title)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        fail(QStringLiteral("无法写入 %1：%2").arg(path, file.errorString()));
-    WriteReportPdf(report, file, title);
-    if (!file.commit())
-        fail(QStringLiteral("无法写入 %1：%2").arg(path, file.errorString()));
+    // A form's PDF is a few hundred kilobytes: it is made in memory and then
+    // saved as every file is (atomic_save.h).
+    QByteArray pdf;
+    QBuffer buffer(&pdf);
+    buffer.open(QIODevice::WriteOnly);
+    WriteReportPdf(report, buffer, title);
+    buffer.close();
+    SaveFilesAtomically({{path, pdf}});
 }
 
 } // namespace velmora::report

@@ -26,6 +26,16 @@ CliResult runCli(const QStringList& arguments, const std::string& input, const Q
             process.readAllStandardOutput().toStdString(), process.readAllStandardError().toStdString()};
 }
 
+CliResult runShell(const QString& script, const QString& folder)
+{
+    QProcess shell;
+    shell.setWorkingDirectory(folder);
+    shell.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("CLI='" VELMORA_CLI "'\n") + script});
+    shell.waitForFinished(120000);
+    return {shell.exitStatus() == QProcess::NormalExit ? shell.exitCode() : -1,
+            shell.readAllStandardOutput().toStdString(), shell.readAllStandardError().toStdString()};
+}
+
 QString exampleForm()
 {
     return QStringLiteral(VELMORA_SOURCE_DIR "/examples/张明远.lrm");

@@ -15,6 +15,10 @@ struct CliResult {
 CliResult runCli(const QStringList& arguments, const std::string& input = {},
                  const QStringList& environment = {});
 
+/// Runs a POSIX shell script in `folder`, with $CLI naming velmora-cli:
+/// for arguments that are bytes no QString can carry (GBK file names).
+CliResult runShell(const QString& script, const QString& folder);
+
 /// The example form in the source tree.
 QString exampleForm();
 

@@ -82,6 +82,23 @@ void package(const QString& path, const QStringList& entries)
     ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
 }
 
+// A record whose fields are empty but for `field`, which holds `text`.
+QByteArray recordWith(int field, const QByteArray& text)
+{
+    QByteArrayList fields(31, "\"\"");
+    fields[9] = fields[10] = "\"#@#\"";
+    for (int family = 20; family <= 24; ++family)
+        fields[family] = "\"" + QByteArray(9, '@') + "\"";
+    fields[field] = "\"" + text + "\"";
+    return fields.join(',') + "\r\n";
+}
+
+// A form whose family field holds 15 million separators, within the file limit.
+void separatorForm(const QString& path)
+{
+    writeFile(path, recordWith(20, QByteArray(15'000'000, '@')));
+}
+
 struct LimitCase {
     const char* name;
     std::function<void(const QTemporaryDir&)> prepare;
@@ -132,6 +149,61 @@ INSTANTIATE_TEST_SUITE_P(
                   {"show", "%DIR%/fields.lrm"},
                   2,
                   "List index out of bounds (0)"},
+        LimitCase{"ShowOfAFamilyFieldOfMillionsOfSeparators",
+                  [](const QTemporaryDir& d) { separatorForm(d.filePath("at.lrm")); },
+                  {"show", "%DIR%/at.lrm"},
+                  0,
+                  ""},
+        LimitCase{"ShowOfAnEducationFieldOfMillionsOfSeparators",
+                  [](const QTemporaryDir& d) {
+                      writeFile(d.filePath("hash.lrm"), recordWith(9, "#@" + QByteArray(15'000'000, '#')));
+                  },
+                  {"show", "%DIR%/hash.lrm"},
+                  0,
+                  ""},
+        LimitCase{"PrintOfMillionsOfSeparators",
+                  [](const QTemporaryDir& d) { separatorForm(d.filePath("at.lrm")); },
+                  {"print", "%DIR%/at.lrm", "%DIR%/at.pdf"},
+                  0,
+                  ""},
+        LimitCase{"ExportOfMillionsOfSeparators",
+                  [](const QTemporaryDir& d) { separatorForm(d.filePath("at.lrm")); },
+                  {"export", "%DIR%/at.lrm", "%DIR%/at.docx"},
+                  0,
+                  ""},
+        LimitCase{"FixOfMillionsOfSeparators",
+                  [](const QTemporaryDir& d) { separatorForm(d.filePath("at.lrm")); },
+                  {"fix", "%DIR%/at.lrm", "--spaces"},
+                  0,
+                  ""},
+        LimitCase{"CheckOfFifteenFormsOfMillionsOfSeparators",
+                  [](const QTemporaryDir& d) {
+                      for (int i = 0; i < 15; ++i)
+                          separatorForm(d.filePath(QStringLiteral("at%1.lrm").arg(i)));
+                  },
+                  {"check", "%DIR%/at0.lrm", "%DIR%/at1.lrm", "%DIR%/at2.lrm", "%DIR%/at3.lrm",
+                   "%DIR%/at4.lrm", "%DIR%/at5.lrm", "%DIR%/at6.lrm", "%DIR%/at7.lrm", "%DIR%/at8.lrm",
+                   "%DIR%/at9.lrm", "%DIR%/at10.lrm", "%DIR%/at11.lrm", "%DIR%/at12.lrm", "%DIR%/at13.lrm",
+                   "%DIR%/at14.lrm"},
+                  1,
+                  ""},
+        LimitCase{"PrintOfAResumeOfFifteenMegabytes",
+                  [](const QTemporaryDir& d) {
+                      writeFile(d.filePath("long.lrm"),
+                                recordWith(17, QByteArray("1990.01--1991.01  a\r\n").repeated(700'000)));
+                  },
+                  {"print", "%DIR%/long.lrm", "%DIR%/long.pdf"},
+                  2,
+                  "MemJianLi"},
+        LimitCase{"WriteOfAFieldBeyondItsLimit",
+                  [](const QTemporaryDir& d) {
+                      writeFile(d.filePath("big.json"),
+                                "{\"MemXianRen\": \"" + QByteArray(2001, 'x') + "\"}");
+                  },
+                  {"write", "%DIR%/big.lrm"},
+                  2,
+                  "MemXianRen",
+                  "big.json"},
         LimitCase{
             "PhotoClaimingHugeSides",
             [](const QTemporaryDir& d) { writeFile(d.filePath("huge.bmp"), bitmapClaiming(100000, 100000)); },
@@ -187,31 +259,27 @@ INSTANTIATE_TEST_SUITE_P(
                   {"print", kExample, "%DIR%/out.pdf", "--template", "%DIR%/big.rmf"},
                   2,
                   "过大"},
-        LimitCase{"ResumeOfAMegabyteOfDashes",
+        LimitCase{"ResumeOfTheMostCharactersAllowedInDashes",
                   [](const QTemporaryDir& d) {
                       writeFile(d.filePath("resume.json"),
-                                "{\"MemJianLi\": \"1990.01" + QByteArray("-").repeated(1 << 20) + "\"}");
+                                "{\"MemJianLi\": \"1990.01" + QByteArray("-").repeated(99'993) + "\"}");
                       QProcess write;
                       write.setStandardInputFile(d.filePath("resume.json"));
                       write.start(VELMORA_CLI, {"write", d.filePath("dashes.lrm")});
                       ASSERT_TRUE(write.waitForFinished(60000));
+                      ASSERT_EQ(write.exitCode(), 0);
                   },
                   {"check", "%DIR%/dashes.lrm"},
                   1,
                   ""},
         LimitCase{"ResumeOverFourMegabytes",
                   [](const QTemporaryDir& d) {
-                      writeFile(d.filePath("resume.json"),
-                                "{\"MemJianLi\": \"" +
-                                    QByteArray("1990.01--1991.01  a\\r\\n").repeated(250'000) + "\"}");
-                      QProcess write;
-                      write.setStandardInputFile(d.filePath("resume.json"));
-                      write.start(VELMORA_CLI, {"write", d.filePath("long.lrm")});
-                      ASSERT_TRUE(write.waitForFinished(60000));
+                      writeFile(d.filePath("long.lrm"),
+                                recordWith(17, QByteArray("1990.01--1991.01  a\r\n").repeated(250'000)));
                   },
                   {"check", "%DIR%/long.lrm"},
                   2,
-                  "文本过长"}),
+                  "MemJianLi"}),
     [](const testing::TestParamInfo<LimitCase>& info) { return std::string(info.param.name); });
 
 } // namespace

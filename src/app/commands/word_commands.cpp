@@ -5,6 +5,7 @@
 #include "app/main/main_window.h"
 #include "app/prompts/file_dialogs.h"
 #include "document/gbk.h"
+#include "document/output_check.h"
 #include "word/word_exchange.h"
 
 #include <vector>
@@ -50,8 +51,12 @@ void ExportToWordExecute(TFrmMain& window)
     TMDIChild* editor = window.activeEditor();
     if (!editor)
         return;
-    const QString path =
-        userPrompts().chooseFile(&window, dialogs::SaveWordDialog, ProposedWordFileName(*editor));
+    const QString form = editor->state.FileName;
+    const QString path = chooseOutputFile(
+        &window, dialogs::SaveWordDialog, ProposedWordFileName(*editor), [&](const QString& chosen) {
+            return refusedOutput(chosen, {".docx", ".doc"},
+                                 form.isEmpty() ? std::vector<QString>() : formInputs(form));
+        });
     if (path.isEmpty())
         return;
     PromptMessageSink sink(&window);

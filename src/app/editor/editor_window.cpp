@@ -5,8 +5,10 @@
 #include "app/prompts/user_prompts.h"
 #include "document/error.h"
 #include "document/field_table.h"
+#include "document/file_path.h"
 #include "document/gbk.h"
 #include "document/lrm_file.h"
+#include "document/output_check.h"
 #include "document/page_layout.h"
 #include "document/shown_lines.h"
 
@@ -300,6 +302,7 @@ void TMDIChild::OpenDocument(const QString& path)
         }
         state.EditMode = kEditModeEdit;
         state.FileName = path;
+        fileOnDisk_ = fileStatus(path);
     }
     showStarted();
     if (!loadWarning.isEmpty())
@@ -326,7 +329,22 @@ void TMDIChild::showStarted()
 
 QString TMDIChild::chooseSavePath()
 {
-    return userPrompts().chooseFile(this, dialogs::SaveLRMDialog, QString());
+    return chooseOutputFile(this, dialogs::SaveLRMDialog, QString(),
+                            [](const QString& path) { return refusedFormOutput(path, {}); });
+}
+
+bool TMDIChild::mayOverwriteFile()
+{
+    if (state.EditMode != kEditModeEdit)
+        return true;
+    const FileStatus now = fileStatus(state.FileName);
+    if (!now.exists() || now.unchangedAs(fileOnDisk_))
+        return true;
+    const QString question =
+        QStringLiteral("文件已被其他程序修改……\n%1\n自本窗口读入或上次保存以来，它已被其他程序或窗口改过。"
+                       "要用本窗口中的内容覆盖这些修改吗？")
+            .arg(displayPath(state.FileName));
+    return userPrompts().ask(this, question, {QStringLiteral("覆盖"), QStringLiteral("取消")}) == 0;
 }
 
 bool TMDIChild::SaveLrm()
@@ -339,6 +357,8 @@ bool TMDIChild::SaveLrm()
             {QStringLiteral("另存为"), QStringLiteral("取消")});
         return answer == 0 && SaveLrmAs();
     }
+    if (!mayOverwriteFile())
+        return false;
     const SaveResult result = velmora::SaveLrm(*this, [this] { return chooseSavePath(); });
     return finishSave(result.written, result.report);
 }
@@ -353,6 +373,7 @@ bool TMDIChild::finishSave(bool written, const LrmWriteReport& report)
 {
     if (!written)
         return false;
+    fileOnDisk_ = fileStatus(state.FileName);
     setUnchanged();
     if (const QString notes = lrmSaveNotes(report); !notes.isEmpty())
         userPrompts().showMessage(this, notes);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/field_table.h"
+#include "document/file_system.h"
 #include "document/form.h"
 
 #include <QWidget>
@@ -95,6 +96,9 @@ private:
     void setUnchanged();
     void updateWindowTitle();
     bool finishSave(bool written, const LrmWriteReport& report);
+    /// False when the form's file changed on disk since this window read or
+    /// saved it and the user does not want it overwritten.
+    bool mayOverwriteFile();
     /// Asks whether to save a changed form; false keeps the window open.
     bool maybeSave();
     QString chooseSavePath();
@@ -111,6 +115,7 @@ private:
     std::vector<QTextDocument*> documents_; // of every text box
     bool photoChanged_ = false;
     bool modified_ = false;
+    FileStatus fileOnDisk_; // FileName as this window last read or wrote it
 };
 
 } // namespace velmora

@@ -1,6 +1,9 @@
 #include "app/preview/print_preview_window.h"
 
 #include "app/prompts/user_prompts.h"
+#include "document/data_files.h"
+#include "document/output_check.h"
+#include "print/print_report.h"
 #include "print/report_renderer.h"
 #include "print/report_search.h"
 
@@ -298,7 +301,13 @@ void PrintPreviewWindow::printReport()
 void PrintPreviewWindow::exportPdf()
 {
     const QString preset = QFileInfo(title_).completeBaseName();
-    const QString path = userPrompts().chooseFile(this, kExportPdfDialog, preset);
+    // The caption of a saved form is its file: neither it, its photo nor the
+    // template may be written over.
+    std::vector<QString> inputs = formInputs(title_);
+    inputs.push_back(findDataFile(kPrintTemplateName));
+    const QString path = chooseOutputFile(this, kExportPdfDialog, preset, [&](const QString& chosen) {
+        return refusedOutput(chosen, {".pdf"}, inputs);
+    });
     if (!path.isEmpty())
         runGuarded(this, [&] { exportPdfTo(path); });
 }

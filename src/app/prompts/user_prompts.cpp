@@ -111,6 +111,19 @@ QStringList qtNameFilters(const QString& filter)
     return filters;
 }
 
+QString chooseOutputFile(QWidget* parent, const FileDialogSpec& dialog, const QString& preset,
+                         const std::function<std::optional<QString>(const QString&)>& refusal)
+{
+    const QString path = userPrompts().chooseFile(parent, dialog, preset);
+    if (path.isEmpty())
+        return {};
+    if (const std::optional<QString> refused = refusal(path)) {
+        userPrompts().showError(parent, *refused);
+        return {};
+    }
+    return path;
+}
+
 UserPrompts& userPrompts()
 {
     return installedPrompts ? *installedPrompts : dialogPrompts();

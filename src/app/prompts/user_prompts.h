@@ -12,6 +12,7 @@
 
 #include <exception>
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -51,6 +52,12 @@ public:
 UserPrompts& userPrompts();
 /// Installs `prompts` (not owned); nullptr returns to the real dialogs.
 void setUserPrompts(UserPrompts* prompts);
+
+/// chooseFile for a file to write: a path that `refusal` refuses (an input
+/// of the command, a wrong extension: document/output_check.h) is named in
+/// an error message and counts as cancelled.
+QString chooseOutputFile(QWidget* parent, const FileDialogSpec& dialog, const QString& preset,
+                         const std::function<std::optional<QString>(const QString&)>& refusal);
 
 /// The program's default error handler: runs `command` and shows the text of
 /// any error that escapes it in a message box; the program goes on.
