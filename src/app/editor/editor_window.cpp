@@ -1,7 +1,9 @@
 #include "app/editor/editor_window.h"
 
 #include "app/editor/editor_page.h"
+#include "app/editor/resume_live_check.h"
 #include "app/prompts/file_dialogs.h"
+#include "app/prompts/program_settings.h"
 #include "app/prompts/user_prompts.h"
 #include "document/field_table.h"
 #include "document/gbk.h"
@@ -67,6 +69,7 @@ TMDIChild::TMDIChild(QWidget* parent) : QWidget(parent), caption_(QStringLiteral
     buildPage(Page::Front);
     buildPage(Page::Back);
     applyHangingIndent();
+    resumeLiveCheck_ = new ResumeLiveCheck(*this, *resume_, settings::liveResumeCheck());
     setModified(false);
 }
 
@@ -136,6 +139,21 @@ void TMDIChild::applyHangingIndent()
     format.setLeftMargin(kResumeHangingIndent);
     format.setTextIndent(-kResumeHangingIndent);
     cursor.mergeBlockFormat(format);
+}
+
+void TMDIChild::rewriteResume(GbkString (*rewrite)(std::string_view))
+{
+    const GbkString before = text("MemJianLi");
+    const GbkString after = rewrite(before);
+    if (after == before)
+        return;
+    // The inserted lines take the format of the block they go into, so the
+    // hanging indent stays.
+    QTextCursor cursor(resume_->document());
+    cursor.beginEditBlock();
+    cursor.select(QTextCursor::Document);
+    cursor.insertText(toWidgetText(after));
+    cursor.endEditBlock();
 }
 
 QWidget* TMDIChild::control(std::string_view name) const
