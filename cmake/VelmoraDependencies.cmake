@@ -2,9 +2,9 @@
 # downloaded or vendored.
 find_package(PkgConfig REQUIRED)
 
-set(_velmora_qt_components Core Gui)
+set(_velmora_qt_components Core Gui PrintSupport)
 if(VELMORA_BUILD_UI)
-  list(APPEND _velmora_qt_components Widgets PrintSupport Svg)
+  list(APPEND _velmora_qt_components Widgets Svg)
 endif()
 if(VELMORA_BUILD_TESTS)
   list(APPEND _velmora_qt_components Test)

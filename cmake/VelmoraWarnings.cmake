@@ -25,6 +25,8 @@ function(velmora_add_test name)
   target_compile_definitions(${name} PRIVATE VELMORA_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data"
                                              VELMORA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   velmora_warnings(${name})
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+  # Every parameterised suite names its cases itself, so ctest lists them
+  # by those names alone.
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
                        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()

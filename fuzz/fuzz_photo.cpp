@@ -1,20 +1,17 @@
-// The photo reader on arbitrary bytes: a picture or an error, never a crash.
+// The photo reader on arbitrary bytes: a picture or an error, never a crash,
+// under the limits velmora-cli reads photos with (Qt's allocation limit as it
+// stands, and the photo's own size limits).
 
 #include "document/error.h"
 #include "document/photo.h"
 
 #include "gui_application.h"
 
-#include <QImageReader>
-
 #include <cstdint>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     ensureGuiApplication();
-    // Claims of large pictures are refused at any limit; a small one keeps
-    // every input fast without changing which code runs.
-    QImageReader::setAllocationLimit(16);
 
     std::optional<velmora::Photo> photo;
     try {

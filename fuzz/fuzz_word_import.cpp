@@ -1,5 +1,9 @@
-// ImportWordFile end to end on arbitrary package bytes: the fields as far as
-// the import got and its messages, never a crash.
+// ImportWordFile end to end on arbitrary bytes named as a .doc file, so that
+// every input goes through the content detection that tells a package, an
+// encrypted document and a legacy document apart: the fields as far as the
+// import got and its messages, never a crash. The converter is a program
+// that does not exist, so a legacy document fails at once instead of
+// starting LibreOffice.
 
 #include "document/memory_form.h"
 #include "document/message_sink.h"
@@ -25,13 +29,10 @@ struct DiscardingSink final : velmora::MessageSink {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     ensureGuiApplication();
-    // Only packages: a file that is none would go to LibreOffice.
-    if (size < 4 || std::string_view(reinterpret_cast<const char*>(data), 4) != std::string_view("PK\x03\x04", 4))
-        return 0;
 
     // One file for every input, removed when the fuzzer ends.
     static const struct InputFile {
-        QString path = QDir::temp().filePath(QStringLiteral("fuzz_word_import_%1.docx").arg(getpid()));
+        QString path = QDir::temp().filePath(QStringLiteral("fuzz_word_import_%1.doc").arg(getpid()));
         ~InputFile() { QFile::remove(path); }
     } input;
     const QString& path = input.path;
@@ -43,6 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     velmora::MemoryForm form;
     DiscardingSink sink;
-    velmora::ImportWordFile(form, path, sink);
+    velmora::WordExchangeOptions options;
+    options.conversion.program = QStringLiteral("/nonexistent/soffice");
+    velmora::ImportWordFile(form, path, sink, options);
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "cli/cli_command.h"
 #include "cli/terminal.h"
 
+#include "document/file_system.h"
 #include "document/lrm_file.h"
 #include "document/memory_form.h"
 #include "resume/resume_checker.h"
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <exception>
 #include <optional>
 #include <thread>
@@ -38,7 +40,19 @@ CheckOutcome checkForm(const std::string& path)
     return outcome;
 }
 
-// Checks every form on all cores; the outcomes keep the order of `paths`.
+// Memory that the forms read at the same time may take together. Reading a
+// form costs at its peak a few times its file's size (the bytes, the joined
+// lines, the fields), and a thread's heap keeps what its largest form took.
+constexpr std::int64_t kReadingBudgetBytes = 120 << 20;
+
+std::int64_t readingCost(const std::string& path)
+{
+    constexpr std::int64_t kPerForm = 1 << 20;
+    return 4 * fileStatus(pathArgument(path)).size + kPerForm;
+}
+
+// Checks every form on as many cores as the memory budget lets for the
+// largest of them; the outcomes keep the order of `paths`.
 std::vector<CheckOutcome> checkForms(const std::vector<std::string>& paths)
 {
     std::vector<CheckOutcome> outcomes(paths.size());
@@ -47,8 +61,12 @@ std::vector<CheckOutcome> checkForms(const std::vector<std::string>& paths)
         for (std::size_t i; (i = nextForm++) < paths.size();)
             outcomes[i] = checkForm(paths[i]);
     };
+    std::int64_t largest = 0;
+    for (const std::string& path : paths)
+        largest = std::max(largest, readingCost(path));
     const std::size_t threads =
-        std::min<std::size_t>(paths.size(), std::max(1u, std::thread::hardware_concurrency()));
+        std::min({paths.size(), std::size_t(std::max(1u, std::thread::hardware_concurrency())),
+                  std::size_t(std::max<std::int64_t>(1, kReadingBudgetBytes / largest))});
     std::vector<std::jthread> pool;
     for (std::size_t t = 1; t < threads; ++t)
         pool.emplace_back(work);
@@ -77,15 +95,16 @@ int runCheck(std::span<const std::string> args)
         const CheckOutcome& outcome = outcomes[i];
         if (outcome.error) {
             exitCode = kExitBadInput;
-            printErr(paths[i] + ": " + *outcome.error + "\n");
-            results.push_back({{"file", paths[i]}, {"error", *outcome.error}});
+            printErr(shownPath(paths[i]) + ": " + *outcome.error + "\n");
+            results.push_back({{"file", shownPath(paths[i])}, {"error", *outcome.error}});
             continue;
         }
         if (!outcome.messages.empty() && exitCode == kExitOk)
             exitCode = kExitFault;
-        results.push_back({{"file", paths[i]}, {"report", outcome.report}, {"messages", outcome.messages}});
+        results.push_back(
+            {{"file", shownPath(paths[i])}, {"report", outcome.report}, {"messages", outcome.messages}});
         if (paths.size() > 1)
-            text += paths[i] + "\n";
+            text += shownPath(paths[i]) + "\n";
         text += outcome.report + "\n";
     }
     printOut(json ? results.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n" : text);

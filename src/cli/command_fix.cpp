@@ -16,8 +16,8 @@ int runFix(std::span<const std::string> args)
         printErr("usage: velmora-cli fix FORM.lrm [--punctuation] [--spaces]\n");
         return kExitBadInput;
     }
-    const std::string& file = rest[0];
-    const QString path = pathArgument(file);
+    const std::string file = shownPath(rest[0]);
+    const QString path = pathArgument(rest[0]);
 
     // A form that cannot be read whole is never written back. The photo is
     // not read: its file stays as it is rather than being encoded again.

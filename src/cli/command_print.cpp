@@ -1,38 +1,220 @@
 #include "cli/cli_command.h"
+#include "cli/form_batch.h"
+#include "cli/progress_bar.h"
 #include "cli/terminal.h"
 
+#include "batch/ordered_work.h"
 #include "document/error.h"
 #include "document/lrm_file.h"
 #include "document/memory_form.h"
+#include "document/output_check.h"
 #include "print/print_report.h"
 #include "print/report_renderer.h"
 #include "print/resume_lines.h"
 
+#include <QFileInfo>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <exception>
+#include <optional>
+#include <variant>
+
 namespace velmora::cli {
+
+namespace {
+
+struct PrintedForm {
+    report::Report report;
+    int resumeLines = 0;
+    std::string warning;
+};
+
+// Without a window the resume box is laid out at its designed size.
+PrintedForm preparePrint(const QString& path, const QString& templatePath)
+{
+    MemoryForm form;
+    PrintedForm printed;
+    printed.warning = lrmLoadWarning(LoadLrmFile(form, path)).toStdString();
+    printed.resumeLines = MeasureResumeLines(form.text("MemJianLi"));
+    printed.report = PreparePrintReport(form, printed.resumeLines, templatePath);
+    return printed;
+}
+
+int printOne(const std::string& input, const std::string& output, const QString& templatePath)
+{
+    const PrintedForm printed = preparePrint(pathArgument(input), templatePath);
+    if (!printed.warning.empty())
+        printErr(shownPath(input) + ": warning: " + printed.warning + "\n");
+    report::SaveReportPdf(printed.report, pathArgument(output), QString());
+    printOut(shownPath(output) + ": " + std::to_string(printed.report.pages.size()) + " pages, resume " +
+             std::to_string(printed.resumeLines) + " lines\n");
+    return kExitOk;
+}
+
+// Where the pages of many forms go: one PDF file, or one printer job.
+class PageSink {
+public:
+    virtual ~PageSink() = default;
+    virtual void append(const report::Report& report) = 0;
+    virtual void finish() = 0;
+};
+
+class PdfSink final : public PageSink {
+public:
+    explicit PdfSink(const QString& path) : file_(path)
+    {
+        if (!file_.open(QIODevice::WriteOnly))
+            fail();
+        stream_ = std::make_unique<report::ReportPdfStream>(file_);
+    }
+    void append(const report::Report& report) override { stream_->append(report); }
+    void finish() override
+    {
+        stream_->finish();
+        if (!file_.commit())
+            fail();
+    }
+
+private:
+    [[noreturn]] void fail()
+    {
+        throw WriteError(
+            QStringLiteral("无法写入 %1：%2").arg(file_.fileName(), file_.errorString()).toStdString());
+    }
+
+    QSaveFile file_;
+    std::unique_ptr<report::ReportPdfStream> stream_;
+};
+
+struct PrinterOptions {
+    QString queue;
+    int copies = 1;
+    bool duplex = false;
+};
+
+class PrinterSink final : public PageSink {
+public:
+    PrinterSink(const PrinterOptions& options, const QString& jobName) : printer_(QPrinter::HighResolution)
+    {
+        const QPrinterInfo queue = QPrinterInfo::printerInfo(options.queue);
+        if (queue.isNull())
+            throw Error("no printer queue named \"" + options.queue.toStdString() + "\"");
+        if (options.duplex && !queue.supportedDuplexModes().contains(QPrinter::DuplexLongSide))
+            printErr("velmora-cli print: warning: " + options.queue.toStdString() +
+                     " cannot print on both sides; printing on one\n");
+        printer_.setPrinterName(options.queue);
+        printer_.setDocName(jobName);
+        printer_.setCopyCount(options.copies);
+        printer_.setDuplex(options.duplex ? QPrinter::DuplexLongSide : QPrinter::DuplexNone);
+        printer_.setFullPage(false);
+    }
+    void append(const report::Report& report) override { stream_.append(report); }
+    void finish() override { stream_.finish(); }
+
+private:
+    QPrinter printer_;
+    report::ReportDeviceStream stream_{printer_};
+};
+
+// Forms are read and filled on all cores and painted in their order; a
+// form that cannot be read is named and passed over.
+int printMany(const QStringList& forms, PageSink& sink, const QString& templatePath, std::string& summary)
+{
+    int failed = 0;
+    int printed = 0;
+    std::size_t pages = 0;
+    {
+        ProgressBar progress("print", std::size_t(forms.size()));
+        using Outcome = std::variant<PrintedForm, QString>;
+        ForEachInOrder<Outcome>(
+            std::size_t(forms.size()),
+            [&](std::size_t i) -> Outcome {
+                try {
+                    return preparePrint(forms[qsizetype(i)], templatePath);
+                } catch (const std::exception& error) {
+                    return QString::fromUtf8(error.what());
+                }
+            },
+            [&](std::size_t i, Outcome& outcome) {
+                const QString& path = forms[qsizetype(i)];
+                if (const QString* failure = std::get_if<QString>(&outcome)) {
+                    ++failed;
+                    progress.err(unreadableLine(path, *failure));
+                } else {
+                    const PrintedForm& form = std::get<PrintedForm>(outcome);
+                    if (!form.warning.empty())
+                        progress.err(shownPath(path) + ": warning: " + form.warning + "\n");
+                    sink.append(form.report);
+                    pages += form.report.pages.size();
+                    ++printed;
+                }
+                progress.advance();
+                return true;
+            });
+    }
+    if (printed)
+        sink.finish();
+    summary = std::to_string(pages) + " pages, " + std::to_string(printed) + " forms";
+    return failed ? kExitFault : kExitOk;
+}
+
+} // namespace
 
 int runPrint(std::span<const std::string> args)
 {
     std::vector<std::string> rest(args.begin(), args.end());
     const std::string templateOption = takeOption(rest, "--template");
-    if (rest.size() != 2) {
-        printErr("usage: velmora-cli print FORM.lrm OUT.pdf [--template RMBPrint.rmf]\n");
+    PrinterOptions printer;
+    printer.queue = pathArgument(takeOption(rest, "--printer"));
+    const std::string copies = takeOption(rest, "--copies");
+    printer.duplex = takeFlag(rest, "--duplex");
+    const bool recursive = takeFlag(rest, "--recursive");
+    const bool toPrinter = !printer.queue.isEmpty();
+    if (!copies.empty())
+        printer.copies = std::clamp(std::atoi(copies.c_str()), 0, 999);
+    const bool usable =
+        !std::ranges::any_of(rest, [](const std::string& a) { return a.starts_with("--"); }) &&
+        (toPrinter ? !rest.empty() : rest.size() >= 2) && printer.copies > 0 &&
+        (toPrinter || (copies.empty() && !printer.duplex));
+    if (!usable) {
+        printErr(
+            "usage: velmora-cli print FORM.lrm OUT.pdf [--template RMBPrint.rmf]\n"
+            "       velmora-cli print FORM.lrm...|FOLDER [--recursive] OUT.pdf [--template RMBPrint.rmf]\n"
+            "       velmora-cli print FORM.lrm...|FOLDER [--recursive] --printer QUEUE [--copies N] "
+            "[--duplex]\n");
         return kExitBadInput;
     }
-
-    MemoryForm form;
-    const QString warning = lrmLoadWarning(LoadLrmFile(form, pathArgument(rest[0])));
-    if (!warning.isEmpty())
-        printErr(rest[0] + ": warning: " + warning.toStdString() + "\n");
-
-    // Without a window the resume box is laid out at its designed size.
-    const int resumeLines = MeasureResumeLines(form.text("MemJianLi"));
     const QString templatePath =
         templateOption.empty() ? findDataFile(kPrintTemplateName) : pathArgument(templateOption);
-    const report::Report report = PreparePrintReport(form, resumeLines, templatePath);
-    report::SaveReportPdf(report, pathArgument(rest[1]), form.caption());
-    printOut(rest[1] + ": " + std::to_string(report.pages.size()) + " pages, resume " +
-             std::to_string(resumeLines) + " lines\n");
-    return kExitOk;
+
+    std::string output;
+    if (!toPrinter) {
+        output = rest.back();
+        rest.pop_back();
+        std::vector<QString> inputs{templatePath};
+        for (const QString& form : formArguments(rest, recursive))
+            std::ranges::copy(formInputs(form), std::back_inserter(inputs));
+        if (const auto refused = refuseOutput(refusedOutput(pathArgument(output), {".pdf"}, inputs)))
+            return *refused;
+        if (rest.size() == 1 && !namesFolder(rest))
+            return printOne(rest[0], output, templatePath);
+    }
+    // A missing or incomplete template fails before any form is read.
+    PreparePrintReport(MemoryForm(), 0, templatePath);
+
+    const QStringList forms = formArguments(rest, recursive);
+    std::unique_ptr<PageSink> sink;
+    if (toPrinter)
+        sink = std::make_unique<PrinterSink>(printer, QFileInfo(forms.value(0)).completeBaseName());
+    else
+        sink = std::make_unique<PdfSink>(pathArgument(output));
+    std::string summary;
+    const int exitCode = printMany(forms, *sink, templatePath, summary);
+    printOut((toPrinter ? printer.queue.toStdString() : output) + ": " + summary + "\n");
+    return exitCode;
 }
 
 } // namespace velmora::cli

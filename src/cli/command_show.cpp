@@ -21,9 +21,9 @@ int runShow(std::span<const std::string> args)
     try {
         const QString warning = lrmLoadWarning(LoadLrmFile(form, pathArgument(rest[0])));
         if (!warning.isEmpty())
-            printErr(rest[0] + ": warning: " + warning.toStdString() + "\n");
+            printErr(shownPath(rest[0]) + ": warning: " + warning.toStdString() + "\n");
     } catch (const Error& error) {
-        printErr(rest[0] + ": " + error.what() + "\n");
+        printErr(shownPath(rest[0]) + ": " + error.what() + "\n");
         if (partial)
             printOut(formToJson(form).dump(2) + "\n");
         return kExitBadInput;

@@ -4,6 +4,7 @@
 
 #include "document/lrm_file.h"
 #include "document/memory_form.h"
+#include "document/output_check.h"
 
 namespace velmora::cli {
 namespace {
@@ -30,14 +31,22 @@ int runWrite(std::span<const std::string> args)
         printErr("velmora-cli write: standard input is not valid JSON\n");
         return kExitBadInput;
     }
+    const QString output = pathArgument(rest[0]);
+    std::vector<QString> inputs;
+    if (!photoPath.empty())
+        inputs.push_back(pathArgument(photoPath));
+    if (const auto refused = refuseOutput(refusedFormOutput(output, inputs)))
+        return *refused;
+
     MemoryForm form;
     formFromJson(input, form);
     if (!photoPath.empty())
-        form.setPhoto(LoadPhotoFile(pathArgument(photoPath)));
+        form.setPhoto(LoadPhotoFile(inputs.front()));
 
-    const LrmWriteReport report = WriteLrmFiles(form, pathArgument(rest[0]));
-    warn(rest[0], report.adjustedControls, "held characters a list entry cannot store; they were replaced");
-    warn(rest[0], report.nonGbkControls, "holds characters without a GBK form, kept in GB18030 form");
+    const LrmWriteReport report = WriteLrmFiles(form, output);
+    const std::string shown = shownPath(rest[0]);
+    warn(shown, report.adjustedControls, "held characters a list entry cannot store; they were replaced");
+    warn(shown, report.nonGbkControls, "holds characters without a GBK form, kept in GB18030 form");
     return kExitOk;
 }
 

@@ -1,11 +1,22 @@
 #include "cli/terminal.h"
 
+#include "cli/cli_command.h"
+
 #include "document/error.h"
+#include "document/file_path.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <iostream>
 #include <iterator>
+
+#ifdef _WIN32
+#include <io.h>
+#define isatty _isatty
+#define STDERR_FILENO 2
+#else
+#include <unistd.h>
+#endif
 
 namespace velmora::cli {
 
@@ -19,6 +30,11 @@ void printErr(std::string_view utf8)
     std::fwrite(utf8.data(), 1, utf8.size(), stderr);
 }
 
+bool stderrIsTerminal()
+{
+    return isatty(STDERR_FILENO) != 0;
+}
+
 std::string readStandardInput()
 {
     std::ios::sync_with_stdio(false);
@@ -27,7 +43,25 @@ std::string readStandardInput()
 
 QString pathArgument(const std::string& argument)
 {
-    return QString::fromLocal8Bit(argument.data(), static_cast<qsizetype>(argument.size()));
+    return pathFromNative(argument);
+}
+
+std::string shownPath(const QString& path)
+{
+    return displayPath(path).toStdString();
+}
+
+std::string shownPath(const std::string& argument)
+{
+    return shownPath(pathArgument(argument));
+}
+
+std::optional<int> refuseOutput(const std::optional<QString>& refusal)
+{
+    if (!refusal)
+        return std::nullopt;
+    printErr(refusal->toStdString() + "；没有写入任何内容\n");
+    return kExitBadInput;
 }
 
 bool takeFlag(std::vector<std::string>& args, std::string_view flag)

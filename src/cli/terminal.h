@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,11 +13,24 @@ namespace velmora::cli {
 void printOut(std::string_view utf8);
 void printErr(std::string_view utf8);
 
+/// True when stderr is a terminal, not a file or a pipe.
+bool stderrIsTerminal();
+
 /// Everything on standard input.
 std::string readStandardInput();
 
-/// A file path given on the command line.
+/// A file path given on the command line, keeping its bytes whatever they
+/// are (document/file_path.h).
 QString pathArgument(const std::string& argument);
+
+/// A path as messages show it (UTF-8, native separators): a name that is
+/// not UTF-8 is decoded as GBK, or its bytes escaped.
+std::string shownPath(const QString& path);
+std::string shownPath(const std::string& argument);
+
+/// Prints the refusal and gives kExitBadInput when a command may not write
+/// its output; nullopt when it may (document/output_check.h).
+std::optional<int> refuseOutput(const std::optional<QString>& refusal);
 
 /// True when `args` holds the flag; removes it so that only positional
 /// arguments remain.

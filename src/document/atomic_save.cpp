@@ -1,23 +1,198 @@
 #include "document/atomic_save.h"
 
 #include "document/error.h"
+#include "document/file_path.h"
+#include "document/file_system.h"
 
-#include <QFile>
-#include <QSaveFile>
+#include <QCryptographicHash>
 
-#include <memory>
+#include <algorithm>
+#include <cerrno>
+#include <string_view>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace velmora {
 namespace {
 
-QString markerPath(const QString& path)
+QString shown(const QByteArray& path)
 {
-    return path + QStringLiteral(".saving");
+    return displayPath(pathFromNative(std::string_view(path.constData(), std::size_t(path.size()))));
 }
 
-[[noreturn]] void fail(const QString& what, const QString& path, const QString& reason)
+[[noreturn]] void fail(const QString& what, const QByteArray& path, const QString& reason)
 {
-    throw Error(QStringLiteral("%1 %2：%3").arg(what, path, reason).toStdString());
+    throw WriteError(QStringLiteral("%1 %2：%3").arg(what, shown(path), reason).toStdString());
+}
+
+[[noreturn]] void failWithErrno(const QString& what, const QByteArray& path, int errorNumber)
+{
+    fail(what, path, systemErrorText(errorNumber));
+}
+
+QString cannotWrite()
+{
+    return QStringLiteral("无法写入文件");
+}
+
+QByteArray folderOf(const QByteArray& path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    return slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
+}
+
+// A file beside `path` named after it with `suffix`. Where the name leaves no
+// room for the suffix within the folder's name limit, it is cut and a digest
+// of the whole name keeps it apart from the names of other forms.
+QByteArray besidePath(const QByteArray& path, std::string_view suffix)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    const QByteArray name = path.mid(slash + 1);
+    const long limit = ::pathconf(folderOf(path).constData(), _PC_NAME_MAX);
+    const qsizetype nameMax = limit > 0 ? limit : 255;
+    const QByteArray tail(suffix.data(), qsizetype(suffix.size()));
+    if (name.size() + tail.size() <= nameMax)
+        return path + tail;
+    const QByteArray digest = "~" + QCryptographicHash::hash(name, QCryptographicHash::Sha1).toHex().left(12);
+    return path.left(slash + 1) + name.left(nameMax - tail.size() - digest.size()) + digest + tail;
+}
+
+QByteArray markerPath(const QByteArray& target)
+{
+    return besidePath(target, ".saving");
+}
+
+// The exclusive lock of one form's save: flock on a lock file beside it,
+// which the system releases when a process dies. The file is removed on
+// unlock; a waiter that locked a file removed meanwhile tries again.
+class SaveLock {
+public:
+    explicit SaveLock(const QByteArray& target) : path_(besidePath(target, ".lock"))
+    {
+        const auto deadline = std::chrono::steady_clock::now() + kSaveLockWait;
+        while (true) {
+            FileDescriptor file(::open(path_.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666));
+            if (!file.valid())
+                failWithErrno(QStringLiteral("无法锁定文件"), path_, errno);
+            if (::flock(file.get(), LOCK_EX | LOCK_NB) == 0) {
+                struct stat locked {
+                }, named{};
+                if (::fstat(file.get(), &locked) == 0 && ::stat(path_.constData(), &named) == 0 &&
+                    locked.st_dev == named.st_dev && locked.st_ino == named.st_ino) {
+                    file_ = std::move(file);
+                    return;
+                }
+                continue; // the former holder removed it as we opened it
+            }
+            if (errno != EWOULDBLOCK && errno != EINTR)
+                failWithErrno(QStringLiteral("无法锁定文件"), path_, errno);
+            if (std::chrono::steady_clock::now() >= deadline)
+                throw WriteError(
+                    QStringLiteral("表 %1 正在其他窗口或程序中保存，请稍后再试；本次没有写入任何内容")
+                        .arg(shown(target))
+                        .toStdString());
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+    ~SaveLock() { ::unlink(path_.constData()); }
+    SaveLock(const SaveLock&) = delete;
+    SaveLock& operator=(const SaveLock&) = delete;
+
+private:
+    QByteArray path_;
+    FileDescriptor file_; // closed after the unlink above
+};
+
+// The permissions a new file gets: those of the file it replaces, else the
+// default the process's umask leaves.
+mode_t modeFor(const QByteArray& target)
+{
+    struct stat info {};
+    if (::stat(target.constData(), &info) == 0)
+        return info.st_mode & 07777;
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+void writeAll(int fd, const QByteArray& bytes, const QByteArray& path)
+{
+    const char* data = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, data, std::size_t(left));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written < 0)
+            failWithErrno(cannotWrite(), path, errno);
+        if (written == 0) // a regular file takes no byte only when its disk is full
+            failWithErrno(cannotWrite(), path, ENOSPC);
+        data += written;
+        left -= written;
+    }
+}
+
+void flushFolder(const QByteArray& folder)
+{
+    const FileDescriptor file(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!file.valid() || ::fsync(file.get()) != 0)
+        failWithErrno(QStringLiteral("无法写入文件夹"), folder, errno);
+}
+
+// A temporary file beside its target, removed unless it was renamed.
+class TemporaryFile {
+public:
+    TemporaryFile(const QByteArray& target, const QByteArray& bytes)
+        : target_(target), path_(besidePath(target, ".tmpXXXXXX"))
+    {
+        FileDescriptor file(::mkostemp(path_.data(), O_CLOEXEC));
+        if (!file.valid())
+            failWithErrno(cannotWrite(), path_, errno);
+        try {
+            if (::fchmod(file.get(), modeFor(target_)) != 0)
+                failWithErrno(cannotWrite(), target_, errno);
+            writeAll(file.get(), bytes, target_);
+            if (::fsync(file.get()) != 0)
+                failWithErrno(cannotWrite(), target_, errno);
+            if (const int error = file.close())
+                failWithErrno(cannotWrite(), target_, error);
+        } catch (...) {
+            ::unlink(path_.constData());
+            throw;
+        }
+    }
+    ~TemporaryFile()
+    {
+        if (!renamed_)
+            ::unlink(path_.constData());
+    }
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+    const QByteArray& target() const { return target_; }
+
+    /// Puts the file in its target's place; the system's error number, else 0.
+    int rename()
+    {
+        if (::rename(path_.constData(), target_.constData()) != 0)
+            return errno;
+        renamed_ = true;
+        return 0;
+    }
+
+private:
+    QByteArray target_;
+    QByteArray path_;
+    bool renamed_ = false;
+};
+
+QByteArray resolvedTarget(const QString& path)
+{
+    return nativePath(resolveSymbolicLinks(path));
 }
 
 } // namespace
@@ -27,36 +202,52 @@ void SaveFilesAtomically(const std::vector<FileContent>& files)
     if (files.empty())
         return;
 
-    // QSaveFile writes into a temporary file and renames it on commit(); all
-    // are written before the first commit, so a failed write changes nothing.
-    std::vector<std::unique_ptr<QSaveFile>> pending;
+    std::vector<QByteArray> targets;
     for (const FileContent& file : files) {
-        auto saveFile = std::make_unique<QSaveFile>(file.path);
-        if (!saveFile->open(QIODevice::WriteOnly) || saveFile->write(file.bytes) != file.bytes.size()
-            || !saveFile->flush())
-            fail(QStringLiteral("无法写入文件"), file.path, saveFile->errorString());
-        pending.push_back(std::move(saveFile));
+        targets.push_back(resolvedTarget(file.path));
+        struct stat info {};
+        if (::stat(targets.back().constData(), &info) == 0 && !S_ISREG(info.st_mode))
+            fail(cannotWrite(), targets.back(),
+                 S_ISDIR(info.st_mode) ? systemErrorText(EISDIR) : QStringLiteral("not a regular file"));
     }
+    std::vector<QByteArray> folders;
+    for (const QByteArray& target : targets)
+        if (std::ranges::find(folders, folderOf(target)) == folders.end())
+            folders.push_back(folderOf(target));
+
+    const SaveLock lock(targets.front());
+
+    // Every content is on disk before anything is replaced.
+    std::vector<std::unique_ptr<TemporaryFile>> pending;
+    for (std::size_t i = 0; i < files.size(); ++i)
+        pending.push_back(std::make_unique<TemporaryFile>(targets[i], files[i].bytes));
 
     const bool several = pending.size() > 1;
-    QFile marker(markerPath(files.front().path));
-    if (several && !marker.open(QIODevice::WriteOnly))
-        fail(QStringLiteral("无法写入文件"), marker.fileName(), marker.errorString());
-    marker.close();
+    const QByteArray marker = markerPath(targets.front());
+    if (several) {
+        FileDescriptor file(::open(marker.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+        if (!file.valid() || ::fsync(file.get()) != 0)
+            failWithErrno(cannotWrite(), marker, errno);
+        for (const QByteArray& folder : folders)
+            flushFolder(folder);
+    }
     for (std::size_t i = 0; i < pending.size(); ++i) {
-        if (!pending[i]->commit()) {
+        if (const int error = pending[i]->rename()) {
             if (i == 0) // nothing was replaced yet
-                marker.remove();
-            fail(QStringLiteral("无法保存文件"), files[i].path, pending[i]->errorString());
+                ::unlink(marker.constData());
+            failWithErrno(QStringLiteral("无法保存文件"), pending[i]->target(), error);
         }
     }
+    for (const QByteArray& folder : folders)
+        flushFolder(folder);
     if (several)
-        marker.remove();
+        ::unlink(marker.constData());
 }
 
 bool SaveWasInterrupted(const QString& path)
 {
-    return QFile::exists(markerPath(path));
+    struct stat info {};
+    return ::stat(markerPath(resolvedTarget(path)).constData(), &info) == 0;
 }
 
 } // namespace velmora

@@ -3,23 +3,37 @@
 #include <QByteArray>
 #include <QString>
 
+#include <chrono>
 #include <vector>
 
 namespace velmora {
 
 struct FileContent {
-    QString path;
+    QString path; ///< keeps its bytes (file_path.h)
     QByteArray bytes;
 };
 
+/// How long a save waits for another save of the same form to finish.
+inline constexpr std::chrono::seconds kSaveLockWait{5};
+
 /// Writes several files as one save: every content goes to a temporary file
-/// beside its target and is flushed to disk first; only when all are written
-/// are they renamed over their targets, in the order given. A failure before
-/// the renames leaves every former file whole and throws velmora::Error.
+/// beside its target; all are written and flushed to disk before the first
+/// is renamed over its target, in the order given, and the folder is flushed
+/// after the last rename. A target that is a symbolic link is replaced where
+/// the link points, and the link stays. A failure before the renames leaves
+/// every former file whole and throws velmora::WriteError with the system's
+/// reason.
+///
+/// The whole save holds an exclusive lock on a lock file beside the first
+/// target, so two saves of one form (two windows, a script and the program)
+/// run one after the other. A save that does not get the lock within
+/// kSaveLockWait writes nothing and throws WriteError.
 ///
 /// Two renames cannot be one step, so while they run a marker file stands
 /// beside the first target; a save that was cut off between them leaves it
-/// behind, and SaveWasInterrupted() tells the next reader.
+/// behind, and SaveWasInterrupted() tells the next reader. Temporary, lock
+/// and marker names are shortened where the target's name leaves no room
+/// for their suffix within the file system's name limit.
 void SaveFilesAtomically(const std::vector<FileContent>& files);
 
 /// True when the last save whose first file is `path` was cut off between

@@ -9,15 +9,16 @@ namespace velmora {
 struct CappedRead {
     enum class Status { Ok, CannotOpen, TooLarge, ReadError };
     Status status = Status::Ok;
-    QByteArray bytes;     ///< the content when status is Ok
-    QString errorString;  ///< the system's reason for CannotOpen and ReadError
+    QByteArray bytes;    ///< the content when status is Ok
+    QString errorString; ///< the system's reason for CannotOpen and ReadError
 
     bool ok() const { return status == Status::Ok; }
 };
 
 /// Reads a file whole, refusing one larger than `maxBytes` before reading
-/// it. Reads in pieces, so memory follows the file's real size, also for
-/// files whose size the system does not know in advance.
+/// it. Reads in pieces, so memory follows the file's real size. Anything but
+/// a regular file (a folder, a FIFO, a device) is refused at once as
+/// CannotOpen; `path` keeps its bytes (file_path.h).
 CappedRead ReadFileCapped(const QString& path, qint64 maxBytes);
 
 } // namespace velmora

@@ -12,4 +12,19 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+/// A file could not be written: what was read is fine, the save failed.
+/// The command-line tool tells it apart from bad input by its exit code.
+class WriteError : public Error {
+public:
+    using Error::Error;
+};
+
+/// A file whose content could not be read completely: a record that breaks
+/// off, a picture that does not decode. The text is the reader's own; the
+/// windows name the file and say it is damaged before it.
+class DamagedFileError : public Error {
+public:
+    using Error::Error;
+};
+
 } // namespace velmora

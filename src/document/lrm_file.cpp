@@ -3,12 +3,11 @@
 #include "document/atomic_save.h"
 #include "document/capped_file.h"
 #include "document/error.h"
+#include "document/field_limits.h"
+#include "document/file_path.h"
+#include "document/file_system.h"
 #include "document/lrm_fields.h"
 #include "document/text_helpers.h"
-
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <string>
@@ -21,7 +20,7 @@ namespace {
 const GbkString& item(const std::vector<GbkString>& items, std::size_t index)
 {
     if (index >= items.size())
-        throw Error("List index out of bounds (" + std::to_string(index) + ")");
+        throw DamagedFileError("List index out of bounds (" + std::to_string(index) + ")");
     return items[index];
 }
 
@@ -31,21 +30,32 @@ const lrm::PlainField* plainField(int field)
     return found == lrm::kPlainFields.end() ? nullptr : &*found;
 }
 
+// Sets a control from the record; a text beyond the control's limit is no
+// real form's.
+void setField(Form& form, std::string_view control, const GbkString& text)
+{
+    if (const auto fault = fieldLengthFault(control, text))
+        throw DamagedFileError(fault->toStdString());
+    form.setText(control, text);
+}
+
+// The lists are split only as far as the items the form has: a field of
+// millions of separators costs no more than its own bytes.
 void readEducationList(Form& form, const lrm::EducationList& list, std::string_view value)
 {
-    const std::vector<GbkString> parts = SplitDelimited(DeleteAll(value, ' '), '@');
+    const std::vector<GbkString> parts = SplitDelimited(DeleteAll(value, ' '), '@', 2);
     for (std::size_t row = 0; row < 2; ++row) {
-        const std::vector<GbkString> lines = SplitDelimited(item(parts, row), '#');
+        const std::vector<GbkString> lines = SplitDelimited(item(parts, row), '#', 2);
         for (std::size_t line = 0; line < 2; ++line)
-            form.setText(list.controls[row * 2 + line], item(lines, line));
+            setField(form, list.controls[row * 2 + line], item(lines, line));
     }
 }
 
 void readFamilyList(Form& form, const lrm::FamilyList& list, std::string_view value)
 {
-    const std::vector<GbkString> members = SplitDelimited(DeleteAll(value, ' '), '@');
+    const std::vector<GbkString> members = SplitDelimited(DeleteAll(value, ' '), '@', kFamilyMembers);
     for (int member = 1; member <= kFamilyMembers; ++member)
-        form.setText(std::string(list.prefix) + std::to_string(member), item(members, member - 1));
+        setField(form, std::string(list.prefix) + std::to_string(member), item(members, member - 1));
 }
 
 // Reads a file as text lines: every CR is dropped, LF ends a line, a byte 26
@@ -57,14 +67,16 @@ GbkString readLines(const QString& path)
     case CappedRead::Status::Ok:
         break;
     case CappedRead::Status::CannotOpen:
-        throw Error(QStringLiteral("无法打开文件 %1：%2").arg(path, read.errorString).toStdString());
+        throw Error(
+            QStringLiteral("无法打开文件 %1：%2").arg(displayPath(path), read.errorString).toStdString());
     case CappedRead::Status::TooLarge:
         throw Error(QStringLiteral("文件 %1 太大（超过 %2 字节），不是任免表文件")
-                        .arg(path)
+                        .arg(displayPath(path))
                         .arg(kMaxLrmFileBytes)
                         .toStdString());
     case CappedRead::Status::ReadError:
-        throw Error(QStringLiteral("无法读取文件 %1：%2").arg(path, read.errorString).toStdString());
+        throw Error(
+            QStringLiteral("无法读取文件 %1：%2").arg(displayPath(path), read.errorString).toStdString());
     }
     const QByteArray& bytes = read.bytes;
 
@@ -96,8 +108,9 @@ void ParseLrmText(Form& form, std::string_view text)
             continue;
         if (const auto* plain = plainField(field)) {
             const GbkString& value = item(fields, field);
-            form.setText(plain->control, plain->dropPoints ? DeleteAll(value, '.') : value);
-        } else if (const auto education = std::ranges::find(lrm::kEducationLists, field, &lrm::EducationList::field);
+            setField(form, plain->control, plain->dropPoints ? DeleteAll(value, '.') : value);
+        } else if (const auto education =
+                       std::ranges::find(lrm::kEducationLists, field, &lrm::EducationList::field);
                    education != lrm::kEducationLists.end()) {
             readEducationList(form, *education, item(fields, field));
         } else {
@@ -110,13 +123,12 @@ void ParseLrmText(Form& form, std::string_view text)
 
 QString PhotoFilePath(const QString& lrmPath, bool existing)
 {
-    const QFileInfo info(lrmPath);
-    QString stem = info.fileName();
-    const qsizetype dot = stem.lastIndexOf(u'.');
-    if (dot >= 0)
-        stem.truncate(dot); // also the dot of an empty extension
-    const QString path = info.dir().filePath(stem + QStringLiteral(".Pic"));
-    if (!existing || QFileInfo::exists(path))
+    // Plain text work on the path: it keeps its bytes (file_path.h).
+    const qsizetype nameStart = lrmPath.lastIndexOf(u'/') + 1;
+    const qsizetype dot = lrmPath.lastIndexOf(u'.');
+    const QString stem = dot >= nameStart ? lrmPath.left(dot) : lrmPath; // also the dot of an empty extension
+    const QString path = stem + QStringLiteral(".Pic");
+    if (!existing || fileStatus(path).exists())
         return path;
 
     // The extension is matched without regard to case: try its spellings.
@@ -126,11 +138,15 @@ QString PhotoFilePath(const QString& lrmPath, bool existing)
         for (int letter = 0; letter < 3; ++letter)
             if (mask & (1 << letter))
                 candidate[letter + 1] = candidate[letter + 1].toUpper();
-        const QString candidatePath = info.dir().filePath(stem + candidate);
-        if (QFileInfo::exists(candidatePath))
-            return candidatePath;
+        if (fileStatus(stem + candidate).exists())
+            return stem + candidate;
     }
     return path;
+}
+
+QString FormPhotoFile(const QString& lrmPath)
+{
+    return PhotoFilePath(resolveSymbolicLinks(lrmPath), true);
 }
 
 void LoadLrmTexts(Form& form, const QString& path)
@@ -144,12 +160,14 @@ LrmLoadReport LoadLrmFile(Form& form, const QString& path)
     const LrmLoadReport report{SaveWasInterrupted(path)};
 
     // A missing, unreadable or undecodable photo means no photo, silently.
-    const QByteArray bytes = ReadFileCapped(PhotoFilePath(path, true), kMaxPhotoFileBytes).bytes;
+    // Anything but a regular file counts as missing too.
+    const QByteArray bytes = ReadFileCapped(FormPhotoFile(path), kMaxPhotoFileBytes).bytes;
     if (bytes.isEmpty())
         return report;
     std::optional<Photo> photo = form.photo();
     try {
-        LoadPhotoFromStream(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), photo);
+        LoadPhotoFromStream(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+                            photo);
     } catch (const Error&) {
         photo.reset();
     }

@@ -41,6 +41,12 @@ void LoadLrmTexts(Form& form, const QString& path);
 /// is ".pic" in other letter case (".pic", ".PIC", …) is returned instead.
 QString PhotoFilePath(const QString& lrmPath, bool existing = false);
 
+/// The photo file that belongs to a form file, for reading and writing
+/// alike: beside the file a symbolic link names (not beside the link), and
+/// the existing spelling of ".Pic" in any letter case, so that a save
+/// replaces the very file the reader finds.
+QString FormPhotoFile(const QString& lrmPath);
+
 /// What the writer had to change to keep the record readable, and which
 /// fields hold characters that GBK cannot store (kept in GB18030 form).
 struct LrmWriteReport {
@@ -58,9 +64,10 @@ QString lrmSaveNotes(const LrmWriteReport& report);
 /// closing CR LF.
 GbkString BuildLrmRecord(const Form& form, LrmWriteReport* report = nullptr);
 
-/// Writes the LRM file and, when the form has a photo, its photo file, both
-/// atomically: on failure the former files stay whole and velmora::Error is
-/// thrown.
+/// Writes the LRM file and, when the form has a photo, its photo file
+/// (FormPhotoFile), both atomically: on failure the former files stay whole
+/// and velmora::WriteError is thrown. A photo read from the photo file is
+/// written with the bytes it was read from.
 LrmWriteReport WriteLrmFiles(const Form& form, const QString& path);
 
 /// Asks for the path to save under; an empty result means cancelled.

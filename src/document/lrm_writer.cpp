@@ -1,4 +1,5 @@
 #include "document/atomic_save.h"
+#include "document/field_limits.h"
 #include "document/field_table.h"
 #include "document/lrm_fields.h"
 #include "document/lrm_file.h"
@@ -168,11 +169,6 @@ private:
     LrmWriteReport* report_;
 };
 
-QString fromUtf8(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), qsizetype(text.size()));
-}
-
 // A field's name as the user reads it: its label, with the member's number
 // for the family columns.
 QString fieldDisplayName(std::string_view control)
@@ -180,13 +176,13 @@ QString fieldDisplayName(std::string_view control)
     for (const FieldSpec& field : fieldTable()) {
         if (field.control != control)
             continue;
-        QString name = fromUtf8(field.label).remove(u' ');
+        QString name = QString::fromUtf8(field.label).remove(u' ');
         if (field.page == Page::Back && !control.empty() &&
             std::isdigit(static_cast<unsigned char>(control.back())))
             name += QChar(control.back());
         return name;
     }
-    return fromUtf8(control);
+    return QString::fromUtf8(control);
 }
 
 QString fieldList(const std::vector<std::string_view>& controls)
@@ -206,11 +202,13 @@ GbkString BuildLrmRecord(const Form& form, LrmWriteReport* report)
 
 LrmWriteReport WriteLrmFiles(const Form& form, const QString& path)
 {
+    checkFieldLimits(form);
     LrmWriteReport report;
     const GbkString record = BuildLrmRecord(form, &report) + "\r\n";
     std::vector<FileContent> files{{path, QByteArray(record.data(), static_cast<qsizetype>(record.size()))}};
-    if (form.photo())
-        files.push_back({PhotoFilePath(path), EncodePhotoJpeg(form.photo()->image)});
+    if (const std::optional<Photo>& photo = form.photo())
+        files.push_back({FormPhotoFile(path),
+                         photo->storedBytes.isEmpty() ? EncodePhotoJpeg(photo->image) : photo->storedBytes});
     SaveFilesAtomically(files);
     return report;
 }

@@ -2,12 +2,11 @@
 
 #include "document/capped_file.h"
 #include "document/error.h"
+#include "document/file_path.h"
 #include "document/jpeg_codec.h"
 #include "document/metafile_reader.h"
 #include "document/windows_bitmap.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
@@ -63,9 +62,9 @@ QImage decodePicture(PhotoKind kind, std::string_view bytes)
     throw Error("Unknown picture kind.");
 }
 
-[[noreturn]] void refuseFile(const QString& path, const std::string& reason)
+template <class Failure = Error> [[noreturn]] void refuseFile(const QString& path, const std::string& reason)
 {
-    throw Error(QDir::toNativeSeparators(path).toStdString() + ": " + reason);
+    throw Failure(displayPath(path).toStdString() + ": " + reason);
 }
 
 } // namespace
@@ -101,7 +100,8 @@ void LoadPhotoFromStream(std::string_view bytes, std::optional<Photo>& picture)
     if (!kind)
         return;
     try {
-        picture = Photo{*kind, decodePicture(*kind, bytes)};
+        picture =
+            Photo{*kind, decodePicture(*kind, bytes), QByteArray(bytes.data(), qsizetype(bytes.size()))};
     } catch (...) {
         picture.reset();
         throw;
@@ -128,7 +128,7 @@ Photo LoadPhotoFile(const QString& path)
     try {
         return Photo{*kind, decodePicture(*kind, std::string_view(bytes.constData(), bytes.size()))};
     } catch (const Error& error) {
-        refuseFile(path, error.what());
+        refuseFile<DamagedFileError>(path, error.what());
     }
 }
 

@@ -21,6 +21,11 @@ std::string_view photoKindName(PhotoKind kind); ///< "icon", "bitmap", "metafile
 struct Photo {
     PhotoKind kind;
     QImage image;
+    /// The photo file's bytes when the photo was read from a form's photo
+    /// file; saving writes them as they are instead of encoding the picture
+    /// again, so a photo does not lose quality save after save. Empty for a
+    /// newly chosen picture.
+    QByteArray storedBytes;
 };
 
 /// Largest picture side we decode; larger claims are refused before any
@@ -39,7 +44,8 @@ inline constexpr qint64 kMaxPhotoFileBytes = 64 * 1024 * 1024;
 bool photoSizeAllowed(QSize size);
 
 /// Makes `picture` hold the photo when `bytes` begin like one of the four
-/// kinds (by their first two bytes) and leaves it unchanged otherwise. Bytes
+/// kinds (by their first two bytes), keeping the bytes as its storedBytes,
+/// and leaves it unchanged otherwise. Bytes
 /// of a known kind that cannot be decoded leave `picture` empty and throw
 /// velmora::Error.
 void LoadPhotoFromStream(std::string_view bytes, std::optional<Photo>& picture);

@@ -1,12 +1,13 @@
 #include "print/report_renderer.h"
 
+#include "document/atomic_save.h"
 #include "document/error.h"
 #include "document/song_font.h"
 
+#include <QBuffer>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 
 namespace velmora::report {
 
@@ -56,23 +57,44 @@ void PaintReportPage(QPainter& painter, const ReportPage& page, const PaintScale
     painter.restore();
 }
 
-void RenderReport(const Report& report, QPagedPaintDevice& device, int firstPage, int lastPage)
+ReportDeviceStream::ReportDeviceStream(QPagedPaintDevice& device)
+    : device_(device), painter_(std::make_unique<QPainter>())
+{
+}
+
+ReportDeviceStream::~ReportDeviceStream()
+{
+    finish();
+}
+
+void ReportDeviceStream::append(const Report& report, int firstPage, int lastPage)
 {
     const int pageCount = int(report.pages.size());
     firstPage = qMax(0, firstPage);
     lastPage = lastPage < 0 ? pageCount - 1 : qMin(lastPage, pageCount - 1);
-    if (firstPage > lastPage)
-        return;
-    QPainter painter;
-    if (!painter.begin(&device))
-        fail(QStringLiteral("无法开始打印"));
     for (int index = firstPage; index <= lastPage; ++index) {
-        if (index > firstPage && !device.newPage())
+        if (!painter_->isActive()) {
+            if (!painter_->begin(&device_))
+                fail(QStringLiteral("无法开始打印"));
+        } else if (!device_.newPage()) {
             fail(QStringLiteral("无法开始新的一页"));
+        }
         const ReportPage& page = report.pages[std::size_t(index)];
-        PaintReportPage(painter, page, FitPage(page, paintArea(device), device));
+        PaintReportPage(*painter_, page, FitPage(page, paintArea(device_), device_));
     }
-    painter.end();
+}
+
+void ReportDeviceStream::finish()
+{
+    if (painter_->isActive())
+        painter_->end();
+}
+
+void RenderReport(const Report& report, QPagedPaintDevice& device, int firstPage, int lastPage)
+{
+    ReportDeviceStream stream(device);
+    stream.append(report, firstPage, lastPage);
+    stream.finish();
 }
 
 ReportPdfStream::ReportPdfStream(QIODevice& out, const QString& title)
@@ -123,12 +145,14 @@ void WriteReportPdf(const Report& report, QIODevice& out, const QString& title)
 
 void SaveReportPdf(const Report& report, const QString& path, const QString& title)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        fail(QStringLiteral("无法写入 %1：%2").arg(path, file.errorString()));
-    WriteReportPdf(report, file, title);
-    if (!file.commit())
-        fail(QStringLiteral("无法写入 %1：%2").arg(path, file.errorString()));
+    // A form's PDF is a few hundred kilobytes: it is made in memory and then
+    // saved as every file is (atomic_save.h).
+    QByteArray pdf;
+    QBuffer buffer(&pdf);
+    buffer.open(QIODevice::WriteOnly);
+    WriteReportPdf(report, buffer, title);
+    buffer.close();
+    SaveFilesAtomically({{path, pdf}});
 }
 
 } // namespace velmora::report

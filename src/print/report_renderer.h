@@ -31,6 +31,28 @@ void RenderReport(const Report& report, QPagedPaintDevice& device, int firstPage
 /// fonts embedded so that the text can be selected and searched.
 void WriteReportPdf(const Report& report, QIODevice& out, const QString& title = {});
 
+/// Paints the pages of reports one after another onto a printer or any
+/// paged device as one job, each page fitted into the device's paintable
+/// area, as RenderReport paints one report.
+class ReportDeviceStream {
+public:
+    explicit ReportDeviceStream(QPagedPaintDevice& device);
+    ~ReportDeviceStream();
+    ReportDeviceStream(const ReportDeviceStream&) = delete;
+    ReportDeviceStream& operator=(const ReportDeviceStream&) = delete;
+
+    /// Paints the pages `firstPage` to `lastPage` (from 0; -1 for the last
+    /// one) after those already painted. Throws velmora::Error when the
+    /// device cannot be painted on.
+    void append(const Report& report, int firstPage = 0, int lastPage = -1);
+    /// Ends the job; nothing reaches the device before.
+    void finish();
+
+private:
+    QPagedPaintDevice& device_;
+    std::unique_ptr<QPainter> painter_;
+};
+
 /// Writes the pages of reports one after another into one PDF, as
 /// WriteReportPdf writes one report: for many forms in one document, each
 /// report painted and let go before the next is made.

@@ -2,8 +2,8 @@
 
 #include "document/capped_file.h"
 #include "document/error.h"
-
-#include <QFileInfo>
+#include "document/file_path.h"
+#include "document/file_system.h"
 
 #include <pugixml.hpp>
 
@@ -276,7 +276,8 @@ int lineAt(QByteArrayView bytes, std::ptrdiff_t offset)
 Report ParseReportTemplate(QByteArrayView bytes, const QString& path)
 {
     if (bytes.size() > kMaxTemplateBytes)
-        fail(QStringLiteral("打印模板 %1 过大（超过 %2 字节）").arg(path).arg(kMaxTemplateBytes));
+        fail(
+            QStringLiteral("打印模板 %1 过大（超过 %2 字节）").arg(displayPath(path)).arg(kMaxTemplateBytes));
     pugi::xml_document document;
     // Keep the spaces of a label such as "学  历"; pugixml never expands
     // DTD entities, so no entity can blow the text up.
@@ -284,7 +285,7 @@ Report ParseReportTemplate(QByteArrayView bytes, const QString& path)
         bytes.data(), static_cast<size_t>(bytes.size()), pugi::parse_default | pugi::parse_ws_pcdata_single);
     if (!parsed)
         fail(QStringLiteral("打印模板 %1 第 %2 行有误：%3")
-                 .arg(path)
+                 .arg(displayPath(path))
                  .arg(lineAt(bytes, parsed.offset))
                  .arg(QString::fromUtf8(parsed.description())));
     try {
@@ -293,7 +294,7 @@ Report ParseReportTemplate(QByteArrayView bytes, const QString& path)
         return report;
     } catch (const TemplateFault& error) {
         fail(QStringLiteral("打印模板 %1 第 %2 行有误：%3")
-                 .arg(path)
+                 .arg(displayPath(path))
                  .arg(lineAt(bytes, error.offset))
                  .arg(error.what));
     }
@@ -301,13 +302,14 @@ Report ParseReportTemplate(QByteArrayView bytes, const QString& path)
 
 Report LoadReportTemplate(const QString& path)
 {
-    if (!QFileInfo::exists(path))
-        fail(QStringLiteral("%1 不存在，请检查！").arg(path));
+    if (!fileStatus(path).exists())
+        fail(QStringLiteral("%1 不存在，请检查！").arg(displayPath(path)));
     const CappedRead read = ReadFileCapped(path, kMaxTemplateBytes);
     if (read.status == CappedRead::Status::TooLarge)
-        fail(QStringLiteral("打印模板 %1 过大（超过 %2 字节）").arg(path).arg(kMaxTemplateBytes));
+        fail(
+            QStringLiteral("打印模板 %1 过大（超过 %2 字节）").arg(displayPath(path)).arg(kMaxTemplateBytes));
     if (!read.ok())
-        fail(QStringLiteral("无法读取打印模板 %1：%2").arg(path, read.errorString));
+        fail(QStringLiteral("无法读取打印模板 %1：%2").arg(displayPath(path), read.errorString));
     return ParseReportTemplate(read.bytes, path);
 }
 

@@ -3,6 +3,7 @@
 
 #include "word/word_document.h"
 
+#include "word/symbol_fonts.h"
 #include "word/wordml_walk.h"
 #include "word/xml_part.h"
 
@@ -39,15 +40,34 @@ private:
         for (pugi::xml_node child : parent.children()) {
             if (isNamed(child, "w:p")) {
                 inlines(child, depth + 1);
-                text_ += QChar(13);
+                if (!joinsNextParagraph(child))
+                    text_ += QChar(13);
             } else if (isNamed(child, "w:tbl")) {
                 nestedTable(child, depth + 1);
             } else if (isNamed(child, "w:sdt")) {
                 blocks(child.child("w:sdtContent"), depth + 1);
-            } else if (isNamed(child, "w:customXml") || isNamed(child, "w:ins")) {
+            } else if (isNamed(child, "mc:AlternateContent")) {
+                blocks(wordml::chosenBranch(child), depth + 1);
+            } else if (isNamed(child, "w:customXml") || isNamed(child, "w:ins") ||
+                       isNamed(child, "w:moveTo")) {
                 blocks(child, depth + 1);
             }
+            // w:del and w:moveFrom: gone once every change is accepted.
         }
+    }
+
+    // A paragraph whose mark a tracked change deleted (or moved away), or
+    // whose mark is hidden, runs on into the next one: it leaves no line.
+    static bool joinsNextParagraph(pugi::xml_node paragraph)
+    {
+        pugi::xml_node mark = paragraph.child("w:pPr").child("w:rPr");
+        return mark.child("w:del") || mark.child("w:moveFrom") || isHidden(mark);
+    }
+
+    static bool isHidden(pugi::xml_node runProperties)
+    {
+        return wordml::isOn(runProperties.child("w:vanish")) ||
+               wordml::isOn(runProperties.child("w:specVanish"));
     }
 
     void endMark()
@@ -78,7 +98,7 @@ private:
                 continue;
             std::string_view name = child.name();
             if (name == "w:r")
-                run(child);
+                run(child, depth + 1);
             else if (name == "w:hyperlink" || name == "w:fldSimple" || name == "w:smartTag" ||
                      name == "w:customXml" || name == "w:ins" || name == "w:moveTo" || name == "w:bdo" ||
                      name == "w:dir")
@@ -86,20 +106,24 @@ private:
             else if (name == "w:sdt")
                 inlines(child.child("w:sdtContent"), depth + 1);
             else if (name == "mc:AlternateContent")
-                inlines(child.child("mc:Choice"), depth + 1);
-            // w:del, w:moveFrom, w:pPr, bookmarks and proofing marks hold no shown text.
+                inlines(wordml::chosenBranch(child), depth + 1);
+            // w:del, w:moveFrom, w:pPr, bookmarks and proofing marks hold no
+            // text once every change is accepted.
         }
     }
 
-    void run(pugi::xml_node run)
+    // Hidden text is not shown, but its field characters still open and
+    // close fields.
+    void run(pugi::xml_node run, int depth)
     {
+        const bool hidden = isHidden(run.child("w:rPr"));
         for (pugi::xml_node child : run.children()) {
             if (child.type() != pugi::node_element)
                 continue;
             std::string_view name = child.name();
             if (name == "w:fldChar") {
                 field(child.attribute("w:fldCharType").value());
-            } else if (!shown()) {
+            } else if (hidden || !shown()) {
                 continue;
             } else if (name == "w:t") {
                 text_ += QString::fromUtf8(child.text().get());
@@ -114,6 +138,12 @@ private:
                 text_ += QChar(30);
             } else if (name == "w:softHyphen") {
                 text_ += QChar(31);
+            } else if (name == "w:sym") {
+                text_ +=
+                    SymbolCharacter(child.attribute("w:font").value(), child.attribute("w:char").value());
+            } else if (name == "w:ruby") {
+                // The base text; the guide above it (w:rt) is not read.
+                inlines(child.child("w:rubyBase"), depth + 1);
             }
         }
     }

@@ -3,10 +3,12 @@
 #include "document/error.h"
 #include "word/zip_archive.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -15,6 +17,7 @@
 
 #ifdef Q_OS_UNIX
 #include <csignal>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -43,6 +46,20 @@ void killProcessGroup(QProcess& process, qint64 group)
     process.waitForFinished(5000);
 }
 
+// Removes a socket, and nothing else: never a file or link of that name
+// that is not ours.
+void removeSocket(const QString& path)
+{
+#ifdef Q_OS_UNIX
+    const QByteArray name = QFile::encodeName(path);
+    struct stat status {};
+    if (::lstat(name.constData(), &status) == 0 && S_ISSOCK(status.st_mode) && status.st_uid == ::getuid())
+        ::unlink(name.constData());
+#else
+    (void)path;
+#endif
+}
+
 } // namespace
 
 QString FindLibreOffice()
@@ -55,8 +72,41 @@ QString FindLibreOffice()
     return {};
 }
 
+QString LibreOfficePipePath(const QString& profileUrl)
+{
+    // The digest is MD5 over the URL's UTF-16 code units, each byte written
+    // in hexadecimal without a leading zero.
+    QByteArray units;
+    for (QChar c : profileUrl) {
+        units += char(c.unicode() & 0xFF);
+        units += char(c.unicode() >> 8);
+    }
+    QString digest;
+    for (unsigned char byte : QCryptographicHash::hash(units, QCryptographicHash::Md5))
+        digest += QString::number(byte, 16);
+#ifdef Q_OS_UNIX
+    const QString user = QString::number(::getuid());
+#else
+    const QString user = QStringLiteral("0");
+#endif
+    return QStringLiteral("/tmp/OSL_PIPE_%1_SingleOfficeIPC_%2").arg(user, digest);
+}
+
 std::string ConvertWithLibreOffice(const QString& input, std::string_view filter, std::string_view extension,
                                    const ConversionOptions& options)
+{
+    QString suffix = QFileInfo(input).suffix();
+    const bool plainSuffix = !suffix.isEmpty() && std::all_of(suffix.begin(), suffix.end(), [](QChar c) {
+        return c.isLetterOrNumber() && c.unicode() < 128;
+    });
+    return ConvertBytesWithLibreOffice(ReadFileBytes(input, kMaxConvertedBytes),
+                                       plainSuffix ? suffix.toStdString() : std::string("doc"), filter,
+                                       extension, options);
+}
+
+std::string ConvertBytesWithLibreOffice(const std::string& document, std::string_view sourceExtension,
+                                        std::string_view filter, std::string_view extension,
+                                        const ConversionOptions& options)
 {
     QString program = options.program.isEmpty() ? FindLibreOffice() : options.program;
     if (program.isEmpty())
@@ -67,19 +117,14 @@ std::string ConvertWithLibreOffice(const QString& input, std::string_view filter
     if (!work.isValid())
         fail("cannot create a temporary folder for LibreOffice");
     QDir folder(work.path());
-    folder.mkdir(QStringLiteral("profile"));
-    folder.mkdir(QStringLiteral("out"));
+    for (const char* name : {"profile", "out", "tmp"})
+        folder.mkdir(QString::fromLatin1(name));
 
     // A copy under a plain name: the output's name follows from it, and no
     // name of the user's can look like an option.
-    QString suffix = QFileInfo(input).suffix();
-    const bool plainSuffix = !suffix.isEmpty() && std::all_of(suffix.begin(), suffix.end(), [](QChar c) {
-        return c.isLetterOrNumber() && c.unicode() < 128;
-    });
-    const QString source =
-        folder.filePath(QStringLiteral("source.") + (plainSuffix ? suffix : QStringLiteral("doc")));
-    if (!QFile::copy(input, source))
-        fail("cannot copy \"" + input.toStdString() + "\" for LibreOffice");
+    const QString source = folder.filePath(QStringLiteral("source.") +
+                                           QString::fromUtf8(sourceExtension.data(), sourceExtension.size()));
+    WriteFileBytes(source, document);
     QString output = folder.filePath(QStringLiteral("out/source.") +
                                      QString::fromUtf8(extension.data(), extension.size()));
 
@@ -97,9 +142,17 @@ std::string ConvertWithLibreOffice(const QString& input, std::string_view filter
                           folder.filePath(QStringLiteral("out")),
                           source};
 
+    // Temporary files and the desktop's runtime files go to the private
+    // folder, which goes as a whole.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const QString temporary = folder.filePath(QStringLiteral("tmp"));
+    for (const char* name : {"TMPDIR", "TMP", "TEMP", "XDG_RUNTIME_DIR"})
+        environment.insert(QString::fromLatin1(name), temporary);
+
     QProcess process;
     process.setProgram(program);
     process.setArguments(arguments);
+    process.setProcessEnvironment(environment);
     process.setStandardInputFile(QProcess::nullDevice());
     process.setStandardOutputFile(QProcess::nullDevice());
     process.setStandardErrorFile(QProcess::nullDevice());
@@ -114,6 +167,9 @@ std::string ConvertWithLibreOffice(const QString& input, std::string_view filter
     // Whatever is left of the group (a helper that outlived the launcher)
     // goes too; our work folder is removed next.
     killProcessGroup(process, group);
+    // The one thing LibreOffice keeps outside the private folder: it removes
+    // its pipe when it ends, but not when it was killed.
+    removeSocket(LibreOfficePipePath(profile));
     if (!finished)
         fail("LibreOffice did not finish the conversion within " +
              std::to_string(std::chrono::duration_cast<std::chrono::seconds>(options.timeout).count()) +
@@ -122,7 +178,7 @@ std::string ConvertWithLibreOffice(const QString& input, std::string_view filter
     // LibreOffice exits with 0 also when it could not load the file: only the
     // output it leaves tells.
     if (!QFileInfo::exists(output))
-        fail("LibreOffice could not convert \"" + input.toStdString() + "\"");
+        fail("LibreOffice could not convert the document");
     return ReadFileBytes(output, kMaxConvertedBytes);
 }
 

@@ -1,6 +1,7 @@
 #include "word/ooxml_package.h"
 
 #include "document/error.h"
+#include "word/xml_namespaces.h"
 #include "word/xml_part.h"
 
 #include <algorithm>
@@ -179,7 +180,8 @@ std::vector<Relationship> OoxmlPackage::relationships(std::string_view source) c
         return result;
     pugi::xml_document rels = parsed(*this, relsName);
     for (pugi::xml_node node : rels.child("Relationships").children("Relationship"))
-        result.push_back({node.attribute("Id").value(), node.attribute("Type").value(),
+        result.push_back({node.attribute("Id").value(),
+                          TransitionalRelationshipType(node.attribute("Type").value()),
                           node.attribute("Target").value(),
                           equalsIgnoringCase(node.attribute("TargetMode").value(), "External")});
     return result;

@@ -4,6 +4,8 @@
 #include "word/wordml_walk.h"
 #include "word/xml_part.h"
 
+#include <algorithm>
+
 namespace velmora {
 
 namespace {
@@ -19,6 +21,12 @@ bool continuesVerticalMerge(pugi::xml_node cell)
     std::string_view value = merge.attribute("w:val").value();
     return value.empty() || value == "continue";
 }
+
+constexpr std::string_view kTrackedChanges[] = {
+    "w:ins",        "w:del",           "w:moveFrom",        "w:moveTo",        "w:rPrChange",
+    "w:pPrChange",  "w:sectPrChange",  "w:tblPrChange",     "w:tblPrExChange", "w:trPrChange",
+    "w:tcPrChange", "w:tblGridChange", "w:numberingChange", "w:cellIns",       "w:cellDel",
+    "w:cellMerge"};
 
 } // namespace
 
@@ -75,6 +83,49 @@ WordCell WordDocument::cell(int table, int row, int column) const
         throw Error(std::string(kNoSuchMember) + " (table " + std::to_string(table) + ", row " +
                     std::to_string(row) + ", column " + std::to_string(column) + ")");
     return WordCell(cellNode);
+}
+
+bool WordDocument::holds(const WordCell& cell, const WordShape& shape)
+{
+    for (pugi::xml_node node = shape.node; node; node = node.parent())
+        if (node == cell.node())
+            return true;
+    return false;
+}
+
+bool WordDocument::hasTrackedChanges() const
+{
+    // find_node walks without recursion, whatever the nesting.
+    return bool(body().find_node([](pugi::xml_node node) {
+        return node.type() == pugi::node_element &&
+               std::find(std::begin(kTrackedChanges), std::end(kTrackedChanges), node.name()) !=
+                   std::end(kTrackedChanges);
+    }));
+}
+
+std::optional<ReferencedPart> WordDocument::altChunk() const
+{
+    if (tableCount() >= 2)
+        return std::nullopt;
+    std::string id;
+    wordml::forEachChild(body(), "w:altChunk", [&](pugi::xml_node chunk) {
+        if (id.empty())
+            id = chunk.attribute("r:id").value();
+    });
+    return id.empty() ? std::nullopt : referencedPart(id);
+}
+
+std::optional<ReferencedPart> WordDocument::referencedPart(std::string_view relationshipId) const
+{
+    for (const Relationship& relationship : package_.relationships(mainPart_)) {
+        if (relationship.id != relationshipId)
+            continue;
+        std::optional<std::string> part = OoxmlPackage::resolveTarget(mainPart_, relationship);
+        if (!part || !package_.hasPart(*part))
+            return std::nullopt;
+        return ReferencedPart{*part, package_.contentType(*part), package_.part(*part)};
+    }
+    return std::nullopt;
 }
 
 void WordDocument::storeMainPart()

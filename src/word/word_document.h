@@ -44,12 +44,14 @@ struct WordShape {
     std::string pictureRelationship;
 };
 
-/// The bytes of a shape's embedded image part.
-struct ShapePicture {
+/// The bytes of a part the main text refers to: a shape's embedded image,
+/// or the content of an `w:altChunk`.
+struct ReferencedPart {
     std::string partName;
     std::string contentType;
     std::string bytes;
 };
+using ShapePicture = ReferencedPart;
 
 /// A Word document over an OOXML package: what import and export ask of
 /// Word, in Word's own numbering, and nothing of Word's inner working.
@@ -79,6 +81,19 @@ public:
     /// or one whose image is linked, is never fetched.
     std::optional<ShapePicture> picture(const WordShape& shape) const;
 
+    /// True when the shape lies inside the cell, inline in it or anchored there.
+    static bool holds(const WordCell& cell, const WordShape& shape);
+
+    /// True when the main text holds tracked changes: insertions, deletions,
+    /// moves or changed formatting not yet accepted or rejected.
+    bool hasTrackedChanges() const;
+
+    /// The content a body of `w:altChunk`s brings in (HTML, RTF, …: the
+    /// chunk's own part, which Word converts on opening): the first chunk
+    /// of a body that holds fewer tables than the form's two. Nothing for
+    /// any other document, or for a chunk whose part is not in the package.
+    std::optional<ReferencedPart> altChunk() const;
+
     /// Replaces the cell's content by an inline picture of the given size.
     void putInlinePicture(const WordCell& cell, const std::string& jpegBytes, double widthPoints,
                           double heightPoints);
@@ -93,6 +108,8 @@ public:
 private:
     explicit WordDocument(OoxmlPackage package);
     pugi::xml_node body() const;
+    /// The internal part a relationship of the main part points to.
+    std::optional<ReferencedPart> referencedPart(std::string_view relationshipId) const;
     void storeMainPart();
 
     OoxmlPackage package_;

@@ -1,12 +1,14 @@
 #include "word/word_file.h"
 
 #include "document/error.h"
+#include "document/file_path.h"
+#include "word/mhtml.h"
 #include "word/zip_archive.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
+
+#include <algorithm>
 
 namespace velmora {
 
@@ -15,30 +17,179 @@ namespace {
 constexpr std::string_view kZipMagic("PK\x03\x04", 4);
 constexpr std::string_view kCompoundFileMagic("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
 constexpr std::uint64_t kMaxWordFileBytes = ZipLimits{}.maxFileBytes;
+constexpr std::string_view kDocxFilter = "docx:MS Word 2007 XML";
 
-// An encrypted OOXML document is a compound file with the streams
-// "EncryptionInfo" and "EncryptedPackage"; their names stand in its
-// directory in UTF-16LE.
-bool holdsEncryptedPackage(std::string_view bytes)
+// How the bytes of a file are to be read.
+enum class Reader { Package, LibreOffice, WebArchive, None };
+
+struct Sniffed {
+    Reader reader;
+    std::string sourceExtension; // for LibreOffice: what the content is
+    std::string kind;            // for Reader::None: what the file is, for the user
+};
+
+// A compound file's directory names its streams in UTF-16LE.
+bool namesStream(std::string_view bytes, std::string_view name)
 {
-    static const std::string name = [] {
-        std::string utf16;
-        for (char c : std::string_view("EncryptedPackage"))
-            utf16 += {c, '\0'};
-        return utf16;
-    }();
-    return bytes.find(name) != std::string_view::npos;
+    std::string utf16;
+    for (char c : name)
+        utf16 += {c, '\0'};
+    return bytes.find(utf16) != std::string_view::npos;
 }
 
-bool hasOoxmlName(const QString& path)
+bool contains(std::string_view bytes, std::string_view text)
 {
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    return suffix == u"docx" || suffix == u"dotx" || suffix == u"docm" || suffix == u"dotm";
+    return bytes.find(text) != std::string_view::npos;
+}
+
+std::string lowered(std::string_view text)
+{
+    std::string out(text);
+    std::transform(out.begin(), out.end(), out.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; });
+    return out;
+}
+
+// The start of a text file without its byte order mark and leading space.
+std::string_view textStart(std::string_view bytes)
+{
+    if (bytes.starts_with("\xEF\xBB\xBF"))
+        bytes.remove_prefix(3);
+    while (!bytes.empty() &&
+           (bytes.front() == ' ' || bytes.front() == '\t' || bytes.front() == '\r' || bytes.front() == '\n'))
+        bytes.remove_prefix(1);
+    return bytes;
+}
+
+bool looksLikeHtml(std::string_view start)
+{
+    const std::string head = lowered(start.substr(0, 4096));
+    for (std::string_view tag : {"<!doctype html", "<html", "<head", "<body", "<table", "<meta", "<title"})
+        if (head.starts_with(tag))
+            return true;
+    return head.starts_with("<") && contains(head, "<html");
+}
+
+// Text of printable characters and line breaks only (UTF-8, GBK alike).
+bool looksLikeText(std::string_view bytes)
+{
+    std::string_view head = bytes.substr(0, 4096);
+    return std::none_of(head.begin(), head.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x20 && c != '\t' && c != '\r' && c != '\n' && c != '\f';
+    });
+}
+
+// Zip entry names stand in the archive as they are, so a look at its bytes
+// tells an Office package from any other zip archive.
+Sniffed sniffZip(std::string_view bytes)
+{
+    // A damaged archive may well be a damaged document: the package reader
+    // says what is wrong with it.
+    if (contains(bytes, "[Content_Types].xml") || !contains(bytes, std::string_view("PK\x05\x06", 4))) {
+        if (!contains(bytes, "word/") && contains(bytes, "xl/"))
+            return {Reader::None, {}, "Excel工作簿"};
+        if (!contains(bytes, "word/") && contains(bytes, "ppt/"))
+            return {Reader::None, {}, "PowerPoint演示文稿"};
+        return {Reader::Package, {}, {}};
+    }
+    if (contains(bytes.substr(0, 200), "mimetypeapplication/vnd.oasis.opendocument"))
+        return {Reader::None, {}, "OpenDocument文档"};
+    return {Reader::None, {}, "压缩包"};
+}
+
+Sniffed sniff(std::string_view bytes)
+{
+    if (bytes.empty())
+        return {Reader::None, {}, "空文件"};
+    if (bytes.starts_with(kZipMagic))
+        return sniffZip(bytes);
+    if (bytes.starts_with(kCompoundFileMagic)) {
+        if (namesStream(bytes, "Workbook") || namesStream(bytes, "Book"))
+            return {Reader::None, {}, "Excel工作簿"};
+        if (namesStream(bytes, "PowerPoint Document"))
+            return {Reader::None, {}, "PowerPoint演示文稿"};
+        return {Reader::LibreOffice, "doc", {}};
+    }
+    const std::string_view start = textStart(bytes);
+    if (start.starts_with("{\\rtf"))
+        return {Reader::LibreOffice, "rtf", {}};
+    if (LooksLikeMhtml(start))
+        return {Reader::WebArchive, "html", {}};
+    if (start.starts_with("<?xml")) {
+        const std::string head = lowered(start.substr(0, 4096));
+        if (contains(head, "word.document") || contains(head, "wordml") || contains(head, "pkg:package"))
+            return {Reader::LibreOffice, "xml", {}};
+        if (contains(head, "<html"))
+            return {Reader::LibreOffice, "html", {}};
+        return {Reader::None, {}, "XML文件"};
+    }
+    if (looksLikeHtml(start))
+        return {Reader::LibreOffice, "html", {}};
+    if (bytes.starts_with("%PDF"))
+        return {Reader::None, {}, "PDF文档"};
+    for (std::string_view magic : {std::string_view("\xFF\xD8\xFF"), std::string_view("\x89PNG"),
+                                   std::string_view("GIF8"), std::string_view("BM")})
+        if (bytes.starts_with(magic))
+            return {Reader::None, {}, "图片"};
+    if (looksLikeText(bytes))
+        return {Reader::None, {}, "纯文本文件"};
+    return {Reader::None, {}, {}};
 }
 
 std::string displayName(const QString& path)
 {
-    return QDir::toNativeSeparators(path).toStdString();
+    return displayPath(path).toStdString();
+}
+
+[[noreturn]] void refuse(const QString& path, const std::string& kind)
+{
+    const std::string name = "“" + displayPath(QFileInfo(path).fileName()).toStdString() + "”";
+    throw Error("不是Word文档：" + name + (kind.empty() ? "的内容无法识别" : "是一个" + kind));
+}
+
+WordDocument convertedDocument(const std::string& bytes, std::string_view sourceExtension,
+                               const ConversionOptions& conversion)
+{
+    std::string converted =
+        ConvertBytesWithLibreOffice(bytes, sourceExtension, kDocxFilter, "docx", conversion);
+    if (!std::string_view(converted).starts_with(kZipMagic))
+        throw Error("LibreOffice could not convert the document into a Word package");
+    return WordDocument::fromPackage(OoxmlPackage::fromBytes(converted));
+}
+
+// The chunk's own format, by its content type or else by its content.
+std::string chunkExtension(const ReferencedPart& chunk)
+{
+    const std::string type = lowered(chunk.contentType);
+    if (contains(type, "rtf"))
+        return "rtf";
+    if (contains(type, "html"))
+        return "html";
+    if (contains(type, "wordprocessingml") || std::string_view(chunk.bytes).starts_with(kZipMagic))
+        return "docx";
+    if (contains(type, "rfc822") || contains(type, "mhtml"))
+        return "mht";
+    if (contains(type, "text/plain"))
+        return "txt";
+    const Sniffed sniffed = sniff(chunk.bytes);
+    return sniffed.reader == Reader::WebArchive ? "mht" : sniffed.sourceExtension;
+}
+
+// Word renders a body of altChunks by converting the chunks on opening;
+// LibreOffice does the converting here.
+WordDocument withAltChunkConverted(WordDocument document, const ConversionOptions& conversion)
+{
+    std::optional<ReferencedPart> chunk = document.altChunk();
+    if (!chunk)
+        return document;
+    const std::string extension = chunkExtension(*chunk);
+    if (extension.empty())
+        throw Error("the document's body is a chunk of a kind that cannot be read (" + chunk->contentType +
+                    ")");
+    if (extension == "mht")
+        return convertedDocument(HtmlFromMhtml(chunk->bytes, kMaxWordFileBytes), "html", conversion);
+    return convertedDocument(chunk->bytes, extension, conversion);
 }
 
 } // namespace
@@ -51,17 +202,21 @@ bool IsLegacyWordPath(const QString& path)
 WordDocument OpenWordFile(const QString& path, const ConversionOptions& conversion)
 {
     std::string bytes = ReadFileBytes(path, kMaxWordFileBytes);
-    std::string_view head(bytes);
-    if (head.starts_with(kZipMagic))
-        return WordDocument::fromPackage(OoxmlPackage::fromBytes(bytes));
-    if (head.starts_with(kCompoundFileMagic) && holdsEncryptedPackage(head))
-        throw Error("\"" + displayName(path) + "\" is encrypted with a password; save it without one first");
-    if (hasOoxmlName(path) && !head.starts_with(kCompoundFileMagic))
-        throw Error("\"" + displayName(path) + "\" is not a Word package");
-    std::string converted = ConvertWithLibreOffice(path, "docx:MS Word 2007 XML", "docx", conversion);
-    if (!std::string_view(converted).starts_with(kZipMagic))
-        throw Error("LibreOffice could not convert \"" + displayName(path) + "\" into a Word package");
-    return WordDocument::fromPackage(OoxmlPackage::fromBytes(converted));
+    const Sniffed sniffed = sniff(bytes);
+    switch (sniffed.reader) {
+    case Reader::Package:
+        return withAltChunkConverted(WordDocument::fromPackage(OoxmlPackage::fromBytes(bytes)), conversion);
+    case Reader::LibreOffice:
+        if (sniffed.sourceExtension == "doc" && namesStream(bytes, "EncryptedPackage"))
+            throw Error("\"" + displayName(path) +
+                        "\" is encrypted with a password; save it without one first");
+        return convertedDocument(bytes, sniffed.sourceExtension, conversion);
+    case Reader::WebArchive:
+        return convertedDocument(HtmlFromMhtml(bytes, kMaxWordFileBytes), "html", conversion);
+    case Reader::None:
+        break;
+    }
+    refuse(path, sniffed.kind);
 }
 
 void SaveWordFile(WordDocument& document, const QString& path, const ConversionOptions& conversion)
@@ -70,12 +225,8 @@ void SaveWordFile(WordDocument& document, const QString& path, const ConversionO
         document.saveAs(path);
         return;
     }
-    QTemporaryDir work;
-    if (!work.isValid())
-        throw Error("cannot create a temporary folder for the conversion");
-    const QString package = QDir(work.path()).filePath(QStringLiteral("export.docx"));
-    document.saveAs(package);
-    std::string converted = ConvertWithLibreOffice(package, "doc:MS Word 97", "doc", conversion);
+    std::string converted =
+        ConvertBytesWithLibreOffice(document.toBytes(), "docx", "doc:MS Word 97", "doc", conversion);
     if (!std::string_view(converted).starts_with(kCompoundFileMagic))
         throw Error("LibreOffice did not write a Word 97 document");
     WriteFileBytes(path, converted);

@@ -7,10 +7,13 @@
 
 namespace velmora {
 
-/// Opens a Word document by its content: an OOXML package as it stands; an
-/// encrypted document (an OLE compound file holding an encrypted package)
-/// is refused; a legacy .doc, or any other file with a name that is not an
-/// OOXML one, is converted by LibreOffice first. Throws velmora::Error.
+/// Opens a Word document by its content, whatever its name says: an OOXML
+/// package as it stands; a binary .doc, RTF, HTML, a MIME HTML archive or
+/// a Word XML document through LibreOffice; a package whose body is an
+/// `w:altChunk` by converting the chunk through LibreOffice. An encrypted
+/// document is refused; for a file that is no document of these kinds the
+/// error says what it is ("不是Word文档：“报告.doc”是一个压缩包"). Throws
+/// velmora::Error.
 WordDocument OpenWordFile(const QString& path, const ConversionOptions& conversion = {});
 
 /// Saves as a .docx package, or as a legacy .doc through LibreOffice when

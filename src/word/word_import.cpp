@@ -33,6 +33,8 @@ public:
 
     void run()
     {
+        if (document_.hasTrackedChanges())
+            sink_.showMessage(gbk::fromUtf8("文档含有修订，已按接受全部修订后的内容导入"));
         frontPage();
         backPage();
         photo();
@@ -131,20 +133,40 @@ private:
         }
     }
 
-    // The first floating shape that holds a picture of its own, else the
-    // first such inline shape; text boxes, drawings and linked images are
-    // passed over.
+    // A picture in the photo cell, else the first floating shape that holds
+    // a picture of its own, else the first such inline shape; text boxes,
+    // drawings and linked images are passed over. The photo cell comes
+    // first so that an office's stamp or logo floating ahead of it is not
+    // taken for the photo.
     void photo()
     {
-        for (const auto& shapes : {document_.floatingShapes(), document_.inlineShapes()}) {
-            for (const WordShape& shape : shapes) {
-                if (std::optional<ShapePicture> picture = document_.picture(shape)) {
-                    form_.setPhoto(PhotoFromShapePicture(*picture));
-                    return;
+        const std::vector<WordShape> floating = document_.floatingShapes();
+        const std::vector<WordShape> inlined = document_.inlineShapes();
+        const std::optional<WordCell> photoCell = this->photoCell();
+        for (bool inPhotoCell : {true, false}) {
+            if (inPhotoCell && !photoCell)
+                continue;
+            for (const std::vector<WordShape>* shapes : {&floating, &inlined}) {
+                for (const WordShape& shape : *shapes) {
+                    if (inPhotoCell && !WordDocument::holds(*photoCell, shape))
+                        continue;
+                    if (std::optional<ShapePicture> picture = document_.picture(shape)) {
+                        form_.setPhoto(PhotoFromShapePicture(*picture));
+                        return;
+                    }
                 }
             }
         }
         sink_.showMessage(gbk::fromUtf8("文档中没有照片"));
+    }
+
+    std::optional<WordCell> photoCell() const
+    {
+        try {
+            return document_.cell(1, 1, 7);
+        } catch (const Error&) {
+            return std::nullopt; // a form laid out otherwise: the shapes in their order
+        }
     }
 
     Form& form_;

@@ -65,19 +65,52 @@ struct FoundShape {
     std::int64_t zOrder; // floating shapes only
 };
 
-// A drawing's own picture: a picture object directly in the graphic frame
-// whose blip is embedded. A linked blip (r:link) has no r:embed.
-std::string drawingPicture(pugi::xml_node frame)
+// The first embedded picture of a DrawingML object: a picture (pic:pic), a
+// shape filled with a picture (a:blipFill on wps:wsp), or one of these in a
+// group or canvas. A linked blip (r:link) has no r:embed; text boxes are
+// not looked into.
+std::string embeddedBlip(pugi::xml_node node, int depth)
 {
-    pugi::xml_node picture = frame.child("a:graphic").child("a:graphicData").child("pic:pic");
-    return picture.child("pic:blipFill").child("a:blip").attribute("r:embed").value();
+    CheckXmlDepth(depth);
+    if (isNamed(node, "pic:pic"))
+        return node.child("pic:blipFill").child("a:blip").attribute("r:embed").value();
+    if (isNamed(node, "wps:wsp"))
+        return node.child("wps:spPr").child("a:blipFill").child("a:blip").attribute("r:embed").value();
+    if (isNamed(node, "mc:AlternateContent"))
+        return embeddedBlip(wordml::chosenBranch(node), depth + 1);
+    if (isNamed(node, "a:graphicData") || isNamed(node, "wpg:wgp") || isNamed(node, "wpg:grpSp") ||
+        isNamed(node, "wpc:wpc") || isNamed(node, "mc:Choice") || isNamed(node, "mc:Fallback")) {
+        for (pugi::xml_node child : node.children())
+            if (std::string id = embeddedBlip(child, depth + 1); !id.empty())
+                return id;
+    }
+    return {};
 }
 
-std::string vmlPicture(pugi::xml_node shape)
+std::string drawingPicture(pugi::xml_node frame)
 {
+    return embeddedBlip(frame.child("a:graphic").child("a:graphicData"), 0);
+}
+
+// A VML shape's picture: its image data, or a fill that is a picture
+// stretched over the shape; a group's first such picture.
+std::string vmlPicture(pugi::xml_node shape, int depth = 0)
+{
+    CheckXmlDepth(depth);
     pugi::xml_node data = shape.child("v:imagedata");
-    const char* id = data.attribute("r:id").value();
-    return *id ? id : data.attribute("o:relid").value();
+    if (const char* id = data.attribute("r:id").value(); *id)
+        return id;
+    if (const char* id = data.attribute("o:relid").value(); *id)
+        return id;
+    pugi::xml_node fill = shape.child("v:fill");
+    if (std::string_view(fill.attribute("type").value()) == "frame" && *fill.attribute("r:id").value())
+        return fill.attribute("r:id").value();
+    if (isNamed(shape, "v:group"))
+        for (pugi::xml_node child : shape.children())
+            if (isVmlShape(child))
+                if (std::string id = vmlPicture(child, depth + 1); !id.empty())
+                    return id;
+    return {};
 }
 
 class ShapeCollector {
@@ -96,9 +129,10 @@ public:
                 vml(child);
             } else if (isNamed(child, "mc:AlternateContent")) {
                 // The same shape given twice: take what Word itself would take.
-                pugi::xml_node choice = child.child("mc:Choice");
-                walk(choice ? choice : child.child("mc:Fallback"), depth + 1);
-            } else if (!isNamed(child, "w:txbxContent")) {
+                walk(wordml::chosenBranch(child), depth + 1);
+            } else if (!isNamed(child, "w:txbxContent") && !isNamed(child, "w:del") &&
+                       !isNamed(child, "w:moveFrom")) {
+                // A deleted or moved-away picture is gone once every change is accepted.
                 walk(child, depth + 1);
             }
         }
@@ -169,15 +203,7 @@ std::optional<ShapePicture> WordDocument::picture(const WordShape& shape) const
 {
     if (shape.pictureRelationship.empty())
         return std::nullopt;
-    for (const Relationship& relationship : package_.relationships(mainPart_)) {
-        if (relationship.id != shape.pictureRelationship)
-            continue;
-        std::optional<std::string> part = OoxmlPackage::resolveTarget(mainPart_, relationship);
-        if (!part || !package_.hasPart(*part))
-            return std::nullopt;
-        return ShapePicture{*part, package_.contentType(*part), package_.part(*part)};
-    }
-    return std::nullopt;
+    return referencedPart(shape.pictureRelationship);
 }
 
 } // namespace velmora

@@ -1,6 +1,7 @@
 #include "word/xml_part.h"
 
 #include "document/error.h"
+#include "word/xml_namespaces.h"
 
 #include <algorithm>
 
@@ -15,6 +16,7 @@ void ParseXmlPart(pugi::xml_document& document, std::string_view bytes, std::str
     if (!result)
         throw Error("the part \"" + std::string(partName) + "\" is not well-formed XML (" +
                     result.description() + " at byte " + std::to_string(result.offset) + ")");
+    CanonicalizeNamespaces(document);
 }
 
 std::string SerializeXmlPart(const pugi::xml_document& document)

@@ -8,14 +8,15 @@
 
 namespace velmora {
 
-/// Parses one XML part of a package. Whitespace-only text stays (a run's
-/// `<w:t xml:space="preserve"> </w:t>`); DTD entities are never expanded,
-/// pugixml does not know them. Throws velmora::Error naming the part when
-/// the XML is malformed.
 /// Most elements a part may hold; pugixml keeps some 50 bytes for each, so
 /// a part of millions of tiny elements is refused before it is parsed.
 inline constexpr std::size_t kMaxXmlElements = 1'000'000;
 
+/// Parses one XML part of a package, its names brought to the usual prefix
+/// of their namespace (see CanonicalizeNamespaces). Whitespace-only text
+/// stays (a run's `<w:t xml:space="preserve"> </w:t>`); DTD entities are
+/// never expanded, pugixml does not know them. Throws velmora::Error naming
+/// the part when the XML is malformed.
 void ParseXmlPart(pugi::xml_document& document, std::string_view bytes, std::string_view partName);
 
 /// The part's bytes as we write them: UTF-8 with a standalone declaration.

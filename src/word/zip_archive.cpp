@@ -3,7 +3,7 @@
 #include "document/atomic_save.h"
 #include "document/capped_file.h"
 #include "document/error.h"
-
+#include "document/file_path.h"
 
 #include <zip.h>
 
@@ -156,9 +156,9 @@ std::string ReadFileBytes(const QString& path, std::uint64_t maxBytes)
 {
     const CappedRead read = ReadFileCapped(path, static_cast<qint64>(maxBytes));
     if (read.status == CappedRead::Status::TooLarge)
-        fail("\"" + path.toStdString() + "\" is larger than allowed");
+        fail("\"" + displayPath(path).toStdString() + "\" is larger than allowed");
     if (!read.ok())
-        fail("cannot read \"" + path.toStdString() + "\": " + read.errorString.toStdString());
+        fail("cannot read \"" + displayPath(path).toStdString() + "\": " + read.errorString.toStdString());
     return read.bytes.toStdString();
 }
 

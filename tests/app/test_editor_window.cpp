@@ -28,6 +28,12 @@ namespace {
 
 const QString kExampleForm = QStringLiteral(VELMORA_SOURCE_DIR "/examples/张明远.lrm");
 
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 GbkString gbkText(const char* utf8)
 {
     return gbk::fromUtf8(utf8);
@@ -252,7 +258,11 @@ private slots:
         file.close();
         prompts->paths = {damaged};
         QTest::mouseDClick(photo, Qt::LeftButton);
-        QCOMPARE(prompts->messages.size(), 1);
+        QCOMPARE(prompts->errors.size(), 1);
+        QVERIFY2(
+            prompts->errors[0].startsWith(QStringLiteral("文件 %1 已损坏，无法完整读取：").arg(damaged)) &&
+                !prompts->errors[0].contains(damaged + u':'),
+            qPrintable(prompts->errors[0]));
         QVERIFY(editor->photo());
         QCOMPARE(editor->photo()->image.size(), QSize(300, 400));
     }
@@ -350,6 +360,69 @@ private slots:
         QVERIFY(editor->SaveLrm());
         QCOMPARE(prompts->messages.size(), 1);
         QVERIFY2(prompts->messages[0].contains(named), qPrintable(prompts->messages[0]));
+    }
+
+    void saveAsksBeforeOverwritingAFileChangedOnDisk()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("改过.lrm"));
+        QVERIFY(QFile::copy(kExampleForm, path));
+        TMDIChild* opened = window->OpenLrm(path);
+        QVERIFY(opened);
+        QFile other(path);
+        QVERIFY(other.open(QIODevice::Append)); // another program adds to the file
+        other.write("\r\n");
+        other.close();
+        const QByteArray changed = readFile(path);
+
+        prompts->answers = {1}; // "取消"
+        QVERIFY(!opened->SaveLrm());
+        QCOMPARE(prompts->questions.size(), 1);
+        QVERIFY2(prompts->questions[0].startsWith(QStringLiteral("文件已被其他程序修改……")),
+                 qPrintable(prompts->questions[0]));
+        QVERIFY(prompts->questions[0].endsWith(QStringLiteral("[覆盖/取消]")));
+        QCOMPARE(readFile(path), changed);
+
+        prompts->answers = {0}; // "覆盖"
+        QVERIFY(opened->SaveLrm());
+        QVERIFY(readFile(path) != changed);
+        QVERIFY(opened->SaveLrm()); // its own save is no change by others
+        QCOMPARE(prompts->questions.size(), 2);
+    }
+
+    void anUnchangedPhotoIsSavedAsItWasRead()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("照片.lrm"));
+        const QString examplePhoto = PhotoFilePath(kExampleForm);
+        QVERIFY(QFile::copy(kExampleForm, path));
+        QVERIFY(QFile::copy(examplePhoto, PhotoFilePath(path)));
+        TMDIChild* opened = window->OpenLrm(path);
+        opened->setText("MemXingMing", gbkText("改名"));
+        for (int save = 0; save < 3; ++save)
+            QVERIFY(opened->SaveLrm());
+        QCOMPARE(readFile(PhotoFilePath(path)), readFile(examplePhoto));
+    }
+
+    void saveDialogsRefuseAnOutputThatIsAnInputOrMisnamed()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("表.lrm"));
+        QVERIFY(QFile::copy(kExampleForm, path));
+        TMDIChild* opened = window->OpenLrm(path);
+        const QByteArray form = readFile(path);
+
+        prompts->paths = {dir.filePath(QStringLiteral("表.Pic"))};
+        QVERIFY(!opened->SaveLrmAs());
+        const QString link = dir.filePath(QStringLiteral("link.docx"));
+        QVERIFY(QFile::link(path, link));
+        prompts->paths = {link};
+        window->action(ActionId::ExportToWord)->trigger();
+        QCOMPARE(prompts->errors.size(), 2);
+        QVERIFY2(prompts->errors[0].contains(QStringLiteral(".lrm")), qPrintable(prompts->errors[0]));
+        QVERIFY2(prompts->errors[1].contains(QStringLiteral("输入文件")), qPrintable(prompts->errors[1]));
+        QCOMPARE(readFile(path), form);
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("表.Pic"))));
     }
 
     void changeMarkerInTheCaption()

@@ -485,14 +485,17 @@ private slots:
         }
         prompts->paths = {path};
         window->action(ActionId::FileOpen1)->trigger();
-        QCOMPARE(prompts->messages, QStringList{"List index out of bounds (30)"});
+        QCOMPARE(
+            prompts->errors,
+            QStringList{
+                QStringLiteral("文件 %1 已损坏，无法完整读取：List index out of bounds (30)").arg(path)});
         TMDIChild* editor = window->activeEditor();
         QVERIFY(editor);
         QCOMPARE(editor->caption(), path);
         QCOMPARE(gbk::toUnicode(editor->text("MemXingMing")), QStringLiteral("王小明"));
         QVERIFY(editor->state.EditMode.empty());
         QVERIFY(editor->state.FileName.isEmpty());
-        QVERIFY(!qobject_cast<QMdiSubWindow*>(editor->parentWidget())->isMaximized());
+        QVERIFY(qobject_cast<QMdiSubWindow*>(editor->parentWidget())->isMaximized());
 
         // "保存" never writes over the file; declining the other name writes nothing.
         editor->setText("MemXingMing", gbk::fromUtf8("王晓明"));
@@ -668,6 +671,56 @@ private slots:
         QVERIFY(window->close());
         TFrmMain restarted;
         QCOMPARE(restarted.geometry(), QRect(120, 90, 900, 640));
+    }
+
+    // Every maximised editor window fills the client area, the second as the
+    // first, and follows it when the main window changes size. The client
+    // area maximises the active window; the others wait behind it.
+    static void checkEachFillsTheClientArea(TFrmMain& window)
+    {
+        QMdiArea* area = window.mdiArea();
+        for (QMdiSubWindow* sub : area->subWindowList()) {
+            area->setActiveSubWindow(sub);
+            settle();
+            QVERIFY(sub->isMaximized());
+            QCOMPARE(sub->geometry(), area->viewport()->rect());
+        }
+    }
+
+    void maximisedWindowsFillTheClientArea()
+    {
+        window->resize(690, 563);
+        window->NewDocument();
+        prompts->paths = {kExampleForm};
+        window->action(ActionId::FileOpen1)->trigger();
+        settle();
+        QMdiSubWindow* second = window->mdiArea()->currentSubWindow();
+        for (const QSize size : {QSize(690, 563), QSize(1200, 900), QSize(800, 600)}) {
+            window->resize(size);
+            settle();
+            QCOMPARE(second->geometry(), window->mdiArea()->viewport()->rect());
+            checkEachFillsTheClientArea(*window);
+        }
+    }
+
+    // A damaged form opens maximised like the others, and leaves them so.
+    void damagedFormKeepsTheOthersMaximised()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("damaged.lrm"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("\"a\",\"b\"\r\n");
+        file.close();
+        window->NewDocument();
+        window->OpenLrm(kExampleForm);
+        prompts->paths = {path};
+        window->action(ActionId::FileOpen1)->trigger();
+        settle();
+        QCOMPARE(prompts->errors.size(), 1);
+        QCOMPARE(window->editorWindows().size(), 3);
+        QCOMPARE(window->mdiArea()->currentSubWindow()->geometry(), window->mdiArea()->viewport()->rect());
+        checkEachFillsTheClientArea(*window);
     }
 
 private:

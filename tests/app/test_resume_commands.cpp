@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 using namespace velmora;
@@ -127,6 +128,11 @@ struct RewriteCase {
 
 class ResumeRewrite : public ResumeCommands, public testing::WithParamInterface<RewriteCase> {};
 
+std::string actionName(const testing::TestParamInfo<RewriteCase>& info)
+{
+    return std::string(actionSpec(info.param.action).name);
+}
+
 TEST_P(ResumeRewrite, IsOneUndoStepAndKeepsTheIndent)
 {
     TMDIChild& editor = newForm(GetParam().before);
@@ -151,6 +157,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(RewriteCase{ActionId::ReplaceJL, "1990.09——1994.07(甲):\r\n1994.07--　乙;",
                                 "1990.09--1994.07（甲）：\r\n1994.07--  乙；"},
                     RewriteCase{ActionId::ReplaceJL2, "甲局科员\r\n    （其间：学习）\r\n\r\n乙\r\n丙",
-                                "甲局科员（其间：学习）乙\r\n丙"}));
+                                "甲局科员（其间：学习）乙\r\n丙"}),
+    actionName);
 
 } // namespace

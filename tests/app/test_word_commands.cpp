@@ -6,6 +6,7 @@
 #include "word/word_document.h"
 
 #include <QAction>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -64,6 +65,22 @@ TEST_F(WordCommands, MissingDocumentOpensNothing)
     trigger(ActionId::ImportFromWord);
     EXPECT_EQ(prompts.messages, QStringList{missing + QStringLiteral(" 不存在，请检查！")});
     EXPECT_TRUE(window.editorWindows().isEmpty());
+}
+
+TEST_F(WordCommands, FailedImportSaysWhyInOneBox)
+{
+    const QString notWord = dir.filePath(QStringLiteral("notes.docx"));
+    QFile file(notWord);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("plain text, no package");
+    file.close();
+    prompts.paths << notWord;
+    trigger(ActionId::ImportFromWord);
+    ASSERT_EQ(prompts.errors.size(), 1);
+    EXPECT_EQ(prompts.messages, prompts.errors);
+    const QString prefix = QStringLiteral("导入Word失败：");
+    EXPECT_TRUE(prompts.errors[0].startsWith(prefix) && prompts.errors[0].size() > prefix.size() + 4)
+        << prompts.errors[0].toStdString();
 }
 
 TEST_F(WordCommands, CancelledOrWithoutFormNothingIsWritten)

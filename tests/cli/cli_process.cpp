@@ -12,9 +12,11 @@
 #include <cstdio>
 #include <vector>
 
-CliResult runCli(const QStringList& arguments, const std::string& input)
+CliResult runCli(const QStringList& arguments, const std::string& input, const QStringList& environment)
 {
     QProcess process;
+    if (!environment.isEmpty())
+        process.setEnvironment(QProcess::systemEnvironment() + environment);
     process.start(QStringLiteral(VELMORA_CLI), arguments);
     process.waitForStarted();
     process.write(input.data(), static_cast<qint64>(input.size()));
@@ -22,6 +24,16 @@ CliResult runCli(const QStringList& arguments, const std::string& input)
     process.waitForFinished(120000);
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
             process.readAllStandardOutput().toStdString(), process.readAllStandardError().toStdString()};
+}
+
+CliResult runShell(const QString& script, const QString& folder)
+{
+    QProcess shell;
+    shell.setWorkingDirectory(folder);
+    shell.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("CLI='" VELMORA_CLI "'\n") + script});
+    shell.waitForFinished(120000);
+    return {shell.exitStatus() == QProcess::NormalExit ? shell.exitCode() : -1,
+            shell.readAllStandardOutput().toStdString(), shell.readAllStandardError().toStdString()};
 }
 
 QString exampleForm()

@@ -10,8 +10,14 @@ struct CliResult {
     std::string err;
 };
 
-/// Runs velmora-cli with the arguments and `input` on its standard input.
-CliResult runCli(const QStringList& arguments, const std::string& input = {});
+/// Runs velmora-cli with the arguments and `input` on its standard input;
+/// `environment` ("NAME=value") is added to the test's own.
+CliResult runCli(const QStringList& arguments, const std::string& input = {},
+                 const QStringList& environment = {});
+
+/// Runs a POSIX shell script in `folder`, with $CLI naming velmora-cli:
+/// for arguments that are bytes no QString can carry (GBK file names).
+CliResult runShell(const QString& script, const QString& folder);
 
 /// The example form in the source tree.
 QString exampleForm();

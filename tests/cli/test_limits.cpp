@@ -67,9 +67,12 @@ void package(const QString& path, const QStringList& entries)
     QString script = QStringLiteral(
         "import sys, zipfile\n"
         "with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:\n"
-        "    z.writestr('[Content_Types].xml', '<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>')\n"
-        "    z.writestr('_rels/.rels', '<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-        "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
+        "    z.writestr('[Content_Types].xml', '<Types "
+        "xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>')\n"
+        "    z.writestr('_rels/.rels', '<Relationships "
+        "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+        "<Relationship Id=\"rId1\" "
+        "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
         "Target=\"word/document.xml\"/></Relationships>')\n");
     for (const QString& entry : entries)
         script += "    z.writestr(" + entry + ")\n";
@@ -77,6 +80,23 @@ void package(const QString& path, const QStringList& entries)
     python.start("python3", {"-c", script, path});
     ASSERT_TRUE(python.waitForFinished(60000));
     ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+}
+
+// A record whose fields are empty but for `field`, which holds `text`.
+QByteArray recordWith(int field, const QByteArray& text)
+{
+    QByteArrayList fields(31, "\"\"");
+    fields[9] = fields[10] = "\"#@#\"";
+    for (int family = 20; family <= 24; ++family)
+        fields[family] = "\"" + QByteArray(9, '@') + "\"";
+    fields[field] = "\"" + text + "\"";
+    return fields.join(',') + "\r\n";
+}
+
+// A form whose family field holds 15 million separators, within the file limit.
+void separatorForm(const QString& path)
+{
+    writeFile(path, recordWith(20, QByteArray(15'000'000, '@')));
 }
 
 struct LimitCase {
@@ -87,6 +107,11 @@ struct LimitCase {
     std::string message; ///< a part of what stderr must say
     QString input;       ///< a file in the case's folder for standard input
 };
+
+void PrintTo(const LimitCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class LimitTest : public testing::TestWithParam<LimitCase> {};
 
@@ -114,64 +139,147 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         LimitCase{"LrmFileOverSixteenMegabytes",
                   [](const QTemporaryDir& d) { sparseFile(d.filePath("big.lrm"), (16 << 20) + 1); },
-                  {"show", "%DIR%/big.lrm"}, 2, "太大"},
+                  {"show", "%DIR%/big.lrm"},
+                  2,
+                  "太大"},
         LimitCase{"LrmFileOfMillionsOfFields",
-                  [](const QTemporaryDir& d) { writeFile(d.filePath("fields.lrm"), QByteArray("\"\",").repeated(5'000'000)); },
-                  {"show", "%DIR%/fields.lrm"}, 2, "List index out of bounds (0)"},
-        LimitCase{"PhotoClaimingHugeSides",
-                  [](const QTemporaryDir& d) { writeFile(d.filePath("huge.bmp"), bitmapClaiming(100000, 100000)); },
-                  {"write", "%DIR%/f.lrm", "--photo", "%DIR%/huge.bmp"}, 2, "too large", "empty.json"},
+                  [](const QTemporaryDir& d) {
+                      writeFile(d.filePath("fields.lrm"), QByteArray("\"\",").repeated(5'000'000));
+                  },
+                  {"show", "%DIR%/fields.lrm"},
+                  2,
+                  "List index out of bounds (0)"},
+        LimitCase{"ShowOfAFamilyFieldOfMillionsOfSeparators",
+                  [](const QTemporaryDir& d) { separatorForm(d.filePath("at.lrm")); },
+                  {"show", "%DIR%/at.lrm"},
+                  0,
+                  ""},
+        LimitCase{"ShowOfAnEducationFieldOfMillionsOfSeparators",
+                  [](const QTemporaryDir& d) {
+                      writeFile(d.filePath("hash.lrm"), recordWith(9, "#@" + QByteArray(15'000'000, '#')));
+                  },
+                  {"show", "%DIR%/hash.lrm"},
+                  0,
+                  ""},
+        LimitCase{"PrintOfMillionsOfSeparators",
+                  [](const QTemporaryDir& d) { separatorForm(d.filePath("at.lrm")); },
+                  {"print", "%DIR%/at.lrm", "%DIR%/at.pdf"},
+                  0,
+                  ""},
+        LimitCase{"ExportOfMillionsOfSeparators",
+                  [](const QTemporaryDir& d) { separatorForm(d.filePath("at.lrm")); },
+                  {"export", "%DIR%/at.lrm", "%DIR%/at.docx"},
+                  0,
+                  ""},
+        LimitCase{"FixOfMillionsOfSeparators",
+                  [](const QTemporaryDir& d) { separatorForm(d.filePath("at.lrm")); },
+                  {"fix", "%DIR%/at.lrm", "--spaces"},
+                  0,
+                  ""},
+        LimitCase{"CheckOfFifteenFormsOfMillionsOfSeparators",
+                  [](const QTemporaryDir& d) {
+                      for (int i = 0; i < 15; ++i)
+                          separatorForm(d.filePath(QStringLiteral("at%1.lrm").arg(i)));
+                  },
+                  {"check", "%DIR%/at0.lrm", "%DIR%/at1.lrm", "%DIR%/at2.lrm", "%DIR%/at3.lrm",
+                   "%DIR%/at4.lrm", "%DIR%/at5.lrm", "%DIR%/at6.lrm", "%DIR%/at7.lrm", "%DIR%/at8.lrm",
+                   "%DIR%/at9.lrm", "%DIR%/at10.lrm", "%DIR%/at11.lrm", "%DIR%/at12.lrm", "%DIR%/at13.lrm",
+                   "%DIR%/at14.lrm"},
+                  1,
+                  ""},
+        LimitCase{"PrintOfAResumeOfFifteenMegabytes",
+                  [](const QTemporaryDir& d) {
+                      writeFile(d.filePath("long.lrm"),
+                                recordWith(17, QByteArray("1990.01--1991.01  a\r\n").repeated(700'000)));
+                  },
+                  {"print", "%DIR%/long.lrm", "%DIR%/long.pdf"},
+                  2,
+                  "MemJianLi"},
+        LimitCase{"WriteOfAFieldBeyondItsLimit",
+                  [](const QTemporaryDir& d) {
+                      writeFile(d.filePath("big.json"),
+                                "{\"MemXianRen\": \"" + QByteArray(2001, 'x') + "\"}");
+                  },
+                  {"write", "%DIR%/big.lrm"},
+                  2,
+                  "MemXianRen",
+                  "big.json"},
+        LimitCase{
+            "PhotoClaimingHugeSides",
+            [](const QTemporaryDir& d) { writeFile(d.filePath("huge.bmp"), bitmapClaiming(100000, 100000)); },
+            {"write", "%DIR%/f.lrm", "--photo", "%DIR%/huge.bmp"},
+            2,
+            "too large",
+            "empty.json"},
         LimitCase{"PhotoOfMorePixelsThanAllowed",
                   [](const QTemporaryDir& d) { jpeg(d.filePath("wide.jpg"), 5000, 4000); },
-                  {"write", "%DIR%/f.lrm", "--photo", "%DIR%/wide.jpg"}, 2, "too large", "empty.json"},
+                  {"write", "%DIR%/f.lrm", "--photo", "%DIR%/wide.jpg"},
+                  2,
+                  "too large",
+                  "empty.json"},
         LimitCase{"PhotoOfTheMostPixelsAllowed",
                   [](const QTemporaryDir& d) { jpeg(d.filePath("large.jpg"), 4000, 4000); },
-                  {"write", "%DIR%/f.lrm", "--photo", "%DIR%/large.jpg"}, 0, "", "empty.json"},
+                  {"write", "%DIR%/f.lrm", "--photo", "%DIR%/large.jpg"},
+                  0,
+                  "",
+                  "empty.json"},
         LimitCase{"PhotoFileOverItsLimit",
                   [](const QTemporaryDir& d) { sparseFile(d.filePath("big.jpg"), (64 << 20) + 1); },
-                  {"write", "%DIR%/f.lrm", "--photo", "%DIR%/big.jpg"}, 2, "too large", "empty.json"},
+                  {"write", "%DIR%/f.lrm", "--photo", "%DIR%/big.jpg"},
+                  2,
+                  "too large",
+                  "empty.json"},
         LimitCase{"PackageEntryInflatingBeyondItsLimit",
                   [](const QTemporaryDir& d) {
                       package(d.filePath("bomb.docx"), {"'word/document.xml', b'\\0' * (300 << 20)"});
                   },
-                  {"import", "%DIR%/bomb.docx", "%DIR%/out.lrm"}, 1, "larger"},
+                  {"import", "%DIR%/bomb.docx", "%DIR%/out.lrm"},
+                  1,
+                  "larger"},
         LimitCase{"PackageEntriesBeyondTheirTotal",
                   [](const QTemporaryDir& d) {
                       package(d.filePath("many.docx"), {"'word/media/a.bin', b'\\0' * (30 << 20)",
                                                         "'word/media/b.bin', b'\\0' * (30 << 20)",
                                                         "'word/media/c.bin', b'\\0' * (30 << 20)"});
                   },
-                  {"import", "%DIR%/many.docx", "%DIR%/out.lrm"}, 1, "together"},
+                  {"import", "%DIR%/many.docx", "%DIR%/out.lrm"},
+                  1,
+                  "together"},
         LimitCase{"PackagePartOfMillionsOfElements",
                   [](const QTemporaryDir& d) {
                       package(d.filePath("elements.docx"),
                               {"'word/document.xml', '<w:document xmlns:w=\"w\">' + '<w:p/>' * 3000000 + "
                                "'</w:document>'"});
                   },
-                  {"import", "%DIR%/elements.docx", "%DIR%/out.lrm"}, 1, "more elements"},
+                  {"import", "%DIR%/elements.docx", "%DIR%/out.lrm"},
+                  1,
+                  "more elements"},
         LimitCase{"TemplateOverOneMegabyte",
                   [](const QTemporaryDir& d) { sparseFile(d.filePath("big.rmf"), (1 << 20) + 1); },
-                  {"print", kExample, "%DIR%/out.pdf", "--template", "%DIR%/big.rmf"}, 2, "过大"},
-        LimitCase{"ResumeOfAMegabyteOfDashes",
+                  {"print", kExample, "%DIR%/out.pdf", "--template", "%DIR%/big.rmf"},
+                  2,
+                  "过大"},
+        LimitCase{"ResumeOfTheMostCharactersAllowedInDashes",
                   [](const QTemporaryDir& d) {
                       writeFile(d.filePath("resume.json"),
-                                "{\"MemJianLi\": \"1990.01" + QByteArray("-").repeated(1 << 20) + "\"}");
+                                "{\"MemJianLi\": \"1990.01" + QByteArray("-").repeated(99'993) + "\"}");
                       QProcess write;
                       write.setStandardInputFile(d.filePath("resume.json"));
                       write.start(VELMORA_CLI, {"write", d.filePath("dashes.lrm")});
                       ASSERT_TRUE(write.waitForFinished(60000));
+                      ASSERT_EQ(write.exitCode(), 0);
                   },
-                  {"check", "%DIR%/dashes.lrm"}, 1, ""},
+                  {"check", "%DIR%/dashes.lrm"},
+                  1,
+                  ""},
         LimitCase{"ResumeOverFourMegabytes",
                   [](const QTemporaryDir& d) {
-                      writeFile(d.filePath("resume.json"),
-                                "{\"MemJianLi\": \"" + QByteArray("1990.01--1991.01  a\\r\\n").repeated(250'000) + "\"}");
-                      QProcess write;
-                      write.setStandardInputFile(d.filePath("resume.json"));
-                      write.start(VELMORA_CLI, {"write", d.filePath("long.lrm")});
-                      ASSERT_TRUE(write.waitForFinished(60000));
+                      writeFile(d.filePath("long.lrm"),
+                                recordWith(17, QByteArray("1990.01--1991.01  a\r\n").repeated(250'000)));
                   },
-                  {"check", "%DIR%/long.lrm"}, 2, "文本过长"}),
+                  {"check", "%DIR%/long.lrm"},
+                  2,
+                  "MemJianLi"}),
     [](const testing::TestParamInfo<LimitCase>& info) { return std::string(info.param.name); });
 
 } // namespace

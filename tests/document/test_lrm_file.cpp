@@ -253,8 +253,27 @@ TEST_F(LrmFileTest, PhotoFileIsFoundWithoutRegardToCase)
     EXPECT_EQ(QFileInfo(PhotoFilePath(path("a.b.LRM"))).fileName(), "a.b.Pic");
     EXPECT_EQ(QFileInfo(PhotoFilePath(path("noext"))).fileName(), "noext.Pic");
     EXPECT_EQ(QFileInfo(PhotoFilePath(path("dot."))).fileName(), "dot.Pic"); // an empty extension
+    EXPECT_EQ(PhotoFilePath(path("a.d/noext")), path("a.d/noext.Pic"));    // a point in the folder's name
     writeAll(path("a.PIC"), "x");
     EXPECT_EQ(QFileInfo(PhotoFilePath(path("a.lrm"), true)).fileName(), "a.PIC");
+}
+
+TEST_F(LrmFileTest, AnUnchangedPhotoIsSavedAsItWasRead)
+{
+    // Encoding again would lose quality at every save; a new picture is
+    // encoded once.
+    const QString example = QStringLiteral(VELMORA_SOURCE_DIR "/examples/张明远.lrm");
+    MemoryForm form;
+    LoadLrmFile(form, example);
+    for (int save = 0; save < 3; ++save) {
+        WriteLrmFiles(form, path("copy.lrm"));
+        LoadLrmFile(form, path("copy.lrm"));
+    }
+    EXPECT_EQ(readAll(path("copy.Pic")), readAll(PhotoFilePath(example)));
+
+    form.setPhoto(Photo{PhotoKind::Bitmap, form.photo()->image});
+    WriteLrmFiles(form, path("copy.lrm"));
+    EXPECT_NE(readAll(path("copy.Pic")), readAll(PhotoFilePath(example)));
 }
 
 TEST_F(LrmFileTest, SaveFollowsEditMode)

@@ -31,6 +31,12 @@ void PrintTo(const FieldCase& c, std::ostream* out)
         *out << ' ' << control << "=\"" << text << '"';
 }
 
+// The object printed, numbered: several cases print into one object.
+std::string fieldCaseName(const testing::TestParamInfo<FieldCase>& info)
+{
+    return info.param.object + "_" + std::to_string(info.index);
+}
+
 // Fills the shipped template from a form holding only the given fields.
 class FilledTemplate : public ::testing::TestWithParam<FieldCase> {
 protected:
@@ -58,7 +64,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FieldCase{{{"MemXingMing", "张明远"}}, "memXingMing", "张明远\r\n"},
                       FieldCase{{{"MemXingMing", "Li"}}, "memXingMing", "Li\r\n"},
                       FieldCase{{{"MemXingMing3", "李四"}}, "memXingMing3", "李  四\r\n"},
-                      FieldCase{{{"MemXingBie", " 男 "}}, "memXingBie", " 男 \r\n"}));
+                      FieldCase{{{"MemXingBie", " 男 "}}, "memXingBie", " 男 \r\n"}),
+    fieldCaseName);
 
 INSTANTIATE_TEST_SUITE_P(
     BirthMonthAndAge, FilledTemplate,
@@ -74,7 +81,8 @@ INSTANTIATE_TEST_SUITE_P(
         FieldCase{{{"MemShengYue", "197003"}, {"MemJiSuan", ""}}, "memShengYue", "1970.03\r\n（岁）\r\n"},
         FieldCase{{{"MemShengRi1", "197203"}, {"MemJiSuan", "202412"}}, "memNianLing1", "52\r\n"},
         FieldCase{{{"MemShengRi7", "1972.03"}, {"MemJiSuan", "2024.12"}}, "memNianLing7", "52\r\n"},
-        FieldCase{{{"MemShengRi2", ""}, {"MemJiSuan", "202412"}}, "memNianLing2", ""}));
+        FieldCase{{{"MemShengRi2", ""}, {"MemJiSuan", "202412"}}, "memNianLing2", ""}),
+    fieldCaseName);
 
 INSTANTIATE_TEST_SUITE_P(
     PoliticalStatus, FilledTemplate,
@@ -87,7 +95,8 @@ INSTANTIATE_TEST_SUITE_P(
                                 "共青\r\n团员\r\n"},
                       // Trimmed before the break.
                       FieldCase{{{"MemZhengZhi2", "  中共党员"}}, "memZhengZhi2", "中共\r\n党员\r\n"},
-                      FieldCase{{{"MemZhengZhi2", " 群众 "}}, "memZhengZhi2", "群众\r\n"}));
+                      FieldCase{{{"MemZhengZhi2", " 群众 "}}, "memZhengZhi2", "群众\r\n"}),
+    fieldCaseName);
 
 INSTANTIATE_TEST_SUITE_P(
     EducationAndSchools, FilledTemplate,
@@ -105,13 +114,15 @@ INSTANTIATE_TEST_SUITE_P(
         FieldCase{{{"MemQuanRiBiYe1", "东江大学规划专业"}, {"MemQuanRiBiYe2", "东江大学管理专业"}},
                   "memQuanRiBiYe",
                   "东江大学规划专业\r\n东江大学管理专业\r\n"},
-        FieldCase{{{"MemZaiZhiBiYe2", "东江大学管理专业"}}, "memZaiZhiBiYe", "东江大学管理专业\r\n"}));
+        FieldCase{{{"MemZaiZhiBiYe2", "东江大学管理专业"}}, "memZaiZhiBiYe", "东江大学管理专业\r\n"}),
+    fieldCaseName);
 
 INSTANTIATE_TEST_SUITE_P(Dates, FilledTemplate,
                          ::testing::Values(FieldCase{{{"MemRuDang", "19920615"}}, "memRuDang", "1992.06\r\n"},
                                            FieldCase{
                                                {{"MemGongZuo", "1992.07"}}, "memGongZuo", "1992.07\r\n"},
-                                           FieldCase{{{"MemGongZuo", "92"}}, "memGongZuo", "****\r\n"}));
+                                           FieldCase{{{"MemGongZuo", "92"}}, "memGongZuo", "****\r\n"}),
+                         fieldCaseName);
 
 struct ResumeCase {
     int lines;
@@ -122,6 +133,11 @@ struct ResumeCase {
 void PrintTo(const ResumeCase& c, std::ostream* out)
 {
     *out << c.lines << " lines";
+}
+
+std::string linesName(const testing::TestParamInfo<ResumeCase>& info)
+{
+    return std::to_string(info.param.lines) + "Lines";
 }
 
 class ResumeStyle : public ::testing::TestWithParam<ResumeCase> {};
@@ -151,7 +167,8 @@ INSTANTIATE_TEST_SUITE_P(Boundaries, ResumeStyle,
                                            ResumeCase{26, 11, 98}, ResumeCase{27, 11, 98},
                                            ResumeCase{28, 10, 90}, ResumeCase{31, 10, 90},
                                            ResumeCase{32, 9, 82}, ResumeCase{33, 9, 82}, ResumeCase{34, 0, 0},
-                                           ResumeCase{80, 0, 0}));
+                                           ResumeCase{80, 0, 0}),
+                         linesName);
 
 TEST(PrintReport, PhotoFillsThePictureObjectOrEmptiesIt)
 {

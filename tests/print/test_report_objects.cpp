@@ -6,11 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 using namespace velmora::report;
 
 namespace {
 
 struct SplitCase {
+    const char* name;
     QString text;
     QStringList lines;
     QString readBack;
@@ -19,6 +22,11 @@ struct SplitCase {
 void PrintTo(const SplitCase& c, std::ostream* out)
 {
     *out << '"' << c.text.toStdString() << '"';
+}
+
+std::string caseName(const ::testing::TestParamInfo<SplitCase>& info)
+{
+    return info.param.name;
 }
 
 class MemoText : public ::testing::TestWithParam<SplitCase> {};
@@ -31,14 +39,16 @@ TEST_P(MemoText, SplitsAtEveryLineBreakAndReadsBackWithCrLf)
     EXPECT_EQ(memo.text(), GetParam().readBack);
 }
 
-INSTANTIATE_TEST_SUITE_P(LineBreaks, MemoText,
-                         ::testing::Values(SplitCase{"", {}, ""}, SplitCase{"群众", {"群众"}, "群众\r\n"},
-                                           SplitCase{"中共\r\n党员", {"中共", "党员"}, "中共\r\n党员\r\n"},
-                                           SplitCase{"a\rb\nc", {"a", "b", "c"}, "a\r\nb\r\nc\r\n"},
-                                           SplitCase{"a\n\rb", {"a", "", "b"}, "a\r\n\r\nb\r\n"},
-                                           SplitCase{"a\r\n", {"a"}, "a\r\n"},
-                                           SplitCase{"\r\n", {""}, "\r\n"},
-                                           SplitCase{"a\r\n\r\n", {"a", ""}, "a\r\n\r\n"}));
+INSTANTIATE_TEST_SUITE_P(
+    LineBreaks, MemoText,
+    ::testing::Values(SplitCase{"Empty", "", {}, ""}, SplitCase{"OneLine", "群众", {"群众"}, "群众\r\n"},
+                      SplitCase{"TwoLinesByCrLf", "中共\r\n党员", {"中共", "党员"}, "中共\r\n党员\r\n"},
+                      SplitCase{"LoneCrAndLoneLf", "a\rb\nc", {"a", "b", "c"}, "a\r\nb\r\nc\r\n"},
+                      SplitCase{"LfThenCrIsTwoBreaks", "a\n\rb", {"a", "", "b"}, "a\r\n\r\nb\r\n"},
+                      SplitCase{"FinalCrLf", "a\r\n", {"a"}, "a\r\n"},
+                      SplitCase{"OnlyCrLf", "\r\n", {""}, "\r\n"},
+                      SplitCase{"FinalEmptyLine", "a\r\n\r\n", {"a", ""}, "a\r\n\r\n"}),
+    caseName);
 
 // The left edge of the ink of each text line, in pixels, top to bottom.
 std::vector<int> lineStarts(const QImage& image)

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 using namespace velmora;
 using namespace velmora::report;
 
@@ -75,6 +77,7 @@ TEST(ReportTemplate, ShippedTemplateHoldsTwoA4Pages)
 }
 
 struct BadTemplate {
+    const char* name;
     const char* xml;
     const char* message; // part of the expected message, after the file's name
 };
@@ -82,6 +85,11 @@ struct BadTemplate {
 void PrintTo(const BadTemplate& c, std::ostream* out)
 {
     *out << c.message;
+}
+
+std::string caseName(const ::testing::TestParamInfo<BadTemplate>& info)
+{
+    return info.param.name;
 }
 
 class BrokenTemplate : public ::testing::TestWithParam<BadTemplate> {};
@@ -96,37 +104,48 @@ TEST_P(BrokenTemplate, IsRefusedWithFileLineAndFault)
 INSTANTIATE_TEST_SUITE_P(
     Faults, BrokenTemplate,
     ::testing::Values(
-        BadTemplate{"<report version=\"1\">\n<page width=\"210\" height=\"297\">\n<memo x=\"1\"",
+        BadTemplate{"UnclosedElement",
+                    "<report version=\"1\">\n<page width=\"210\" height=\"297\">\n<memo x=\"1\"",
                     "第 3 行有误"},
-        BadTemplate{"<template/>", "根元素应是 <report>"},
-        BadTemplate{"<report version=\"2\"><page width=\"1\" height=\"1\"/></report>", "version 应是 1"},
-        BadTemplate{"<report version=\"1\"/>", "没有页面"},
-        BadTemplate{"<report version=\"1\">\n<page width=\"210\" height=\"297\">\n<circle/></page></report>",
+        BadTemplate{"WrongRoot", "<template/>", "根元素应是 <report>"},
+        BadTemplate{"WrongVersion", "<report version=\"2\"><page width=\"1\" height=\"1\"/></report>",
+                    "version 应是 1"},
+        BadTemplate{"NoPage", "<report version=\"1\"/>", "没有页面"},
+        BadTemplate{"UnknownObject",
+                    "<report version=\"1\">\n<page width=\"210\" height=\"297\">\n<circle/></page></report>",
                     "第 3 行有误：不认识的对象 <circle>"},
-        BadTemplate{"<report version=\"1\"><page width=\"210\" height=\"297\"><memo x=\"1\" y=\"1\" w=\"5\"/>"
+        BadTemplate{"MissingAttribute",
+                    "<report version=\"1\"><page width=\"210\" height=\"297\"><memo x=\"1\" y=\"1\" w=\"5\"/>"
                     "</page></report>",
                     "<memo> 缺少属性 h"},
         BadTemplate{
+            "AttributeWithUnit",
             "<report version=\"1\"><page width=\"210\" height=\"297\"><memo x=\"1mm\" y=\"1\" w=\"5\" "
             "h=\"5\"/></page></report>",
             "属性 x=\"1mm\""},
-        BadTemplate{"<report version=\"1\"><page width=\"210\" height=\"297\"><memo x=\"1\" y=\"1\" w=\"5\" "
+        BadTemplate{"ZeroFontSize",
+                    "<report version=\"1\"><page width=\"210\" height=\"297\"><memo x=\"1\" y=\"1\" w=\"5\" "
                     "h=\"5\" size=\"0\"/></page></report>",
                     "属性 size=\"0\""},
-        BadTemplate{"<report version=\"1\"><page width=\"210\" height=\"297\"><memo x=\"1\" y=\"1\" w=\"5\" "
+        BadTemplate{"UnknownAttribute",
+                    "<report version=\"1\"><page width=\"210\" height=\"297\"><memo x=\"1\" y=\"1\" w=\"5\" "
                     "h=\"5\" colour=\"red\"/></page></report>",
                     "不认识属性 colour"},
-        BadTemplate{"<report version=\"1\"><page width=\"210\" height=\"297\"><memo x=\"1\" y=\"1\" w=\"5\" "
+        BadTemplate{"UnknownAlignment",
+                    "<report version=\"1\"><page width=\"210\" height=\"297\"><memo x=\"1\" y=\"1\" w=\"5\" "
                     "h=\"5\" align=\"justify\"/></page></report>",
                     "align=\"justify\""},
-        BadTemplate{"<report version=\"1\"><page width=\"210\" height=\"297\"><memo x=\"1\" y=\"1\" w=\"5\" "
+        BadTemplate{"UnknownStyle",
+                    "<report version=\"1\"><page width=\"210\" height=\"297\"><memo x=\"1\" y=\"1\" w=\"5\" "
                     "h=\"5\" style=\"none\"/></page></report>",
                     "没有样式 none"},
-        BadTemplate{"<report version=\"1\"><page width=\"210\" height=\"297\">"
+        BadTemplate{"DuplicateObjectName",
+                    "<report version=\"1\"><page width=\"210\" height=\"297\">"
                     "<memo name=\"memXingMing\" x=\"1\" y=\"1\" w=\"5\" h=\"5\"/></page>"
                     "<page width=\"210\" height=\"297\"><memo name=\"memXingMing\" x=\"1\" y=\"1\" w=\"5\" "
                     "h=\"5\"/></page></report>",
-                    "对象名 memXingMing 重复"}));
+                    "对象名 memXingMing 重复"}),
+    caseName);
 
 TEST(ReportTemplate, RefusesFilesBeyondTheSizeCap)
 {

@@ -1,18 +1,28 @@
 """Builds the Word documents the import tests read, with python-docx: a
-reader and writer of .docx that is not ours.
+reader and writer of .docx that is not ours, and lxml for the constructs
+python-docx does not write (tracked changes, old-style merges, other
+namespace prefixes, drawing groups …). Each construct gets a small fixture
+of its own, made from the same form document; the tests know the fields
+Word reads from each.
 
 Usage: make_fixtures.py OUTDIR PHOTO.jpg"""
 
+import base64
 import copy
 import io
+import quopri
+import re
 import struct
 import sys
+import zipfile
 import zlib
 from pathlib import Path
 
 from docx import Document
-from docx.oxml.ns import qn
+from docx.oxml import parse_xml
+from docx.oxml.ns import nsdecls, qn
 from docx.shared import Pt
+from lxml import etree
 
 OUT = Path(sys.argv[1])
 
@@ -168,3 +178,326 @@ save(form(tables=1), "one_table.docx")
 no_age = dict(FRONT)
 no_age[(0, 5)] = ["1970.05"]
 save(form(front=no_age), "no_age.docx")
+
+
+# --- constructs that python-docx does not write ------------------------------
+
+NAMESPACES = {
+    "v": "urn:schemas-microsoft-com:vml",
+    "o": "urn:schemas-microsoft-com:office:office",
+    "mc": "http://schemas.openxmlformats.org/markup-compatibility/2006",
+    "wps": "http://schemas.microsoft.com/office/word/2010/wordprocessingShape",
+    "wpg": "http://schemas.microsoft.com/office/word/2010/wordprocessingGroup",
+}
+
+
+def xml(text):
+    """An element from WordprocessingML text, every usual prefix declared."""
+    others = " ".join('xmlns:%s="%s"' % item for item in NAMESPACES.items())
+    return parse_xml("<w:wrap %s %s>%s</w:wrap>" % (nsdecls("w", "wp", "a", "pic", "r"), others, text))[0]
+
+
+def cell_paragraphs(cell, *elements):
+    """Replaces a cell's paragraphs by the given w:p elements."""
+    tc = cell._tc
+    for p in tc.findall(qn("w:p")):
+        tc.remove(p)
+    for element in elements:
+        tc.append(element)
+
+
+def run(text, properties=""):
+    return '<w:r><w:rPr>%s</w:rPr><w:t xml:space="preserve">%s</w:t></w:r>' % (properties, text)
+
+
+def paragraph(inner, mark=""):
+    return xml("<w:p><w:pPr><w:rPr>%s</w:rPr></w:pPr>%s</w:p>" % (mark, inner))
+
+
+def change(kind, inner):
+    return '<w:%s w:id="1" w:author="a" w:date="2020-01-01T00:00:00Z">%s</w:%s>' % (kind, inner, kind)
+
+
+RESUME = FRONT[(9, 1)]
+
+# Tracked changes: an inserted and a deleted character in the name, a
+# deleted paragraph (with its mark) and a moved one in the resume, and a
+# deleted row before the family rows.
+doc = form()
+t1, t2 = doc.tables
+cell_paragraphs(t1.cell(0, 1), paragraph(run("张") + change("ins", run("明")) +
+                                         change("del", "<w:r><w:delText>小</w:delText></w:r>") + run("远")))
+cell_paragraphs(t1.cell(9, 1),
+                paragraph(change("moveFrom", run(RESUME[1])), change("moveFrom", "")),
+                paragraph(run(RESUME[0])),
+                paragraph(change("del", "<w:r><w:delText>1990.01--1990.02  删去的一行</w:delText></w:r>"),
+                          change("del", "")),
+                paragraph(change("moveTo", run(RESUME[1]))))
+deleted_row = copy.deepcopy(t2.rows[4]._tr)
+deleted_row.insert(0, xml("<w:trPr>%s</w:trPr>" % change("del", "")))
+for t in deleted_row.iter(qn("w:t")):
+    t.text = "删"
+t2.rows[4]._tr.addprevious(deleted_row)
+save(doc, "tracked_changes.docx")
+
+# Hidden text, also as specVanish and a hidden paragraph; a run whose vanish
+# is switched off is shown.
+doc = form()
+t1 = doc.tables[0]
+cell_paragraphs(t1.cell(0, 1), paragraph(run("张明远") + run("（曾用名张三）", "<w:vanish/>")))
+cell_paragraphs(t1.cell(0, 3), paragraph(run("男") + run("x", "<w:specVanish/>")))
+cell_paragraphs(t1.cell(1, 1), paragraph(run("汉") + run("族", '<w:vanish w:val="0"/>')))
+cell_paragraphs(t1.cell(9, 1), paragraph(run(RESUME[0])),
+                paragraph(run("隐藏的一行", "<w:vanish/>"), "<w:vanish/>"), paragraph(run(RESUME[1])))
+save(doc, "hidden_text.docx")
+
+# A phonetic guide over a rare character of the name.
+doc = form()
+cell_paragraphs(doc.tables[0].cell(0, 1), paragraph(
+    run("张明") + "<w:r><w:ruby><w:rubyPr><w:rubyAlign w:val=\"center\"/></w:rubyPr>"
+    "<w:rt><w:r><w:t>yǎn</w:t></w:r></w:rt><w:rubyBase><w:r><w:t>䶮</w:t></w:r></w:rubyBase></w:ruby></w:r>"))
+save(doc, "ruby.docx")
+
+# Symbols: Symbol's radical and times sign, a Wingdings check mark (no GBK
+# character: nothing), a star written as its own code.
+doc = form()
+cell_paragraphs(doc.tables[0].cell(3, 4), paragraph(
+    run("城市规划") + '<w:r><w:sym w:font="Symbol" w:char="F0D6"/><w:sym w:font="Wingdings" w:char="F0FC"/>'
+    '<w:sym w:font="Symbol" w:char="F0B4"/><w:sym w:font="宋体" w:char="2605"/></w:r>'))
+save(doc, "symbols.docx")
+
+
+def old_style_merges(tr):
+    """Writes a row's spanned cells the old way: w:hMerge, one cell per column."""
+    for tc in list(tr.findall(qn("w:tc"))):
+        tcPr = tc.get_or_add_tcPr()
+        span = tcPr.find(qn("w:gridSpan"))
+        if span is None:
+            continue
+        count = int(span.get(qn("w:val")))
+        tcPr.remove(span)
+        tcPr.append(xml('<w:hMerge w:val="restart"/>'))
+        for _ in range(count - 1):
+            tc.addnext(xml('<w:tc><w:tcPr><w:hMerge/></w:tcPr><w:p/></w:tc>'))
+
+
+doc = form()
+for row in (0, 6, 9):
+    old_style_merges(doc.tables[0].rows[row]._tr)
+old_style_merges(doc.tables[1].rows[0]._tr)
+save(doc, "horizontal_merge.docx")
+
+
+def saved_parts(doc):
+    data = io.BytesIO()
+    doc.save(data)
+    with zipfile.ZipFile(data) as archive:
+        return {name: archive.read(name) for name in archive.namelist()}
+
+
+def write_parts(parts, name):
+    with zipfile.ZipFile(str(OUT / name), "w", zipfile.ZIP_DEFLATED) as archive:
+        for part, data in parts.items():
+            archive.writestr(part, data)
+
+
+W_URI = "http://schemas.openxmlformats.org/wordprocessingml/2006/main"
+
+# The same document with the main part's w: prefix spelt "ns0:", and with
+# WordprocessingML as its default namespace.
+doc = form()
+inline_picture(doc, jpeg())
+parts = saved_parts(doc)
+main = parts["word/document.xml"].decode()
+parts["word/document.xml"] = re.sub(r"(</?|\s)w:", r"\1ns0:", main.replace('xmlns:w="', 'xmlns:ns0="')).encode()
+write_parts(parts, "prefix_ns0.docx")
+default = re.sub(r"(</?)w:", r"\1", main)
+default = re.sub(r"(\s)w:", r"\1ns1:", default)
+parts["word/document.xml"] = default.replace('xmlns:w="%s"' % W_URI,
+                                             'xmlns="%s" xmlns:ns1="%s"' % (W_URI, W_URI)).encode()
+write_parts(parts, "default_namespace.docx")
+
+# Strict Open XML: the purl.oclc.org namespaces and relationship types.
+STRICT = [
+    ("http://schemas.openxmlformats.org/officeDocument/2006/relationships/",
+     "http://purl.oclc.org/ooxml/officeDocument/relationships/"),
+    ('"http://schemas.openxmlformats.org/officeDocument/2006/relationships"',
+     '"http://purl.oclc.org/ooxml/officeDocument/relationships"'),
+    (W_URI, "http://purl.oclc.org/ooxml/wordprocessingml/main"),
+    ("http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing",
+     "http://purl.oclc.org/ooxml/drawingml/wordprocessingDrawing"),
+    ("http://schemas.openxmlformats.org/drawingml/2006/main", "http://purl.oclc.org/ooxml/drawingml/main"),
+    ("http://schemas.openxmlformats.org/drawingml/2006/picture", "http://purl.oclc.org/ooxml/drawingml/picture"),
+]
+doc = form()
+inline_picture(doc, jpeg())
+parts = saved_parts(doc)
+for name, data in parts.items():
+    if name.endswith(".xml") or name.endswith(".rels"):
+        text = data.decode()
+        for transitional, strict in STRICT:
+            text = text.replace(transitional, strict)
+        parts[name] = text.replace("<w:document ", '<w:document w:conformance="strict" ', 1).encode()
+write_parts(parts, "strict.docx")
+
+
+# --- pictures Word counts as shapes holding a picture -------------------------
+
+def floating_picture(doc, data, relative_height, where=None):
+    drawing = inline_picture(doc, data, where)
+    make_floating(drawing, relative_height)
+    return drawing
+
+
+def graphic_data(drawing):
+    return drawing.find(".//" + qn("a:graphicData"))
+
+
+def text_box_shape():
+    return xml('<wps:wsp><wps:cNvSpPr txBox="1"/><wps:spPr/><wps:txbx><w:txbxContent><w:p/></w:txbxContent>'
+               '</wps:txbx><wps:bodyPr/></wps:wsp>')
+
+
+# A floating group of a text box and a picture comes before an inline picture.
+doc = form()
+group = floating_picture(doc, jpeg(), 1)
+data = graphic_data(group)
+data.set("uri", "http://schemas.microsoft.com/office/word/2010/wordprocessingGroup")
+picture = data[0]
+data.remove(picture)
+wgp = xml("<wpg:wgp><wpg:cNvGrpSpPr/><wpg:grpSpPr/></wpg:wgp>")
+wgp.append(text_box_shape())
+wgp.append(picture)
+data.append(wgp)
+inline_picture(doc, png(8, 6, (255, 0, 0)))
+save(doc, "drawing_group.docx")
+
+# A floating shape whose fill is the picture.
+doc = form()
+shape = floating_picture(doc, jpeg(), 1)
+data = graphic_data(shape)
+blip = data.find(".//" + qn("a:blip")).get(qn("r:embed"))
+data.remove(data[0])
+data.set("uri", "http://schemas.microsoft.com/office/word/2010/wordprocessingShape")
+data.append(xml('<wps:wsp><wps:cNvSpPr/><wps:spPr><a:blipFill><a:blip r:embed="%s"/><a:stretch><a:fillRect/>'
+                '</a:stretch></a:blipFill><a:prstGeom prst="rect"/></wps:spPr><wps:bodyPr/></wps:wsp>' % blip))
+inline_picture(doc, png(8, 6, (255, 0, 0)))
+save(doc, "shape_picture_fill.docx")
+
+
+def vml(drawing, shape_xml):
+    """Puts a VML picture in the place of a drawing, with the drawing's image."""
+    blip = drawing.find(".//" + qn("a:blip")).get(qn("r:embed"))
+    pict = xml("<w:pict>%s</w:pict>" % shape_xml.replace("RID", blip))
+    drawing.getparent().replace(drawing, pict)
+
+
+# A VML group holding a picture, positioned absolutely.
+doc = form()
+vml(inline_picture(doc, jpeg()),
+    '<v:group style="position:absolute;z-index:1;width:40pt;height:50pt" coordsize="40,50">'
+    '<v:rect style="width:10;height:10"/><v:shape style="width:40;height:50"><v:imagedata r:id="RID"/>'
+    '</v:shape></v:group>')
+inline_picture(doc, png(8, 6, (255, 0, 0)))
+save(doc, "vml_group.docx")
+
+# Alternate content: Word's text box comes first, its VML fallback holding a
+# picture must not count as well; the photo floats further up.
+doc = form()
+decoy = inline_picture(doc, png(5, 5, (0, 255, 0)))
+blip = decoy.find(".//" + qn("a:blip")).get(qn("r:embed"))
+alternate = xml(
+    '<mc:AlternateContent><mc:Choice Requires="wps"><w:drawing><wp:anchor distT="0" distB="0" distL="0" '
+    'distR="0" simplePos="0" relativeHeight="1" behindDoc="0" locked="0" layoutInCell="1" allowOverlap="1">'
+    '<wp:simplePos x="0" y="0"/><wp:positionH relativeFrom="column"><wp:posOffset>0</wp:posOffset></wp:positionH>'
+    '<wp:positionV relativeFrom="paragraph"><wp:posOffset>0</wp:posOffset></wp:positionV>'
+    '<wp:extent cx="100" cy="100"/><wp:wrapNone/><wp:docPr id="90" name="box"/><a:graphic><a:graphicData '
+    'uri="http://schemas.microsoft.com/office/word/2010/wordprocessingShape"/></a:graphic></wp:anchor>'
+    '</w:drawing></mc:Choice><mc:Fallback><w:pict><v:shape style="position:absolute;z-index:1">'
+    '<v:imagedata r:id="%s"/></v:shape></w:pict></mc:Fallback></mc:AlternateContent>' % blip)
+graphic_data(alternate).append(text_box_shape())
+decoy.getparent().replace(decoy, alternate)
+floating_picture(doc, jpeg(), 5)
+save(doc, "alternate_content.docx")
+
+# The photo cell's picture comes before a stamp floating on the back page,
+# inline in the cell or anchored there.
+for name, anchored in (("photo_cell_inline.docx", False), ("photo_cell_anchored.docx", True)):
+    doc = form()
+    floating_picture(doc, png(5, 5, (255, 0, 0)), 1, doc.tables[1].cell(10, 5))
+    photo = inline_picture(doc, jpeg(), doc.tables[0].cell(0, 6))
+    if anchored:
+        make_floating(photo, 9)
+    save(doc, name)
+
+
+# --- documents that are not packages -----------------------------------------
+
+# Web systems hand out the form as HTML, MHTML or RTF under a .doc name; their
+# tables are plain grids, so Word's numbering is the grid's. HTML runs of
+# spaces show as one, so the resume has single spaces.
+WEB_FRONT = {(1, 2): "张明远", (1, 4): "男", (1, 6): "1970.05<br>（45岁）", (2, 2): "汉族",
+             (10, 2): "<p>%s</p><p>%s</p>" % tuple(" ".join(line.split()) for line in RESUME)}
+WEB_BACK = {(5, 2): "妻子", (5, 3): "李梅", (5, 4): "43"}
+
+
+def grid(rows, columns, values, photo=None):
+    cells = lambda r: "".join("<td>%s</td>" % (values.get((r, c), "") if (r, c) != (1, 7) or not photo
+                                               else '<img src="%s" width="52" height="68">' % photo)
+                              for c in range(1, columns + 1))
+    return "<table border=\"1\">%s</table>" % "".join("<tr>%s</tr>" % cells(r) for r in range(1, rows + 1))
+
+
+def web_page(photo=None):
+    return ("<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\"></head><body>"
+            + grid(10, 7, WEB_FRONT, photo) + "<p></p>" + grid(11, 6, WEB_BACK) + "</body></html>")
+
+
+(OUT / "web_page.doc").write_text(web_page(), encoding="utf-8")
+
+mhtml = ("MIME-Version: 1.0\r\nContent-Type: multipart/related; boundary=\"----=_NextPart_01\"\r\n\r\n"
+         "------=_NextPart_01\r\nContent-Location: file:///C:/form.htm\r\n"
+         "Content-Transfer-Encoding: quoted-printable\r\nContent-Type: text/html; charset=\"utf-8\"\r\n\r\n"
+         + quopri.encodestring(web_page("form.files/image001.jpg").encode()).decode() +
+         "\r\n------=_NextPart_01\r\nContent-Location: file:///C:/form.files/image001.jpg\r\n"
+         "Content-Transfer-Encoding: base64\r\nContent-Type: image/jpeg\r\n\r\n"
+         + base64.encodebytes(jpeg()).decode() + "\r\n------=_NextPart_01--\r\n")
+(OUT / "web_archive.doc").write_text(mhtml, encoding="ascii")
+
+
+def rtf_text(text):
+    return "".join(c if ord(c) < 128 else "\\u%d?" % (ord(c) if ord(c) < 32768 else ord(c) - 65536)
+                   for c in text)
+
+
+def rtf_table(rows, columns, values):
+    out = ""
+    for r in range(1, rows + 1):
+        out += "\\trowd" + "".join("\\cellx%d" % (1200 * c) for c in range(1, columns + 1))
+        for c in range(1, columns + 1):
+            text = values.get((r, c), "").replace("<br>", "\\line ").replace("</p><p>", "\\par ")
+            out += "\\pard\\intbl " + rtf_text(re.sub("</?p>", "", text)) + "\\cell "
+        out += "\\row\n"
+    return out
+
+
+rtf = ("{\\rtf1\\ansi\\ansicpg936\\deff0{\\fonttbl{\\f0 SimSun;}}\n" + rtf_table(10, 7, WEB_FRONT)
+       + "\\pard\\par\n" + rtf_table(11, 6, WEB_BACK) + "}")
+(OUT / "rich_text.docx").write_text(rtf, encoding="ascii")
+
+# A package whose body is an HTML chunk, as web systems write them.
+doc = Document()
+parts = saved_parts(doc)
+main = parts["word/document.xml"].decode()
+main = re.sub(r"<w:body>.*</w:body>", '<w:body><w:altChunk r:id="rIdChunk"/><w:sectPr/></w:body>', main,
+              flags=re.S)
+parts["word/document.xml"] = main.encode()
+rels = parts["word/_rels/document.xml.rels"].decode()
+parts["word/_rels/document.xml.rels"] = rels.replace("</Relationships>", (
+    '<Relationship Id="rIdChunk" Target="chunk.htm" Type="http://schemas.openxmlformats.org/officeDocument/'
+    '2006/relationships/aFChunk"/></Relationships>')).encode()
+types = parts["[Content_Types].xml"].decode()
+parts["[Content_Types].xml"] = types.replace("</Types>", '<Override PartName="/word/chunk.htm" '
+                                             'ContentType="text/html"/></Types>').encode()
+parts["word/chunk.htm"] = web_page().encode()
+write_parts(parts, "alt_chunk.docx")

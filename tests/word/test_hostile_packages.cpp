@@ -143,6 +143,32 @@ TEST(HostilePackageTest, BadPictureFailsTheImportAfterTheFields)
     }
 }
 
+TEST(HostilePackageTest, FileThatIsNoWordDocumentSaysWhatItIs)
+{
+    const std::pair<std::string, const char*> cases[] = {
+        {BuildZipArchive({{"notes.txt", "x"}}), "是一个压缩包"},
+        {BuildZipArchive({{"[Content_Types].xml", "<Types/>"}, {"xl/workbook.xml", "<workbook/>"}}),
+         "是一个Excel工作簿"},
+        {"%PDF-1.4\n%\xE2\xE3", "是一个PDF文档"},
+        {"\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", "是一个图片"},
+        {"张明远 男 1970.05\r\n", "是一个纯文本文件"},
+        {"", "是一个空文件"},
+        {std::string("\x7F\x01\x02\x03", 4), "的内容无法识别"},
+    };
+    QTemporaryDir dir;
+    for (const auto& [bytes, kind] : cases) {
+        SCOPED_TRACE(kind);
+        MemoryForm form;
+        test::RecordingSink sink;
+        const WordExchangeResult result =
+            ImportWordFile(form, test::WriteFile(dir, QStringLiteral("表.docx"), bytes), sink);
+        EXPECT_FALSE(result.succeeded);
+        EXPECT_EQ(sink.messages, std::vector<std::string>{"导入Word失败"});
+        EXPECT_EQ(result.failure, std::string("不是Word文档：“表.docx”") + kind);
+        EXPECT_EQ(form.state.EditMode, "add");
+    }
+}
+
 TEST(HostilePackageTest, EncryptedDocumentIsNamedAsSuch)
 {
     QTemporaryDir dir;

@@ -3,6 +3,7 @@
 #include "word_test_support.h"
 
 #include "document/error.h"
+#include "document/gbk.h"
 #include "document/memory_form.h"
 #include "word/legacy_conversion.h"
 #include "word/word_exchange.h"
@@ -150,6 +151,45 @@ TEST(LegacyConversionTest, TimeLimitEndsTheWholeProcessGroup)
             gone = !running(line.toInt());
         EXPECT_TRUE(gone) << "process " << line.toStdString() << " outlived the time limit";
     }
+}
+
+// A conversion killed at its time limit leaves nothing behind: not its
+// private folder with the temporary files LibreOffice made there, nor the
+// pipe LibreOffice keeps in the system's temporary folder.
+TEST(LegacyConversionTest, KilledConversionLeavesNothingBehind)
+{
+    if (test::PythonWithDocx().isEmpty())
+        GTEST_SKIP() << "python3 is not installed";
+    QTemporaryDir dir;
+    const QString record = dir.filePath(QStringLiteral("record"));
+    ScopedEnvironment recordFile("VELMORA_TEST_RECORD", QFile::encodeName(record));
+    // Makes what LibreOffice makes, the pipe named after a digest of its
+    // profile URL, then waits to be killed.
+    const QString soffice =
+        test::WriteFile(dir, QStringLiteral("soffice"), "#!" + test::PythonWithDocx().toStdString() + R"(
+import hashlib, os, socket, sys, tempfile, time
+url = next(a for a in sys.argv if a.startswith("-env:UserInstallation=")).split("=", 1)[1]
+digest = "".join("%x" % b for b in hashlib.md5(url.encode("utf-16-le")).digest())
+pipe = "/tmp/OSL_PIPE_%d_SingleOfficeIPC_%s" % (os.getuid(), digest)
+server = socket.socket(socket.AF_UNIX)
+server.bind(pipe)
+scratch = tempfile.mkstemp()[1]
+with open(os.environ["VELMORA_TEST_RECORD"], "w") as out:
+    out.write(pipe + "\n" + scratch + "\n" + os.environ["XDG_RUNTIME_DIR"] + "\n")
+time.sleep(300)
+)");
+    QFile::setPermissions(soffice, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const ConversionOptions options{soffice, std::chrono::milliseconds(1500)};
+    EXPECT_THROW(ConvertBytesWithLibreOffice("x", "doc", "docx:MS Word 2007 XML", "docx", options), Error);
+
+    QFile file(record);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "the conversion did not start";
+    const QList<QByteArray> paths = file.readAll().trimmed().split('\n');
+    ASSERT_EQ(paths.size(), 3);
+    EXPECT_FALSE(paths[1].startsWith(QFile::encodeName(QDir::tempPath()) + "/tmp"))
+        << "temporary files went to the system's folder";
+    for (const QByteArray& path : paths)
+        EXPECT_FALSE(QFileInfo::exists(QFile::decodeName(path))) << path.toStdString() << " was left behind";
 }
 
 TEST(LegacyConversionTest, ExitWithoutOutputIsAFailure)

@@ -4,8 +4,8 @@
 #include "word_test_support.h"
 
 #include "document/field_table.h"
-#include "document/jpeg_codec.h"
 #include "document/memory_form.h"
+#include "word/legacy_conversion.h"
 #include "word/word_exchange.h"
 
 #include <QDir>
@@ -13,7 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <map>
+#include <optional>
 
 namespace velmora {
 namespace {
@@ -21,53 +24,37 @@ namespace {
 const char* const kFailed = "导入Word失败";
 const char* const kNoPhoto = "文档中没有照片";
 const char* const kCheckAge = "年龄计算时间可能有错请检查!";
+const char* const kTracked = "文档含有修订，已按接受全部修订后的内容导入";
 
 class WordImportTest : public testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (test::PythonWithDocx().isEmpty())
-            return;
-        fixtures_ = new QTemporaryDir;
-        QImage photo(12, 16, QImage::Format_RGB32);
-        photo.fill(QColor(192, 128, 64));
-        const QByteArray jpeg = EncodeJpeg(photo, 90);
-        const QString jpegPath = test::WriteFile(*fixtures_, QStringLiteral("photo.jpg"), jpeg.toStdString());
-        test::RunPythonScript("make_fixtures.py", {fixtures_->path(), jpegPath});
-    }
-    static void TearDownTestSuite()
-    {
-        delete fixtures_;
-        fixtures_ = nullptr;
-    }
-
     void SetUp() override
     {
-        if (!fixtures_)
+        if (test::GeneratedFixtures().isEmpty())
             GTEST_SKIP() << "python3 with python-docx is not installed";
     }
 
     WordExchangeResult import(const char* fixture)
     {
-        return ImportWordFile(form_, QDir(fixtures_->path()).filePath(QString::fromLatin1(fixture)), sink_);
+        return ImportWordFile(form_, QDir(test::GeneratedFixtures()).filePath(QString::fromLatin1(fixture)),
+                              sink_);
     }
 
     // Every text field against what it should hold; fields not named are empty.
-    void expectFields(const std::map<std::string, std::string>& expected)
+    void expectFields(const std::map<std::string, std::string>& expected) { expectFields(form_, expected); }
+
+    static void expectFields(const Form& form, const std::map<std::string, std::string>& expected)
     {
         for (const FieldSpec& field : textFields()) {
             auto it = expected.find(std::string(field.control));
-            EXPECT_EQ(gbk::toUtf8(form_.text(field.control)), it == expected.end() ? "" : it->second)
+            EXPECT_EQ(gbk::toUtf8(form.text(field.control)), it == expected.end() ? "" : it->second)
                 << field.control;
         }
     }
 
-    static QTemporaryDir* fixtures_;
     MemoryForm form_;
     test::RecordingSink sink_;
 };
-
-QTemporaryDir* WordImportTest::fixtures_ = nullptr;
 
 const std::map<std::string, std::string> kFront{
     {"MemXingMing", "张明远"},
@@ -203,6 +190,101 @@ TEST(WordImportBirthTest, BirthCellGivesMonthAndReferenceYear)
         EXPECT_EQ(sink.messages, expected);
     }
 }
+
+// The constructs that documents edited over the years hold, one fixture
+// each, with the fields Word reads from it.
+struct ConstructCase {
+    const char* fixture;
+    std::map<std::string, std::string> fields;
+    std::vector<std::string> messages;
+    std::optional<QSize> jpegPhoto; // the fixture's JPEG photo, 12 x 16
+    bool throughLibreOffice = false;
+};
+
+std::map<std::string, std::string> wholeFormWith(std::map<std::string, std::string> changed)
+{
+    std::map<std::string, std::string> fields = wholeForm();
+    for (auto& [control, text] : changed)
+        fields[control] = text;
+    return fields;
+}
+
+// The form as web systems write it: plain grids holding a few fields.
+const std::map<std::string, std::string> kWebForm{
+    {"MemXingMing", "张明远"},
+    {"MemXingBie", "男"},
+    {"MemShengYue", "197005"},
+    {"MemJiSuan", "2015"},
+    {"MemMinZu", "汉族"},
+    {"MemJianLi", "1988.09--1992.07 浙江大学建筑系学习\r\n1992.07--2000.03 市规划局科员"},
+    {"MemChengWei1", "妻子"},
+    {"MemXingMing1", "李梅"},
+    {"MemShengRi1", "1972"},
+};
+
+void PrintTo(const ConstructCase& c, std::ostream* out)
+{
+    *out << c.fixture;
+}
+
+const QSize kJpeg(12, 16);
+
+const ConstructCase kConstructs[] = {
+    {"prefix_ns0.docx", wholeForm(), {}, kJpeg},
+    {"default_namespace.docx", wholeForm(), {}, kJpeg},
+    {"strict.docx", wholeForm(), {}, kJpeg},
+    {"horizontal_merge.docx", wholeForm(), {kNoPhoto}, {}},
+    {"tracked_changes.docx", wholeForm(), {kTracked, kNoPhoto}, {}},
+    {"hidden_text.docx", wholeForm(), {kNoPhoto}, {}},
+    {"ruby.docx", wholeFormWith({{"MemXingMing", "张明䶮"}}), {kNoPhoto}, {}},
+    {"symbols.docx", wholeFormWith({{"MemTeChang", "城市规划√×★"}}), {kNoPhoto}, {}},
+    {"drawing_group.docx", wholeForm(), {}, kJpeg},
+    {"shape_picture_fill.docx", wholeForm(), {}, kJpeg},
+    {"vml_group.docx", wholeForm(), {}, kJpeg},
+    {"alternate_content.docx", wholeForm(), {}, kJpeg},
+    {"photo_cell_inline.docx", wholeForm(), {}, kJpeg},
+    {"photo_cell_anchored.docx", wholeForm(), {}, kJpeg},
+    {"web_page.doc", kWebForm, {kNoPhoto}, {}, true},
+    {"web_archive.doc", kWebForm, {}, kJpeg, true},
+    {"rich_text.docx", kWebForm, {kNoPhoto}, {}, true},
+    {"alt_chunk.docx", kWebForm, {kNoPhoto}, {}, true},
+};
+
+class WordConstructTest : public WordImportTest, public testing::WithParamInterface<ConstructCase> {};
+
+TEST_P(WordConstructTest, ReadsWhatWordReadsAndKeepsItThroughARoundTrip)
+{
+    const ConstructCase& c = GetParam();
+    if (c.throughLibreOffice && FindLibreOffice().isEmpty())
+        GTEST_SKIP() << "LibreOffice is not installed";
+    const WordExchangeResult result = import(c.fixture);
+    EXPECT_TRUE(result.succeeded) << result.failure;
+    EXPECT_EQ(sink_.messages, c.messages);
+    expectFields(c.fields);
+    if (c.jpegPhoto) {
+        ASSERT_TRUE(form_.photo());
+        EXPECT_EQ(form_.photo()->kind, PhotoKind::Jpeg);
+        EXPECT_EQ(form_.photo()->image.size(), *c.jpegPhoto);
+    } else {
+        EXPECT_FALSE(form_.photo());
+    }
+
+    QTemporaryDir out;
+    const QString exported = out.filePath(QStringLiteral("round_trip.docx"));
+    ASSERT_TRUE(ExportWordFile(form_, exported, sink_, {test::TemplatePath(), {}}).succeeded);
+    MemoryForm back;
+    ASSERT_TRUE(ImportWordFile(back, exported, sink_).succeeded);
+    expectFields(back, c.fields);
+    EXPECT_EQ(bool(back.photo()), bool(c.jpegPhoto));
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, WordConstructTest, testing::ValuesIn(kConstructs),
+                         [](const testing::TestParamInfo<ConstructCase>& info) {
+                             std::string name = info.param.fixture;
+                             std::replace_if(
+                                 name.begin(), name.end(), [](char c) { return !std::isalnum(c); }, '_');
+                             return name;
+                         });
 
 } // namespace
 } // namespace velmora

@@ -1,8 +1,14 @@
 #include "word_test_support.h"
 
+#include "document/jpeg_codec.h"
+
+#include <QColor>
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QLockFile>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -117,6 +123,39 @@ std::string RunPythonScript(const char* script, const QStringList& arguments)
     EXPECT_TRUE(process.waitForFinished(60000));
     EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
     return process.readAllStandardOutput().toStdString();
+}
+
+QString GeneratedFixtures()
+{
+    static const QString folder = []() -> QString {
+        if (PythonWithDocx().isEmpty())
+            return {};
+        const QString dir = QStringLiteral(VELMORA_FIXTURE_DIR);
+        QDir().mkpath(dir);
+        // Test processes run side by side: one builds, the others wait.
+        QLockFile lock(dir + QStringLiteral(".lock"));
+        lock.lock();
+        QFile generator(QStringLiteral(VELMORA_SOURCE_DIR "/tests/word/make_fixtures.py"));
+        EXPECT_TRUE(generator.open(QIODevice::ReadOnly));
+        const QByteArray key =
+            QCryptographicHash::hash(generator.readAll(), QCryptographicHash::Sha1).toHex();
+        QFile stamp(QDir(dir).filePath(QStringLiteral("stamp")));
+        if (stamp.open(QIODevice::ReadOnly) && stamp.readAll() == key)
+            return dir;
+        stamp.close();
+        QImage photo(12, 16, QImage::Format_RGB32);
+        photo.fill(QColor(192, 128, 64));
+        const QString jpeg = QDir(dir).filePath(QStringLiteral("photo.jpg"));
+        QFile jpegFile(jpeg);
+        EXPECT_TRUE(jpegFile.open(QIODevice::WriteOnly));
+        jpegFile.write(EncodeJpeg(photo, 90));
+        jpegFile.close();
+        RunPythonScript("make_fixtures.py", {dir, jpeg});
+        EXPECT_TRUE(stamp.open(QIODevice::WriteOnly));
+        stamp.write(key);
+        return dir;
+    }();
+    return folder;
 }
 
 nlohmann::json ReadCellsWithPythonDocx(const QString& docx)

@@ -46,6 +46,11 @@ QString PythonWithDocx();
 /// fails the test when it exits with an error.
 std::string RunPythonScript(const char* script, const QStringList& arguments);
 
+/// The folder of the documents make_fixtures.py builds, made once for every
+/// test process of the build (and again when the generator changes); empty
+/// without python-docx. Tests only read it.
+QString GeneratedFixtures();
+
 /// What python-docx reads from a .docx (see read_cells.py).
 nlohmann::json ReadCellsWithPythonDocx(const QString& docx);
 

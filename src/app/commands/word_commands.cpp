@@ -4,21 +4,39 @@
 #include "app/editor/editor_window.h"
 #include "app/main/main_window.h"
 #include "app/prompts/file_dialogs.h"
+#include "document/gbk.h"
+#include "document/output_check.h"
 #include "word/word_exchange.h"
+
+#include <vector>
 
 namespace velmora {
 
 namespace {
 
+// Keeps an operation's messages until it has ended.
+class HeldMessages final : public MessageSink {
+public:
+    void showMessage(const GbkString& text) override { texts.push_back(gbk::toUnicode(text)); }
+    std::vector<QString> texts;
+};
+
 // Imports the document at `path` into a new editor window; a missing file is
-// reported and opens nothing.
+// reported and opens nothing. "导入Word失败" says why in the same box.
 void OpenWord(TFrmMain& window, const QString& path)
 {
     if (!window.requireExistingFile(path))
         return;
     TMDIChild* editor = window.createEditorWindow();
-    PromptMessageSink sink(&window);
-    ImportWordFile(*editor, path, sink);
+    HeldMessages held;
+    const WordExchangeResult result = ImportWordFile(*editor, path, held);
+    for (std::size_t i = 0; i < held.texts.size(); ++i) {
+        if (!result.succeeded && i + 1 == held.texts.size())
+            userPrompts().showError(&window, held.texts[i] + QStringLiteral("：") +
+                                                 QString::fromStdString(result.failure));
+        else
+            userPrompts().showMessage(&window, held.texts[i]);
+    }
 }
 
 void ImportFromWordExecute(TFrmMain& window)
@@ -33,8 +51,12 @@ void ExportToWordExecute(TFrmMain& window)
     TMDIChild* editor = window.activeEditor();
     if (!editor)
         return;
-    const QString path =
-        userPrompts().chooseFile(&window, dialogs::SaveWordDialog, ProposedWordFileName(*editor));
+    const QString form = editor->state.FileName;
+    const QString path = chooseOutputFile(
+        &window, dialogs::SaveWordDialog, ProposedWordFileName(*editor), [&](const QString& chosen) {
+            return refusedOutput(chosen, {".docx", ".doc"},
+                                 form.isEmpty() ? std::vector<QString>() : formInputs(form));
+        });
     if (path.isEmpty())
         return;
     PromptMessageSink sink(&window);

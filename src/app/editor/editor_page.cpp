@@ -15,11 +15,6 @@ namespace {
 
 const QColor kButtonFace(240, 240, 240);
 
-QString fromUtf8(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), qsizetype(text.size()));
-}
-
 QWidget* newFieldWidget(FieldKind kind, QWidget* panel)
 {
     switch (kind) {
@@ -59,7 +54,7 @@ int pixelsToPoints(int pixels)
 
 QFont pageFont(int points)
 {
-    QFont font(fromUtf8(kPageFontFamily));
+    QFont font(QString::fromUtf8(kPageFontFamily));
     font.setPixelSize(int(std::lround(points * 96.0 / 72.0)));
     return font;
 }
@@ -85,12 +80,12 @@ PagePanel::PagePanel(Page page, QWidget* parent) : QWidget(parent)
         if (r.page == page)
             cells_.push_back({QRect(r.left, r.top, r.width, r.height), r.filled});
     const int labelPoints = pixelsToPoints(kPageFontPixels);
-    captions_.push_back({QRect(kTitleLeft, kTitleTop, kTitleWidth, kTitleHeight), fromUtf8(kPageTitle),
-                         pixelsToPoints(kTitleFontPixels), true});
+    captions_.push_back({QRect(kTitleLeft, kTitleTop, kTitleWidth, kTitleHeight),
+                         QString::fromUtf8(kPageTitle), pixelsToPoints(kTitleFontPixels), true});
     for (const PageLabel& label : pageLabels())
         if (label.page == page)
             captions_.push_back({QRect(label.left, label.top, label.width, label.height),
-                                 fromUtf8(label.caption), labelPoints, label.singleLine});
+                                 QString::fromUtf8(label.caption), labelPoints, label.singleLine});
 }
 
 void PagePanel::scale(int numerator, int denominator)
@@ -212,7 +207,7 @@ void PageScrollBox::resizeEvent(QResizeEvent* event)
 QWidget* createFieldWidget(const FieldSpec& field, PagePanel* panel)
 {
     QWidget* widget = newFieldWidget(field.kind, panel);
-    widget->setObjectName(fromUtf8(field.control));
+    widget->setObjectName(QString::fromUtf8(field.control));
     widget->setGeometry(field.left, field.top, field.width, field.height);
     if (field.kind != FieldKind::Photo) {
         QPalette palette = widget->palette();

@@ -5,9 +5,12 @@
 #include "app/prompts/file_dialogs.h"
 #include "app/prompts/program_settings.h"
 #include "app/prompts/user_prompts.h"
+#include "document/error.h"
 #include "document/field_table.h"
+#include "document/file_path.h"
 #include "document/gbk.h"
 #include "document/lrm_file.h"
+#include "document/output_check.h"
 #include "document/page_layout.h"
 #include "document/shown_lines.h"
 
@@ -251,14 +254,24 @@ void TMDIChild::OpenDocument(const QString& path)
         setCaption(path);
         try {
             loadWarning = lrmLoadWarning(LoadLrmFile(*this, path));
-        } catch (...) {
+        } catch (const DamagedFileError& error) {
             // What the reading filled in is what the file held, not an edit.
-            setModified(false);
-            throw;
+            // The window shows maximised as any other, not at its design
+            // size among maximised ones.
+            showStarted();
+            throw Error(damagedFileMessage(path, error).toStdString());
         }
         state.EditMode = kEditModeEdit;
         state.FileName = path;
+        fileOnDisk_ = fileStatus(path);
     }
+    showStarted();
+    if (!loadWarning.isEmpty())
+        userPrompts().showMessage(this, loadWarning);
+}
+
+void TMDIChild::showStarted()
+{
     QScrollArea* front = scrollBox(Page::Front);
     front->horizontalScrollBar()->setValue(0);
     front->verticalScrollBar()->setValue(0);
@@ -269,13 +282,26 @@ void TMDIChild::OpenDocument(const QString& path)
     else
         showMaximized();
     setModified(false);
-    if (!loadWarning.isEmpty())
-        userPrompts().showMessage(this, loadWarning);
 }
 
 QString TMDIChild::chooseSavePath()
 {
-    return userPrompts().chooseFile(this, dialogs::SaveLRMDialog, QString());
+    return chooseOutputFile(this, dialogs::SaveLRMDialog, QString(),
+                            [](const QString& path) { return refusedFormOutput(path, {}); });
+}
+
+bool TMDIChild::mayOverwriteFile()
+{
+    if (state.EditMode != kEditModeEdit)
+        return true;
+    const FileStatus now = fileStatus(state.FileName);
+    if (!now.exists() || now.unchangedAs(fileOnDisk_))
+        return true;
+    const QString question =
+        QStringLiteral("文件已被其他程序修改……\n%1\n自本窗口读入或上次保存以来，它已被其他程序或窗口改过。"
+                       "要用本窗口中的内容覆盖这些修改吗？")
+            .arg(displayPath(state.FileName));
+    return userPrompts().ask(this, question, {QStringLiteral("覆盖"), QStringLiteral("取消")}) == 0;
 }
 
 bool TMDIChild::SaveLrm()
@@ -288,6 +314,8 @@ bool TMDIChild::SaveLrm()
             {QStringLiteral("另存为"), QStringLiteral("取消")});
         return answer == 0 && SaveLrmAs();
     }
+    if (!mayOverwriteFile())
+        return false;
     const SaveResult result = velmora::SaveLrm(*this, [this] { return chooseSavePath(); });
     return finishSave(result.written, result.report);
 }
@@ -302,6 +330,7 @@ bool TMDIChild::finishSave(bool written, const LrmWriteReport& report)
 {
     if (!written)
         return false;
+    fileOnDisk_ = fileStatus(state.FileName);
     setModified(false);
     if (const QString notes = lrmSaveNotes(report); !notes.isEmpty())
         userPrompts().showMessage(this, notes);
@@ -344,7 +373,16 @@ void TMDIChild::Image1DblClick()
 {
     const QString path = userPrompts().chooseFile(this, dialogs::OpenPictureDialog, QString());
     if (!path.isEmpty())
+        loadPhotoFrom(path);
+}
+
+void TMDIChild::loadPhotoFrom(const QString& path)
+{
+    try {
         setPhoto(LoadPhotoFile(path));
+    } catch (const DamagedFileError& error) {
+        throw Error(damagedFileMessage(path, error).toStdString());
+    }
 }
 
 int TMDIChild::resumeVisualLineCount() const

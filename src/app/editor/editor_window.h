@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/field_table.h"
+#include "document/file_system.h"
 #include "document/form.h"
 
 #include <QWidget>
@@ -55,6 +56,9 @@ public:
 
     /// Lets the user pick a picture file for the photo.
     void Image1DblClick();
+    /// The photo from a picture file; one that cannot be read throws and
+    /// leaves the former photo.
+    void loadPhotoFrom(const QString& path);
 
     /// True while the form has changes that were not saved.
     bool isModified() const { return modified_; }
@@ -88,9 +92,14 @@ private:
     void buildPage(Page page);
     void scaleFrontPage(int numerator, int denominator);
     void applyHangingIndent();
+    /// Front page at its top-left corner, maximised, unchanged.
+    void showStarted();
     void setModified(bool modified);
     void updateWindowTitle();
     bool finishSave(bool written, const LrmWriteReport& report);
+    /// False when the form's file changed on disk since this window read or
+    /// saved it and the user does not want it overwritten.
+    bool mayOverwriteFile();
     /// Asks whether to save a changed form; false keeps the window open.
     bool maybeSave();
     QString chooseSavePath();
@@ -106,6 +115,7 @@ private:
     std::vector<ZoomedWidget> frontWidgets_;
     QString caption_;
     bool modified_ = false;
+    FileStatus fileOnDisk_; // FileName as this window last read or wrote it
 };
 
 } // namespace velmora

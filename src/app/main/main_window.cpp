@@ -302,9 +302,14 @@ void TFrmMain::updateActions()
     }
 }
 
-QMdiSubWindow* TFrmMain::addMdiChild(QWidget* child)
+QMdiSubWindow* TFrmMain::addMdiChild(QWidget* child, QSize size)
 {
     QMdiSubWindow* window = mdiArea_->addSubWindow(child);
+    // Sized before it shows: the client area maximises a new window while
+    // the others are maximised, and a resize after that would leave it
+    // captioned maximised at its normal size.
+    if (size.isValid())
+        window->resize(size);
     window->setAttribute(Qt::WA_DeleteOnClose);
     // Ctrl+F4 is "关闭(&C)"'s, for whichever window is active.
     for (QAction* command : window->systemMenu()->actions())
@@ -321,9 +326,7 @@ QMdiSubWindow* TFrmMain::addMdiChild(QWidget* child)
 TMDIChild* TFrmMain::createEditorWindow()
 {
     auto* editor = new TMDIChild;
-    QMdiSubWindow* window = addMdiChild(editor);
-    window->setWindowIcon(windowIcon());
-    window->resize(817, 511);
+    addMdiChild(editor, QSize(817, 511))->setWindowIcon(windowIcon());
     return editor;
 }
 

@@ -62,8 +62,9 @@ public:
     QList<TMDIChild*> editorWindows() const;
 
     QMdiArea* mdiArea() const { return mdiArea_; }
-    /// Shows `child` as a window of the client area, deleted when closed.
-    QMdiSubWindow* addMdiChild(QWidget* child);
+    /// Shows `child` as a window of the client area, deleted when closed,
+    /// `size` large when it is not maximised.
+    QMdiSubWindow* addMdiChild(QWidget* child, QSize size = {});
 
     /// A new, empty editor window, shown at once.
     TMDIChild* createEditorWindow();

@@ -1,7 +1,11 @@
 #include "app/preview/print_preview_window.h"
 
 #include "app/prompts/user_prompts.h"
+#include "document/data_files.h"
+#include "document/output_check.h"
+#include "print/print_report.h"
 #include "print/report_renderer.h"
+#include "print/report_search.h"
 
 #include <QComboBox>
 #include <QFileInfo>
@@ -17,8 +21,6 @@
 #include <QSpinBox>
 #include <QToolBar>
 #include <QVBoxLayout>
-
-#include <algorithm>
 
 namespace velmora {
 
@@ -232,40 +234,23 @@ void PrintPreviewWindow::updatePageControls()
 
 bool PrintPreviewWindow::findText(const QString& text)
 {
-    // Spaces do not count: "张三" finds the name printed as "张  三".
-    const auto withoutSpaces = [](QString shown) { return shown.remove(u' ').remove(u'　'); };
-    const QString wanted = withoutSpaces(text);
-    if (wanted.isEmpty())
+    if (!report::IsSearchable(text))
         return false;
-    // Walk every object once, starting behind the last hit and wrapping.
-    std::vector<std::pair<int, int>> order;
-    for (int page = 0; page < pageCount(); ++page)
-        for (int object = 0; object < int(report_.pages[std::size_t(page)].objects.size()); ++object)
-            order.emplace_back(page, object);
-    const auto last = std::find(order.begin(), order.end(), std::pair(foundPage_, foundObject_));
-    std::rotate(order.begin(), last == order.end() ? order.begin() : std::next(last), order.end());
-
-    for (const auto& [page, object] : order) {
-        const report::ReportObject& candidate =
-            *report_.pages[std::size_t(page)].objects[std::size_t(object)];
-        const QStringList texts = candidate.texts();
-        const bool hit = std::any_of(texts.begin(), texts.end(), [&](const QString& shown) {
-            return withoutSpaces(shown).contains(wanted, Qt::CaseInsensitive);
-        });
-        if (!hit)
-            continue;
-        foundPage_ = page;
-        foundObject_ = object;
-        showPage(page);
-        view_->setMark(candidate.rect);
-        const QRect place = view_->placeOf(candidate.rect);
-        scrollArea_->ensureVisible(place.center().x(), place.center().y(), place.width() / 2 + 20,
-                                   place.height() / 2 + 20);
-        statusLabel_->clear();
-        return true;
+    const std::optional<report::ReportPlace> hit = report::FindInReport(report_, text, found_);
+    if (!hit) {
+        statusLabel_->setText(QStringLiteral("找不到“%1”").arg(text));
+        return false;
     }
-    statusLabel_->setText(QStringLiteral("找不到“%1”").arg(text));
-    return false;
+    found_ = hit;
+    const report::ReportObject& object =
+        *report_.pages[std::size_t(hit->page)].objects[std::size_t(hit->object)];
+    showPage(hit->page);
+    view_->setMark(object.rect);
+    const QRect place = view_->placeOf(object.rect);
+    scrollArea_->ensureVisible(place.center().x(), place.center().y(), place.width() / 2 + 20,
+                               place.height() / 2 + 20);
+    statusLabel_->clear();
+    return true;
 }
 
 void PrintPreviewWindow::findNext()
@@ -316,7 +301,13 @@ void PrintPreviewWindow::printReport()
 void PrintPreviewWindow::exportPdf()
 {
     const QString preset = QFileInfo(title_).completeBaseName();
-    const QString path = userPrompts().chooseFile(this, kExportPdfDialog, preset);
+    // The caption of a saved form is its file: neither it, its photo nor the
+    // template may be written over.
+    std::vector<QString> inputs = formInputs(title_);
+    inputs.push_back(findDataFile(kPrintTemplateName));
+    const QString path = chooseOutputFile(this, kExportPdfDialog, preset, [&](const QString& chosen) {
+        return refusedOutput(chosen, {".pdf"}, inputs);
+    });
     if (!path.isEmpty())
         runGuarded(this, [&] { exportPdfTo(path); });
 }

@@ -1,10 +1,11 @@
 #pragma once
 
-#include "print/report.h"
+#include "print/report_search.h"
 
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 class QComboBox;
 class QLabel;
@@ -71,9 +72,7 @@ private:
     std::unique_ptr<QPrinter> printer_; // made on first use: asking the system for printers takes time
     int page_ = 0;
     double zoom_ = 1;
-    // The last hit of findText, as (page, object index).
-    int foundPage_ = -1;
-    int foundObject_ = -1;
+    std::optional<report::ReportPlace> found_; // the last hit of findText
 
     ReportPageView* view_ = nullptr;
     QScrollArea* scrollArea_ = nullptr;

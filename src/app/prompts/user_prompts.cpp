@@ -111,6 +111,19 @@ QStringList qtNameFilters(const QString& filter)
     return filters;
 }
 
+QString chooseOutputFile(QWidget* parent, const FileDialogSpec& dialog, const QString& preset,
+                         const std::function<std::optional<QString>(const QString&)>& refusal)
+{
+    const QString path = userPrompts().chooseFile(parent, dialog, preset);
+    if (path.isEmpty())
+        return {};
+    if (const std::optional<QString> refused = refusal(path)) {
+        userPrompts().showError(parent, *refused);
+        return {};
+    }
+    return path;
+}
+
 UserPrompts& userPrompts()
 {
     return installedPrompts ? *installedPrompts : dialogPrompts();
@@ -128,6 +141,15 @@ void runGuarded(QWidget* parent, const std::function<void()>& command)
     } catch (const std::exception& error) {
         userPrompts().showError(parent, QString::fromUtf8(error.what()));
     }
+}
+
+QString damagedFileMessage(const QString& path, const std::exception& error)
+{
+    const QString file = QDir::toNativeSeparators(path);
+    QString reason = QString::fromUtf8(error.what());
+    if (reason.startsWith(file + QStringLiteral(": ")))
+        reason.remove(0, file.size() + 2);
+    return QStringLiteral("文件 %1 已损坏，无法完整读取：%2").arg(file, reason);
 }
 
 void PromptMessageSink::showMessage(const GbkString& text)

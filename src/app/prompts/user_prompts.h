@@ -10,7 +10,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <exception>
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -51,9 +53,19 @@ UserPrompts& userPrompts();
 /// Installs `prompts` (not owned); nullptr returns to the real dialogs.
 void setUserPrompts(UserPrompts* prompts);
 
+/// chooseFile for a file to write: a path that `refusal` refuses (an input
+/// of the command, a wrong extension: document/output_check.h) is named in
+/// an error message and counts as cancelled.
+QString chooseOutputFile(QWidget* parent, const FileDialogSpec& dialog, const QString& preset,
+                         const std::function<std::optional<QString>(const QString&)>& refusal);
+
 /// The program's default error handler: runs `command` and shows the text of
 /// any error that escapes it in a message box; the program goes on.
 void runGuarded(QWidget* parent, const std::function<void()>& command);
+
+/// "文件 X 已损坏，无法完整读取：…": the file named and said to be damaged
+/// before the reader's own text (which may name the file itself first).
+QString damagedFileMessage(const QString& path, const std::exception& error);
 
 /// Messages of core operations, shown as message boxes.
 class PromptMessageSink final : public MessageSink {

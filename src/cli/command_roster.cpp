@@ -1,0 +1,51 @@
+#include "cli/cli_command.h"
+#include "cli/form_batch.h"
+#include "cli/progress_bar.h"
+#include "cli/terminal.h"
+
+#include "batch/form_record.h"
+#include "batch/ordered_work.h"
+#include "batch/roster.h"
+
+#include <algorithm>
+
+namespace velmora::cli {
+
+int runRoster(std::span<const std::string> args)
+{
+    std::vector<std::string> rest(args.begin(), args.end());
+    const bool recursive = takeFlag(rest, "--recursive");
+    const std::string output = takeOption(rest, "-o");
+    if (rest.empty() || output.empty() || !RosterWriter::isRosterPath(pathArgument(output)) ||
+        std::ranges::any_of(rest, [](const std::string& a) { return a.starts_with("-"); })) {
+        printErr("usage: velmora-cli roster FORM.lrm...|FOLDER [--recursive] -o ROSTER.xlsx|ROSTER.csv\n");
+        return kExitBadInput;
+    }
+
+    const QStringList forms = formArguments(rest, recursive);
+    const auto writer = RosterWriter::create(pathArgument(output));
+    int written = 0;
+    int unreadable = 0;
+    {
+        ProgressBar progress("roster", std::size_t(forms.size()));
+        ForEachInOrder<FormRecord>(
+            std::size_t(forms.size()),
+            [&](std::size_t i) { return ReadFormRecord(forms[qsizetype(i)], false); },
+            [&](std::size_t, FormRecord& record) {
+                if (record.error) {
+                    ++unreadable;
+                    progress.err(unreadableLine(record.path, *record.error));
+                } else {
+                    writer->addRow(record);
+                    ++written;
+                }
+                progress.advance();
+                return true;
+            });
+    }
+    writer->finish();
+    printOut(output + ": " + std::to_string(written) + " forms\n");
+    return unreadable ? kExitFault : kExitOk;
+}
+
+} // namespace velmora::cli

@@ -1,0 +1,73 @@
+#include "document/file_system.h"
+
+#include "document/file_path.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <string>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace velmora {
+
+FileStatus fileStatus(const QString& path)
+{
+    struct stat info {};
+    if (::stat(nativePath(path).constData(), &info) != 0)
+        return {};
+    FileStatus status;
+    status.kind = S_ISREG(info.st_mode)   ? FileStatus::Kind::Regular
+                  : S_ISDIR(info.st_mode) ? FileStatus::Kind::Folder
+                                          : FileStatus::Kind::Other;
+    status.device = info.st_dev;
+    status.inode = info.st_ino;
+    status.size = info.st_size;
+    status.modifiedNanoseconds = std::int64_t(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
+    return status;
+}
+
+bool isSameFile(const QString& first, const QString& second)
+{
+    return fileStatus(first).sameFileAs(fileStatus(second));
+}
+
+QString resolveSymbolicLinks(const QString& path)
+{
+    constexpr int kMostLinks = 40; // as the kernel's own limit (ELOOP)
+    QByteArray current = nativePath(path);
+    for (int hop = 0; hop < kMostLinks; ++hop) {
+        struct stat info {};
+        if (::lstat(current.constData(), &info) != 0 || !S_ISLNK(info.st_mode))
+            break;
+        std::string target(std::size_t(PATH_MAX), '\0');
+        const ssize_t length = ::readlink(current.constData(), target.data(), target.size());
+        if (length <= 0 || std::size_t(length) >= target.size())
+            break;
+        target.resize(std::size_t(length));
+        if (target.front() == '/') {
+            current = QByteArray::fromStdString(target);
+        } else {
+            const qsizetype slash = current.lastIndexOf('/');
+            current =
+                (slash < 0 ? QByteArray() : current.left(slash + 1)) + QByteArray::fromStdString(target);
+        }
+    }
+    return pathFromNative(std::string_view(current.constData(), std::size_t(current.size())));
+}
+
+int FileDescriptor::close()
+{
+    if (fd_ < 0)
+        return 0;
+    const int result = ::close(std::exchange(fd_, -1));
+    return result == 0 ? 0 : errno;
+}
+
+QString systemErrorText(int errorNumber)
+{
+    return QString::fromLocal8Bit(std::strerror(errorNumber));
+}
+
+} // namespace velmora

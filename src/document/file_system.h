@@ -1,0 +1,73 @@
+#pragma once
+
+// The file system as the core sees it: every call takes a path that keeps
+// its bytes (file_path.h) and reports the system's own reason for a failure.
+
+#include <QString>
+
+#include <cstdint>
+#include <utility>
+
+namespace velmora {
+
+/// What a path names, following symbolic links.
+struct FileStatus {
+    enum class Kind { Missing, Regular, Folder, Other };
+    Kind kind = Kind::Missing;
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::int64_t size = 0;
+    std::int64_t modifiedNanoseconds = 0;
+
+    bool exists() const { return kind != Kind::Missing; }
+    bool isRegular() const { return kind == Kind::Regular; }
+    /// Both name the same file (not merely files of equal content).
+    bool sameFileAs(const FileStatus& other) const
+    {
+        return exists() && other.exists() && device == other.device && inode == other.inode;
+    }
+    /// The same file, unchanged since this status was taken as far as the
+    /// system tells: same inode, size and modification time.
+    bool unchangedAs(const FileStatus& other) const
+    {
+        return sameFileAs(other) && size == other.size && modifiedNanoseconds == other.modifiedNanoseconds;
+    }
+};
+
+FileStatus fileStatus(const QString& path);
+
+/// True when both paths name one existing file, through links and other
+/// spellings of the same folder alike.
+bool isSameFile(const QString& first, const QString& second);
+
+/// The file a path finally names when it is a symbolic link (through every
+/// link of the chain, relative targets taken from the link's folder); the
+/// path itself otherwise. A save through a link replaces the file it names
+/// and keeps the link.
+QString resolveSymbolicLinks(const QString& path);
+
+/// The system's text for an error number, as strerror gives it.
+QString systemErrorText(int errorNumber);
+
+/// An open file descriptor, closed when it goes.
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd = -1) : fd_(fd) {}
+    FileDescriptor(FileDescriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    FileDescriptor& operator=(FileDescriptor&& other) noexcept
+    {
+        std::swap(fd_, other.fd_);
+        return *this;
+    }
+    ~FileDescriptor() { close(); }
+
+    int get() const { return fd_; }
+    bool valid() const { return fd_ >= 0; }
+    /// Closes now; the system's error number of a failed close, else 0.
+    int close();
+
+private:
+    int fd_;
+};
+
+} // namespace velmora

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+#include <string_view>
+
+namespace velmora {
+
+/// The text of a symbol (`w:sym`) as the form can hold it: a character code
+/// of a symbol font (Symbol, Wingdings; Word writes them as F0xx in the
+/// private-use area) becomes the Unicode character that font draws there,
+/// any other code stands for itself; empty when there is no such character
+/// or when GBK, the form's text, has no form for it.
+QString SymbolCharacter(std::string_view font, std::string_view hexCode);
+
+} // namespace velmora

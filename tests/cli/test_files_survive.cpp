@@ -1,0 +1,371 @@
+// Files survive what users and machines do to them: two saves at once, an
+// output that is an input, links, case variants of the photo file, long and
+// non-UTF-8 names, a full disk, and "files" that are pipes or folders. Every
+// case runs velmora-cli as a user would.
+
+#include "cli_process.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cstring>
+#include <filesystem>
+#include <map>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using nlohmann::json;
+
+const QString kExamplePhoto = QStringLiteral(VELMORA_SOURCE_DIR "/examples/张明远.Pic");
+const QString kTemplate = QStringLiteral(VELMORA_SOURCE_DIR "/resources/print/RMBPrint.rmf");
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void writePicture(const QString& path, int width, QColor color)
+{
+    QImage picture(width, 50, QImage::Format_RGB32);
+    picture.fill(color);
+    ASSERT_TRUE(picture.save(path, "JPG"));
+}
+
+bool isSymbolicLink(const QString& path)
+{
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
+class FilesSurviveTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(QFile::copy(exampleForm(), path("f.lrm")));
+        ASSERT_TRUE(QFile::copy(kExamplePhoto, path("f.Pic")));
+        writePicture(path("new.jpg"), 40, Qt::darkGreen);
+    }
+
+    QString path(const QString& name) const { return dir_.filePath(name); }
+
+    // Every file of the folder (links read through) with its bytes.
+    std::map<QString, QByteArray> snapshot() const
+    {
+        std::map<QString, QByteArray> files;
+        for (const QString& name : QDir(dir_.path()).entryList(QDir::Files | QDir::System | QDir::Hidden))
+            files[name] = readAll(path(name));
+        return files;
+    }
+
+    json show(const QString& form) const
+    {
+        const CliResult shown = runCli({"show", form});
+        EXPECT_EQ(shown.exitCode, 0) << shown.err;
+        return json::parse(shown.out, nullptr, false);
+    }
+
+    static constexpr const char* kNewForm = R"({"MemXingMing": "NEW"})";
+    QTemporaryDir dir_;
+};
+
+// ---- an output that is an input, or misnamed ----
+
+struct RefusalCase {
+    const char* name;
+    QStringList arguments; ///< names in the test's folder
+    std::string message;
+};
+
+class OutputRefusalTest : public FilesSurviveTest, public testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(OutputRefusalTest, IsRefusedBeforeAnythingIsWritten)
+{
+    ASSERT_EQ(runCli({"export", path("f.lrm"), path("a.docx"), "--today", "20240101"}).exitCode, 0);
+    ASSERT_TRUE(QFile::copy(path("a.docx"), path("b.Pic")));
+    ASSERT_TRUE(QFile::copy(kTemplate, path("t.pdf")));
+    ASSERT_TRUE(QFile::link(path("f.lrm"), path("link.pdf")));
+    ASSERT_TRUE(QFile::link(path("f.Pic"), path("photo.docx")));
+    const auto before = snapshot();
+
+    QStringList arguments{GetParam().arguments.front()};
+    for (const QString& argument : GetParam().arguments.mid(1))
+        arguments << (argument.startsWith("--") ? argument : path(argument));
+    const CliResult result = runCli(arguments, kNewForm);
+    EXPECT_EQ(result.exitCode, 2) << result.err;
+    EXPECT_NE(result.err.find(GetParam().message), std::string::npos) << result.err;
+    EXPECT_EQ(snapshot(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryCommand, OutputRefusalTest,
+    testing::Values(
+        RefusalCase{"PrintOverItsForm", {"print", "f.lrm", "f.lrm"}, "应以 .pdf 结尾"},
+        RefusalCase{"PrintOverThePhoto", {"print", "f.lrm", "f.Pic"}, "应以 .pdf 结尾"},
+        RefusalCase{"PrintThroughALinkToItsForm", {"print", "f.lrm", "link.pdf"}, "输入文件"},
+        RefusalCase{"PrintOverItsTemplate", {"print", "f.lrm", "t.pdf", "--template", "t.pdf"}, "输入文件"},
+        RefusalCase{"ExportOverItsForm", {"export", "f.lrm", "f.lrm"}, "应以 .docx 或 .doc 结尾"},
+        RefusalCase{"ExportThroughALinkToThePhoto", {"export", "f.lrm", "photo.docx"}, "输入文件"},
+        RefusalCase{"ImportOverItsDocument", {"import", "a.docx", "a.docx"}, "应以 .lrm 结尾"},
+        RefusalCase{"ImportWhosePhotoFileIsTheDocument", {"import", "b.Pic", "b.lrm"}, "输入文件"},
+        RefusalCase{"WriteIntoAPhotoFile", {"write", "f.Pic", "--photo", "new.jpg"}, "应以 .lrm 结尾"}),
+    [](const testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
+
+// ---- exit codes: the README's table ----
+
+struct ExitCase {
+    const char* name;
+    QStringList arguments; ///< names in the test's folder; "--…" and plain words as they stand
+    int exitCode;
+    std::string input = "{}";
+};
+
+class ExitCodeTest : public FilesSurviveTest, public testing::WithParamInterface<ExitCase> {};
+
+TEST_P(ExitCodeTest, FollowsTheTable)
+{
+    QFile damaged(path("damaged.lrm"));
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write(QByteArray("\"\",").repeated(29) + "\"\"\r\n"); // 30 fields
+    damaged.close();
+    ASSERT_EQ(runCli({"write", path("fault.lrm")}, R"({"MemJianLi": "1990 somewhere"})").exitCode, 0);
+    QFile junk(path("junk.docx"));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("PK\x03\x04 not really a package");
+    junk.close();
+
+    QStringList arguments;
+    for (const QString& argument : GetParam().arguments)
+        arguments << (argument.contains('.') && !argument.startsWith("--") ? path(argument) : argument);
+    const CliResult result = runCli(arguments, GetParam().input);
+    EXPECT_EQ(result.exitCode, GetParam().exitCode) << result.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryCommand, ExitCodeTest,
+    testing::Values(ExitCase{"UnknownCommand", {"frobnicate"}, 2}, ExitCase{"MissingArguments", {"print"}, 2},
+                    ExitCase{"ShowOfAMissingFile", {"show", "none.lrm"}, 2},
+                    ExitCase{"ShowOfADamagedForm", {"show", "damaged.lrm"}, 2},
+                    ExitCase{"WriteOfAnUnknownControl", {"write", "g.lrm"}, 2, R"({"Nope": "x"})"},
+                    ExitCase{"WriteIntoAMissingFolder", {"write", "none/g.lrm"}, 1},
+                    ExitCase{"PrintIntoAMissingFolder", {"print", "f.lrm", "none/o.pdf"}, 1},
+                    ExitCase{"ExportIntoAMissingFolder", {"export", "f.lrm", "none/o.docx"}, 1},
+                    ExitCase{"ImportOfAMissingDocument", {"import", "none.docx", "g.lrm"}, 2},
+                    ExitCase{"ImportOfADamagedDocument", {"import", "junk.docx", "g.lrm"}, 1},
+                    ExitCase{"CheckOfAPassingResume", {"check", "f.lrm"}, 0},
+                    ExitCase{"CheckOfAFaultyResume", {"check", "fault.lrm"}, 1},
+                    ExitCase{"CheckOfADamagedForm", {"check", "fault.lrm", "damaged.lrm"}, 2},
+                    ExitCase{"FixOfAMissingFile", {"fix", "none.lrm", "--spaces"}, 2}),
+    [](const testing::TestParamInfo<ExitCase>& info) { return std::string(info.param.name); });
+
+// ---- two saves of one form ----
+
+TEST_F(FilesSurviveTest, ASaveWaitsForTheOtherAndGivesUpWithoutWriting)
+{
+    const auto before = snapshot();
+    const int lock = ::open(QFile::encodeName(path("f.lrm.lock")).constData(), O_RDWR | O_CREAT, 0666);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(::flock(lock, LOCK_EX), 0); // another save holds the form
+
+    const CliResult blocked = runCli({"write", path("f.lrm"), "--photo", path("new.jpg")}, kNewForm);
+    EXPECT_EQ(blocked.exitCode, 1);
+    EXPECT_NE(blocked.err.find("正在其他窗口或程序中保存"), std::string::npos) << blocked.err;
+    ::close(lock);
+    ::unlink(QFile::encodeName(path("f.lrm.lock")).constData());
+    EXPECT_EQ(snapshot(), before);
+
+    EXPECT_EQ(runCli({"write", path("f.lrm"), "--photo", path("new.jpg")}, kNewForm).exitCode, 0);
+    EXPECT_EQ(show(path("f.lrm"))["MemXingMing"], "NEW");
+}
+
+TEST_F(FilesSurviveTest, SavesAtOnceEachLeaveTheirOwnPair)
+{
+    // Each saver writes its number as the name and a photo as wide as 40
+    // plus that number, so that a form and its photo tell whose they are.
+    constexpr int kSavers = 4;
+    for (int saver = 0; saver < kSavers; ++saver)
+        writePicture(path(QStringLiteral("p%1.jpg").arg(saver)), 40 + saver, Qt::blue);
+    for (int round = 0; round < 25; ++round) {
+        std::vector<std::unique_ptr<QProcess>> savers;
+        for (int saver = 0; saver < kSavers; ++saver) {
+            auto& process = savers.emplace_back(std::make_unique<QProcess>());
+            process->start(VELMORA_CLI,
+                           {"write", path("f.lrm"), "--photo", path(QStringLiteral("p%1.jpg").arg(saver))});
+            process->write(json{{"MemXingMing", std::to_string(saver)}}.dump().c_str());
+            process->closeWriteChannel();
+        }
+        for (auto& process : savers) {
+            ASSERT_TRUE(process->waitForFinished(60000));
+            ASSERT_EQ(process->exitCode(), 0) << process->readAllStandardError().toStdString();
+        }
+        const json form = show(path("f.lrm"));
+        ASSERT_EQ(form["photo"]["width"].get<int>() - 40, std::stoi(form["MemXingMing"].get<std::string>()))
+            << "round " << round;
+    }
+}
+
+// ---- where the photo goes ----
+
+TEST_F(FilesSurviveTest, TheWriterReplacesThePhotoFileTheReaderFinds)
+{
+    ASSERT_TRUE(QFile::rename(path("f.Pic"), path("f.PIC")));
+    ASSERT_EQ(runCli({"write", path("f.lrm"), "--photo", path("new.jpg")}, kNewForm).exitCode, 0);
+    EXPECT_TRUE(QFile::exists(path("f.PIC")));
+    EXPECT_FALSE(QFile::exists(path("f.Pic")));
+    EXPECT_EQ(show(path("f.lrm"))["photo"]["width"], 40);
+}
+
+TEST_F(FilesSurviveTest, ASaveThroughALinkKeepsItAndPutsThePhotoBesideTheTarget)
+{
+    QDir(dir_.path()).mkpath("links");
+    ASSERT_TRUE(QFile::link("../f.lrm", path("links/f.lrm")));
+    EXPECT_EQ(show(path("links/f.lrm"))["photo"]["kind"], "jpeg"); // read from beside the target
+
+    ASSERT_EQ(runCli({"write", path("links/f.lrm"), "--photo", path("new.jpg")}, kNewForm).exitCode, 0);
+    EXPECT_TRUE(isSymbolicLink(path("links/f.lrm")));
+    EXPECT_EQ(QDir(path("links")).entryList(QDir::Files | QDir::System), QStringList({"f.lrm"}));
+    const json target = show(path("f.lrm"));
+    EXPECT_EQ(target["MemXingMing"], "NEW");
+    EXPECT_EQ(target["photo"]["width"], 40);
+}
+
+// ---- names ----
+
+TEST_F(FilesSurviveTest, NamesOfUpToTheLimitSaveWithTheirPhoto)
+{
+    for (int bytes : {249, 252, 255}) {
+        // Three-byte characters and ASCII up to `bytes` with ".lrm".
+        const QString stem =
+            QString(u'长').repeated((bytes - 4) / 3) + QString("x").repeated((bytes - 4) % 3);
+        const QString form = path(stem + ".lrm");
+        ASSERT_EQ(QFile::encodeName(stem + ".lrm").size(), bytes);
+        const CliResult written = runCli({"write", form, "--photo", path("new.jpg")}, kNewForm);
+        ASSERT_EQ(written.exitCode, 0) << bytes << ": " << written.err;
+        EXPECT_EQ(show(form)["photo"]["width"], 40) << bytes;
+        EXPECT_EQ(QDir(dir_.path()).entryList({stem + "*"}, QDir::Files).size(), 2) << bytes; // no leftovers
+    }
+}
+
+// The example's name in GBK bytes, as octal escapes for the shell's printf.
+constexpr const char* kGbkName = R"(\325\305\303\367\324\266)";
+
+TEST_F(FilesSurviveTest, GbkNamedFormsWorkInEveryCommand)
+{
+    const std::string gbkStem = "\xD5\xC5\xC3\xF7\xD4\xB6";
+    const std::filesystem::path folder(QFile::encodeName(dir_.path()).toStdString());
+    std::filesystem::copy_file(folder / "f.lrm", folder / (gbkStem + ".lrm"));
+    std::filesystem::copy_file(folder / "f.Pic", folder / (gbkStem + ".PIC"));
+
+    const CliResult run = runShell(QStringLiteral(R"(set -e
+n=$(printf '%1')
+"$CLI" show "$n.lrm" > shown.json
+"$CLI" check "$n.lrm" f.lrm > checked.txt
+"$CLI" print "$n.lrm" "$n.pdf" > /dev/null
+"$CLI" export "$n.lrm" "$n.docx" --today 20240101 2> /dev/null
+"$CLI" import "$n.docx" "$n-2.lrm" 2> /dev/null
+"$CLI" write "$n-3.lrm" --photo new.jpg < shown.json 2> /dev/null
+"$CLI" fix "$n-3.lrm" --punctuation > /dev/null
+"$CLI" show "$n-2.lrm" > imported.json
+)")
+                                       .arg(kGbkName),
+                                   dir_.path());
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const json shown = json::parse(readAll(path("shown.json")).toStdString());
+    EXPECT_EQ(shown["MemXingMing"], "张明远");
+    EXPECT_EQ(shown["photo"]["kind"], "jpeg");
+    EXPECT_NE(readAll(path("checked.txt")).indexOf("张明远.lrm"), -1); // the name shown decoded
+    for (const std::string& made : {".pdf", ".docx", "-2.lrm", "-2.Pic", "-3.lrm", "-3.Pic"})
+        EXPECT_TRUE(std::filesystem::is_regular_file(folder / (gbkStem + made))) << made;
+    EXPECT_EQ(json::parse(readAll(path("imported.json")).toStdString())["photo"]["kind"], "jpeg");
+}
+
+TEST_F(FilesSurviveTest, MessagesShowNamesDecodedAsGbkOrEscaped)
+{
+    const CliResult run =
+        runShell(QStringLiteral(R"("$CLI" show "$(printf '%1').lrm"; "$CLI" show "$(printf 'x\377').lrm")")
+                     .arg(kGbkName),
+                 dir_.path());
+    EXPECT_NE(run.err.find("张明远.lrm"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(R"(x\xff.lrm)"), std::string::npos) << run.err;
+}
+
+// ---- a full disk ----
+
+TEST_F(FilesSurviveTest, AFullDiskGivesTheSystemsReasonAndKeepsTheFormerForm)
+{
+    ASSERT_FALSE(QStandardPaths::findExecutable("strace").isEmpty()) << "strace is needed (Debian: strace)";
+    const auto tracedWrite = [&](const QStringList& straceOptions) {
+        QProcess strace;
+        strace.start("strace",
+                     QStringList{"-f", "-qq", "-y"} + straceOptions +
+                         QStringList{VELMORA_CLI, "write", path("f.lrm"), "--photo", path("new.jpg")});
+        strace.write(kNewForm);
+        strace.closeWriteChannel();
+        strace.waitForFinished(60000);
+        return CliResult{strace.exitCode(), {}, strace.readAllStandardError().toStdString()};
+    };
+    // The first write into the form's folder is the one the disk refuses.
+    ASSERT_EQ(tracedWrite({"-o", path("trace.log"), "-e", "trace=write"}).exitCode, 0);
+    int occurrence = 0;
+    for (const QByteArray& line : readAll(path("trace.log")).split('\n')) {
+        if (!line.contains(" write("))
+            continue;
+        ++occurrence;
+        if (line.contains(QFile::encodeName(dir_.path())))
+            break;
+    }
+    QFile::remove(path("trace.log"));
+    QFile::remove(path("f.lrm"));
+    QFile::remove(path("f.Pic"));
+    SetUp();
+    const auto former = snapshot();
+
+    const CliResult full = tracedWrite({"-o", "/dev/null", "-e", "trace=write", "-e",
+                                        "inject=write:error=ENOSPC:when=" + QString::number(occurrence)});
+    EXPECT_EQ(full.exitCode, 1) << full.err;
+    EXPECT_NE(full.err.find(std::strerror(ENOSPC)), std::string::npos) << full.err;
+    EXPECT_EQ(full.err.find("Unknown error"), std::string::npos) << full.err;
+    EXPECT_EQ(snapshot(), former); // no temporary file left, the former pair whole
+}
+
+// ---- files that are no files ----
+
+TEST_F(FilesSurviveTest, APipeOrFolderIsNoPhotoAndNoForm)
+{
+    ASSERT_TRUE(QFile::remove(path("f.Pic")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path("f.Pic")).constData(), 0666), 0);
+    QDir(dir_.path()).mkpath("folder.lrm");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path("pipe.lrm")).constData(), 0666), 0);
+
+    const auto runBriefly = [](const QStringList& arguments) {
+        QProcess process;
+        process.start(VELMORA_CLI, arguments);
+        process.closeWriteChannel();
+        if (!process.waitForFinished(20000)) { // not a speed target: only a hang takes this long
+            process.kill();
+            process.waitForFinished();
+            return -1;
+        }
+        return process.exitCode();
+    };
+    EXPECT_EQ(json::parse(runCli({"show", path("f.lrm")}).out)["photo"], nullptr);
+    EXPECT_EQ(runBriefly({"print", path("f.lrm"), path("o.pdf")}), 0);
+    EXPECT_EQ(runBriefly({"export", path("f.lrm"), path("o.docx"), "--today", "20240101"}), 0);
+    EXPECT_EQ(runBriefly({"show", path("pipe.lrm")}), 2);
+    EXPECT_EQ(runBriefly({"show", path("folder.lrm")}), 2);
+    EXPECT_EQ(runBriefly({"check", path("pipe.lrm"), path("folder.lrm")}), 2);
+}
+
+} // namespace
