@@ -3,8 +3,8 @@
 #include "cli/terminal.h"
 
 #include "batch/form_list.h"
+#include "document/file_system.h"
 
-#include <QFileInfo>
 
 #include <algorithm>
 
@@ -21,7 +21,9 @@ QStringList formArguments(const std::vector<std::string>& positional, bool recur
 bool namesFolder(const std::vector<std::string>& positional)
 {
     return std::ranges::any_of(
-        positional, [](const std::string& argument) { return QFileInfo(pathArgument(argument)).isDir(); });
+        positional, [](const std::string& argument) {
+            return fileStatus(pathArgument(argument)).kind == FileStatus::Kind::Folder;
+        });
 }
 
 std::string unreadableLine(const QString& path, const QString& reason)
