@@ -5,7 +5,6 @@
 #include "batch/form_list.h"
 #include "document/file_system.h"
 
-
 #include <algorithm>
 
 namespace velmora::cli {
@@ -20,10 +19,9 @@ QStringList formArguments(const std::vector<std::string>& positional, bool recur
 
 bool namesFolder(const std::vector<std::string>& positional)
 {
-    return std::ranges::any_of(
-        positional, [](const std::string& argument) {
-            return fileStatus(pathArgument(argument)).kind == FileStatus::Kind::Folder;
-        });
+    return std::ranges::any_of(positional, [](const std::string& argument) {
+        return fileStatus(pathArgument(argument)).kind == FileStatus::Kind::Folder;
+    });
 }
 
 std::string unreadableLine(const QString& path, const QString& reason)

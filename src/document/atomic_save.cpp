@@ -147,7 +147,8 @@ void flushFolder(const QByteArray& folder)
 // A temporary file beside its target, removed unless it was renamed.
 class TemporaryFile {
 public:
-    explicit TemporaryFile(const QByteArray& target) : target_(target), path_(besidePath(target, ".tmpXXXXXX"))
+    explicit TemporaryFile(const QByteArray& target)
+        : target_(target), path_(besidePath(target, ".tmpXXXXXX"))
     {
         file_ = FileDescriptor(::mkostemp(path_.data(), O_CLOEXEC));
         if (!file_.valid())
@@ -266,8 +267,7 @@ struct AtomicFileWriter::Parts {
     QFile device;
 };
 
-AtomicFileWriter::AtomicFileWriter(const QString& path)
-    : parts_(new Parts{writableTarget(path)})
+AtomicFileWriter::AtomicFileWriter(const QString& path) : parts_(new Parts{writableTarget(path)})
 {
     if (!parts_->device.open(parts_->file.descriptor(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
         fail(cannotWrite(), parts_->target, parts_->device.errorString());

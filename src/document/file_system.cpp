@@ -99,7 +99,8 @@ QStringList listFolderFiles(const QString& folder, QStringView suffix, bool recu
 {
     const QByteArray native = nativePath(folder);
     struct stat info {};
-    if (::stat(native.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || ::access(native.constData(), R_OK) != 0)
+    if (::stat(native.constData(), &info) != 0 || !S_ISDIR(info.st_mode) ||
+        ::access(native.constData(), R_OK) != 0)
         throw Error(QStringLiteral("无法读取文件夹 %1").arg(displayPath(folder)).toStdString());
     FolderWalk walk{suffix, recursive, {{info.st_dev, info.st_ino}}, {}};
     walk.list(native, QString());
