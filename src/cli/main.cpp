@@ -1,84 +1,113 @@
 // velmora-cli: the form tools of Velmora without a window.
+//
+// This launcher links no Qt: it answers "help" itself and hands every
+// command to the command module that runs it (loaded from beside the
+// executable, or from ../lib/velmora when installed), so that each command
+// loads only the libraries it needs.
 
-#include "cli/cli_command.h"
-#include "cli/terminal.h"
-
-#include "document/error.h"
-
-#include <QCoreApplication>
-#include <QGuiApplication>
+#include "cli/command_list.h"
 
 #include <cstdio>
-#include <exception>
-#include <memory>
+#include <filesystem>
 #include <string>
-#include <vector>
+#include <string_view>
+#include <system_error>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <dlfcn.h>
+#endif
 
 using namespace velmora::cli;
 
 namespace {
 
+constexpr int kExitOk = 0;
+constexpr int kExitBadInput = 2;
+
+void print(std::FILE* stream, std::string_view text)
+{
+    std::fwrite(text.data(), 1, text.size(), stream);
+}
+
 int printUsage(int exitCode)
 {
     std::string usage = "usage: velmora-cli COMMAND ARGUMENTS...\n\ncommands:\n";
-    for (const Command& command : commands()) {
+    for (const CommandEntry& command : commandList()) {
         std::string_view lines = command.usage;
-        for (std::size_t end; !lines.empty();
-             lines.remove_prefix(end == lines.npos ? lines.size() : end + 1)) {
-            end = lines.find('\n');
+        while (!lines.empty()) {
+            const std::size_t end = lines.find('\n');
             usage += "  " + std::string(lines.substr(0, end)) + "\n";
+            lines.remove_prefix(end == lines.npos ? lines.size() : end + 1);
         }
     }
-    (exitCode == kExitOk ? printOut : printErr)(usage);
+    print(exitCode == kExitOk ? stdout : stderr, usage);
     return exitCode;
 }
 
-// Qt's own diagnostics (missing runtime folders and the like) are no output
-// of this tool; VELMORA_DEBUG=1 shows them.
-void quietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& message)
+std::filesystem::path executableFolder()
 {
-    if (type == QtFatalMsg || qEnvironmentVariableIsSet("VELMORA_DEBUG"))
-        std::fprintf(stderr, "%s\n", qPrintable(message));
+#ifdef _WIN32
+    wchar_t path[MAX_PATH];
+    const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
+    return std::filesystem::path(std::wstring(path, length)).parent_path();
+#else
+    std::error_code error;
+    return std::filesystem::read_symlink("/proc/self/exe", error).parent_path();
+#endif
 }
 
-// Only a command that lays out text or paints pages starts the GUI
-// platform and loads the fonts (tens of milliseconds); pictures are read
-// and written without them.
-std::unique_ptr<QCoreApplication> startApplication(const Command& command, int& argc, char* argv[])
+using ModuleMain = int (*)(int, char*[]);
+
+// The module's entry, or nullptr with the reason in `why`.
+ModuleMain loadModule(std::string_view name, std::string& why)
 {
-    if (!command.paints)
-        return std::make_unique<QCoreApplication>(argc, argv);
-    // Fonts and PDF pages need a GUI application, not a display.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    return std::make_unique<QGuiApplication>(argc, argv);
+#ifdef _WIN32
+    const std::string file = std::string(name) + ".dll";
+#else
+    const std::string file = std::string(name) + ".so";
+#endif
+    const std::filesystem::path folder = executableFolder();
+    for (const std::filesystem::path& candidate : {folder / file, folder / ".." / "lib" / "velmora" / file}) {
+        if (!std::filesystem::exists(candidate))
+            continue;
+#ifdef _WIN32
+        if (HMODULE module = LoadLibraryW(candidate.c_str()))
+            return reinterpret_cast<ModuleMain>(GetProcAddress(module, "velmora_cli_main"));
+        why = "cannot load " + candidate.string();
+#else
+        if (void* module = dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL))
+            return reinterpret_cast<ModuleMain>(dlsym(module, "velmora_cli_main"));
+        why = dlerror();
+#endif
+        return nullptr;
+    }
+    why = "the command module " + file + " is missing beside " + folder.string();
+    return nullptr;
 }
 
 } // namespace
 
 int main(int argc, char* argv[])
 {
-    qInstallMessageHandler(quietQtMessages);
-    const std::vector<std::string> arguments(argv + 1, argv + argc);
-    if (arguments.empty())
+    if (argc < 2)
         return printUsage(kExitBadInput);
-    if (arguments[0] == "help" || arguments[0] == "--help" || arguments[0] == "-h")
+    const std::string_view name = argv[1];
+    if (name == "help" || name == "--help" || name == "-h")
         return printUsage(kExitOk);
 
-    for (const Command& command : commands()) {
-        if (command.name != arguments[0])
+    for (const CommandEntry& command : commandList()) {
+        if (command.name != name)
             continue;
-        const auto application = startApplication(command, argc, argv);
-        try {
-            return command.run(std::span(arguments).subspan(1));
-        } catch (const velmora::WriteError& error) {
-            printErr("velmora-cli " + arguments[0] + ": " + error.what() + "\n");
-            return kExitFault;
-        } catch (const std::exception& error) {
-            printErr("velmora-cli " + arguments[0] + ": " + error.what() + "\n");
+        std::string why;
+        const ModuleMain run = loadModule(command.module, why);
+        if (!run) {
+            print(stderr, "velmora-cli: " + why + "\n");
             return kExitBadInput;
         }
+        return run(argc, argv);
     }
-    printErr("velmora-cli: unknown command \"" + arguments[0] + "\"\n");
+    print(stderr, "velmora-cli: unknown command \"" + std::string(name) + "\"\n");
     return printUsage(kExitBadInput);
 }

@@ -1,0 +1,48 @@
+#include "cli/command_list.h"
+
+#include <array>
+
+namespace velmora::cli {
+
+namespace {
+
+constexpr std::string_view kForms = "velmora-cli-forms";
+constexpr std::string_view kPrint = "velmora-cli-print";
+
+} // namespace
+
+std::span<const CommandEntry> commandList()
+{
+    static constexpr std::array table{
+        CommandEntry{"show", "show FORM.lrm [--partial]    print the form as JSON", kForms},
+        CommandEntry{"write", "write FORM.lrm [--photo PICTURE]    save a form read as JSON from stdin",
+                     kForms},
+        CommandEntry{
+            "print",
+            "print FORM.lrm OUT.pdf [--template RMBPrint.rmf]    write the printed form as PDF\n"
+            "print FORM.lrm...|FOLDER [--recursive] OUT.pdf|--printer QUEUE [--copies N] [--duplex]    "
+            "print many forms, two pages each, into one PDF or to a printer queue",
+            kPrint},
+        CommandEntry{"check",
+                     "check FORM.lrm [FORM.lrm ...] [--json]    check the resumes, print the reports",
+                     kForms},
+        CommandEntry{"fix",
+                     "fix FORM.lrm [--punctuation] [--spaces]    clean up the resume and save the form",
+                     kForms},
+        CommandEntry{"import",
+                     "import IN.docx|IN.doc OUT.lrm    read a form from a Word document and save it", kForms},
+        CommandEntry{
+            "export",
+            "export FORM.lrm OUT.docx|OUT.doc [--today YYYYMMDD]    write the form into a Word document\n"
+            "export FORM.lrm...|FOLDER [--recursive] --out-dir DIR [--doc] [--today YYYYMMDD]    "
+            "write one Word document per form, named as \"导出Word\" proposes",
+            kForms},
+        CommandEntry{"roster",
+                     "roster FORM.lrm...|FOLDER [--recursive] -o ROSTER.xlsx|ROSTER.csv    "
+                     "write the roster (花名册) of the forms",
+                     kForms},
+    };
+    return table;
+}
+
+} // namespace velmora::cli

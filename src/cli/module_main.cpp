@@ -1,0 +1,63 @@
+#include "cli/cli_command.h"
+#include "cli/terminal.h"
+
+#include "document/error.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <vector>
+
+namespace velmora::cli {
+
+namespace {
+
+// Qt's own diagnostics (missing runtime folders and the like) are no output
+// of this tool; VELMORA_DEBUG=1 shows them.
+void quietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type == QtFatalMsg || qEnvironmentVariableIsSet("VELMORA_DEBUG"))
+        std::fprintf(stderr, "%s\n", qPrintable(message));
+}
+
+// Only a command that lays out text or paints pages starts the GUI
+// platform and loads the fonts; pictures are read and written without them.
+std::unique_ptr<QCoreApplication> startApplication(const Command& command, int& argc, char* argv[])
+{
+    if (!command.paints)
+        return std::make_unique<QCoreApplication>(argc, argv);
+    // Fonts and PDF pages need a GUI application, not a display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    return std::make_unique<QGuiApplication>(argc, argv);
+}
+
+} // namespace
+
+int runModuleCommand(std::span<const Command> commands, int argc, char* argv[])
+{
+    qInstallMessageHandler(quietQtMessages);
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    for (const Command& command : commands) {
+        if (arguments.empty() || command.name != arguments[0])
+            continue;
+        const auto application = startApplication(command, argc, argv);
+        try {
+            return command.run(std::span(arguments).subspan(1));
+        } catch (const WriteError& error) {
+            printErr("velmora-cli " + arguments[0] + ": " + error.what() + "\n");
+            return kExitFault;
+        } catch (const std::exception& error) {
+            printErr("velmora-cli " + arguments[0] + ": " + error.what() + "\n");
+            return kExitBadInput;
+        }
+    }
+    printErr("velmora-cli: this module has no command \"" +
+             (arguments.empty() ? std::string() : arguments[0]) + "\"\n");
+    return kExitBadInput;
+}
+
+} // namespace velmora::cli

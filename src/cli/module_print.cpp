@@ -1,0 +1,19 @@
+// The command module for print: pages into PDF or to a printer queue.
+
+#include "cli/cli_command.h"
+
+#include <array>
+
+namespace velmora::cli {
+
+int runPrint(std::span<const std::string> args);
+
+namespace {
+
+constexpr std::array kPrintCommands{Command{"print", runPrint, true}};
+
+} // namespace
+
+} // namespace velmora::cli
+
+VELMORA_CLI_MODULE(velmora::cli::kPrintCommands)
