@@ -11,6 +11,7 @@
 class QPlainTextEdit;
 class QScrollArea;
 class QTabWidget;
+class QTextDocument;
 class QTextEdit;
 
 namespace velmora {
@@ -86,9 +87,13 @@ private:
     void buildPage(Page page);
     void scaleFrontPage(int numerator, int denominator);
     void applyHangingIndent();
+    void keepHangingIndent(int position, int added);
     /// Front page at its top-left corner, maximised, unchanged.
     void showStarted();
-    void setModified(bool modified);
+    /// The form is changed while a box is not at its saved text or the
+    /// photo was replaced.
+    void updateModified();
+    void setUnchanged();
     void updateWindowTitle();
     bool finishSave(bool written, const LrmWriteReport& report);
     /// False when the form's file changed on disk since this window read or
@@ -107,6 +112,8 @@ private:
     QRect frontPanelRect_;
     std::vector<ZoomedWidget> frontWidgets_;
     QString caption_;
+    std::vector<QTextDocument*> documents_; // of every text box
+    bool photoChanged_ = false;
     bool modified_ = false;
     FileStatus fileOnDisk_; // FileName as this window last read or wrote it
 };
