@@ -20,7 +20,8 @@ public:
     explicit HiddenStyles(const pugi::xml_document& styles)
     {
         pugi::xml_node root = styles.child("w:styles");
-        defaultHidden_ = vanishOf(root.child("w:docDefaults").child("w:rPrDefault").child("w:rPr")).value_or(false);
+        defaultHidden_ =
+            vanishOf(root.child("w:docDefaults").child("w:rPrDefault").child("w:rPr")).value_or(false);
         for (pugi::xml_node style : root.children("w:style"))
             styles_[style.attribute("w:styleId").value()] = style;
     }
@@ -114,7 +115,8 @@ void MarkStyleHiddenText(pugi::xml_node body, const pugi::xml_document& styles)
                     return true;
                 std::string_view style = properties.child("w:rStyle").attribute("w:val").value();
                 pugi::xml_node paragraph = paragraphOf(node);
-                if (hidden.hides(style).value_or(paragraph ? hidden.paragraphHides(paragraph) : hidden.defaultHidden()))
+                if (hidden.hides(style).value_or(paragraph ? hidden.paragraphHides(paragraph)
+                                                           : hidden.defaultHidden()))
                     markHidden(childOrAdded(node, "w:rPr"));
             }
             return true;
