@@ -73,9 +73,8 @@ std::vector<std::optional<QString>> documentNames(const QStringList& forms, cons
             try {
                 MemoryForm form;
                 LoadLrmTexts(form, path);
-                names[i] = ProposedExportName(QString::fromStdString(today),
-                                              gbk::toUnicode(form.text("MemXingMing")),
-                                              QFileInfo(path).completeBaseName(), extension);
+                form.state.TodayText = today;
+                names[i] = ExportDocumentName(form, QFileInfo(path).completeBaseName(), extension);
             } catch (const std::exception&) {
                 // Named as unreadable when its export is tried.
             }
