@@ -5,6 +5,7 @@
 #include "document/file_system.h"
 
 #include <QCryptographicHash>
+#include <QFile>
 
 #include <algorithm>
 #include <atomic>
@@ -79,8 +80,8 @@ public:
         const auto deadline = std::chrono::steady_clock::now() + kSaveLockWait;
         while (true) {
             FileDescriptor file(::open(path_.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666));
-            if (!file.valid())
-                failWithErrno(QStringLiteral("无法锁定文件"), path_, errno);
+            if (!file.valid()) // the folder is missing or cannot be written
+                failWithErrno(cannotWrite(), target, errno);
             if (::flock(file.get(), LOCK_EX | LOCK_NB) == 0) {
                 struct stat locked {
                 }, named{};
@@ -188,34 +189,37 @@ void flushFolder(const QByteArray& folder)
 // A temporary file beside its target, removed unless it was renamed.
 class TemporaryFile {
 public:
-    TemporaryFile(const QByteArray& target, const QByteArray& bytes)
+    explicit TemporaryFile(const QByteArray& target)
         : target_(target), path_(besidePath(target, ".tmpXXXXXX"))
     {
-        FileDescriptor file(::mkostemp(path_.data(), O_CLOEXEC));
-        if (!file.valid())
+        file_ = FileDescriptor(::mkostemp(path_.data(), O_CLOEXEC));
+        if (!file_.valid())
             failWithErrno(cannotWrite(), path_, errno);
-        try {
-            if (::fchmod(file.get(), modeFor(target_)) != 0)
-                failWithErrno(cannotWrite(), target_, errno);
-            writeAll(file.get(), bytes, target_);
-            if (!flushDeferred(folderOf(target_)) && ::fsync(file.get()) != 0)
-                failWithErrno(cannotWrite(), target_, errno);
-            if (const int error = file.close())
-                failWithErrno(cannotWrite(), target_, error);
-        } catch (...) {
-            ::unlink(path_.constData());
-            throw;
-        }
+        created_ = true;
+        if (::fchmod(file_.get(), modeFor(target_)) != 0)
+            failWithErrno(cannotWrite(), target_, errno);
     }
     ~TemporaryFile()
     {
-        if (!renamed_)
+        if (created_ && !renamed_)
             ::unlink(path_.constData());
     }
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
 
     const QByteArray& target() const { return target_; }
+    int descriptor() const { return file_.get(); }
+
+    void write(const QByteArray& bytes) { writeAll(file_.get(), bytes, target_); }
+
+    /// Flushes the content to disk and closes the file.
+    void finish()
+    {
+        if (!flushDeferred(folderOf(target_)) && ::fsync(file_.get()) != 0)
+            failWithErrno(cannotWrite(), target_, errno);
+        if (const int error = file_.close())
+            failWithErrno(cannotWrite(), target_, error);
+    }
 
     /// Puts the file in its target's place; the system's error number, else 0.
     int rename()
@@ -229,12 +233,26 @@ public:
 private:
     QByteArray target_;
     QByteArray path_;
+    FileDescriptor file_;
+    bool created_ = false;
     bool renamed_ = false;
 };
 
 QByteArray resolvedTarget(const QString& path)
 {
     return nativePath(resolveSymbolicLinks(path));
+}
+
+// The file a save writes to: where a link points; a folder or a pipe of
+// that name is refused rather than replaced.
+QByteArray writableTarget(const QString& path)
+{
+    QByteArray target = resolvedTarget(path);
+    struct stat info {};
+    if (::stat(target.constData(), &info) == 0 && !S_ISREG(info.st_mode))
+        fail(cannotWrite(), target,
+             S_ISDIR(info.st_mode) ? systemErrorText(EISDIR) : QStringLiteral("not a regular file"));
+    return target;
 }
 
 } // namespace
@@ -245,13 +263,8 @@ void SaveFilesAtomically(const std::vector<FileContent>& files)
         return;
 
     std::vector<QByteArray> targets;
-    for (const FileContent& file : files) {
-        targets.push_back(resolvedTarget(file.path));
-        struct stat info {};
-        if (::stat(targets.back().constData(), &info) == 0 && !S_ISREG(info.st_mode))
-            fail(cannotWrite(), targets.back(),
-                 S_ISDIR(info.st_mode) ? systemErrorText(EISDIR) : QStringLiteral("not a regular file"));
-    }
+    for (const FileContent& file : files)
+        targets.push_back(writableTarget(file.path));
     std::vector<QByteArray> folders;
     for (const QByteArray& target : targets)
         if (std::ranges::find(folders, folderOf(target)) == folders.end())
@@ -261,8 +274,11 @@ void SaveFilesAtomically(const std::vector<FileContent>& files)
 
     // Every content is on disk before anything is replaced.
     std::vector<std::unique_ptr<TemporaryFile>> pending;
-    for (std::size_t i = 0; i < files.size(); ++i)
-        pending.push_back(std::make_unique<TemporaryFile>(targets[i], files[i].bytes));
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        pending.push_back(std::make_unique<TemporaryFile>(targets[i]));
+        pending.back()->write(files[i].bytes);
+        pending.back()->finish();
+    }
 
     const bool several = pending.size() > 1;
     const QByteArray marker = markerPath(targets.front());
@@ -284,6 +300,37 @@ void SaveFilesAtomically(const std::vector<FileContent>& files)
         flushFolder(folder);
     if (several)
         ::unlink(marker.constData());
+}
+
+struct AtomicFileWriter::Parts {
+    QByteArray target;
+    SaveLock lock{target};
+    TemporaryFile file{target};
+    QFile device;
+};
+
+AtomicFileWriter::AtomicFileWriter(const QString& path) : parts_(new Parts{writableTarget(path)})
+{
+    if (!parts_->device.open(parts_->file.descriptor(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
+        fail(cannotWrite(), parts_->target, parts_->device.errorString());
+}
+
+AtomicFileWriter::~AtomicFileWriter() = default;
+
+QIODevice& AtomicFileWriter::device()
+{
+    return parts_->device;
+}
+
+void AtomicFileWriter::commit()
+{
+    if (!parts_->device.flush() || parts_->device.error() != QFileDevice::NoError)
+        fail(cannotWrite(), parts_->target, parts_->device.errorString());
+    parts_->device.close();
+    parts_->file.finish();
+    if (const int error = parts_->file.rename())
+        failWithErrno(QStringLiteral("无法保存文件"), parts_->target, error);
+    flushFolder(folderOf(parts_->target));
 }
 
 DeferredFlush::DeferredFlush()

@@ -1,5 +1,9 @@
 #include "document/field_table.h"
 
+#include <QStringList>
+
+#include <cctype>
+
 #include <algorithm>
 #include <array>
 #include <unordered_map>
@@ -12,13 +16,15 @@ using enum FieldKind;
 
 // Family member i (1 to 7) sits in the row at 280 + 40 × i.
 #define VELMORA_FAMILY_COLUMN(name, label, left, width)                                                      \
-    FieldSpec{name "1", label, Back, left, 320, width, 41, Plain},                                         \
-        FieldSpec{name "2", label, Back, left, 360, width, 41, Plain},                                     \
-        FieldSpec{name "3", label, Back, left, 400, width, 41, Plain},                                     \
-        FieldSpec{name "4", label, Back, left, 440, width, 41, Plain},                                     \
-        FieldSpec{name "5", label, Back, left, 480, width, 41, Plain},                                     \
-        FieldSpec{name "6", label, Back, left, 520, width, 41, Plain},                                     \
-        FieldSpec{name "7", label, Back, left, 560, width, 41, Plain}
+    FieldSpec{name "1", label, Back, left, 320, width, 41, Plain},                                           \
+        FieldSpec{name "2", label, Back, left, 360, width, 41, Plain},                                       \
+        FieldSpec{name "3", label, Back, left, 400, width, 41, Plain},                                       \
+        FieldSpec{name "4", label, Back, left, 440, width, 41, Plain},                                       \
+        FieldSpec{name "5", label, Back, left, 480, width, 41, Plain},                                       \
+        FieldSpec{name "6", label, Back, left, 520, width, 41, Plain}, FieldSpec                             \
+    {                                                                                                        \
+        name "7", label, Back, left, 560, width, 41, Plain                                                   \
+    }
 
 constexpr std::array kFields{
     FieldSpec{"MemXingMing", "姓 名", Front, 245, 40, 90, 41, Plain},
@@ -94,6 +100,34 @@ std::optional<std::size_t> textFieldIndex(std::string_view control)
     if (found == index.end())
         return std::nullopt;
     return found->second;
+}
+
+namespace {
+
+// A field's name as the user reads it: its label, with the member's number
+// for the family columns.
+QString fieldDisplayName(std::string_view control)
+{
+    for (const FieldSpec& field : fieldTable()) {
+        if (field.control != control)
+            continue;
+        QString name = QString::fromUtf8(field.label).remove(u' ');
+        if (field.page == Page::Back && !control.empty() &&
+            std::isdigit(static_cast<unsigned char>(control.back())))
+            name += QChar(control.back());
+        return name;
+    }
+    return QString::fromUtf8(control);
+}
+
+} // namespace
+
+QString FieldDisplayList(const std::vector<std::string_view>& controls)
+{
+    QStringList names;
+    for (std::string_view control : controls)
+        names << fieldDisplayName(control);
+    return names.join(QStringLiteral("、"));
 }
 
 } // namespace velmora

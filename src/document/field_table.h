@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QString>
+
 #include <cstddef>
 #include <optional>
 #include <span>
 #include <string_view>
+#include <vector>
 
 namespace velmora {
 
@@ -37,5 +40,9 @@ std::span<const FieldSpec> textFields();
 std::optional<std::size_t> textFieldIndex(std::string_view control);
 
 inline constexpr int kFamilyMembers = 7;
+
+/// The fields' names as the user reads them, joined by "、": each label
+/// without its spaces, with the member's number for the family columns.
+QString FieldDisplayList(const std::vector<std::string_view>& controls);
 
 } // namespace velmora

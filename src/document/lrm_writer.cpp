@@ -169,30 +169,6 @@ private:
     LrmWriteReport* report_;
 };
 
-// A field's name as the user reads it: its label, with the member's number
-// for the family columns.
-QString fieldDisplayName(std::string_view control)
-{
-    for (const FieldSpec& field : fieldTable()) {
-        if (field.control != control)
-            continue;
-        QString name = QString::fromUtf8(field.label).remove(u' ');
-        if (field.page == Page::Back && !control.empty() &&
-            std::isdigit(static_cast<unsigned char>(control.back())))
-            name += QChar(control.back());
-        return name;
-    }
-    return QString::fromUtf8(control);
-}
-
-QString fieldList(const std::vector<std::string_view>& controls)
-{
-    QStringList names;
-    for (std::string_view control : controls)
-        names << fieldDisplayName(control);
-    return names.join(QStringLiteral("、"));
-}
-
 } // namespace
 
 GbkString BuildLrmRecord(const Form& form, LrmWriteReport* report)
@@ -244,11 +220,11 @@ QString lrmSaveNotes(const LrmWriteReport& report)
     QStringList notes;
     if (!report.adjustedControls.empty())
         notes << QStringLiteral("以下项目含有文件格式不能保存的字符，已调整后保存：%1")
-                     .arg(fieldList(report.adjustedControls));
+                     .arg(FieldDisplayList(report.adjustedControls));
     if (!report.nonGbkControls.empty())
         notes << QStringLiteral("以下项目含有GBK字符集以外的字符，已按GB18030保存，"
                                 "其他程序可能无法正确显示：%1")
-                     .arg(fieldList(report.nonGbkControls));
+                     .arg(FieldDisplayList(report.nonGbkControls));
     return notes.join(u'\n');
 }
 

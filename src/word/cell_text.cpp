@@ -189,6 +189,23 @@ bool storable(QChar c)
     return c.unicode() >= 0x20 && c.unicode() != 0xFFFE && c.unicode() != 0xFFFF;
 }
 
+// The characters that Word keeps as elements of their own in a run.
+const char* specialCharacterElement(QChar c)
+{
+    switch (c.unicode()) {
+    case 9:
+        return "w:tab";
+    case 11:
+        return "w:br";
+    case 30:
+        return "w:noBreakHyphen";
+    case 31:
+        return "w:softHyphen";
+    default:
+        return nullptr;
+    }
+}
+
 void appendRunContent(pugi::xml_node run, const QString& line)
 {
     QString pending;
@@ -201,9 +218,9 @@ void appendRunContent(pugi::xml_node run, const QString& line)
         pending.clear();
     };
     for (QChar c : line) {
-        if (c == QChar(9) || c == kLineBreak) {
+        if (const char* element = specialCharacterElement(c)) {
             flush();
-            run.append_child(c == QChar(9) ? "w:tab" : "w:br");
+            run.append_child(element);
         } else if (storable(c)) {
             pending += c;
         }

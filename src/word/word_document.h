@@ -25,7 +25,9 @@ public:
 
     /// Replaces the content by the value's lines as paragraphs (CR LF, CR and
     /// LF each break), keeping the formatting of the first paragraph and of
-    /// its first run.
+    /// its first run. A tab, a vertical tab (a manual line break), U+001E
+    /// (a non-breaking hyphen) and U+001F (an optional hyphen) become Word's
+    /// elements for them; other control characters are left out.
     void setText(const QString& value);
 
     pugi::xml_node node() const { return cell_; }

@@ -6,7 +6,9 @@
 #include "word/family_control.h"
 #include "word/word_file.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace velmora {
 
@@ -44,17 +46,34 @@ public:
         photo();
     }
 
-private:
     GbkString text(std::string_view control) const { return form_.text(control); }
 
-    void write(int table, int row, int column, std::string_view value)
+    /// The controls whose text held control characters that a document
+    /// cannot keep, in the order written.
+    std::vector<std::string_view> droppedControls;
+
+private:
+    void write(int table, int row, int column, std::string_view value, std::string_view control = {})
     {
+        if (!control.empty() && holdsUnwritableControlCharacter(value) &&
+            std::find(droppedControls.begin(), droppedControls.end(), control) == droppedControls.end())
+            droppedControls.push_back(control);
         document_.cell(table, row, column).setText(gbk::toUnicode(value));
+    }
+
+    // Line breaks, tabs, vertical tabs and the two hyphens are written; any
+    // other byte below 32 has no place in a document's text.
+    static bool holdsUnwritableControlCharacter(std::string_view value)
+    {
+        return std::any_of(value.begin(), value.end(), [](char c) {
+            return static_cast<unsigned char>(c) < 32 && c != '\t' && c != '\v' && c != '\r' && c != '\n' &&
+                   c != '\x1E' && c != '\x1F';
+        });
     }
 
     void plain(int table, int row, int column, std::string_view control)
     {
-        write(table, row, column, text(control));
+        write(table, row, column, text(control), control);
     }
 
     // The birth text first and the reference second, as printing does, so a
@@ -141,8 +160,12 @@ WordExchangeResult ExportWordFile(const Form& form, const QString& path, Message
     try {
         WordDocument document = WordDocument::createFromTemplate(
             options.templatePath.isEmpty() ? WordTemplatePath() : options.templatePath);
-        Exporter(form, document).run();
+        Exporter exporter(form, document);
+        exporter.run();
         SaveWordFile(document, path, options.conversion);
+        if (!exporter.droppedControls.empty())
+            sink.showMessage(gbk::fromUnicode(QStringLiteral("以下项目含有不能写入Word的控制字符，已略去：") +
+                                              FieldDisplayList(exporter.droppedControls)));
     } catch (const std::exception& error) {
         sink.showMessage(gbk::fromUtf8("写入Word失败"));
         return {false, error.what()};

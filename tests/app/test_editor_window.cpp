@@ -142,6 +142,52 @@ private slots:
         QCOMPARE(box->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     }
 
+    // Paragraphs typed, made with Enter, pasted or left after everything
+    // was deleted get the indent as well as those read from a file.
+    void everyResumeParagraphHangs()
+    {
+        QTextEdit* box = editor->resumeBox();
+        auto allHang = [box] {
+            for (QTextBlock block = box->document()->begin(); block.isValid(); block = block.next())
+                if (block.blockFormat().leftMargin() != 144.0 || block.blockFormat().textIndent() != -144.0)
+                    return false;
+            return true;
+        };
+        box->setFocus();
+        QTest::keyClicks(box, QStringLiteral("1990.09--  first"));
+        QTest::keyClick(box, Qt::Key_Return);
+        QTest::keyClicks(box, QStringLiteral("1994.07--  second"));
+        QCOMPARE(box->document()->blockCount(), 2);
+        QVERIFY(allHang());
+
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Delete);
+        QTest::keyClicks(box, QStringLiteral("2001.01--  third"));
+        QVERIFY(allHang());
+
+        box->selectAll();
+        box->insertPlainText(QStringLiteral("2002.02--  第四条\n2003.03--  第五条\n"));
+        QCOMPARE(box->document()->blockCount(), 3);
+        QVERIFY(allHang());
+        box->undo();
+        QVERIFY(allHang());
+
+        box->selectAll();
+        QTest::keyClicks(box, QStringLiteral("x"));
+        QVERIFY2(allHang(), "typed over all");
+        for (int i = 0; i < 6; ++i)
+            box->undo();
+        QVERIFY2(allHang(), "undone");
+        editor->setText("MemJianLi", "");
+        QTest::keyClicks(box, QStringLiteral("a"));
+        QTest::keyClick(box, Qt::Key_Return);
+        QVERIFY2(allHang(), "after emptying");
+        QTest::keyClick(box, Qt::Key_Backspace);
+        QTest::keyClick(box, Qt::Key_Backspace);
+        QTest::keyClick(box, Qt::Key_Return);
+        QVERIFY2(allHang(), "after backspace");
+    }
+
     void resumeVisualLines()
     {
         editor->setText("MemJianLi", gbkText("第一行\r\n第二行\r\n"));
@@ -433,6 +479,33 @@ private slots:
         QVERIFY(editor->isModified());
         QCOMPARE(subWindow->windowTitle(), QStringLiteral("新任免表 *"));
         QCOMPARE(editor->caption(), QStringLiteral("新任免表"));
+
+        // Undo back to the saved text takes the marker away, and closing
+        // asks nothing; in the resume and after a save alike.
+        auto* sex = static_cast<QPlainTextEdit*>(editor->control("MemXingBie"));
+        sex->undo();
+        QCOMPARE(subWindow->windowTitle(), QStringLiteral("新任免表"));
+        QTest::keyClicks(editor->resumeBox(), QStringLiteral("1990.09--"));
+        QTest::keyClick(editor->resumeBox(), Qt::Key_Return);
+        QVERIFY(editor->isModified());
+        editor->resumeBox()->undo();
+        editor->resumeBox()->undo();
+        QVERIFY(!editor->isModified());
+
+        QTemporaryDir dir;
+        prompts->paths = {dir.filePath(QStringLiteral("saved.lrm"))};
+        QTest::keyClicks(sex, QStringLiteral("F"));
+        QVERIFY(editor->SaveLrm());
+        QCOMPARE(subWindow->windowTitle(), dir.filePath(QStringLiteral("saved.lrm")));
+        QTest::keyClicks(sex, QStringLiteral("x"));
+        QVERIFY(editor->isModified());
+        sex->undo();
+        QVERIFY(!editor->isModified());
+        sex->undo(); // behind the save is a change again
+        QVERIFY(editor->isModified());
+        sex->redo();
+        QVERIFY(subWindow->close());
+        QVERIFY(prompts->questions.isEmpty());
     }
 
 private:

@@ -270,6 +270,7 @@ TEST_F(FilesSurviveTest, GbkNamedFormsWorkInEveryCommand)
 
     const CliResult run = runShell(QStringLiteral(R"(set -e
 n=$(printf '%1')
+"$CLI" print . "$n-all.pdf" > printed.txt
 "$CLI" show "$n.lrm" > shown.json
 "$CLI" check "$n.lrm" f.lrm > checked.txt
 "$CLI" print "$n.lrm" "$n.pdf" > /dev/null
@@ -286,7 +287,8 @@ n=$(printf '%1')
     EXPECT_EQ(shown["MemXingMing"], "张明远");
     EXPECT_EQ(shown["photo"]["kind"], "jpeg");
     EXPECT_NE(readAll(path("checked.txt")).indexOf("张明远.lrm"), -1); // the name shown decoded
-    for (const std::string& made : {".pdf", ".docx", "-2.lrm", "-2.Pic", "-3.lrm", "-3.Pic"})
+    EXPECT_NE(readAll(path("printed.txt")).indexOf("2 forms"), -1); // the folder's forms, the GBK one too
+    for (const std::string& made : {"-all.pdf", ".pdf", ".docx", "-2.lrm", "-2.Pic", "-3.lrm", "-3.Pic"})
         EXPECT_TRUE(std::filesystem::is_regular_file(folder / (gbkStem + made))) << made;
     EXPECT_EQ(json::parse(readAll(path("imported.json")).toStdString())["photo"]["kind"], "jpeg");
 }

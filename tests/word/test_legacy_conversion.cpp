@@ -87,6 +87,25 @@ TEST(LegacyConversionTest, DocRoundTripThroughLibreOffice)
         << "a conversion left its work folder behind";
 }
 
+// LibreOffice draws the exported form's Chinese text in a Song face (a
+// serif CJK face), not in a substitute sans face whose columns differ.
+TEST(LegacyConversionTest, ExportNamesItsFontsSoLibreOfficeFindsASongFace)
+{
+    if (FindLibreOffice().isEmpty())
+        GTEST_SKIP() << "LibreOffice is not installed";
+    QTemporaryDir dir;
+    MemoryForm form;
+    form.setText("MemXingMing", gbk::fromUtf8("张明远"));
+    form.setText("MemJianLi", gbk::fromUtf8("1988.09--1992.07  浙江大学建筑系学习"));
+    const QString docx = dir.filePath(QStringLiteral("form.docx"));
+    test::RecordingSink sink;
+    ASSERT_TRUE(ExportWordFile(form, docx, sink, {test::TemplatePath(), {}}).succeeded);
+    const std::string pdf = ConvertWithLibreOffice(docx, "pdf:writer_pdf_Export", "pdf");
+    EXPECT_TRUE(pdf.find("SerifCJK") != std::string::npos || pdf.find("UMing") != std::string::npos)
+        << "no Song face among the PDF's fonts";
+    EXPECT_EQ(pdf.find("SansCJK"), std::string::npos);
+}
+
 TEST(LegacyConversionTest, MissingLibreOfficeIsNamed)
 {
     QTemporaryDir dir;

@@ -250,5 +250,31 @@ TEST_F(WordExportTest, ImportGivesBackWhatTheFormHeld)
     EXPECT_EQ(back.photo()->image.size(), QSize(60, 80));
 }
 
+// Characters a form may hold from an import come back from an export;
+// other control characters are left out, and the message names the field.
+TEST_F(WordExportTest, ControlCharactersSurviveAsWordsOwnElements)
+{
+    form_.setText("MemJianLi", "1988.09\x1E\x1E"
+                               "1992.07\tA\x1F"
+                               "B\vC\r\nD");
+    form_.setText("MemXingMing", gbk::fromUtf8("张\x01明远"));
+    const QString path = dir_.filePath(QStringLiteral("controls.docx"));
+    ASSERT_TRUE(exportTo(path).succeeded);
+    EXPECT_EQ(sink_.messages,
+              (std::vector<std::string>{"以下项目含有不能写入Word的控制字符，已略去：姓名", kWritten}));
+
+    const WordDocument written = WordDocument::open(path);
+    const pugi::xml_node resume = written.cell(1, 10, 2).node();
+    for (const char* element : {"w:noBreakHyphen", "w:softHyphen", "w:tab", "w:br"})
+        EXPECT_TRUE(resume.find_node([&](pugi::xml_node node) {
+            return std::string_view(node.name()) == element;
+        })) << element;
+
+    MemoryForm back;
+    ASSERT_TRUE(ImportWordFile(back, path, sink_).succeeded);
+    EXPECT_EQ(back.text("MemJianLi"), form_.text("MemJianLi"));
+    EXPECT_EQ(gbk::toUtf8(back.text("MemXingMing")), "张明远");
+}
+
 } // namespace
 } // namespace velmora

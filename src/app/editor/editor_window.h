@@ -11,6 +11,7 @@
 class QPlainTextEdit;
 class QScrollArea;
 class QTabWidget;
+class QTextDocument;
 class QTextEdit;
 
 namespace velmora {
@@ -18,6 +19,7 @@ namespace velmora {
 class PagePanel;
 class PhotoBox;
 class PageScrollBox;
+class ResumeLiveCheck;
 struct LrmWriteReport;
 
 /// The editor window: one form drawn as the paper form's front and back
@@ -66,9 +68,14 @@ public:
     /// an empty last line does not.
     int resumeVisualLineCount() const;
 
+    /// Replaces the resume by `rewrite` of it as one edit, so that one undo
+    /// brings the former text back; nothing when it stays the same.
+    void rewriteResume(GbkString (*rewrite)(std::string_view));
+
     /// The widget of a control of the field table, or nullptr.
     QWidget* control(std::string_view name) const;
     QTextEdit* resumeBox() const { return resume_; }
+    ResumeLiveCheck* resumeLiveCheck() const { return resumeLiveCheck_; }
     QTabWidget* pages() const { return pages_; }
     QScrollArea* scrollBox(Page page) const;
     QWidget* pagePanel(Page page) const;
@@ -86,9 +93,13 @@ private:
     void buildPage(Page page);
     void scaleFrontPage(int numerator, int denominator);
     void applyHangingIndent();
+    void keepHangingIndent(int position, int added);
     /// Front page at its top-left corner, maximised, unchanged.
     void showStarted();
-    void setModified(bool modified);
+    /// The form is changed while a box is not at its saved text or the
+    /// photo was replaced.
+    void updateModified();
+    void setUnchanged();
     void updateWindowTitle();
     bool finishSave(bool written, const LrmWriteReport& report);
     /// False when the form's file changed on disk since this window read or
@@ -103,10 +114,13 @@ private:
     PagePanel* panels_[2] = {};
     std::vector<QWidget*> textControls_; // by textFieldIndex()
     QTextEdit* resume_ = nullptr;
+    ResumeLiveCheck* resumeLiveCheck_ = nullptr;
     PhotoBox* photo_ = nullptr;
     QRect frontPanelRect_;
     std::vector<ZoomedWidget> frontWidgets_;
     QString caption_;
+    std::vector<QTextDocument*> documents_; // of every text box
+    bool photoChanged_ = false;
     bool modified_ = false;
     FileStatus fileOnDisk_; // FileName as this window last read or wrote it
 };

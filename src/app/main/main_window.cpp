@@ -5,12 +5,13 @@
 #include "app/prompts/file_dialogs.h"
 #include "app/prompts/program_settings.h"
 #include "app/prompts/user_prompts.h"
+#include "document/file_path.h"
+#include "document/file_system.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QCloseEvent>
 #include <QDir>
-#include <QFileInfo>
 #include <QIcon>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -339,10 +340,10 @@ TMDIChild* TFrmMain::NewDocument()
 
 bool TFrmMain::requireExistingFile(const QString& path)
 {
-    const QFileInfo file(path);
-    if (file.exists() && !file.isDir())
+    const FileStatus file = fileStatus(path);
+    if (file.exists() && file.kind != FileStatus::Kind::Folder)
         return true;
-    userPrompts().showMessage(this, path + QStringLiteral(" 不存在，请检查！"));
+    userPrompts().showMessage(this, displayPath(path) + QStringLiteral(" 不存在，请检查！"));
     return false;
 }
 
