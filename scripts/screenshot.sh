@@ -2,7 +2,7 @@
 # Takes the screenshots of the README: the example form's two pages in the
 # program's real window, on a virtual X display (Xvfb).
 #
-#     scripts/screenshot.sh [FORM.lrm]   # writes docs/screenshots/front.png and back.png
+#     scripts/screenshot.sh [FORM.lrm]   # writes docs/screenshots/front.png, back.png and resume-marks.png
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -28,4 +28,4 @@ done
 
 mkdir -p "$root/docs/screenshots"
 DISPLAY=":$display" QT_QPA_PLATFORM=xcb "$build/bin/velmora_screenshot" "$form" "$root/docs/screenshots"
-echo "screenshots: $root/docs/screenshots/front.png, back.png"
+echo "screenshots: $root/docs/screenshots/front.png, back.png, resume-marks.png"

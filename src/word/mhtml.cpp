@@ -1,6 +1,7 @@
 #include "word/mhtml.h"
 
 #include "document/error.h"
+#include "word/ascii_text.h"
 
 #include <QByteArray>
 
@@ -11,18 +12,6 @@
 namespace velmora {
 
 namespace {
-
-char lower(char c)
-{
-    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
-}
-
-std::string lowered(std::string_view text)
-{
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(), lower);
-    return out;
-}
 
 std::string_view trimmed(std::string_view text)
 {
@@ -46,7 +35,7 @@ struct Part {
 // A header's parameter ("boundary", "charset"), quoted or not.
 std::string parameter(std::string_view value, std::string_view name)
 {
-    std::string lowerValue = lowered(value);
+    std::string lowerValue = ascii::lowered(value);
     for (std::size_t at = lowerValue.find(name); at != std::string::npos;
          at = lowerValue.find(name, at + 1)) {
         bool startsWord =
@@ -73,14 +62,14 @@ Part parsePart(std::string_view text)
         std::size_t colon = header.find(':');
         if (colon == std::string::npos)
             return;
-        std::string name = lowered(trimmed(std::string_view(header).substr(0, colon)));
+        std::string name = ascii::lowered(trimmed(std::string_view(header).substr(0, colon)));
         std::string_view value = trimmed(std::string_view(header).substr(colon + 1));
         if (name == "content-type") {
-            part.contentType = lowered(trimmed(value.substr(0, value.find(';'))));
+            part.contentType = ascii::lowered(trimmed(value.substr(0, value.find(';'))));
             part.charset = parameter(value, "charset");
             part.boundary = parameter(value, "boundary");
         } else if (name == "content-transfer-encoding") {
-            part.encoding = lowered(value);
+            part.encoding = ascii::lowered(value);
         } else if (name == "content-location") {
             part.location = value;
         } else if (name == "content-id") {
@@ -131,12 +120,7 @@ std::vector<Part> multipartParts(std::string_view body, std::string_view boundar
 
 std::string decodedQuotedPrintable(std::string_view text)
 {
-    auto hex = [](char c) {
-        return c >= '0' && c <= '9'   ? c - '0'
-               : c >= 'A' && c <= 'F' ? c - 'A' + 10
-               : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                                      : -1;
-    };
+    constexpr auto hex = ascii::hexDigit;
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -192,7 +176,7 @@ void replaceQuoted(std::string& html, std::string_view reference, std::string_vi
 
 bool LooksLikeMhtml(std::string_view head)
 {
-    const std::string start = lowered(head.substr(0, 4096));
+    const std::string start = ascii::lowered(head.substr(0, 4096));
     const std::size_t headersEnd = std::min(start.find("\n\n"), start.find("\r\n\r\n"));
     const std::string headers = start.substr(0, headersEnd);
     return (headers.starts_with("mime-version:") || headers.starts_with("from:") ||

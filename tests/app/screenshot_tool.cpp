@@ -1,9 +1,12 @@
 // Shows a form in the program's main window on the current display and saves
-// a screenshot of each page, taken from the screen: front.png and back.png.
+// a screenshot of each page, taken from the screen: front.png and back.png;
+// then types three faults into the resume and saves resume-marks.png, with the
+// marks of the live check and the tooltip of one of them.
 //
 //     velmora_screenshot FORM.lrm OUTPUT_FOLDER
 
 #include "app/editor/editor_window.h"
+#include "app/editor/resume_live_check.h"
 #include "app/main/main_window.h"
 #include "document/song_font.h"
 
@@ -13,7 +16,10 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QTabWidget>
+#include <QTextBlock>
+#include <QTextEdit>
 #include <QTextStream>
+#include <QToolTip>
 
 namespace {
 
@@ -30,6 +36,17 @@ bool saveScreenOf(const QWidget& window, const QString& path)
     const QRect frame = window.frameGeometry();
     const QPixmap shot = window.screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
     return shot.save(path);
+}
+
+// Replaces the first `from` on line `line` of the resume box by `to`, as
+// the user would type it.
+void retype(QTextEdit& box, int line, const QString& from, const QString& to)
+{
+    const QTextBlock block = box.document()->findBlockByNumber(line);
+    QTextCursor cursor(block);
+    cursor.setPosition(block.position() + int(block.text().indexOf(from)));
+    cursor.setPosition(cursor.position() + int(from.size()), QTextCursor::KeepAnchor);
+    cursor.insertText(to);
 }
 
 } // namespace
@@ -69,6 +86,27 @@ int main(int argc, char* argv[])
             err << "velmora_screenshot: cannot write " << output.filePath(QString::fromLatin1(name)) << "\n";
             return 1;
         }
+    }
+
+    // The example form's resume with a stray half-width note, a gap between
+    // two entries and a note outside its entry.
+    editor->pages()->setCurrentIndex(0);
+    QTextEdit& box = *editor->resumeBox();
+    retype(box, 1, QStringLiteral("助理工程师"), QStringLiteral("助理工程师(见习)"));
+    retype(box, 3, QStringLiteral("2003.06"), QStringLiteral("2003.09"));
+    retype(box, 5, QStringLiteral("2012.07"), QStringLiteral("2016.07"));
+    settle(velmora::ResumeLiveCheck::kPauseMilliseconds + 400);
+    const QTextBlock note = box.document()->findBlockByNumber(5);
+    QTextCursor noteEnd(note);
+    noteEnd.movePosition(QTextCursor::EndOfBlock);
+    const QPoint below(box.viewport()->width() / 4, box.cursorRect(noteEnd).bottom() + 4);
+    QToolTip::showText(box.viewport()->mapToGlobal(below),
+                       editor->resumeLiveCheck()->messagesOnLine(5).join(u'\n'), box.viewport());
+    settle(700);
+    const QString marks = output.filePath(QStringLiteral("resume-marks.png"));
+    if (!saveScreenOf(window, marks)) {
+        err << "velmora_screenshot: cannot write " << marks << "\n";
+        return 1;
     }
     return 0;
 }

@@ -122,6 +122,7 @@ private slots:
         row("ReplaceJL2", "Tools", "替换简历空格", "替换简历空格", "", true);
         row("FileSaveAs1", "File", "另存为", "另存为", "", true);
         row("FileNew1", "File", "新建", "", "Ctrl+N", true);
+        row("LiveCheckJL", "View", "实时检查简历", "", "", false, -1, true);
     }
     void actionTable()
     {
@@ -136,7 +137,7 @@ private slots:
 
         // The main window's own actions, in the order of the table.
         const QList<QAction*> actions = window->findChildren<QAction*>(QString(), Qt::FindDirectChildrenOnly);
-        QCOMPARE(actions.size(), 34);
+        QCOMPARE(actions.size(), 35);
         QAction* action = actions[order];
         QCOMPARE(action->objectName(), QString::fromLatin1(QTest::currentDataTag()));
         QCOMPARE(action->property("category").toString(), category);
@@ -181,7 +182,7 @@ private slots:
         QTest::newRow("View1") << QStringLiteral("查看(&V)")
                                << QStringList{"BookmarkAction", "-", "ZoomIn",           "ZoomOut",
                                               "ZoomTo",         "-", "ActualSizeAction", "FitWidthAction",
-                                              "FitPageAction",  "-"};
+                                              "FitPageAction",  "-", "LiveCheckJL"};
         QTest::newRow("Document1") << QStringLiteral("文档")
                                    << QStringList{"FirstPage", "PreviousPage", "NextPage", "LastPage",
                                                   "-",         "GotoPage"};

@@ -236,6 +236,7 @@ const ConstructCase kConstructs[] = {
     {"horizontal_merge.docx", wholeForm(), {kNoPhoto}, {}},
     {"tracked_changes.docx", wholeForm(), {kTracked, kNoPhoto}, {}},
     {"hidden_text.docx", wholeForm(), {kNoPhoto}, {}},
+    {"hidden_style.docx", wholeForm(), {kNoPhoto}, {}},
     {"ruby.docx", wholeFormWith({{"MemXingMing", "张明䶮"}}), {kNoPhoto}, {}},
     {"symbols.docx", wholeFormWith({{"MemTeChang", "城市规划√×★"}}), {kNoPhoto}, {}},
     {"drawing_group.docx", wholeForm(), {}, kJpeg},

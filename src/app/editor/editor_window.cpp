@@ -1,7 +1,9 @@
 #include "app/editor/editor_window.h"
 
 #include "app/editor/editor_page.h"
+#include "app/editor/resume_live_check.h"
 #include "app/prompts/file_dialogs.h"
+#include "app/prompts/program_settings.h"
 #include "app/prompts/user_prompts.h"
 #include "document/error.h"
 #include "document/field_table.h"
@@ -74,6 +76,7 @@ TMDIChild::TMDIChild(QWidget* parent) : QWidget(parent), caption_(QStringLiteral
     applyHangingIndent();
     connect(resume_->document(), &QTextDocument::contentsChange, this,
             [this](int position, int, int added) { keepHangingIndent(position, added); });
+    resumeLiveCheck_ = new ResumeLiveCheck(*this, *resume_, settings::liveResumeCheck());
     setUnchanged();
 }
 
@@ -182,6 +185,21 @@ void TMDIChild::keepHangingIndent(int position, int added)
     }
     if (editing)
         cursor.endEditBlock();
+}
+
+void TMDIChild::rewriteResume(GbkString (*rewrite)(std::string_view))
+{
+    const GbkString before = text("MemJianLi");
+    const GbkString after = rewrite(before);
+    if (after == before)
+        return;
+    // The inserted lines take the format of the block they go into, so the
+    // hanging indent stays.
+    QTextCursor cursor(resume_->document());
+    cursor.beginEditBlock();
+    cursor.select(QTextCursor::Document);
+    cursor.insertText(toWidgetText(after));
+    cursor.endEditBlock();
 }
 
 QWidget* TMDIChild::control(std::string_view name) const

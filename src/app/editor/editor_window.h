@@ -19,6 +19,7 @@ namespace velmora {
 class PagePanel;
 class PhotoBox;
 class PageScrollBox;
+class ResumeLiveCheck;
 struct LrmWriteReport;
 
 /// The editor window: one form drawn as the paper form's front and back
@@ -67,9 +68,14 @@ public:
     /// an empty last line does not.
     int resumeVisualLineCount() const;
 
+    /// Replaces the resume by `rewrite` of it as one edit, so that one undo
+    /// brings the former text back; nothing when it stays the same.
+    void rewriteResume(GbkString (*rewrite)(std::string_view));
+
     /// The widget of a control of the field table, or nullptr.
     QWidget* control(std::string_view name) const;
     QTextEdit* resumeBox() const { return resume_; }
+    ResumeLiveCheck* resumeLiveCheck() const { return resumeLiveCheck_; }
     QTabWidget* pages() const { return pages_; }
     QScrollArea* scrollBox(Page page) const;
     QWidget* pagePanel(Page page) const;
@@ -108,6 +114,7 @@ private:
     PagePanel* panels_[2] = {};
     std::vector<QWidget*> textControls_; // by textFieldIndex()
     QTextEdit* resume_ = nullptr;
+    ResumeLiveCheck* resumeLiveCheck_ = nullptr;
     PhotoBox* photo_ = nullptr;
     QRect frontPanelRect_;
     std::vector<ZoomedWidget> frontWidgets_;

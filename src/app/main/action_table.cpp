@@ -52,6 +52,7 @@ constexpr std::array<ActionSpec, kActionCount> kActions{{
     {ReplaceJL2, "ReplaceJL2", Command, "Tools", "替换简历空格", "替换简历空格", 34, "", false, 0, false},
     {FileSaveAs1, "FileSaveAs1", Command, "File", "另存为", "另存为", 32, "", false, 0, false},
     {FileNew1, "FileNew1", Command, "File", "新建", "", 6, "Ctrl+N", false, 0, false},
+    {LiveCheckJL, "LiveCheckJL", Command, "View", "实时检查简历", "", -1, "", true, 0, true},
 }};
 
 constexpr bool inIdOrder()
@@ -76,7 +77,7 @@ constexpr std::array kFileMenu{
 constexpr std::array kViewMenu{
     entry(BookmarkAction), kSeparator, entry(ZoomIn),           entry(ZoomOut),
     entry(ZoomTo),         kSeparator, entry(ActualSizeAction), entry(FitWidthAction),
-    entry(FitPageAction),  kSeparator};
+    entry(FitPageAction),  kSeparator, entry(LiveCheckJL)};
 constexpr std::array kDocumentMenu{entry(FirstPage), entry(PreviousPage), entry(NextPage),
                                    entry(LastPage),  kSeparator,          entry(GotoPage)};
 constexpr std::array kToolsMenu{entry(ImportFromWord), entry(ExportToWord)};

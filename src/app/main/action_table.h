@@ -47,8 +47,9 @@ enum class ActionId {
     ReplaceJL2,
     FileSaveAs1,
     FileNew1,
+    LiveCheckJL,
 };
-inline constexpr std::size_t kActionCount = std::size_t(ActionId::FileNew1) + 1;
+inline constexpr std::size_t kActionCount = std::size_t(ActionId::LiveCheckJL) + 1;
 
 /// What an action does by itself. A Command does what its handler does, and
 /// without a handler nothing: it stays disabled. The others are the
