@@ -2,8 +2,6 @@
 
 #include "document/atomic_save.h"
 
-#include <QIODevice>
-
 namespace velmora {
 
 namespace {
@@ -55,7 +53,7 @@ private:
         file_.device().write(line + "\r\n");
     }
 
-    AtomicFileWriter file_;
+    AtomicFileWriter file_; // write errors are told by commit()
     int rows_ = 0;
 };
 

@@ -99,8 +99,9 @@ public:
         scratch_.seek(0);
         while (!scratch_.atEnd()) {
             const QByteArray piece = scratch_.read(1 << 20);
-            if (piece.isEmpty() || out.device().write(piece) != piece.size())
+            if (piece.isEmpty())
                 fail(scratch_.errorString());
+            out.device().write(piece); // a failed write is told by commit()
         }
         out.commit();
     }
