@@ -6,6 +6,7 @@
 
 #include "batch/export_names.h"
 #include "batch/ordered_work.h"
+#include "document/atomic_save.h"
 #include "document/file_system.h"
 #include "document/lrm_file.h"
 #include "document/memory_form.h"
@@ -72,9 +73,8 @@ std::vector<std::optional<QString>> documentNames(const QStringList& forms, cons
             try {
                 MemoryForm form;
                 LoadLrmTexts(form, path);
-                names[i] = ProposedExportName(QString::fromStdString(today),
-                                              gbk::toUnicode(form.text("MemXingMing")),
-                                              QFileInfo(path).completeBaseName(), extension);
+                form.state.TodayText = today;
+                names[i] = ExportDocumentName(form, QFileInfo(path).completeBaseName(), extension);
             } catch (const std::exception&) {
                 // Named as unreadable when its export is tried.
             }
@@ -108,6 +108,9 @@ int exportMany(const std::vector<std::string>& positional, const std::string& ou
         QString failure;
     };
     int failed = 0;
+    // The documents are new files made from the forms: one flush of the
+    // folder at the end rather than two for every document.
+    DeferredFlush flush;
     ProgressBar progress("export", std::size_t(forms.size()));
     ForEachInOrder<Outcome>(
         std::size_t(forms.size()),
@@ -137,6 +140,7 @@ int exportMany(const std::vector<std::string>& positional, const std::string& ou
             progress.advance();
             return true;
         });
+    flush.flush();
     return failed ? kExitFault : kExitOk;
 }
 

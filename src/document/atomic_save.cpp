@@ -8,7 +8,10 @@
 #include <QFile>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <mutex>
+#include <set>
 #include <string_view>
 #include <thread>
 
@@ -137,8 +140,47 @@ void writeAll(int fd, const QByteArray& bytes, const QByteArray& path)
     }
 }
 
+// The folders that saves wrote into while a DeferredFlush stands.
+struct Deferred {
+    std::atomic<int> active = 0;
+    std::mutex mutex;
+    std::set<QByteArray> folders;
+};
+
+Deferred& deferred()
+{
+    static Deferred state;
+    return state;
+}
+
+bool flushDeferred(const QByteArray& folder)
+{
+    Deferred& state = deferred();
+    if (state.active == 0)
+        return false;
+    const std::lock_guard lock(state.mutex);
+    state.folders.insert(folder);
+    return true;
+}
+
+// One flush of the file system below the folder: every file written there.
+void flushFileSystem(const QByteArray& folder)
+{
+    const FileDescriptor file(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+#ifdef __linux__
+    if (!file.valid() || ::syncfs(file.get()) != 0)
+        failWithErrno(QStringLiteral("无法写入文件夹"), folder, errno);
+#else
+    ::sync();
+    if (!file.valid() || ::fsync(file.get()) != 0)
+        failWithErrno(QStringLiteral("无法写入文件夹"), folder, errno);
+#endif
+}
+
 void flushFolder(const QByteArray& folder)
 {
+    if (flushDeferred(folder))
+        return;
     const FileDescriptor file(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!file.valid() || ::fsync(file.get()) != 0)
         failWithErrno(QStringLiteral("无法写入文件夹"), folder, errno);
@@ -173,7 +215,7 @@ public:
     /// Flushes the content to disk and closes the file.
     void finish()
     {
-        if (::fsync(file_.get()) != 0)
+        if (!flushDeferred(folderOf(target_)) && ::fsync(file_.get()) != 0)
             failWithErrno(cannotWrite(), target_, errno);
         if (const int error = file_.close())
             failWithErrno(cannotWrite(), target_, error);
@@ -289,6 +331,32 @@ void AtomicFileWriter::commit()
     if (const int error = parts_->file.rename())
         failWithErrno(QStringLiteral("无法保存文件"), parts_->target, error);
     flushFolder(folderOf(parts_->target));
+}
+
+DeferredFlush::DeferredFlush()
+{
+    ++deferred().active;
+}
+
+DeferredFlush::~DeferredFlush()
+{
+    try {
+        flush();
+    } catch (const WriteError&) {
+    }
+    --deferred().active;
+}
+
+void DeferredFlush::flush()
+{
+    Deferred& state = deferred();
+    std::set<QByteArray> folders;
+    {
+        const std::lock_guard lock(state.mutex);
+        folders.swap(state.folders);
+    }
+    for (const QByteArray& folder : folders)
+        flushFileSystem(folder);
 }
 
 bool SaveWasInterrupted(const QString& path)

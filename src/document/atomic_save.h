@@ -58,6 +58,23 @@ private:
     std::unique_ptr<Parts> parts_;
 };
 
+/// Defers the flushes to disk of every save, on any thread, while one
+/// exists: a batch of many files (velmora-cli export of a folder) then costs
+/// one flush of each file system it wrote to instead of two per file, and is
+/// on disk when flush() returns. Until then a crash may leave files of the
+/// batch empty, so it is meant for files made afresh from others.
+class DeferredFlush {
+public:
+    DeferredFlush();
+    /// Flushes what flush() has not; errors are lost here, so call flush().
+    ~DeferredFlush();
+    DeferredFlush(const DeferredFlush&) = delete;
+    DeferredFlush& operator=(const DeferredFlush&) = delete;
+
+    /// Puts everything saved since on disk. Throws velmora::WriteError.
+    void flush();
+};
+
 /// True when the last save whose first file is `path` was cut off between
 /// its renames: its files may come from two different saves.
 bool SaveWasInterrupted(const QString& path);

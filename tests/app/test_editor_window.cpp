@@ -7,17 +7,23 @@
 #include "document/lrm_file.h"
 #include "document/page_layout.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QDragEnterEvent>
 #include <QFile>
 #include <QImage>
 #include <QMdiSubWindow>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextEdit>
+#include <QUrl>
 #include <QWheelEvent>
 
 #include <memory>
@@ -506,6 +512,91 @@ private slots:
         sex->redo();
         QVERIFY(subWindow->close());
         QVERIFY(prompts->questions.isEmpty());
+    }
+
+    // 首页 and 上一页 show the front page, 下一页 and 尾页 the back page.
+    void pageCommandsTurnTheEditorsPages()
+    {
+        const std::pair<ActionId, int> turns[] = {{ActionId::NextPage, 1},
+                                                  {ActionId::FirstPage, 0},
+                                                  {ActionId::LastPage, 1},
+                                                  {ActionId::PreviousPage, 0}};
+        for (const auto& [id, shown] : turns) {
+            window->action(id)->trigger();
+            QCOMPARE(editor->pages()->currentIndex(), shown);
+        }
+    }
+
+    // 实际大小, 适合宽度 and 适合页面 zoom the front page within the zoom steps.
+    void fittingTheFrontPage_data()
+    {
+        QTest::addColumn<QSize>("mainWindow");
+        QTest::addColumn<int>("fitWidth");
+        QTest::addColumn<int>("fitPage");
+        QTest::newRow("small") << QSize(690, 563) << 671 << 671;
+        QTest::newRow("wide") << QSize(1000, 700) << 921 << 671;
+        QTest::newRow("large") << QSize(1300, 1100) << 1023 << 1023;
+    }
+    void fittingTheFrontPage()
+    {
+        QFETCH(QSize, mainWindow);
+        QFETCH(int, fitWidth);
+        QFETCH(int, fitPage);
+        window->resize(mainWindow);
+        QCoreApplication::processEvents();
+        QWidget* page = editor->pagePanel(Page::Front);
+        window->action(ActionId::FitWidthAction)->trigger();
+        QCOMPARE(page->width(), fitWidth);
+        QVERIFY(page->width() <= editor->scrollBox(Page::Front)->viewport()->width());
+        window->action(ActionId::FitPageAction)->trigger();
+        QCOMPARE(page->width(), fitPage);
+        window->action(ActionId::ActualSizeAction)->trigger();
+        QCOMPARE(page->size(), QSize(921, 801));
+        QCOMPARE(editor->control("MemXingMing")->geometry(), QRect(245, 40, 90, 41));
+        QVERIFY(!editor->isModified());
+    }
+
+    // Every edit box, the resume and the photo carry their label as
+    // accessible name, and so do the page tabs.
+    void accessibleNames()
+    {
+        QCOMPARE(editor->control("MemXingMing")->accessibleName(), QStringLiteral("姓名"));
+        QCOMPARE(editor->control("MemShengYue")->accessibleName(), QStringLiteral("出生年月（岁）"));
+        QCOMPARE(editor->control("MemJianLi")->accessibleName(), QStringLiteral("简历"));
+        QCOMPARE(editor->control("Image1")->accessibleName(), QStringLiteral("照片"));
+        QCOMPARE(editor->control("MemXingMing3")->accessibleName(), QStringLiteral("姓名3"));
+        for (const FieldSpec& field : fieldTable())
+            QVERIFY2(!editor->control(field.control)->accessibleName().isEmpty(), field.control.data());
+        QCOMPARE(editor->pages()->tabBar()->accessibleTabName(0), QStringLiteral("任免表正面"));
+        QCOMPARE(editor->pages()->tabBar()->accessibleTabName(1), QStringLiteral("任免表背面"));
+    }
+
+    // The empty photo says what to do; a picture file dropped on it is the photo.
+    void photoHintAndDrop()
+    {
+        QWidget* photo = editor->control("Image1");
+        const QImage empty = photo->grab().toImage();
+        int grey = 0;
+        for (int y = 0; y < empty.height(); ++y)
+            for (int x = 0; x < empty.width(); ++x)
+                grey += empty.pixelColor(x, y) == QColor(Qt::gray);
+        QVERIFY(grey > 20);
+
+        QTemporaryDir dir;
+        const QString picture = dir.filePath(QStringLiteral("dropped.bmp"));
+        QImage image(60, 80, QImage::Format_RGB32);
+        image.fill(Qt::darkGreen);
+        QVERIFY(image.save(picture));
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(picture)});
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(photo, &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(photo, &drop);
+        QVERIFY(editor->photo());
+        QCOMPARE(editor->photo()->image.size(), QSize(60, 80));
+        QVERIFY(editor->isModified());
     }
 
 private:

@@ -265,11 +265,14 @@ private slots:
         QCOMPARE(button("ToolButtonOpen")->defaultAction(), window->action(ActionId::FileOpen1));
         QCOMPARE(button("ToolButtonFitwidth")->defaultAction(), window->action(ActionId::FitWidthAction));
         QCOMPARE(button("ToolButton11")->defaultAction(), window->action(ActionId::ReplaceJL2));
-        // The bare page buttons run nothing, are enabled and show their icon.
-        for (const char* name : {"PageButton18", "PageButton19", "PageButton21", "PageButton20"}) {
+        // The page buttons run the page commands of 文档.
+        const std::pair<const char*, ActionId> pageButtons[] = {{"PageButton18", ActionId::FirstPage},
+                                                                {"PageButton19", ActionId::PreviousPage},
+                                                                {"PageButton21", ActionId::NextPage},
+                                                                {"PageButton20", ActionId::LastPage}};
+        for (const auto& [name, id] : pageButtons) {
+            QCOMPARE(button(name)->defaultAction(), window->action(id));
             QVERIFY(button(name)->isEnabled());
-            QVERIFY(!button(name)->defaultAction());
-            QVERIFY(!button(name)->icon().isNull());
             QCOMPARE(button(name)->width(), 28);
         }
         // A button shows its action's hint as tooltip, its caption without one,
@@ -282,19 +285,17 @@ private slots:
         QVERIFY(!QToolTip::isVisible());
         QCOMPARE(toolTipOf(button("ToolButtonZoomIn")), QStringLiteral("放大"));
         QCOMPARE(toolTipOf(button("ToolButtonOpen")), QStringLiteral("打开档案"));
+        QCOMPARE(toolTipOf(button("PageButton20")), QStringLiteral("尾页"));
         QToolTip::hideText();
         QCOMPARE(button("ToolButtonOpen")->accessibleName(), QStringLiteral("打开"));
         QCOMPARE(button("ToolButton11")->accessibleName(), QStringLiteral("替换简历空格"));
         QVERIFY(button("ToolButtonActualSize")->isChecked());
-        QVERIFY(!button("ToolButtonActualSize")->isEnabled());
     }
 
     void actionsWithoutHandlerStayGreyed()
     {
         for (ActionId id :
-             {ActionId::ZoomTo, ActionId::FirstPage, ActionId::PreviousPage, ActionId::NextPage,
-              ActionId::LastPage, ActionId::RotateClock, ActionId::RotateCounterClock, ActionId::GotoPage,
-              ActionId::ActualSizeAction, ActionId::FitPageAction, ActionId::FitWidthAction,
+             {ActionId::ZoomTo, ActionId::RotateClock, ActionId::RotateCounterClock, ActionId::GotoPage,
               ActionId::PrinterSetupAction, ActionId::FullScreenAction, ActionId::BookmarkAction})
             QVERIFY2(!window->action(id)->isEnabled(), qPrintable(window->action(id)->objectName()));
         window->NewDocument();

@@ -15,6 +15,7 @@
 #include <QHelpEvent>
 #include <QMdiArea>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -137,6 +138,19 @@ TEST_F(ResumeLiveCheckTest, MessagesAboutTheWholeResumeMarkTheirEntries)
     EXPECT_EQ(toolTipOnLine(editor, 0), QStringLiteral("从1994.07到1995.01日期空断"));
     EXPECT_EQ(toolTipOnLine(editor, 2),
               QStringLiteral("参加工作时间在简历中没有体现\n从1994.07到1995.01日期空断"));
+}
+
+TEST_F(ResumeLiveCheckTest, TypingTheWorkDateChecksAgain)
+{
+    TMDIChild& editor = newForm("1990.09--1994.07  甲\r\n1994.07--2001.03  乙\r\n");
+    editor.setText("MemGongZuo", "199801");
+    waitForCheck(editor);
+    ASSERT_EQ(markedLines(editor), (std::set<int>{1}));
+
+    static_cast<QPlainTextEdit*>(editor.control("MemGongZuo"))->setPlainText(QStringLiteral("199407"));
+    waitForCheck(editor);
+    EXPECT_TRUE(markedLines(editor).empty());
+    EXPECT_EQ(status()->text(), QStringLiteral("简历检查通过"));
 }
 
 TEST_F(ResumeLiveCheckTest, FixingALineRemovesItsMarkAfterThePause)

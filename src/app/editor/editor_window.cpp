@@ -21,6 +21,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTextBlock>
 #include <QTextEdit>
@@ -116,6 +117,9 @@ void TMDIChild::buildPage(Page page)
         case FieldKind::Photo:
             photo_ = static_cast<PhotoBox*>(widget);
             photo_->onDoubleClick = [this] { runGuarded(this, [this] { Image1DblClick(); }); };
+            photo_->onFileDropped = [this](const QString& file) {
+                runGuarded(this, [&] { loadPhotoFrom(file); });
+            };
             break;
         }
         if (field.kind != FieldKind::Photo) {
@@ -126,16 +130,19 @@ void TMDIChild::buildPage(Page page)
                 setTabOrder(previous, widget);
             previous = widget;
         }
-        if (page == Page::Front)
-            frontWidgets_.push_back(
-                {widget, widget->geometry(), field.kind == FieldKind::Photo ? 0 : fontPoints});
+        if (page == Page::Front) {
+            const int points = field.kind == FieldKind::Photo ? 0 : fontPoints;
+            frontWidgets_.push_back({widget, widget->geometry(), points, widget->geometry(), points});
+        }
     }
 
     box->setWidget(panel);
     box->catchWheelOf(panel);
     if (page == Page::Front)
         frontPanelRect_ = panel->geometry();
-    pages_->addTab(sheet, index == 0 ? QStringLiteral("任免表正面") : QStringLiteral("任免表背面"));
+    const QString caption = index == 0 ? QStringLiteral("任免表正面") : QStringLiteral("任免表背面");
+    pages_->addTab(sheet, caption);
+    pages_->tabBar()->setAccessibleTabName(index, caption);
 }
 
 namespace {
@@ -415,17 +422,75 @@ void TMDIChild::scaleFrontPage(int numerator, int denominator)
     // Every place, size and font size is scaled and rounded on its own, from
     // its present value: zooming in and out need not give back the sizes.
     frontPanelRect_ = scaled(frontPanelRect_, numerator, denominator);
-    panels_[0]->resize(frontPanelRect_.size()); // the scroll box keeps its place
     panels_[0]->scale(numerator, denominator);
     for (ZoomedWidget& item : frontWidgets_) {
         item.rect = scaled(item.rect, numerator, denominator);
+        item.fontPoints = scaled(item.fontPoints, numerator, denominator);
+    }
+    applyFrontPageZoom();
+}
+
+void TMDIChild::applyFrontPageZoom()
+{
+    panels_[0]->resize(frontPanelRect_.size()); // the scroll box keeps its place
+    for (const ZoomedWidget& item : frontWidgets_) {
         item.widget->setGeometry(item.rect);
-        if (item.fontPoints > 0) {
-            item.fontPoints = scaled(item.fontPoints, numerator, denominator);
+        if (item.fontPoints > 0)
             item.widget->setFont(pageFont(item.fontPoints));
-        }
     }
     scrollBoxes_[0]->widget()->updateGeometry();
+}
+
+void TMDIChild::turnPage(PageTurn turn)
+{
+    const bool front = turn == PageTurn::First || turn == PageTurn::Previous;
+    pages_->setCurrentIndex(front ? 0 : 1);
+}
+
+void TMDIChild::fitPage(PageFit fit)
+{
+    // The zoom steps from the designed size that ZoomInPage and ZoomOutPage
+    // allow, largest first; each rounds as those do.
+    const QRect design(0, 0, kPageWidth, kPageHeight);
+    std::vector<std::pair<int, QSize>> steps{{0, design.size()}};
+    for (QRect page = design; page.width() < kLargestZoomedWidth;) {
+        page = scaled(page, kZoomNumerator, kZoomDenominator);
+        steps.insert(steps.begin(), {steps.front().first + 1, page.size()});
+    }
+    for (QRect page = design; page.width() > kSmallestZoomedWidth;) {
+        page = scaled(page, kZoomDenominator, kZoomNumerator);
+        steps.push_back({steps.back().first - 1, page.size()});
+    }
+
+    int chosen = 0;
+    if (fit != PageFit::ActualSize) {
+        QScrollArea* box = scrollBox(Page::Front);
+        const QSize room = box->maximumViewportSize();
+        const int scrollBar = box->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, box);
+        chosen = steps.back().first;
+        for (const auto& [step, size] : steps) {
+            const bool fits = fit == PageFit::Width
+                                  ? size.width() <= room.width() - scrollBar
+                                  : size.width() <= room.width() && size.height() <= room.height();
+            if (fits) {
+                chosen = step;
+                break;
+            }
+        }
+    }
+
+    frontPanelRect_ = design;
+    panels_[0]->restoreDesign();
+    for (ZoomedWidget& item : frontWidgets_) {
+        item.rect = item.designRect;
+        item.fontPoints = item.designPoints;
+    }
+    for (int step = 0; step < chosen; ++step)
+        scaleFrontPage(kZoomNumerator, kZoomDenominator);
+    for (int step = 0; step > chosen; --step)
+        scaleFrontPage(kZoomDenominator, kZoomNumerator);
+    applyFrontPageZoom();
+    pages_->setCurrentIndex(0);
 }
 
 void TMDIChild::Image1DblClick()

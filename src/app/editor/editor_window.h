@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/main/page_view.h"
 #include "document/field_table.h"
 #include "document/file_system.h"
 #include "document/form.h"
@@ -25,7 +26,7 @@ struct LrmWriteReport;
 /// The editor window: one form drawn as the paper form's front and back
 /// page. Its edit boxes are the only store of the form's texts; it offers
 /// them to every operation through the Form interface.
-class TMDIChild : public QWidget, public Form {
+class TMDIChild : public QWidget, public Form, public PageView {
     Q_OBJECT
 
 public:
@@ -54,6 +55,12 @@ public:
     /// pixels of page width.
     void ZoomInPage();
     void ZoomOutPage();
+
+    /// The front page (首页, 上一页) or the back page (下一页, 尾页).
+    void turnPage(PageTurn turn) override;
+    /// The front page at its designed size, or at the largest zoom step
+    /// whose width, or whole page, fits into the window.
+    void fitPage(PageFit fit) override;
 
     /// Lets the user pick a picture file for the photo.
     void Image1DblClick();
@@ -88,10 +95,13 @@ private:
         QWidget* widget;
         QRect rect;
         int fontPoints; // 0: the widget shows no text
+        QRect designRect;
+        int designPoints;
     };
 
     void buildPage(Page page);
     void scaleFrontPage(int numerator, int denominator);
+    void applyFrontPageZoom();
     void applyHangingIndent();
     void keepHangingIndent(int position, int added);
     /// Front page at its top-left corner, maximised, unchanged.

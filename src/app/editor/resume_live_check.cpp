@@ -8,6 +8,7 @@
 #include <QContextMenuEvent>
 #include <QHelpEvent>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextEdit>
@@ -55,10 +56,14 @@ ResumeLiveCheck::ResumeLiveCheck(TMDIChild& editor, QTextEdit& box, bool enabled
     pause_.setSingleShot(true);
     pause_.setInterval(kPauseMilliseconds);
     connect(&pause_, &QTimer::timeout, this, &ResumeLiveCheck::checkNow);
-    connect(box_.document(), &QTextDocument::contentsChanged, this, [this] {
+    // The check reads the resume and the date of starting work.
+    const auto restartPause = [this] {
         if (enabled_)
             pause_.start();
-    });
+    };
+    connect(box_.document(), &QTextDocument::contentsChanged, this, restartPause);
+    if (auto* workDate = qobject_cast<QPlainTextEdit*>(editor_.control("MemGongZuo")))
+        connect(workDate->document(), &QTextDocument::contentsChanged, this, restartPause);
     box_.viewport()->installEventFilter(this);
     setEnabled(enabled);
 }

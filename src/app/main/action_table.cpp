@@ -99,10 +99,6 @@ constexpr ToolbarEntry button(ActionId id, std::string_view name)
 {
     return {ToolbarEntry::Action, id, name};
 }
-constexpr ToolbarEntry bare(int icon)
-{
-    return {ToolbarEntry::BareButton, FileOpen1, {}, icon};
-}
 constexpr ToolbarEntry kBarSeparator{ToolbarEntry::Separator};
 
 constexpr std::array kToolbar{
@@ -112,10 +108,10 @@ constexpr std::array kToolbar{
     button(FileSaveAs1, "ToolButtonSaveAs"),
     button(PrintAction, "ToolButtonPrint"),
     kBarSeparator,
-    bare(18),
-    bare(19),
-    bare(21),
-    bare(20),
+    button(FirstPage, "PageButton18"),
+    button(PreviousPage, "PageButton19"),
+    button(NextPage, "PageButton21"),
+    button(LastPage, "PageButton20"),
     kBarSeparator,
     button(ZoomIn, "ToolButtonZoomIn"),
     button(ZoomOut, "ToolButtonZoomOut"),

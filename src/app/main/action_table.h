@@ -97,13 +97,11 @@ struct MenuSpec {
 
 std::span<const MenuSpec> menuTable();
 
-/// A toolbar entry: an action's button, a separator, or a bare button that
-/// shows an icon and runs nothing.
+/// A toolbar entry: an action's button or a separator.
 struct ToolbarEntry {
-    enum Kind { Action, Separator, BareButton } kind;
+    enum Kind { Action, Separator } kind;
     ActionId action = ActionId::FileOpen1; ///< for Action
     std::string_view name = {};            ///< the button's object name
-    int icon = -1;                         ///< for BareButton
 };
 
 std::span<const ToolbarEntry> toolbarTable();

@@ -96,6 +96,21 @@ TFrmMain::TFrmMain(const QString& startupFile, QWidget* parent)
     });
     setHandler(ActionId::HelpAbout1, [this] { HelpAbout1Execute(); });
     setHandler(ActionId::FileExit1, [this] { close(); });
+    for (const auto& [id, turn] :
+         {std::pair{ActionId::FirstPage, PageTurn::First},
+          std::pair{ActionId::PreviousPage, PageTurn::Previous},
+          std::pair{ActionId::NextPage, PageTurn::Next}, std::pair{ActionId::LastPage, PageTurn::Last}})
+        setHandler(id, [this, turn] {
+            if (PageView* view = activePageView())
+                view->turnPage(turn);
+        });
+    for (const auto& [id, fit] : {std::pair{ActionId::ActualSizeAction, PageFit::ActualSize},
+                                  std::pair{ActionId::FitWidthAction, PageFit::Width},
+                                  std::pair{ActionId::FitPageAction, PageFit::WholePage}})
+        setHandler(id, [this, fit] {
+            if (PageView* view = activePageView())
+                view->fitPage(fit);
+        });
     installSubsystemCommands(*this);
     updateActions();
 }
@@ -237,12 +252,6 @@ void TFrmMain::createToolbar()
         case ToolbarEntry::Separator:
             bar->addSeparator();
             continue;
-        case ToolbarEntry::BareButton:
-            button = new QToolButton(bar);
-            button->setIcon(tableIcon(entry.icon));
-            button->setObjectName(QStringLiteral("PageButton%1").arg(entry.icon));
-            bar->addWidget(button);
-            break;
         case ToolbarEntry::Action: {
             QAction* action = this->action(entry.action);
             bar->addAction(action);
@@ -268,6 +277,12 @@ TMDIChild* TFrmMain::activeEditor() const
     // application is not active.
     QMdiSubWindow* current = mdiArea_->currentSubWindow();
     return current ? qobject_cast<TMDIChild*>(current->widget()) : nullptr;
+}
+
+PageView* TFrmMain::activePageView() const
+{
+    QMdiSubWindow* current = mdiArea_->currentSubWindow();
+    return current ? dynamic_cast<PageView*>(current->widget()) : nullptr;
 }
 
 QList<TMDIChild*> TFrmMain::editorWindows() const

@@ -8,6 +8,7 @@
 #include "print/report_search.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -122,7 +123,7 @@ PrintPreviewWindow::PrintPreviewWindow(report::Report report, const QString& tit
     toolBar->addWidget(pageCountLabel_);
     nextAction_ = toolBar->addAction(QStringLiteral("下一页"), this, &PrintPreviewWindow::nextPage);
     nextAction_->setShortcut(QKeySequence::MoveToNextPage);
-    lastAction_ = toolBar->addAction(QStringLiteral("末页"), this, &PrintPreviewWindow::lastPage);
+    lastAction_ = toolBar->addAction(QStringLiteral("尾页"), this, &PrintPreviewWindow::lastPage);
     toolBar->addSeparator();
 
     toolBar->addAction(QStringLiteral("页面设置"), this, &PrintPreviewWindow::pageSetup);
@@ -234,10 +235,13 @@ void PrintPreviewWindow::updatePageControls()
 
 bool PrintPreviewWindow::findText(const QString& text)
 {
-    if (!report::IsSearchable(text))
-        return false;
-    const std::optional<report::ReportPlace> hit = report::FindInReport(report_, text, found_);
+    const std::optional<report::ReportPlace> hit =
+        report::IsSearchable(text) ? report::FindInReport(report_, text, found_) : std::nullopt;
     if (!hit) {
+        // A failed find leaves no mark of an earlier one, and the next one
+        // starts from the beginning.
+        view_->setMark({});
+        found_.reset();
         statusLabel_->setText(QStringLiteral("找不到“%1”").arg(text));
         return false;
     }
@@ -268,7 +272,7 @@ QPrinter& PrintPreviewWindow::printer()
         if (!report_.pages.empty())
             printer_->setPageSize(QPageSize(report_.pages.front().size, QPageSize::Millimeter));
         printer_->setCollateCopies(false);
-        printer_->setDocName(title_);
+        printer_->setDocName(QFileInfo(proposedPdfPath()).completeBaseName());
     }
     return *printer_;
 }
@@ -285,6 +289,11 @@ void PrintPreviewWindow::printReport()
     dialog.setMinMax(1, pageCount());
     dialog.setOption(QAbstractPrintDialog::PrintPageRange);
     dialog.setOption(QAbstractPrintDialog::PrintCurrentPage);
+    // Qt's own dialog would propose the home folder joined with the
+    // caption for "print to file"; it proposes the form's folder and name.
+    if (auto* fileName = dialog.findChild<QLineEdit*>(QStringLiteral("filename"));
+        fileName && printer().outputFileName().isEmpty())
+        fileName->setText(QFileInfo(proposedPdfPath()).absoluteFilePath());
     if (dialog.exec() != QDialog::Accepted)
         return;
     int from = 0;
@@ -298,9 +307,42 @@ void PrintPreviewWindow::printReport()
     runGuarded(this, [&] { report::RenderReport(report_, printer(), from, to); });
 }
 
+QString PrintPreviewWindow::proposedPdfPath() const
+{
+    const QFileInfo form(title_);
+    const QString name = form.completeBaseName() + QStringLiteral(".pdf");
+    return form.isAbsolute() ? form.dir().filePath(name) : name;
+}
+
+void PrintPreviewWindow::turnPage(PageTurn turn)
+{
+    switch (turn) {
+    case PageTurn::First:
+        return firstPage();
+    case PageTurn::Previous:
+        return previousPage();
+    case PageTurn::Next:
+        return nextPage();
+    case PageTurn::Last:
+        return lastPage();
+    }
+}
+
+void PrintPreviewWindow::fitPage(PageFit fit)
+{
+    switch (fit) {
+    case PageFit::ActualSize:
+        return setZoom(1);
+    case PageFit::Width:
+        return setZoom(kFitWidth);
+    case PageFit::WholePage:
+        return setZoom(kFitPage);
+    }
+}
+
 void PrintPreviewWindow::exportPdf()
 {
-    const QString preset = QFileInfo(title_).completeBaseName();
+    const QString preset = proposedPdfPath();
     // The caption of a saved form is its file: neither it, its photo nor the
     // template may be written over.
     std::vector<QString> inputs = formInputs(title_);
