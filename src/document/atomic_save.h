@@ -1,9 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
-
-class QIODevice;
 
 #include <chrono>
 #include <memory>

@@ -3,16 +3,19 @@
 #include "app/editor/editor_window.h"
 #include "app/main/about_box.h"
 #include "app/main/main_window.h"
+#include "app/prompts/program_settings.h"
 #include "document/error.h"
 #include "document/gbk.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QDate>
+#include <QDragEnterEvent>
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -23,6 +26,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QToolTip>
+#include <QUrl>
 
 #include <memory>
 
@@ -722,6 +726,47 @@ private slots:
         QCOMPARE(window->editorWindows().size(), 3);
         QCOMPARE(window->mdiArea()->currentSubWindow()->geometry(), window->mdiArea()->viewport()->rect());
         checkEachFillsTheClientArea(*window);
+    }
+
+    // A form's dialogs start in its folder, "另存为" offering its own name;
+    // a saved form joins the recent files.
+    void dialogsStartBesideTheForm()
+    {
+        QTemporaryDir dir;
+        const QString form = dir.filePath(QStringLiteral("表.lrm"));
+        QVERIFY(QFile::copy(kExampleForm, form));
+        TMDIChild* editor = window->OpenLrm(form);
+        window->action(ActionId::FileSaveAs1)->trigger();
+        window->action(ActionId::ExportToWord)->trigger();
+        editor->Image1DblClick();
+        QCOMPARE(prompts->dialogs, (QStringList{"SaveLRMDialog", "SaveWordDialog", "OpenPictureDialog"}));
+        QCOMPARE(prompts->presets[0], form);
+        QVERIFY2(prompts->presets[1].startsWith(dir.path() + u'/') &&
+                     prompts->presets[1].endsWith(QStringLiteral("张明远")),
+                 qPrintable(prompts->presets[1]));
+        QCOMPARE(prompts->presets[2], dir.path());
+
+        const QString copy = dir.filePath(QStringLiteral("副本.lrm"));
+        prompts->paths = {copy};
+        window->action(ActionId::FileSaveAs1)->trigger();
+        QCOMPARE(settings::recentFiles().value(0), copy);
+    }
+
+    // An LRM file dropped on the main window, over an edit box too, opens.
+    void droppedFormOpens()
+    {
+        TMDIChild* editor = window->NewDocument();
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(kExampleForm)});
+        QWidget* box = editor->control("MemXingMing");
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(box, &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(box, &drop);
+        QCOMPARE(window->editorWindows().size(), 2);
+        QCOMPARE(window->activeEditor()->caption(), kExampleForm);
+        QVERIFY(editor->text("MemXingMing").empty());
     }
 
 private:

@@ -52,11 +52,12 @@ void ExportToWordExecute(TFrmMain& window)
     if (!editor)
         return;
     const QString form = editor->state.FileName;
-    const QString path = chooseOutputFile(
-        &window, dialogs::SaveWordDialog, ProposedWordFileName(*editor), [&](const QString& chosen) {
-            return refusedOutput(chosen, {".docx", ".doc"},
-                                 form.isEmpty() ? std::vector<QString>() : formInputs(form));
-        });
+    const QString path =
+        chooseOutputFile(&window, dialogs::SaveWordDialog, besideForm(form, ProposedWordFileName(*editor)),
+                         [&](const QString& chosen) {
+                             return refusedOutput(chosen, {".docx", ".doc"},
+                                                  form.isEmpty() ? std::vector<QString>() : formInputs(form));
+                         });
     if (path.isEmpty())
         return;
     PromptMessageSink sink(&window);

@@ -354,7 +354,8 @@ void TMDIChild::showStarted()
 
 QString TMDIChild::chooseSavePath()
 {
-    return chooseOutputFile(this, dialogs::SaveLRMDialog, QString(),
+    // "另存为" proposes the form's own file, in its folder.
+    return chooseOutputFile(this, dialogs::SaveLRMDialog, state.FileName,
                             [](const QString& path) { return refusedFormOutput(path, {}); });
 }
 
@@ -399,6 +400,7 @@ bool TMDIChild::finishSave(bool written, const LrmWriteReport& report)
     if (!written)
         return false;
     fileOnDisk_ = fileStatus(state.FileName);
+    settings::addRecentFile(state.FileName);
     setUnchanged();
     if (const QString notes = lrmSaveNotes(report); !notes.isEmpty())
         userPrompts().showMessage(this, notes);
@@ -495,7 +497,8 @@ void TMDIChild::fitPage(PageFit fit)
 
 void TMDIChild::Image1DblClick()
 {
-    const QString path = userPrompts().chooseFile(this, dialogs::OpenPictureDialog, QString());
+    const QString path =
+        userPrompts().chooseFile(this, dialogs::OpenPictureDialog, besideForm(state.FileName, {}));
     if (!path.isEmpty())
         loadPhotoFrom(path);
 }

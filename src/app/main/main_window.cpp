@@ -10,13 +10,16 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QDropEvent>
 #include <QIcon>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QRegularExpression>
 #include <QStatusBar>
 #include <QTimer>
@@ -113,6 +116,8 @@ TFrmMain::TFrmMain(const QString& startupFile, QWidget* parent)
         });
     installSubsystemCommands(*this);
     updateActions();
+    // An LRM file dropped anywhere on the window opens, over an edit box too.
+    qApp->installEventFilter(this);
 }
 
 TFrmMain::~TFrmMain() = default;
@@ -461,6 +466,36 @@ void TFrmMain::arrangeIcons()
         window->move(left, bottom - size.height());
         left += size.width();
     }
+}
+
+namespace {
+
+// The one LRM file a drag carries, or empty.
+QString droppedLrmFile(const QMimeData* data)
+{
+    if (!data || data->urls().size() != 1 || !data->urls().constFirst().isLocalFile())
+        return {};
+    const QString path = data->urls().constFirst().toLocalFile();
+    return QFileInfo(path).suffix().compare(QStringLiteral("lrm"), Qt::CaseInsensitive) == 0 ? path
+                                                                                             : QString();
+}
+
+} // namespace
+
+bool TFrmMain::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop)
+        return QMainWindow::eventFilter(watched, event);
+    auto* widget = qobject_cast<QWidget*>(watched);
+    auto* drop = static_cast<QDropEvent*>(event);
+    const QString path = droppedLrmFile(drop->mimeData());
+    if (!widget || widget->window() != this || path.isEmpty())
+        return QMainWindow::eventFilter(watched, event);
+    drop->acceptProposedAction();
+    if (type == QEvent::Drop)
+        runGuarded(this, [&] { OpenLrm(path); });
+    return true;
 }
 
 void TFrmMain::showEvent(QShowEvent* event)
