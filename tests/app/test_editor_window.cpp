@@ -2,6 +2,8 @@
 
 #include "app/editor/editor_window.h"
 #include "app/main/main_window.h"
+#include "app/preview/print_preview_window.h"
+#include "document/field_limits.h"
 #include "document/field_table.h"
 #include "document/gbk.h"
 #include "document/lrm_file.h"
@@ -475,6 +477,21 @@ private slots:
         QVERIFY2(prompts->errors[1].contains(QStringLiteral("输入文件")), qPrintable(prompts->errors[1]));
         QCOMPARE(readFile(path), form);
         QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("表.Pic"))));
+    }
+
+    void aFieldBeyondItsLimitIsNeitherSavedNorPrintedNorExported()
+    {
+        QTemporaryDir dir;
+        editor->setText("MemJianLi", GbkString(kMaxResumeCharacters + 1, 'x'));
+        prompts->paths = {dir.filePath(QStringLiteral("长.lrm")), dir.filePath(QStringLiteral("长.docx"))};
+        window->action(ActionId::FileSave1)->trigger();
+        window->action(ActionId::PrintAction)->trigger();
+        window->action(ActionId::ExportToWord)->trigger();
+        QCOMPARE(prompts->errors.size(), 3);
+        for (const QString& error : prompts->errors)
+            QVERIFY2(error.contains(QStringLiteral("MemJianLi")), qPrintable(error));
+        QVERIFY(QDir(dir.path()).isEmpty());
+        QCOMPARE(window->findChildren<PrintPreviewWindow*>().size(), 0);
     }
 
     void changeMarkerInTheCaption()

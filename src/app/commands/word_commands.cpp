@@ -4,6 +4,7 @@
 #include "app/editor/editor_window.h"
 #include "app/main/main_window.h"
 #include "app/prompts/file_dialogs.h"
+#include "document/field_limits.h"
 #include "document/gbk.h"
 #include "document/output_check.h"
 #include "word/word_exchange.h"
@@ -51,6 +52,7 @@ void ExportToWordExecute(TFrmMain& window)
     TMDIChild* editor = window.activeEditor();
     if (!editor)
         return;
+    checkFieldLimits(*editor);
     const QString form = editor->state.FileName;
     const QString path =
         chooseOutputFile(&window, dialogs::SaveWordDialog, besideForm(form, ProposedWordFileName(*editor)),
