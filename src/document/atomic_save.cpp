@@ -164,9 +164,13 @@ bool flushDeferred(const QByteArray& folder)
 }
 
 // One flush of the file system below the folder: every file written there.
+// A folder removed since (a conversion's scratch folder) holds nothing to
+// flush.
 void flushFileSystem(const QByteArray& folder)
 {
     const FileDescriptor file(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!file.valid() && errno == ENOENT)
+        return;
 #ifdef __linux__
     if (!file.valid() || ::syncfs(file.get()) != 0)
         failWithErrno(QStringLiteral("无法写入文件夹"), folder, errno);

@@ -33,11 +33,6 @@ FileStatus fileStatus(const QString& path)
     return status;
 }
 
-bool isSameFile(const QString& first, const QString& second)
-{
-    return fileStatus(first).sameFileAs(fileStatus(second));
-}
-
 QString resolveSymbolicLinks(const QString& path)
 {
     constexpr int kMostLinks = 40; // as the kernel's own limit (ELOOP)

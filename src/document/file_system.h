@@ -37,10 +37,6 @@ struct FileStatus {
 
 FileStatus fileStatus(const QString& path);
 
-/// True when both paths name one existing file, through links and other
-/// spellings of the same folder alike.
-bool isSameFile(const QString& first, const QString& second);
-
 /// The file a path finally names when it is a symbolic link (through every
 /// link of the chain, relative targets taken from the link's folder); the
 /// path itself otherwise. A save through a link replaces the file it names
