@@ -42,7 +42,10 @@ struct PrintedForm {
 
 /// Reads the form with its photo and fills the print template with it, the
 /// resume laid out at the resume box's designed size. Needs a
-/// QGuiApplication (fonts). Throws velmora::Error.
+/// QGuiApplication (fonts); before it runs on several threads, call
+/// installSongFontSubstitution() once on the main thread, as Qt's font
+/// substitutions may not be changed while other threads read them. Throws
+/// velmora::Error.
 PrintedForm PrepareFormPrint(const QString& path, const QString& templatePath);
 
 } // namespace velmora

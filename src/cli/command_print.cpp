@@ -9,6 +9,7 @@
 #include "document/error.h"
 #include "document/memory_form.h"
 #include "document/output_check.h"
+#include "document/song_font.h"
 #include "print/print_report.h"
 #include "print/report_renderer.h"
 
@@ -96,6 +97,7 @@ int printMany(const QStringList& forms, PageSink& sink, const QString& templateP
     int failed = 0;
     int printed = 0;
     std::size_t pages = 0;
+    installSongFontSubstitution(); // once, before the threads that lay out text read it
     {
         ProgressBar progress("print", std::size_t(forms.size()));
         using Outcome = std::variant<PrintedForm, QString>;
