@@ -6,7 +6,6 @@
 #include "app/folder/folder_forms_model.h"
 #include "app/folder/folder_window.h"
 #include "app/main/main_window.h"
-#include "document/song_font.h"
 
 #include <QApplication>
 #include <QDir>
@@ -61,13 +60,3 @@ void BM_ListFolder(benchmark::State& state)
 BENCHMARK(BM_ListFolder)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    velmora::installSongFontSubstitution();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-}

@@ -5,7 +5,6 @@
 
 #include "app/editor/editor_window.h"
 #include "app/main/main_window.h"
-#include "document/song_font.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -70,13 +69,3 @@ void BM_TenFormsOpen(benchmark::State& state)
 BENCHMARK(BM_TenFormsOpen)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    velmora::installSongFontSubstitution();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-}

@@ -7,7 +7,9 @@
 #include "word/word_exchange.h"
 
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <benchmark/benchmark.h>
 
@@ -100,5 +102,52 @@ void BM_PeerLibreOfficeConversion(benchmark::State& state)
     state.counters["peer_ratio"] = peerSeconds / static_cast<double>(state.iterations()) / oursSeconds;
 }
 BENCHMARK(BM_PeerLibreOfficeConversion)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// An import that goes through LibreOffice (the example saved as a binary
+// .doc) against LibreOffice's own conversion of the same file, run as one
+// runs it by hand: soffice --convert-to with a profile of its own. Both
+// start LibreOffice afresh each round; "ratio" is ours over LibreOffice's.
+void BM_ImportThroughLibreOffice(benchmark::State& state)
+{
+    const QString soffice = FindLibreOffice();
+    if (soffice.isEmpty()) {
+        state.SkipWithError("LibreOffice is not installed");
+        return;
+    }
+    QTemporaryDir dir;
+    const QString doc = dir.filePath(QStringLiteral("example.doc"));
+    SilentSink sink;
+    if (!ExportWordFile(exampleForm(), doc, sink).succeeded) {
+        state.SkipWithError("the example cannot be saved as .doc");
+        return;
+    }
+
+    double oursSeconds = 0, peerSeconds = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        MemoryForm form;
+        if (!ImportWordFile(form, doc, sink).succeeded)
+            state.SkipWithError("import failed");
+        oursSeconds += timer.nsecsElapsed() / 1e9;
+
+        QTemporaryDir peerDir;
+        timer.restart();
+        QProcess peer;
+        peer.start(soffice, {QStringLiteral("--headless"), QStringLiteral("--norestore"),
+                             QStringLiteral("-env:UserInstallation=") +
+                                 QUrl::fromLocalFile(peerDir.filePath(QStringLiteral("profile")))
+                                     .toString(QUrl::FullyEncoded),
+                             QStringLiteral("--convert-to"), QStringLiteral("docx:MS Word 2007 XML"),
+                             QStringLiteral("--outdir"), peerDir.path(), doc});
+        peer.waitForFinished(120000);
+        peerSeconds += timer.nsecsElapsed() / 1e9;
+    }
+    const double rounds = static_cast<double>(state.iterations());
+    state.counters["ours_ms"] = oursSeconds / rounds * 1e3;
+    state.counters["libreoffice_ms"] = peerSeconds / rounds * 1e3;
+    state.counters["ratio"] = oursSeconds / peerSeconds;
+}
+BENCHMARK(BM_ImportThroughLibreOffice)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace

@@ -26,3 +26,22 @@ endif()
 if(VELMORA_BUILD_BENCHMARKS)
   find_package(benchmark REQUIRED)
 endif()
+
+# The python3 that can import `module` (a reader that is not ours, used by
+# tests and benchmarks only) in `variable`, or an empty text when none can.
+function(_velmora_python_imports result candidate)
+  execute_process(COMMAND ${candidate} -c "import ${_velmora_python_module}" RESULT_VARIABLE status
+                  OUTPUT_QUIET ERROR_QUIET)
+  if(NOT status EQUAL 0)
+    set(${result} FALSE PARENT_SCOPE)
+  endif()
+endfunction()
+function(velmora_find_python variable module)
+  set(_velmora_python_module ${module})
+  find_program(VELMORA_PYTHON_WITH_${module} NAMES python3 VALIDATOR _velmora_python_imports)
+  if(VELMORA_PYTHON_WITH_${module})
+    set(${variable} ${VELMORA_PYTHON_WITH_${module}} PARENT_SCOPE)
+  else()
+    set(${variable} "" PARENT_SCOPE)
+  endif()
+endfunction()

@@ -11,7 +11,7 @@ packages=(
   fonts-noto-cjk fonts-arphic-uming
   poppler-utils xvfb xauth python3-docx python3-lxml libreoffice-writer-nogui strace
   qt6-image-formats-plugins libxlsxwriter-dev qt6-translations-l10n
-  cups printer-driver-cups-pdf python3-openpyxl
+  cups printer-driver-cups-pdf python3-openpyxl libreoffice-calc-nogui
   openbox
 )
 

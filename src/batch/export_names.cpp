@@ -1,5 +1,8 @@
 #include "batch/export_names.h"
 
+#include "document/text_helpers.h"
+#include "word/word_exchange.h"
+
 #include <QSet>
 
 namespace velmora {
@@ -13,12 +16,9 @@ bool forbiddenInFileName(QChar c)
 
 } // namespace
 
-QString ProposedExportName(const QString& todayText, const QString& name, const QString& fallback,
-                           const QString& extension)
+QString ExportDocumentName(const Form& form, const QString& fallback, const QString& extension)
 {
-    QString stem = todayText + name.trimmed();
-    if (name.trimmed().isEmpty())
-        stem = fallback;
+    QString stem = Trim(form.text("MemXingMing")).empty() ? fallback : ProposedWordFileName(form);
     for (QChar& c : stem) {
         if (forbiddenInFileName(c))
             c = u'_';

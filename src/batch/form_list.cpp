@@ -3,11 +3,10 @@
 #include "document/atomic_save.h"
 #include "document/capped_file.h"
 #include "document/error.h"
+#include "document/file_system.h"
 
 #include <QCollator>
 #include <QDir>
-#include <QDirIterator>
-#include <QFileInfo>
 #include <QHash>
 
 #include <algorithm>
@@ -29,7 +28,7 @@ QString orderFilePath(const QString& folder)
 QStringList ReadAgendaOrder(const QString& folder)
 {
     const QString path = orderFilePath(folder);
-    if (!QFileInfo::exists(path))
+    if (!fileStatus(path).exists())
         return {};
     const CappedRead read = ReadFileCapped(path, kMaxAgendaOrderBytes);
     if (!read.ok())
@@ -79,23 +78,16 @@ QStringList ApplyAgendaOrder(const QStringList& names, const QStringList& order)
 
 QStringList ListFolderForms(const QString& folder, bool recursive)
 {
-    const QDir dir(folder);
-    if (!dir.exists() || !dir.isReadable())
-        throw Error(QStringLiteral("无法读取文件夹 %1").arg(QDir::toNativeSeparators(folder)).toStdString());
-    QStringList names;
-    QDirIterator it(folder, {QStringLiteral("*.lrm")}, QDir::Files | QDir::Readable | QDir::Hidden,
-                    recursive ? QDirIterator::Subdirectories | QDirIterator::FollowSymlinks
-                              : QDirIterator::NoIteratorFlags);
-    while (it.hasNext())
-        names.append(dir.relativeFilePath(it.next()));
-    return ApplyAgendaOrder(names, ReadAgendaOrder(folder));
+    // Listed by the bytes of the names: forms copied from Windows often
+    // carry GBK names.
+    return ApplyAgendaOrder(listFolderFiles(folder, u".lrm", recursive), ReadAgendaOrder(folder));
 }
 
 QStringList ExpandFormArguments(const QStringList& arguments, bool recursive)
 {
     QStringList forms;
     for (const QString& argument : arguments) {
-        if (!QFileInfo(argument).isDir()) {
+        if (fileStatus(argument).kind != FileStatus::Kind::Folder) {
             forms.append(argument);
             continue;
         }

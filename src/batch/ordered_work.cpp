@@ -27,18 +27,27 @@ std::size_t RunInOrder(std::size_t count, const std::function<void(std::size_t)>
 {
     const std::size_t window = OrderedWorkWindow(options);
     std::mutex mutex;
-    std::condition_variable changed;
+    std::condition_variable roomToStart; // workers wait for room in the window
+    std::condition_variable nextIsDone;  // the caller waits for the result it delivers next
     std::vector<char> done(count, 0);
     std::size_t nextToStart = 0;
     std::size_t delivered = 0;
     bool stopped = false;
     std::exception_ptr failure;
 
+    const auto stop = [&](std::exception_ptr error) {
+        if (error && !failure)
+            failure = error;
+        stopped = true;
+        roomToStart.notify_all();
+        nextIsDone.notify_one();
+    };
+
     auto worker = [&] {
         std::unique_lock lock(mutex);
         for (;;) {
-            changed.wait(lock,
-                         [&] { return stopped || nextToStart >= count || nextToStart < delivered + window; });
+            roomToStart.wait(
+                lock, [&] { return stopped || nextToStart >= count || nextToStart < delivered + window; });
             if (stopped || nextToStart >= count)
                 return;
             const std::size_t i = nextToStart++;
@@ -47,15 +56,13 @@ std::size_t RunInOrder(std::size_t count, const std::function<void(std::size_t)>
                 work(i);
             } catch (...) {
                 lock.lock();
-                if (!failure)
-                    failure = std::current_exception();
-                stopped = true;
-                changed.notify_all();
+                stop(std::current_exception());
                 return;
             }
             lock.lock();
             done[i] = 1;
-            changed.notify_all();
+            if (i == delivered)
+                nextIsDone.notify_one();
         }
     };
 
@@ -67,32 +74,31 @@ std::size_t RunInOrder(std::size_t count, const std::function<void(std::size_t)>
             pool.emplace_back(worker);
 
         std::unique_lock lock(mutex);
-        while (delivered < count) {
-            changed.wait(lock, [&] { return stopped || done[delivered]; });
+        while (!stopped && delivered < count) {
+            nextIsDone.wait(lock, [&] { return stopped || done[delivered]; });
             if (stopped)
                 break;
             lock.unlock();
             bool goOn = false;
+            std::exception_ptr error;
             try {
                 goOn = deliver(delivered);
             } catch (...) {
-                lock.lock();
-                failure = std::current_exception();
-                stopped = true;
-                break;
+                error = std::current_exception();
             }
             lock.lock();
+            if (error) {
+                stop(error);
+                break;
+            }
             ++delivered;
             if (!goOn)
-                stopped = true;
-            changed.notify_all();
-            if (stopped)
-                break;
+                stop(nullptr);
+            else
+                roomToStart.notify_one();
         }
-        stopped = true;
-        changed.notify_all();
-        lock.unlock();
-    } // the pool joins here
+        stop(nullptr);
+    } // the pool joins here, the lock released before
     if (failure)
         std::rethrow_exception(failure);
     return delivered;

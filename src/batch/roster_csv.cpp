@@ -1,8 +1,6 @@
 #include "batch/roster_csv.h"
 
-#include "document/error.h"
-
-#include <QSaveFile>
+#include "document/atomic_save.h"
 
 namespace velmora {
 
@@ -23,9 +21,7 @@ class CsvRosterWriter final : public RosterWriter {
 public:
     explicit CsvRosterWriter(const QString& path) : file_(path)
     {
-        if (!file_.open(QIODevice::WriteOnly))
-            fail();
-        file_.write("\xEF\xBB\xBF");
+        file_.device().write("\xEF\xBB\xBF");
         QStringList title(RosterColumnCount());
         title[0] = kRosterTitle;
         writeLine(title);
@@ -46,11 +42,7 @@ public:
 
     void addRow(const FormRecord& record) override { writeLine(RosterCells(record, ++rows_)); }
 
-    void finish() override
-    {
-        if (!file_.commit())
-            fail();
-    }
+    void finish() override { file_.commit(); }
 
 private:
     void writeLine(const QStringList& cells)
@@ -58,16 +50,10 @@ private:
         QByteArray line;
         for (qsizetype i = 0; i < cells.size(); ++i)
             line += (i ? "," : "") + csvField(cells[i]);
-        file_.write(line + "\r\n");
+        file_.device().write(line + "\r\n");
     }
 
-    [[noreturn]] void fail()
-    {
-        throw Error(
-            QStringLiteral("无法写入 %1：%2").arg(file_.fileName(), file_.errorString()).toStdString());
-    }
-
-    QSaveFile file_;
+    AtomicFileWriter file_; // write errors are told by commit()
     int rows_ = 0;
 };
 

@@ -1,9 +1,9 @@
 #include "batch/roster_xlsx.h"
 
+#include "document/atomic_save.h"
 #include "document/error.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QTemporaryFile>
 
 #include <xlsxwriter.h>
@@ -95,17 +95,15 @@ public:
         if (const lxw_error error = workbook_close(workbook); error != LXW_NO_ERROR)
             fail(QString::fromUtf8(lxw_strerror(error)));
 
-        QSaveFile out(path_);
-        if (!out.open(QIODevice::WriteOnly))
-            fail(out.errorString());
+        AtomicFileWriter out(path_);
         scratch_.seek(0);
         while (!scratch_.atEnd()) {
             const QByteArray piece = scratch_.read(1 << 20);
-            if (piece.isEmpty() || out.write(piece) != piece.size())
-                fail(out.errorString());
+            if (piece.isEmpty())
+                fail(scratch_.errorString());
+            out.device().write(piece); // a failed write is told by commit()
         }
-        if (!out.commit())
-            fail(out.errorString());
+        out.commit();
     }
 
 private:

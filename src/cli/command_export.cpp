@@ -4,11 +4,10 @@
 #include "cli/stderr_message_sink.h"
 #include "cli/terminal.h"
 
-#include "batch/form_export.h"
+#include "batch/form_jobs.h"
 #include "batch/ordered_work.h"
+#include "document/atomic_save.h"
 #include "document/file_system.h"
-#include "document/lrm_file.h"
-#include "document/memory_form.h"
 #include "document/output_check.h"
 #include "document/text_helpers.h"
 #include "word/word_exchange.h"
@@ -18,7 +17,6 @@
 #include <QFileInfo>
 
 #include <algorithm>
-#include <exception>
 #include <optional>
 
 namespace velmora::cli {
@@ -33,8 +31,7 @@ int exportOne(const std::string& input, const std::string& output, const std::st
         return *refused;
 
     MemoryForm form;
-    LoadLrmFile(form, path);
-    OpenAsInProgram(form, path, QString::fromStdString(today));
+    LoadFormForExport(form, path, today);
     StderrMessageSink sink("export");
     const WordExchangeResult result = ExportWordFile(form, document, sink);
     if (!result.succeeded) {
@@ -53,21 +50,23 @@ int exportMany(const std::vector<std::string>& positional, const std::string& ou
         return kExitBadInput;
     }
     const QStringList forms = formArguments(positional, recursive);
-    const std::vector<std::optional<QString>> names = ExportDocumentNames(
-        forms, QString::fromStdString(today), legacy ? QStringLiteral(".doc") : QStringLiteral(".docx"));
+    const std::vector<std::optional<QString>> names =
+        ExportDocumentNames(forms, today, legacy ? QStringLiteral(".doc") : QStringLiteral(".docx"));
 
     struct Outcome {
         QString document;
         QString failure;
     };
     int failed = 0;
+    // The documents are new files made from the forms: one flush of the
+    // folder at the end rather than two for every document.
+    DeferredFlush flush;
     ProgressBar progress("export", std::size_t(forms.size()));
     ForEachInOrder<Outcome>(
         std::size_t(forms.size()),
         [&](std::size_t i) -> Outcome {
             const QString document = target.filePath(names[i].value_or(QString()));
-            if (const std::optional<QString> failure =
-                    ExportFormDocument(forms[qsizetype(i)], document, QString::fromStdString(today)))
+            if (auto failure = ExportFormDocument(forms[qsizetype(i)], document, today))
                 return {{}, *failure};
             return {document, {}};
         },
@@ -81,6 +80,7 @@ int exportMany(const std::vector<std::string>& positional, const std::string& ou
             progress.advance();
             return true;
         });
+    flush.flush();
     return failed ? kExitFault : kExitOk;
 }
 

@@ -3,20 +3,19 @@
 #include "cli/progress_bar.h"
 #include "cli/terminal.h"
 
-#include "batch/form_print.h"
+#include "batch/form_jobs.h"
 #include "batch/ordered_work.h"
+#include "document/atomic_save.h"
 #include "document/error.h"
-#include "document/lrm_file.h"
 #include "document/memory_form.h"
 #include "document/output_check.h"
+#include "document/song_font.h"
 #include "print/print_report.h"
 #include "print/report_renderer.h"
-#include "print/resume_lines.h"
 
 #include <QFileInfo>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <exception>
@@ -48,29 +47,17 @@ public:
 
 class PdfSink final : public PageSink {
 public:
-    explicit PdfSink(const QString& path) : file_(path)
-    {
-        if (!file_.open(QIODevice::WriteOnly))
-            fail();
-        stream_ = std::make_unique<report::ReportPdfStream>(file_);
-    }
-    void append(const report::Report& report) override { stream_->append(report); }
+    explicit PdfSink(const QString& path) : file_(path), stream_(file_.device()) {}
+    void append(const report::Report& report) override { stream_.append(report); }
     void finish() override
     {
-        stream_->finish();
-        if (!file_.commit())
-            fail();
+        stream_.finish();
+        file_.commit();
     }
 
 private:
-    [[noreturn]] void fail()
-    {
-        throw WriteError(
-            QStringLiteral("无法写入 %1：%2").arg(file_.fileName(), file_.errorString()).toStdString());
-    }
-
-    QSaveFile file_;
-    std::unique_ptr<report::ReportPdfStream> stream_;
+    AtomicFileWriter file_;
+    report::ReportPdfStream stream_;
 };
 
 struct PrinterOptions {
@@ -110,6 +97,7 @@ int printMany(const QStringList& forms, PageSink& sink, const QString& templateP
     int failed = 0;
     int printed = 0;
     std::size_t pages = 0;
+    installSongFontSubstitution(); // once, before the threads that lay out text read it
     {
         ProgressBar progress("print", std::size_t(forms.size()));
         using Outcome = std::variant<PrintedForm, QString>;
@@ -197,7 +185,7 @@ int runPrint(std::span<const std::string> args)
         sink = std::make_unique<PdfSink>(pathArgument(output));
     std::string summary;
     const int exitCode = printMany(forms, *sink, templatePath, summary);
-    printOut((toPrinter ? printer.queue.toStdString() : output) + ": " + summary + "\n");
+    printOut((toPrinter ? printer.queue.toStdString() : shownPath(output)) + ": " + summary + "\n");
     return exitCode;
 }
 

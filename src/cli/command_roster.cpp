@@ -6,6 +6,7 @@
 #include "batch/form_record.h"
 #include "batch/ordered_work.h"
 #include "batch/roster.h"
+#include "document/output_check.h"
 
 #include <algorithm>
 
@@ -23,6 +24,9 @@ int runRoster(std::span<const std::string> args)
     }
 
     const QStringList forms = formArguments(rest, recursive);
+    if (const auto refused = refuseOutput(refusedOutput(pathArgument(output), {".xlsx", ".csv"},
+                                                        std::vector<QString>(forms.begin(), forms.end()))))
+        return *refused;
     const auto writer = RosterWriter::create(pathArgument(output));
     int written = 0;
     int unreadable = 0;
@@ -44,7 +48,7 @@ int runRoster(std::span<const std::string> args)
             });
     }
     writer->finish();
-    printOut(output + ": " + std::to_string(written) + " forms\n");
+    printOut(shownPath(output) + ": " + std::to_string(written) + " forms\n");
     return unreadable ? kExitFault : kExitOk;
 }
 

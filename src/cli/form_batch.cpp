@@ -3,8 +3,7 @@
 #include "cli/terminal.h"
 
 #include "batch/form_list.h"
-
-#include <QFileInfo>
+#include "document/file_system.h"
 
 #include <algorithm>
 
@@ -20,8 +19,9 @@ QStringList formArguments(const std::vector<std::string>& positional, bool recur
 
 bool namesFolder(const std::vector<std::string>& positional)
 {
-    return std::ranges::any_of(
-        positional, [](const std::string& argument) { return QFileInfo(pathArgument(argument)).isDir(); });
+    return std::ranges::any_of(positional, [](const std::string& argument) {
+        return fileStatus(pathArgument(argument)).kind == FileStatus::Kind::Folder;
+    });
 }
 
 std::string unreadableLine(const QString& path, const QString& reason)

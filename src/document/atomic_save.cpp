@@ -5,9 +5,13 @@
 #include "document/file_system.h"
 
 #include <QCryptographicHash>
+#include <QFile>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <mutex>
+#include <set>
 #include <string_view>
 #include <thread>
 
@@ -76,8 +80,8 @@ public:
         const auto deadline = std::chrono::steady_clock::now() + kSaveLockWait;
         while (true) {
             FileDescriptor file(::open(path_.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666));
-            if (!file.valid())
-                failWithErrno(QStringLiteral("无法锁定文件"), path_, errno);
+            if (!file.valid()) // the folder is missing or cannot be written
+                failWithErrno(cannotWrite(), target, errno);
             if (::flock(file.get(), LOCK_EX | LOCK_NB) == 0) {
                 struct stat locked {
                 }, named{};
@@ -136,8 +140,51 @@ void writeAll(int fd, const QByteArray& bytes, const QByteArray& path)
     }
 }
 
+// The folders that saves wrote into while a DeferredFlush stands.
+struct Deferred {
+    std::atomic<int> active = 0;
+    std::mutex mutex;
+    std::set<QByteArray> folders;
+};
+
+Deferred& deferred()
+{
+    static Deferred state;
+    return state;
+}
+
+bool flushDeferred(const QByteArray& folder)
+{
+    Deferred& state = deferred();
+    if (state.active == 0)
+        return false;
+    const std::lock_guard lock(state.mutex);
+    state.folders.insert(folder);
+    return true;
+}
+
+// One flush of the file system below the folder: every file written there.
+// A folder removed since (a conversion's scratch folder) holds nothing to
+// flush.
+void flushFileSystem(const QByteArray& folder)
+{
+    const FileDescriptor file(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!file.valid() && errno == ENOENT)
+        return;
+#ifdef __linux__
+    if (!file.valid() || ::syncfs(file.get()) != 0)
+        failWithErrno(QStringLiteral("无法写入文件夹"), folder, errno);
+#else
+    ::sync();
+    if (!file.valid() || ::fsync(file.get()) != 0)
+        failWithErrno(QStringLiteral("无法写入文件夹"), folder, errno);
+#endif
+}
+
 void flushFolder(const QByteArray& folder)
 {
+    if (flushDeferred(folder))
+        return;
     const FileDescriptor file(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!file.valid() || ::fsync(file.get()) != 0)
         failWithErrno(QStringLiteral("无法写入文件夹"), folder, errno);
@@ -146,34 +193,37 @@ void flushFolder(const QByteArray& folder)
 // A temporary file beside its target, removed unless it was renamed.
 class TemporaryFile {
 public:
-    TemporaryFile(const QByteArray& target, const QByteArray& bytes)
+    explicit TemporaryFile(const QByteArray& target)
         : target_(target), path_(besidePath(target, ".tmpXXXXXX"))
     {
-        FileDescriptor file(::mkostemp(path_.data(), O_CLOEXEC));
-        if (!file.valid())
+        file_ = FileDescriptor(::mkostemp(path_.data(), O_CLOEXEC));
+        if (!file_.valid())
             failWithErrno(cannotWrite(), path_, errno);
-        try {
-            if (::fchmod(file.get(), modeFor(target_)) != 0)
-                failWithErrno(cannotWrite(), target_, errno);
-            writeAll(file.get(), bytes, target_);
-            if (::fsync(file.get()) != 0)
-                failWithErrno(cannotWrite(), target_, errno);
-            if (const int error = file.close())
-                failWithErrno(cannotWrite(), target_, error);
-        } catch (...) {
-            ::unlink(path_.constData());
-            throw;
-        }
+        created_ = true;
+        if (::fchmod(file_.get(), modeFor(target_)) != 0)
+            failWithErrno(cannotWrite(), target_, errno);
     }
     ~TemporaryFile()
     {
-        if (!renamed_)
+        if (created_ && !renamed_)
             ::unlink(path_.constData());
     }
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
 
     const QByteArray& target() const { return target_; }
+    int descriptor() const { return file_.get(); }
+
+    void write(const QByteArray& bytes) { writeAll(file_.get(), bytes, target_); }
+
+    /// Flushes the content to disk and closes the file.
+    void finish()
+    {
+        if (!flushDeferred(folderOf(target_)) && ::fsync(file_.get()) != 0)
+            failWithErrno(cannotWrite(), target_, errno);
+        if (const int error = file_.close())
+            failWithErrno(cannotWrite(), target_, error);
+    }
 
     /// Puts the file in its target's place; the system's error number, else 0.
     int rename()
@@ -187,12 +237,26 @@ public:
 private:
     QByteArray target_;
     QByteArray path_;
+    FileDescriptor file_;
+    bool created_ = false;
     bool renamed_ = false;
 };
 
 QByteArray resolvedTarget(const QString& path)
 {
     return nativePath(resolveSymbolicLinks(path));
+}
+
+// The file a save writes to: where a link points; a folder or a pipe of
+// that name is refused rather than replaced.
+QByteArray writableTarget(const QString& path)
+{
+    QByteArray target = resolvedTarget(path);
+    struct stat info {};
+    if (::stat(target.constData(), &info) == 0 && !S_ISREG(info.st_mode))
+        fail(cannotWrite(), target,
+             S_ISDIR(info.st_mode) ? systemErrorText(EISDIR) : QStringLiteral("not a regular file"));
+    return target;
 }
 
 } // namespace
@@ -203,13 +267,8 @@ void SaveFilesAtomically(const std::vector<FileContent>& files)
         return;
 
     std::vector<QByteArray> targets;
-    for (const FileContent& file : files) {
-        targets.push_back(resolvedTarget(file.path));
-        struct stat info {};
-        if (::stat(targets.back().constData(), &info) == 0 && !S_ISREG(info.st_mode))
-            fail(cannotWrite(), targets.back(),
-                 S_ISDIR(info.st_mode) ? systemErrorText(EISDIR) : QStringLiteral("not a regular file"));
-    }
+    for (const FileContent& file : files)
+        targets.push_back(writableTarget(file.path));
     std::vector<QByteArray> folders;
     for (const QByteArray& target : targets)
         if (std::ranges::find(folders, folderOf(target)) == folders.end())
@@ -219,8 +278,11 @@ void SaveFilesAtomically(const std::vector<FileContent>& files)
 
     // Every content is on disk before anything is replaced.
     std::vector<std::unique_ptr<TemporaryFile>> pending;
-    for (std::size_t i = 0; i < files.size(); ++i)
-        pending.push_back(std::make_unique<TemporaryFile>(targets[i], files[i].bytes));
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        pending.push_back(std::make_unique<TemporaryFile>(targets[i]));
+        pending.back()->write(files[i].bytes);
+        pending.back()->finish();
+    }
 
     const bool several = pending.size() > 1;
     const QByteArray marker = markerPath(targets.front());
@@ -242,6 +304,63 @@ void SaveFilesAtomically(const std::vector<FileContent>& files)
         flushFolder(folder);
     if (several)
         ::unlink(marker.constData());
+}
+
+struct AtomicFileWriter::Parts {
+    QByteArray target;
+    SaveLock lock{target};
+    TemporaryFile file{target};
+    QFile device;
+};
+
+AtomicFileWriter::AtomicFileWriter(const QString& path) : parts_(new Parts{writableTarget(path)})
+{
+    if (!parts_->device.open(parts_->file.descriptor(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
+        fail(cannotWrite(), parts_->target, parts_->device.errorString());
+}
+
+AtomicFileWriter::~AtomicFileWriter() = default;
+
+QIODevice& AtomicFileWriter::device()
+{
+    return parts_->device;
+}
+
+void AtomicFileWriter::commit()
+{
+    if (!parts_->device.flush() || parts_->device.error() != QFileDevice::NoError)
+        fail(cannotWrite(), parts_->target, parts_->device.errorString());
+    parts_->device.close();
+    parts_->file.finish();
+    if (const int error = parts_->file.rename())
+        failWithErrno(QStringLiteral("无法保存文件"), parts_->target, error);
+    flushFolder(folderOf(parts_->target));
+}
+
+DeferredFlush::DeferredFlush()
+{
+    ++deferred().active;
+}
+
+DeferredFlush::~DeferredFlush()
+{
+    try {
+        flush();
+    } catch (const WriteError&) {
+    }
+    --deferred().active;
+}
+
+void DeferredFlush::flush()
+{
+    Deferred& state = deferred();
+    std::set<QByteArray> folders;
+    {
+        const std::lock_guard lock(state.mutex);
+        folders.swap(state.folders);
+    }
+    for (const QByteArray& folder : folders)
+        flushFileSystem(folder);
 }
 
 bool SaveWasInterrupted(const QString& path)

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
 
 #include <chrono>
+#include <memory>
 #include <vector>
 
 namespace velmora {
@@ -35,6 +37,42 @@ inline constexpr std::chrono::seconds kSaveLockWait{5};
 /// and marker names are shortened where the target's name leaves no room
 /// for their suffix within the file system's name limit.
 void SaveFilesAtomically(const std::vector<FileContent>& files);
+
+/// One file written as a stream and saved as SaveFilesAtomically saves a
+/// file: into a temporary file beside its target, under the save lock,
+/// flushed and renamed over the target by commit(). Gone without commit(),
+/// it leaves the former file as it was. Throws velmora::WriteError.
+class AtomicFileWriter {
+public:
+    explicit AtomicFileWriter(const QString& path);
+    ~AtomicFileWriter();
+    AtomicFileWriter(const AtomicFileWriter&) = delete;
+    AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+    QIODevice& device();
+    void commit();
+
+private:
+    struct Parts;
+    std::unique_ptr<Parts> parts_;
+};
+
+/// Defers the flushes to disk of every save, on any thread, while one
+/// exists: a batch of many files (velmora-cli export of a folder) then costs
+/// one flush of each file system it wrote to instead of two per file, and is
+/// on disk when flush() returns. Until then a crash may leave files of the
+/// batch empty, so it is meant for files made afresh from others.
+class DeferredFlush {
+public:
+    DeferredFlush();
+    /// Flushes what flush() has not; errors are lost here, so call flush().
+    ~DeferredFlush();
+    DeferredFlush(const DeferredFlush&) = delete;
+    DeferredFlush& operator=(const DeferredFlush&) = delete;
+
+    /// Puts everything saved since on disk. Throws velmora::WriteError.
+    void flush();
+};
 
 /// True when the last save whose first file is `path` was cut off between
 /// its renames: its files may come from two different saves.

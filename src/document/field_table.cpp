@@ -102,12 +102,10 @@ std::optional<std::size_t> textFieldIndex(std::string_view control)
     return found->second;
 }
 
-namespace {
-
-// A field's name as the user reads it: its label, with the member's number
-// for the family columns.
-QString fieldDisplayName(std::string_view control)
+QString FieldDisplayName(std::string_view control)
 {
+    if (control == "Image1")
+        return QStringLiteral("照片");
     for (const FieldSpec& field : fieldTable()) {
         if (field.control != control)
             continue;
@@ -120,13 +118,11 @@ QString fieldDisplayName(std::string_view control)
     return QString::fromUtf8(control);
 }
 
-} // namespace
-
 QString FieldDisplayList(const std::vector<std::string_view>& controls)
 {
     QStringList names;
     for (std::string_view control : controls)
-        names << fieldDisplayName(control);
+        names << FieldDisplayName(control);
     return names.join(QStringLiteral("、"));
 }
 

@@ -41,8 +41,11 @@ std::optional<std::size_t> textFieldIndex(std::string_view control);
 
 inline constexpr int kFamilyMembers = 7;
 
-/// The fields' names as the user reads them, joined by "、": each label
-/// without its spaces, with the member's number for the family columns.
+/// A field's name as the user reads it: its label without its spaces, with
+/// the member's number for the family columns; "照片" for the photo.
+QString FieldDisplayName(std::string_view control);
+
+/// The fields' names as the user reads them, joined by "、".
 QString FieldDisplayList(const std::vector<std::string_view>& controls);
 
 } // namespace velmora

@@ -61,6 +61,25 @@ bool isValidUtf8(std::string_view bytes)
     return true;
 }
 
+// Decodes valid UTF-8 and turns each other byte into what `invalidByte`
+// makes of it.
+template <class InvalidByte> QString decodeUtf8(std::string_view bytes, InvalidByte invalidByte)
+{
+    QString text;
+    text.reserve(static_cast<qsizetype>(bytes.size()));
+    for (std::size_t pos = 0; pos < bytes.size();) {
+        const std::size_t length = utf8SequenceLength(bytes, pos);
+        if (length == 0) {
+            text += invalidByte(static_cast<unsigned char>(bytes[pos]));
+            ++pos;
+        } else {
+            text += QString::fromUtf8(bytes.data() + pos, static_cast<qsizetype>(length));
+            pos += length;
+        }
+    }
+    return text;
+}
+
 // One name of a path as shown: GBK when it decodes whole, else its valid
 // UTF-8 with the other bytes escaped.
 QString displayName(std::string_view bytes)
@@ -70,37 +89,15 @@ QString displayName(std::string_view bytes)
     const QString gbkName = gbk::toUnicode(bytes);
     if (!gbkName.contains(QChar::ReplacementCharacter))
         return gbkName;
-    QString shown;
-    for (std::size_t pos = 0; pos < bytes.size();) {
-        const std::size_t length = utf8SequenceLength(bytes, pos);
-        if (length == 0) {
-            shown += QStringLiteral("\\x%1").arg(static_cast<unsigned char>(bytes[pos]), 2, 16, QChar(u'0'));
-            ++pos;
-        } else {
-            shown += QString::fromUtf8(bytes.data() + pos, static_cast<qsizetype>(length));
-            pos += length;
-        }
-    }
-    return shown;
+    return decodeUtf8(
+        bytes, [](unsigned char byte) { return QStringLiteral("\\x%1").arg(byte, 2, 16, QChar(u'0')); });
 }
 
 } // namespace
 
 QString pathFromNative(std::string_view bytes)
 {
-    QString path;
-    path.reserve(static_cast<qsizetype>(bytes.size()));
-    for (std::size_t pos = 0; pos < bytes.size();) {
-        const std::size_t length = utf8SequenceLength(bytes, pos);
-        if (length == 0) {
-            path += QChar(static_cast<char16_t>(kEscapeBase + static_cast<unsigned char>(bytes[pos])));
-            ++pos;
-        } else {
-            path += QString::fromUtf8(bytes.data() + pos, static_cast<qsizetype>(length));
-            pos += length;
-        }
-    }
-    return path;
+    return decodeUtf8(bytes, [](unsigned char byte) { return QString(QChar(char16_t(kEscapeBase + byte))); });
 }
 
 QByteArray nativePath(const QString& path)

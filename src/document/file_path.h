@@ -8,7 +8,9 @@
 // usual, and each byte that is not part of valid UTF-8 is held as the lone
 // surrogate U+DC80 + its value ("surrogate escape"), which no decoded name
 // can contain. Every file access of the core turns such a path back into its
-// bytes (nativePath) and goes through file_system.h, never through QFile.
+// bytes (nativePath) and goes through file_system.h, capped_file.h and
+// atomic_save.h, never through QFile. Where paths are Unicode (Windows) a
+// QString already holds every name, and those layers use Qt's file classes.
 
 #include <QByteArray>
 #include <QString>

@@ -1,11 +1,16 @@
 #include "document/file_system.h"
 
+#include "document/error.h"
 #include "document/file_path.h"
 
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <set>
 #include <string>
+#include <utility>
+
+#include <dirent.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -26,11 +31,6 @@ FileStatus fileStatus(const QString& path)
     status.size = info.st_size;
     status.modifiedNanoseconds = std::int64_t(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
     return status;
-}
-
-bool isSameFile(const QString& first, const QString& second)
-{
-    return fileStatus(first).sameFileAs(fileStatus(second));
 }
 
 QString resolveSymbolicLinks(const QString& path)
@@ -55,6 +55,51 @@ QString resolveSymbolicLinks(const QString& path)
         }
     }
     return pathFromNative(std::string_view(current.constData(), std::size_t(current.size())));
+}
+
+namespace {
+
+struct FolderWalk {
+    QStringView suffix;
+    bool recursive;
+    std::set<std::pair<dev_t, ino_t>> seen; // folders already listed
+    QStringList files;
+
+    void list(const QByteArray& folder, const QString& relative)
+    {
+        DIR* entries = ::opendir(folder.isEmpty() ? "." : folder.constData());
+        if (!entries)
+            return;
+        while (const dirent* entry = ::readdir(entries)) {
+            const std::string_view name(entry->d_name);
+            if (name == "." || name == "..")
+                continue;
+            const QByteArray path = folder + '/' + QByteArray(name.data(), qsizetype(name.size()));
+            const QString shown = relative + pathFromNative(name);
+            struct stat info {};
+            if (::stat(path.constData(), &info) != 0)
+                continue;
+            if (S_ISREG(info.st_mode) && shown.endsWith(suffix, Qt::CaseInsensitive))
+                files.append(shown);
+            else if (S_ISDIR(info.st_mode) && recursive && seen.insert({info.st_dev, info.st_ino}).second)
+                list(path, shown + u'/');
+        }
+        ::closedir(entries);
+    }
+};
+
+} // namespace
+
+QStringList listFolderFiles(const QString& folder, QStringView suffix, bool recursive)
+{
+    const QByteArray native = nativePath(folder);
+    struct stat info {};
+    if (::stat(native.constData(), &info) != 0 || !S_ISDIR(info.st_mode) ||
+        ::access(native.constData(), R_OK) != 0)
+        throw Error(QStringLiteral("无法读取文件夹 %1").arg(displayPath(folder)).toStdString());
+    FolderWalk walk{suffix, recursive, {{info.st_dev, info.st_ino}}, {}};
+    walk.list(native, QString());
+    return walk.files;
 }
 
 int FileDescriptor::close()

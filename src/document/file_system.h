@@ -4,6 +4,7 @@
 // its bytes (file_path.h) and reports the system's own reason for a failure.
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <utility>
@@ -36,15 +37,18 @@ struct FileStatus {
 
 FileStatus fileStatus(const QString& path);
 
-/// True when both paths name one existing file, through links and other
-/// spellings of the same folder alike.
-bool isSameFile(const QString& first, const QString& second);
-
 /// The file a path finally names when it is a symbolic link (through every
 /// link of the chain, relative targets taken from the link's folder); the
 /// path itself otherwise. A save through a link replaces the file it names
 /// and keeps the link.
 QString resolveSymbolicLinks(const QString& path);
+
+/// The regular files (links followed) of a folder whose names end in
+/// `suffix` in any letter case, as paths relative to the folder, in no
+/// particular order; with `recursive` those of its subfolders as well, each
+/// folder once however links lead to it. Names keep their bytes. Throws
+/// velmora::Error when the folder itself cannot be read.
+QStringList listFolderFiles(const QString& folder, QStringView suffix, bool recursive);
 
 /// The system's text for an error number, as strerror gives it.
 QString systemErrorText(int errorNumber);

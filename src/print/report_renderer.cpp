@@ -4,7 +4,6 @@
 #include "document/error.h"
 #include "document/song_font.h"
 
-#include <QBuffer>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
@@ -145,14 +144,9 @@ void WriteReportPdf(const Report& report, QIODevice& out, const QString& title)
 
 void SaveReportPdf(const Report& report, const QString& path, const QString& title)
 {
-    // A form's PDF is a few hundred kilobytes: it is made in memory and then
-    // saved as every file is (atomic_save.h).
-    QByteArray pdf;
-    QBuffer buffer(&pdf);
-    buffer.open(QIODevice::WriteOnly);
-    WriteReportPdf(report, buffer, title);
-    buffer.close();
-    SaveFilesAtomically({{path, pdf}});
+    AtomicFileWriter file(path);
+    WriteReportPdf(report, file.device(), title);
+    file.commit();
 }
 
 } // namespace velmora::report

@@ -1,6 +1,8 @@
 #include "word/mhtml.h"
 
 #include "document/error.h"
+#include "word/ascii_text.h"
+#include "word/html_charset.h"
 
 #include <QByteArray>
 
@@ -11,18 +13,6 @@
 namespace velmora {
 
 namespace {
-
-char lower(char c)
-{
-    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
-}
-
-std::string lowered(std::string_view text)
-{
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(), lower);
-    return out;
-}
 
 std::string_view trimmed(std::string_view text)
 {
@@ -46,7 +36,7 @@ struct Part {
 // A header's parameter ("boundary", "charset"), quoted or not.
 std::string parameter(std::string_view value, std::string_view name)
 {
-    std::string lowerValue = lowered(value);
+    std::string lowerValue = ascii::lowered(value);
     for (std::size_t at = lowerValue.find(name); at != std::string::npos;
          at = lowerValue.find(name, at + 1)) {
         bool startsWord =
@@ -73,14 +63,14 @@ Part parsePart(std::string_view text)
         std::size_t colon = header.find(':');
         if (colon == std::string::npos)
             return;
-        std::string name = lowered(trimmed(std::string_view(header).substr(0, colon)));
+        std::string name = ascii::lowered(trimmed(std::string_view(header).substr(0, colon)));
         std::string_view value = trimmed(std::string_view(header).substr(colon + 1));
         if (name == "content-type") {
-            part.contentType = lowered(trimmed(value.substr(0, value.find(';'))));
+            part.contentType = ascii::lowered(trimmed(value.substr(0, value.find(';'))));
             part.charset = parameter(value, "charset");
             part.boundary = parameter(value, "boundary");
         } else if (name == "content-transfer-encoding") {
-            part.encoding = lowered(value);
+            part.encoding = ascii::lowered(value);
         } else if (name == "content-location") {
             part.location = value;
         } else if (name == "content-id") {
@@ -131,12 +121,7 @@ std::vector<Part> multipartParts(std::string_view body, std::string_view boundar
 
 std::string decodedQuotedPrintable(std::string_view text)
 {
-    auto hex = [](char c) {
-        return c >= '0' && c <= '9'   ? c - '0'
-               : c >= 'A' && c <= 'F' ? c - 'A' + 10
-               : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                                      : -1;
-    };
+    constexpr auto hex = ascii::hexDigit;
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -192,7 +177,7 @@ void replaceQuoted(std::string& html, std::string_view reference, std::string_vi
 
 bool LooksLikeMhtml(std::string_view head)
 {
-    const std::string start = lowered(head.substr(0, 4096));
+    const std::string start = ascii::lowered(head.substr(0, 4096));
     const std::size_t headersEnd = std::min(start.find("\n\n"), start.find("\r\n\r\n"));
     const std::string headers = start.substr(0, headersEnd);
     return (headers.starts_with("mime-version:") || headers.starts_with("from:") ||
@@ -215,8 +200,7 @@ std::string HtmlFromMhtml(std::string_view archive, std::size_t maxBytes)
 
     std::string html = decoded(*page);
     if (!page->charset.empty())
-        html =
-            "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=" + page->charset + "\">" + html;
+        html = WithDeclaredCharset(html, page->charset);
     const std::string pageFolder = folderOf(page->location);
     for (const Part& part : parts) {
         if (!part.contentType.starts_with("image/"))

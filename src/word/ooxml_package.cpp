@@ -1,6 +1,7 @@
 #include "word/ooxml_package.h"
 
 #include "document/error.h"
+#include "word/ascii_text.h"
 #include "word/xml_namespaces.h"
 #include "word/xml_part.h"
 
@@ -13,14 +14,6 @@ namespace {
 constexpr const char* kRelationshipsNamespace =
     "http://schemas.openxmlformats.org/package/2006/relationships";
 constexpr const char* kContentTypesNamespace = "http://schemas.openxmlformats.org/package/2006/content-types";
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b)
-{
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-        return lower(x) == lower(y);
-    });
-}
 
 std::string_view folderOf(std::string_view part)
 {
@@ -43,12 +36,7 @@ std::string percentDecoded(std::string_view text)
 {
     std::string out;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        auto hex = [](char c) {
-            return c >= '0' && c <= '9'   ? c - '0'
-                   : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                   : c >= 'A' && c <= 'F' ? c - 'A' + 10
-                                          : -1;
-        };
+        auto hex = ascii::hexDigit;
         if (text[i] == '%' && i + 2 < text.size() && hex(text[i + 1]) >= 0 && hex(text[i + 2]) >= 0) {
             out += char(hex(text[i + 1]) * 16 + hex(text[i + 2]));
             i += 2;
@@ -96,8 +84,9 @@ OoxmlPackage OoxmlPackage::fromBytes(const std::string& bytes, const ZipLimits& 
 
 const ZipEntry* OoxmlPackage::find(std::string_view name) const
 {
-    auto it = std::find_if(parts_.begin(), parts_.end(),
-                           [&](const ZipEntry& entry) { return equalsIgnoringCase(entry.name, name); });
+    auto it = std::find_if(parts_.begin(), parts_.end(), [&](const ZipEntry& entry) {
+        return ascii::equalsIgnoringCase(entry.name, name);
+    });
     return it == parts_.end() ? nullptr : &*it;
 }
 
@@ -132,11 +121,11 @@ std::string OoxmlPackage::contentType(std::string_view name) const
     pugi::xml_document types = parsed(*this, kContentTypesPart);
     pugi::xml_node root = types.child("Types");
     for (pugi::xml_node node : root.children("Override"))
-        if (equalsIgnoringCase(std::string_view(node.attribute("PartName").value()).substr(1), name))
+        if (ascii::equalsIgnoringCase(std::string_view(node.attribute("PartName").value()).substr(1), name))
             return node.attribute("ContentType").value();
     std::string_view extension = extensionOf(name);
     for (pugi::xml_node node : root.children("Default"))
-        if (equalsIgnoringCase(node.attribute("Extension").value(), extension))
+        if (ascii::equalsIgnoringCase(node.attribute("Extension").value(), extension))
             return node.attribute("ContentType").value();
     return {};
 }
@@ -148,7 +137,7 @@ void OoxmlPackage::setOverrideContentType(std::string_view name, std::string_vie
     std::string partName = "/" + std::string(name);
     pugi::xml_node override = root.find_child([&](pugi::xml_node node) {
         return std::string_view(node.name()) == "Override" &&
-               equalsIgnoringCase(node.attribute("PartName").value(), partName);
+               ascii::equalsIgnoringCase(node.attribute("PartName").value(), partName);
     });
     if (!override) {
         override = root.append_child("Override");
@@ -164,7 +153,7 @@ void OoxmlPackage::ensureDefaultContentType(std::string_view extension, std::str
     pugi::xml_document types = parsed(*this, kContentTypesPart);
     pugi::xml_node root = types.child("Types");
     for (pugi::xml_node node : root.children("Default"))
-        if (equalsIgnoringCase(node.attribute("Extension").value(), extension))
+        if (ascii::equalsIgnoringCase(node.attribute("Extension").value(), extension))
             return;
     pugi::xml_node node = root.prepend_child("Default");
     node.append_attribute("Extension") = std::string(extension).c_str();
@@ -183,7 +172,7 @@ std::vector<Relationship> OoxmlPackage::relationships(std::string_view source) c
         result.push_back({node.attribute("Id").value(),
                           TransitionalRelationshipType(node.attribute("Type").value()),
                           node.attribute("Target").value(),
-                          equalsIgnoringCase(node.attribute("TargetMode").value(), "External")});
+                          ascii::equalsIgnoringCase(node.attribute("TargetMode").value(), "External")});
     return result;
 }
 

@@ -1,6 +1,7 @@
 #include "word/symbol_fonts.h"
 
 #include "document/gbk.h"
+#include "word/ascii_text.h"
 
 #include <array>
 #include <charconv>
@@ -134,18 +135,11 @@ constexpr FontTable kWingdings = [] {
     return table;
 }();
 
-bool equalsIgnoringCase(std::string_view a, std::string_view b)
-{
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
-}
-
 const FontTable* symbolFont(std::string_view font)
 {
-    if (equalsIgnoringCase(font, "Symbol"))
+    if (ascii::equalsIgnoringCase(font, "Symbol"))
         return &kSymbol;
-    if (equalsIgnoringCase(font, "Wingdings"))
+    if (ascii::equalsIgnoringCase(font, "Wingdings"))
         return &kWingdings;
     return nullptr;
 }

@@ -1,6 +1,7 @@
 #include "word/word_document.h"
 
 #include "document/error.h"
+#include "word/hidden_styles.h"
 #include "word/wordml_walk.h"
 #include "word/xml_part.h"
 
@@ -22,6 +23,9 @@ bool continuesVerticalMerge(pugi::xml_node cell)
     return value.empty() || value == "continue";
 }
 
+constexpr std::string_view kStylesRelationship =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles";
+
 constexpr std::string_view kTrackedChanges[] = {
     "w:ins",        "w:del",           "w:moveFrom",        "w:moveTo",        "w:rPrChange",
     "w:pPrChange",  "w:sectPrChange",  "w:tblPrChange",     "w:tblPrExChange", "w:trPrChange",
@@ -37,6 +41,17 @@ WordDocument::WordDocument(OoxmlPackage package)
     ParseXmlPart(*main_, package_.part(mainPart_), mainPart_);
     if (!body())
         throw Error("the main part \"" + mainPart_ + "\" is no Word document");
+    for (const Relationship& relationship : package_.relationships(mainPart_)) {
+        if (relationship.type != kStylesRelationship)
+            continue;
+        if (std::optional<std::string> part = OoxmlPackage::resolveTarget(mainPart_, relationship);
+            part && package_.hasPart(*part)) {
+            pugi::xml_document styles;
+            ParseXmlPart(styles, package_.part(*part), *part);
+            MarkStyleHiddenText(body(), styles);
+        }
+        break;
+    }
 }
 
 WordDocument::WordDocument(WordDocument&&) noexcept = default;

@@ -46,19 +46,24 @@ public:
         photo();
     }
 
-    GbkString text(std::string_view control) const { return form_.text(control); }
-
-    /// The controls whose text held control characters that a document
-    /// cannot keep, in the order written.
-    std::vector<std::string_view> droppedControls;
+    /// The exported controls whose text holds control characters that a
+    /// document cannot keep, which the cells leave out, in table order.
+    std::vector<std::string_view> controlsWithDroppedCharacters() const
+    {
+        std::vector<std::string_view> controls;
+        for (const FieldSpec& field : textFields())
+            if (!isNotExported(field.control) && holdsUnwritableControlCharacter(text(field.control)))
+                controls.push_back(field.control);
+        return controls;
+    }
 
 private:
-    void write(int table, int row, int column, std::string_view value, std::string_view control = {})
+    GbkString text(std::string_view control) const { return form_.text(control); }
+
+    static bool isNotExported(std::string_view control)
     {
-        if (!control.empty() && holdsUnwritableControlCharacter(value) &&
-            std::find(droppedControls.begin(), droppedControls.end(), control) == droppedControls.end())
-            droppedControls.push_back(control);
-        document_.cell(table, row, column).setText(gbk::toUnicode(value));
+        return control == "MemChengBao" || control == "MemTianBiao" || control == "MemTianBiaoRen" ||
+               control == "MemJiSuan";
     }
 
     // Line breaks, tabs, vertical tabs and the two hyphens are written; any
@@ -71,9 +76,14 @@ private:
         });
     }
 
+    void write(int table, int row, int column, std::string_view value)
+    {
+        document_.cell(table, row, column).setText(gbk::toUnicode(value));
+    }
+
     void plain(int table, int row, int column, std::string_view control)
     {
-        write(table, row, column, text(control), control);
+        write(table, row, column, text(control));
     }
 
     // The birth text first and the reference second, as printing does, so a
@@ -163,9 +173,10 @@ WordExchangeResult ExportWordFile(const Form& form, const QString& path, Message
         Exporter exporter(form, document);
         exporter.run();
         SaveWordFile(document, path, options.conversion);
-        if (!exporter.droppedControls.empty())
+        if (const std::vector<std::string_view> dropped = exporter.controlsWithDroppedCharacters();
+            !dropped.empty())
             sink.showMessage(gbk::fromUnicode(QStringLiteral("以下项目含有不能写入Word的控制字符，已略去：") +
-                                              FieldDisplayList(exporter.droppedControls)));
+                                              FieldDisplayList(dropped)));
     } catch (const std::exception& error) {
         sink.showMessage(gbk::fromUtf8("写入Word失败"));
         return {false, error.what()};

@@ -2,6 +2,9 @@
 
 #include "document/error.h"
 #include "document/file_path.h"
+#include "word/ascii_text.h"
+#include "word/html_charset.h"
+#include "word/html_references.h"
 #include "word/mhtml.h"
 #include "word/zip_archive.h"
 
@@ -42,14 +45,6 @@ bool contains(std::string_view bytes, std::string_view text)
     return bytes.find(text) != std::string_view::npos;
 }
 
-std::string lowered(std::string_view text)
-{
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; });
-    return out;
-}
-
 // The start of a text file without its byte order mark and leading space.
 std::string_view textStart(std::string_view bytes)
 {
@@ -63,7 +58,7 @@ std::string_view textStart(std::string_view bytes)
 
 bool looksLikeHtml(std::string_view start)
 {
-    const std::string head = lowered(start.substr(0, 4096));
+    const std::string head = ascii::lowered(start.substr(0, 4096));
     for (std::string_view tag : {"<!doctype html", "<html", "<head", "<body", "<table", "<meta", "<title"})
         if (head.starts_with(tag))
             return true;
@@ -117,7 +112,7 @@ Sniffed sniff(std::string_view bytes)
     if (LooksLikeMhtml(start))
         return {Reader::WebArchive, "html", {}};
     if (start.starts_with("<?xml")) {
-        const std::string head = lowered(start.substr(0, 4096));
+        const std::string head = ascii::lowered(start.substr(0, 4096));
         if (contains(head, "word.document") || contains(head, "wordml") || contains(head, "pkg:package"))
             return {Reader::LibreOffice, "xml", {}};
         if (contains(head, "<html"))
@@ -148,11 +143,15 @@ std::string displayName(const QString& path)
     throw Error("不是Word文档：" + name + (kind.empty() ? "的内容无法识别" : "是一个" + kind));
 }
 
+// A web page reaches LibreOffice without references out of it, which it
+// would fetch, and with its charset named.
 WordDocument convertedDocument(const std::string& bytes, std::string_view sourceExtension,
                                const ConversionOptions& conversion)
 {
-    std::string converted =
-        ConvertBytesWithLibreOffice(bytes, sourceExtension, kDocxFilter, "docx", conversion);
+    const bool webPage = sourceExtension == "html";
+    std::string converted = ConvertBytesWithLibreOffice(
+        webPage ? WithChineseCharsetUnlessDeclared(HtmlWithoutOutsideReferences(bytes)) : bytes,
+        sourceExtension, kDocxFilter, "docx", conversion);
     if (!std::string_view(converted).starts_with(kZipMagic))
         throw Error("LibreOffice could not convert the document into a Word package");
     return WordDocument::fromPackage(OoxmlPackage::fromBytes(converted));
@@ -161,7 +160,7 @@ WordDocument convertedDocument(const std::string& bytes, std::string_view source
 // The chunk's own format, by its content type or else by its content.
 std::string chunkExtension(const ReferencedPart& chunk)
 {
-    const std::string type = lowered(chunk.contentType);
+    const std::string type = ascii::lowered(chunk.contentType);
     if (contains(type, "rtf"))
         return "rtf";
     if (contains(type, "html"))

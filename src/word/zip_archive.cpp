@@ -110,6 +110,15 @@ std::vector<ZipEntry> ReadZipArchive(const QString& path, const ZipLimits& limit
     return ReadZipArchive(ReadFileBytes(path, limits.maxFileBytes), limits);
 }
 
+namespace {
+
+bool isCompressedPicture(std::string_view name)
+{
+    return name.ends_with(".jpeg") || name.ends_with(".jpg") || name.ends_with(".png");
+}
+
+} // namespace
+
 std::string BuildZipArchive(const std::vector<ZipEntry>& entries)
 {
     zip_error_t error;
@@ -128,11 +137,18 @@ std::string BuildZipArchive(const std::vector<ZipEntry>& entries)
 
     for (const ZipEntry& entry : entries) {
         zip_source_t* data = zip_source_buffer(archive, entry.data.data(), entry.data.size(), 0);
-        if (!data || zip_file_add(archive, entry.name.c_str(), data, ZIP_FL_ENC_UTF_8) < 0) {
+        const zip_int64_t index =
+            data ? zip_file_add(archive, entry.name.c_str(), data, ZIP_FL_ENC_UTF_8) : -1;
+        if (index < 0) {
             zip_source_free(data);
             zip_discard(archive);
             fail("cannot add \"" + entry.name + "\" to the package");
         }
+        // The fastest deflate: XML parts shrink nearly as far as at the
+        // default level in a fraction of the time, and a picture, which is
+        // compressed already, is stored as it is.
+        zip_set_file_compression(archive, zip_uint64_t(index),
+                                 isCompressedPicture(entry.name) ? ZIP_CM_STORE : ZIP_CM_DEFLATE, 1);
     }
     if (zip_close(archive) != 0) {
         zip_discard(archive);

@@ -1,19 +1,35 @@
 // Shows a form in the program's main window on the current display and saves
-// a screenshot of each page, taken from the screen: front.png and back.png.
+// a screenshot of each page, taken from the screen: front.png and back.png;
+// then types three faults into the resume and saves resume-marks.png, with the
+// marks of the live check and the tooltip of one of them; then opens a second
+// form (two-forms.png) and its save dialog (save-dialog.png).
 //
 //     velmora_screenshot FORM.lrm OUTPUT_FOLDER
 
 #include "app/editor/editor_window.h"
+#include "app/editor/resume_live_check.h"
 #include "app/main/main_window.h"
+#include "app/main/translations.h"
+#include "app/prompts/file_dialogs.h"
+#include "document/gbk.h"
 #include "document/song_font.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QPixmap>
 #include <QScreen>
+#include <QSettings>
 #include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextEdit>
 #include <QTextStream>
+#include <QTimer>
+#include <QToolTip>
 
 namespace {
 
@@ -27,9 +43,22 @@ void settle(int milliseconds)
 
 bool saveScreenOf(const QWidget& window, const QString& path)
 {
+    if (!window.isVisible())
+        return false;
     const QRect frame = window.frameGeometry();
     const QPixmap shot = window.screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
     return shot.save(path);
+}
+
+// Replaces the first `from` on line `line` of the resume box by `to`, as
+// the user would type it.
+void retype(QTextEdit& box, int line, const QString& from, const QString& to)
+{
+    const QTextBlock block = box.document()->findBlockByNumber(line);
+    QTextCursor cursor(block);
+    cursor.setPosition(block.position() + int(block.text().indexOf(from)));
+    cursor.setPosition(cursor.position() + int(from.size()), QTextCursor::KeepAnchor);
+    cursor.insertText(to);
 }
 
 } // namespace
@@ -45,6 +74,10 @@ int main(int argc, char* argv[])
         return 2;
     }
     velmora::installSongFontSubstitution();
+    velmora::installQtTranslations(application);
+    // The user's own settings are neither read nor changed.
+    const QTemporaryDir settings;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
 
     // Tall enough for a whole page below the menu, toolbar and tabs.
     velmora::TFrmMain window(arguments[1]);
@@ -69,6 +102,63 @@ int main(int argc, char* argv[])
             err << "velmora_screenshot: cannot write " << output.filePath(QString::fromLatin1(name)) << "\n";
             return 1;
         }
+    }
+
+    // The example form's resume with a stray half-width note, a gap between
+    // two entries and a note outside its entry.
+    editor->pages()->setCurrentIndex(0);
+    QTextEdit& box = *editor->resumeBox();
+    retype(box, 1, QStringLiteral("助理工程师"), QStringLiteral("助理工程师(见习)"));
+    retype(box, 3, QStringLiteral("2003.06"), QStringLiteral("2003.09"));
+    retype(box, 5, QStringLiteral("2012.07"), QStringLiteral("2016.07"));
+    settle(velmora::ResumeLiveCheck::kPauseMilliseconds + 400);
+    const QTextBlock note = box.document()->findBlockByNumber(5);
+    QTextCursor noteEnd(note);
+    noteEnd.movePosition(QTextCursor::EndOfBlock);
+    const QPoint below(box.viewport()->width() / 4, box.cursorRect(noteEnd).bottom() + 4);
+    QToolTip::showText(box.viewport()->mapToGlobal(below),
+                       editor->resumeLiveCheck()->messagesOnLine(5).join(u'\n'), box.viewport());
+    settle(700);
+    const QString marks = output.filePath(QStringLiteral("resume-marks.png"));
+    if (!saveScreenOf(window, marks)) {
+        err << "velmora_screenshot: cannot write " << marks << "\n";
+        return 1;
+    }
+    QToolTip::hideText();
+
+    // A second form fills the client area as the first does.
+    window.resize(800, 640);
+    velmora::TMDIChild* second = window.NewDocument();
+    second->setText("MemXingMing", velmora::gbk::fromUtf8("李文静"));
+    settle(700);
+    const QString twoForms = output.filePath(QStringLiteral("two-forms.png"));
+    if (!saveScreenOf(window, twoForms)) {
+        err << "velmora_screenshot: cannot write " << twoForms << "\n";
+        return 1;
+    }
+
+    // The form's save dialog, in Chinese, shot while it waits for a name. The
+    // form is copied into a folder of its own, "/任免表" where that can be
+    // made, so that no folder of the machine shows.
+    const QString saveDialog = output.filePath(QStringLiteral("save-dialog.png"));
+    bool saved = false;
+    QTimer::singleShot(1500, &window, [&] {
+        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+            saved = saveScreenOf(*dialog, saveDialog);
+            dialog->reject();
+        }
+    });
+    const QTemporaryDir fallback;
+    const bool atRoot = QDir::root().mkdir(QStringLiteral("任免表"));
+    QDir folder(atRoot ? QStringLiteral("/任免表") : fallback.path());
+    const QString copy = folder.filePath(QFileInfo(arguments[1]).fileName());
+    QFile::copy(arguments[1], copy);
+    velmora::userPrompts().chooseFile(&window, velmora::dialogs::SaveLRMDialog, copy);
+    if (atRoot)
+        folder.removeRecursively();
+    if (!saved) {
+        err << "velmora_screenshot: cannot write " << saveDialog << "\n";
+        return 1;
     }
     return 0;
 }

@@ -2,22 +2,30 @@
 
 #include "app/editor/editor_window.h"
 #include "app/main/main_window.h"
+#include "app/preview/print_preview_window.h"
+#include "document/field_limits.h"
 #include "document/field_table.h"
 #include "document/gbk.h"
 #include "document/lrm_file.h"
 #include "document/page_layout.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QDragEnterEvent>
 #include <QFile>
 #include <QImage>
 #include <QMdiSubWindow>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextEdit>
+#include <QUrl>
 #include <QWheelEvent>
 
 #include <memory>
@@ -140,6 +148,52 @@ private slots:
         }
         QCOMPARE(blocks, 2);
         QCOMPARE(box->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    }
+
+    // Paragraphs typed, made with Enter, pasted or left after everything
+    // was deleted get the indent as well as those read from a file.
+    void everyResumeParagraphHangs()
+    {
+        QTextEdit* box = editor->resumeBox();
+        auto allHang = [box] {
+            for (QTextBlock block = box->document()->begin(); block.isValid(); block = block.next())
+                if (block.blockFormat().leftMargin() != 144.0 || block.blockFormat().textIndent() != -144.0)
+                    return false;
+            return true;
+        };
+        box->setFocus();
+        QTest::keyClicks(box, QStringLiteral("1990.09--  first"));
+        QTest::keyClick(box, Qt::Key_Return);
+        QTest::keyClicks(box, QStringLiteral("1994.07--  second"));
+        QCOMPARE(box->document()->blockCount(), 2);
+        QVERIFY(allHang());
+
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Delete);
+        QTest::keyClicks(box, QStringLiteral("2001.01--  third"));
+        QVERIFY(allHang());
+
+        box->selectAll();
+        box->insertPlainText(QStringLiteral("2002.02--  第四条\n2003.03--  第五条\n"));
+        QCOMPARE(box->document()->blockCount(), 3);
+        QVERIFY(allHang());
+        box->undo();
+        QVERIFY(allHang());
+
+        box->selectAll();
+        QTest::keyClicks(box, QStringLiteral("x"));
+        QVERIFY2(allHang(), "typed over all");
+        for (int i = 0; i < 6; ++i)
+            box->undo();
+        QVERIFY2(allHang(), "undone");
+        editor->setText("MemJianLi", "");
+        QTest::keyClicks(box, QStringLiteral("a"));
+        QTest::keyClick(box, Qt::Key_Return);
+        QVERIFY2(allHang(), "after emptying");
+        QTest::keyClick(box, Qt::Key_Backspace);
+        QTest::keyClick(box, Qt::Key_Backspace);
+        QTest::keyClick(box, Qt::Key_Return);
+        QVERIFY2(allHang(), "after backspace");
     }
 
     void resumeVisualLines()
@@ -425,6 +479,21 @@ private slots:
         QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("表.Pic"))));
     }
 
+    void aFieldBeyondItsLimitIsNeitherSavedNorPrintedNorExported()
+    {
+        QTemporaryDir dir;
+        editor->setText("MemJianLi", GbkString(kMaxResumeCharacters + 1, 'x'));
+        prompts->paths = {dir.filePath(QStringLiteral("长.lrm")), dir.filePath(QStringLiteral("长.docx"))};
+        window->action(ActionId::FileSave1)->trigger();
+        window->action(ActionId::PrintAction)->trigger();
+        window->action(ActionId::ExportToWord)->trigger();
+        QCOMPARE(prompts->errors.size(), 3);
+        for (const QString& error : prompts->errors)
+            QVERIFY2(error.contains(QStringLiteral("MemJianLi")), qPrintable(error));
+        QVERIFY(QDir(dir.path()).isEmpty());
+        QCOMPARE(window->findChildren<PrintPreviewWindow*>().size(), 0);
+    }
+
     void changeMarkerInTheCaption()
     {
         auto* subWindow = qobject_cast<QMdiSubWindow*>(editor->parentWidget());
@@ -433,6 +502,118 @@ private slots:
         QVERIFY(editor->isModified());
         QCOMPARE(subWindow->windowTitle(), QStringLiteral("新任免表 *"));
         QCOMPARE(editor->caption(), QStringLiteral("新任免表"));
+
+        // Undo back to the saved text takes the marker away, and closing
+        // asks nothing; in the resume and after a save alike.
+        auto* sex = static_cast<QPlainTextEdit*>(editor->control("MemXingBie"));
+        sex->undo();
+        QCOMPARE(subWindow->windowTitle(), QStringLiteral("新任免表"));
+        QTest::keyClicks(editor->resumeBox(), QStringLiteral("1990.09--"));
+        QTest::keyClick(editor->resumeBox(), Qt::Key_Return);
+        QVERIFY(editor->isModified());
+        editor->resumeBox()->undo();
+        editor->resumeBox()->undo();
+        QVERIFY(!editor->isModified());
+
+        QTemporaryDir dir;
+        prompts->paths = {dir.filePath(QStringLiteral("saved.lrm"))};
+        QTest::keyClicks(sex, QStringLiteral("F"));
+        QVERIFY(editor->SaveLrm());
+        QCOMPARE(subWindow->windowTitle(), dir.filePath(QStringLiteral("saved.lrm")));
+        QTest::keyClicks(sex, QStringLiteral("x"));
+        QVERIFY(editor->isModified());
+        sex->undo();
+        QVERIFY(!editor->isModified());
+        sex->undo(); // behind the save is a change again
+        QVERIFY(editor->isModified());
+        sex->redo();
+        QVERIFY(subWindow->close());
+        QVERIFY(prompts->questions.isEmpty());
+    }
+
+    // 首页 and 上一页 show the front page, 下一页 and 尾页 the back page.
+    void pageCommandsTurnTheEditorsPages()
+    {
+        const std::pair<ActionId, int> turns[] = {{ActionId::NextPage, 1},
+                                                  {ActionId::FirstPage, 0},
+                                                  {ActionId::LastPage, 1},
+                                                  {ActionId::PreviousPage, 0}};
+        for (const auto& [id, shown] : turns) {
+            window->action(id)->trigger();
+            QCOMPARE(editor->pages()->currentIndex(), shown);
+        }
+    }
+
+    // 实际大小, 适合宽度 and 适合页面 zoom the front page within the zoom steps.
+    void fittingTheFrontPage_data()
+    {
+        QTest::addColumn<QSize>("mainWindow");
+        QTest::addColumn<int>("fitWidth");
+        QTest::addColumn<int>("fitPage");
+        QTest::newRow("small") << QSize(690, 563) << 671 << 671;
+        QTest::newRow("wide") << QSize(1000, 700) << 921 << 671;
+        QTest::newRow("large") << QSize(1300, 1100) << 1023 << 1023;
+    }
+    void fittingTheFrontPage()
+    {
+        QFETCH(QSize, mainWindow);
+        QFETCH(int, fitWidth);
+        QFETCH(int, fitPage);
+        window->resize(mainWindow);
+        QCoreApplication::processEvents();
+        QWidget* page = editor->pagePanel(Page::Front);
+        window->action(ActionId::FitWidthAction)->trigger();
+        QCOMPARE(page->width(), fitWidth);
+        QVERIFY(page->width() <= editor->scrollBox(Page::Front)->viewport()->width());
+        window->action(ActionId::FitPageAction)->trigger();
+        QCOMPARE(page->width(), fitPage);
+        window->action(ActionId::ActualSizeAction)->trigger();
+        QCOMPARE(page->size(), QSize(921, 801));
+        QCOMPARE(editor->control("MemXingMing")->geometry(), QRect(245, 40, 90, 41));
+        QVERIFY(!editor->isModified());
+    }
+
+    // Every edit box, the resume and the photo carry their label as
+    // accessible name, and so do the page tabs.
+    void accessibleNames()
+    {
+        QCOMPARE(editor->control("MemXingMing")->accessibleName(), QStringLiteral("姓名"));
+        QCOMPARE(editor->control("MemShengYue")->accessibleName(), QStringLiteral("出生年月（岁）"));
+        QCOMPARE(editor->control("MemJianLi")->accessibleName(), QStringLiteral("简历"));
+        QCOMPARE(editor->control("Image1")->accessibleName(), QStringLiteral("照片"));
+        QCOMPARE(editor->control("MemXingMing3")->accessibleName(), QStringLiteral("姓名3"));
+        for (const FieldSpec& field : fieldTable())
+            QVERIFY2(!editor->control(field.control)->accessibleName().isEmpty(), field.control.data());
+        QCOMPARE(editor->pages()->tabBar()->accessibleTabName(0), QStringLiteral("任免表正面"));
+        QCOMPARE(editor->pages()->tabBar()->accessibleTabName(1), QStringLiteral("任免表背面"));
+    }
+
+    // The empty photo says what to do; a picture file dropped on it is the photo.
+    void photoHintAndDrop()
+    {
+        QWidget* photo = editor->control("Image1");
+        const QImage empty = photo->grab().toImage();
+        int grey = 0;
+        for (int y = 0; y < empty.height(); ++y)
+            for (int x = 0; x < empty.width(); ++x)
+                grey += empty.pixelColor(x, y) == QColor(Qt::gray);
+        QVERIFY(grey > 20);
+
+        QTemporaryDir dir;
+        const QString picture = dir.filePath(QStringLiteral("dropped.bmp"));
+        QImage image(60, 80, QImage::Format_RGB32);
+        image.fill(Qt::darkGreen);
+        QVERIFY(image.save(picture));
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(picture)});
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(photo, &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(photo, &drop);
+        QVERIFY(editor->photo());
+        QCOMPARE(editor->photo()->image.size(), QSize(60, 80));
+        QVERIFY(editor->isModified());
     }
 
 private:

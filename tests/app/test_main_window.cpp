@@ -3,16 +3,19 @@
 #include "app/editor/editor_window.h"
 #include "app/main/about_box.h"
 #include "app/main/main_window.h"
+#include "app/prompts/program_settings.h"
 #include "document/error.h"
 #include "document/gbk.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QDate>
+#include <QDragEnterEvent>
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -23,6 +26,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QToolTip>
+#include <QUrl>
 
 #include <memory>
 
@@ -122,6 +126,7 @@ private slots:
         row("ReplaceJL2", "Tools", "替换简历空格", "替换简历空格", "", true);
         row("FileSaveAs1", "File", "另存为", "另存为", "", true);
         row("FileNew1", "File", "新建", "", "Ctrl+N", true);
+        row("LiveCheckJL", "View", "实时检查简历", "", "", false, -1, true);
         row("FolderOpen1", "File", "打开文件夹…", "打开文件夹，列出其中的任免表", "", true);
     }
     void actionTable()
@@ -137,7 +142,7 @@ private slots:
 
         // The main window's own actions, in the order of the table.
         const QList<QAction*> actions = window->findChildren<QAction*>(QString(), Qt::FindDirectChildrenOnly);
-        QCOMPARE(actions.size(), 35);
+        QCOMPARE(actions.size(), 36);
         QAction* action = actions[order];
         QCOMPARE(action->objectName(), QString::fromLatin1(QTest::currentDataTag()));
         QCOMPARE(action->property("category").toString(), category);
@@ -182,7 +187,7 @@ private slots:
         QTest::newRow("View1") << QStringLiteral("查看(&V)")
                                << QStringList{"BookmarkAction", "-", "ZoomIn",           "ZoomOut",
                                               "ZoomTo",         "-", "ActualSizeAction", "FitWidthAction",
-                                              "FitPageAction",  "-"};
+                                              "FitPageAction",  "-", "LiveCheckJL"};
         QTest::newRow("Document1") << QStringLiteral("文档")
                                    << QStringList{"FirstPage", "PreviousPage", "NextPage", "LastPage",
                                                   "-",         "GotoPage"};
@@ -266,11 +271,14 @@ private slots:
         QCOMPARE(button("ToolButtonOpen")->defaultAction(), window->action(ActionId::FileOpen1));
         QCOMPARE(button("ToolButtonFitwidth")->defaultAction(), window->action(ActionId::FitWidthAction));
         QCOMPARE(button("ToolButton11")->defaultAction(), window->action(ActionId::ReplaceJL2));
-        // The bare page buttons run nothing, are enabled and show their icon.
-        for (const char* name : {"PageButton18", "PageButton19", "PageButton21", "PageButton20"}) {
+        // The page buttons run the page commands of 文档.
+        const std::pair<const char*, ActionId> pageButtons[] = {{"PageButton18", ActionId::FirstPage},
+                                                                {"PageButton19", ActionId::PreviousPage},
+                                                                {"PageButton21", ActionId::NextPage},
+                                                                {"PageButton20", ActionId::LastPage}};
+        for (const auto& [name, id] : pageButtons) {
+            QCOMPARE(button(name)->defaultAction(), window->action(id));
             QVERIFY(button(name)->isEnabled());
-            QVERIFY(!button(name)->defaultAction());
-            QVERIFY(!button(name)->icon().isNull());
             QCOMPARE(button(name)->width(), 28);
         }
         // A button shows its action's hint as tooltip, its caption without one,
@@ -283,19 +291,17 @@ private slots:
         QVERIFY(!QToolTip::isVisible());
         QCOMPARE(toolTipOf(button("ToolButtonZoomIn")), QStringLiteral("放大"));
         QCOMPARE(toolTipOf(button("ToolButtonOpen")), QStringLiteral("打开档案"));
+        QCOMPARE(toolTipOf(button("PageButton20")), QStringLiteral("尾页"));
         QToolTip::hideText();
         QCOMPARE(button("ToolButtonOpen")->accessibleName(), QStringLiteral("打开"));
         QCOMPARE(button("ToolButton11")->accessibleName(), QStringLiteral("替换简历空格"));
         QVERIFY(button("ToolButtonActualSize")->isChecked());
-        QVERIFY(!button("ToolButtonActualSize")->isEnabled());
     }
 
     void actionsWithoutHandlerStayGreyed()
     {
         for (ActionId id :
-             {ActionId::ZoomTo, ActionId::FirstPage, ActionId::PreviousPage, ActionId::NextPage,
-              ActionId::LastPage, ActionId::RotateClock, ActionId::RotateCounterClock, ActionId::GotoPage,
-              ActionId::ActualSizeAction, ActionId::FitPageAction, ActionId::FitWidthAction,
+             {ActionId::ZoomTo, ActionId::RotateClock, ActionId::RotateCounterClock, ActionId::GotoPage,
               ActionId::PrinterSetupAction, ActionId::FullScreenAction, ActionId::BookmarkAction})
             QVERIFY2(!window->action(id)->isEnabled(), qPrintable(window->action(id)->objectName()));
         window->NewDocument();
@@ -424,8 +430,9 @@ private slots:
         QFETCH(int, windows);
         QFETCH(QStringList, messages);
         TFrmMain started(argument);
-        QVERIFY(started.editorWindows().isEmpty()); // nothing before the window shows
+        QVERIFY(started.editorWindows().isEmpty()); // nothing before the window is on screen
         started.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&started));
         settle();
         QCOMPARE(started.editorWindows().size(), windows);
         QCOMPARE(prompts->messages, messages);
@@ -722,6 +729,47 @@ private slots:
         QCOMPARE(window->editorWindows().size(), 3);
         QCOMPARE(window->mdiArea()->currentSubWindow()->geometry(), window->mdiArea()->viewport()->rect());
         checkEachFillsTheClientArea(*window);
+    }
+
+    // A form's dialogs start in its folder, "另存为" offering its own name;
+    // a saved form joins the recent files.
+    void dialogsStartBesideTheForm()
+    {
+        QTemporaryDir dir;
+        const QString form = dir.filePath(QStringLiteral("表.lrm"));
+        QVERIFY(QFile::copy(kExampleForm, form));
+        TMDIChild* editor = window->OpenLrm(form);
+        window->action(ActionId::FileSaveAs1)->trigger();
+        window->action(ActionId::ExportToWord)->trigger();
+        editor->Image1DblClick();
+        QCOMPARE(prompts->dialogs, (QStringList{"SaveLRMDialog", "SaveWordDialog", "OpenPictureDialog"}));
+        QCOMPARE(prompts->presets[0], form);
+        QVERIFY2(prompts->presets[1].startsWith(dir.path() + u'/') &&
+                     prompts->presets[1].endsWith(QStringLiteral("张明远")),
+                 qPrintable(prompts->presets[1]));
+        QCOMPARE(prompts->presets[2], dir.path());
+
+        const QString copy = dir.filePath(QStringLiteral("副本.lrm"));
+        prompts->paths = {copy};
+        window->action(ActionId::FileSaveAs1)->trigger();
+        QCOMPARE(settings::recentFiles().value(0), copy);
+    }
+
+    // An LRM file dropped on the main window, over an edit box too, opens.
+    void droppedFormOpens()
+    {
+        TMDIChild* editor = window->NewDocument();
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(kExampleForm)});
+        QWidget* box = editor->control("MemXingMing");
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(box, &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(box, &drop);
+        QCOMPARE(window->editorWindows().size(), 2);
+        QCOMPARE(window->activeEditor()->caption(), kExampleForm);
+        QVERIFY(editor->text("MemXingMing").empty());
     }
 
 private:

@@ -8,10 +8,15 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScrollArea>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -106,6 +111,95 @@ TEST(PrintPreview, NavigatesFindsExportsAndCloses)
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(findPreview(window), nullptr);
     EXPECT_EQ(window.editorWindows().size(), 1);
+}
+
+// Pixels of the find mark, yellow over the paper.
+int markedPixels(PrintPreviewWindow& preview)
+{
+    const QImage shown = preview.findChild<QScrollArea*>()->widget()->grab().toImage();
+    int marked = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) {
+            const QColor pixel = shown.pixelColor(x, y);
+            marked += pixel.red() > 240 && pixel.green() > 200 && pixel.blue() < 200;
+        }
+    return marked;
+}
+
+TEST(PrintPreview, FailedFindClearsTheMarkAndProposalsNameTheForm)
+{
+    ScriptedPrompts prompts;
+    TFrmMain window;
+    window.show();
+    ASSERT_NE(window.OpenLrm(kExample), nullptr);
+    window.action(ActionId::PrintAction)->trigger();
+    PrintPreviewWindow* preview = findPreview(window);
+    ASSERT_NE(preview, nullptr);
+
+    ASSERT_TRUE(preview->findText("东江市规划局"));
+    EXPECT_GT(markedPixels(*preview), 50);
+    EXPECT_FALSE(preview->findText("没有这段文字"));
+    EXPECT_EQ(markedPixels(*preview), 0);
+
+    // The page commands of 文档 move through the preview's pages.
+    window.action(ActionId::LastPage)->trigger();
+    EXPECT_EQ(preview->currentPage(), 1);
+    window.action(ActionId::PreviousPage)->trigger();
+    EXPECT_EQ(preview->currentPage(), 0);
+
+    // Export and print to file propose the form's folder and name.
+    const QString expected = QFileInfo(kExample).dir().filePath(QStringLiteral("张明远.pdf"));
+    preview->exportPdf();
+    EXPECT_EQ(prompts.presets, QStringList{expected});
+    QString proposed;
+    QTimer::singleShot(0, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        if (auto* fileName = dialog->findChild<QLineEdit*>(QStringLiteral("filename")))
+            proposed = fileName->text();
+        dialog->close();
+    });
+    preview->printReport();
+    EXPECT_EQ(proposed, expected);
+}
+
+// "保存" keeps the prepared report in a file, "打开" shows it again, the form
+// closed and gone.
+TEST(PrintPreview, SavesAndOpensAPreparedReport)
+{
+    ScriptedPrompts prompts;
+    TFrmMain window;
+    window.show();
+    QTemporaryDir dir;
+    const QString form = dir.filePath(QStringLiteral("张明远.lrm"));
+    ASSERT_TRUE(QFile::copy(kExample, form));
+    QFile::copy(QFileInfo(kExample).dir().filePath(QStringLiteral("张明远.Pic")),
+                dir.filePath(QStringLiteral("张明远.Pic")));
+    ASSERT_NE(window.OpenLrm(form), nullptr);
+    window.action(ActionId::PrintAction)->trigger();
+    PrintPreviewWindow* preview = findPreview(window);
+    ASSERT_NE(preview, nullptr);
+    const QString kept = dir.filePath(QStringLiteral("张明远.vrp"));
+    prompts.paths << kept;
+    preview->findChild<QAction*>(QStringLiteral("SavePrepared"))->trigger();
+    EXPECT_EQ(prompts.presets.last(), kept); // beside the form, named after it
+    ASSERT_TRUE(QFile::exists(kept));
+    for (QMdiSubWindow* sub : window.mdiArea()->subWindowList())
+        sub->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(QFile::remove(form));
+
+    window.NewDocument();
+    window.action(ActionId::PrintAction)->trigger();
+    preview = findPreview(window);
+    ASSERT_NE(preview, nullptr);
+    prompts.paths << kept;
+    preview->findChild<QAction*>(QStringLiteral("OpenPrepared"))->trigger();
+    EXPECT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join('\n').toStdString();
+    EXPECT_EQ(preview->pageCount(), 2);
+    EXPECT_EQ(preview->windowTitle(), QStringLiteral("打印预览 - ") + kept);
+    EXPECT_TRUE(preview->findText("李文静"));
+    EXPECT_EQ(preview->currentPage(), 1);
 }
 
 TEST(PrintPreview, DoesNothingWithoutAnEditorWindow)

@@ -1,4 +1,5 @@
 #include "app/prompts/file_dialogs.h"
+#include "app/prompts/program_settings.h"
 #include "app/prompts/user_prompts.h"
 
 #include <QAbstractButton>
@@ -80,6 +81,39 @@ private slots:
         shownButtons.sort();
         buttons.sort();
         QCOMPARE(shownButtons, buttons);
+    }
+
+    // A dialog starts in the folder it used last, offering the preset name;
+    // a preset with a folder starts there.
+    void dialogsRememberTheirFolder()
+    {
+        QTemporaryDir last;
+        QTemporaryDir other;
+        settings::setDialogFolder(QStringLiteral("SaveLRMDialog"), last.path());
+        auto startOf = [&](const QString& preset) {
+            QString shown;
+            QTimer::singleShot(0, this, [&] {
+                auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                QVERIFY(dialog);
+                shown = dialog->directory().absolutePath() + u'|' + dialog->selectedFiles().value(0);
+                dialog->reject();
+            });
+            userPrompts().chooseFile(nullptr, dialogs::SaveLRMDialog, preset);
+            return shown;
+        };
+        QCOMPARE(startOf(QStringLiteral("张三.lrm")),
+                 last.path() + u'|' + last.filePath(QStringLiteral("张三.lrm")));
+        const QString beside = other.filePath(QStringLiteral("李四.lrm"));
+        QCOMPARE(startOf(beside), other.path() + u'|' + beside);
+
+        // Choosing a file remembers its folder.
+        QTimer::singleShot(0, this, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+        QCOMPARE(userPrompts().chooseFile(nullptr, dialogs::SaveLRMDialog, beside), beside);
+        QCOMPARE(settings::dialogFolder(QStringLiteral("SaveLRMDialog")), other.path());
     }
 
     // The real save dialog asks before it replaces a file, and adds ".lrm".

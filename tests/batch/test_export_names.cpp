@@ -1,14 +1,29 @@
 #include "batch/export_names.h"
 
+#include "document/memory_form.h"
+
 #include <gtest/gtest.h>
 
 using namespace velmora;
 
 TEST(ExportNames, ProposedAsTheExportDialogProposes)
 {
-    EXPECT_EQ(ProposedExportName("20261223", "张明远", "zmy", ".docx"), "20261223张明远.docx");
-    EXPECT_EQ(ProposedExportName("20261223", "a/b:c", "x", ".doc"), "20261223a_b_c.doc");
-    EXPECT_EQ(ProposedExportName("20261223", "  ", "表格3", ".docx"), "表格3.docx");
+    struct Case {
+        const char* name;
+        const char* extension;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"张明远", ".docx", "20261223张明远.docx"},
+        {"a/b:c", ".doc", "20261223a_b_c.doc"},
+        {"  ", ".docx", "表格3.docx"}, // no name: the LRM file's
+    };
+    for (const Case& c : cases) {
+        MemoryForm form;
+        form.state.TodayText = "20261223";
+        form.setText("MemXingMing", gbk::fromUtf8(c.name));
+        EXPECT_EQ(ExportDocumentName(form, "表格3", c.extension), c.expected) << c.name;
+    }
 }
 
 TEST(ExportNames, CollidingNamesGetASuffix)

@@ -2,6 +2,7 @@
 
 #include "batch_fixtures.h"
 #include "document/error.h"
+#include "word/legacy_conversion.h"
 
 #include <QFile>
 #include <QProcess>
@@ -115,6 +116,33 @@ TEST(Roster, XlsxHoldsEveryValueInItsCellAndIsSetUpForPrinting)
     EXPECT_EQ(book["fit_to_page"], true);
     // Widths follow the texts: the posts are wider than 性别.
     EXPECT_GT(book["widths"][16].get<double>(), book["widths"][2].get<double>() * 2);
+}
+
+// What a user's spreadsheet program reads from the file: LibreOffice Calc
+// turns it back into CSV, every value in its cell.
+TEST(Roster, XlsxOpensInLibreOfficeCalc)
+{
+    if (FindLibreOffice().isEmpty())
+        GTEST_SKIP() << "LibreOffice is not installed";
+    QTemporaryDir dir;
+    const QString path = dir.filePath("roster.xlsx");
+    writeRoster(path, twoForms(dir));
+    std::string csv;
+    try {
+        csv = ConvertWithLibreOffice(path, "csv:Text - txt - csv (StarCalc):44,34,76,1", "csv");
+    } catch (const Error& error) {
+        FAIL() << "LibreOffice Calc (libreoffice-calc-nogui) could not open the roster: " << error.what();
+    }
+    EXPECT_TRUE(csv.starts_with("\"干部花名册\",,,,,,,,,,,,,,,,,,\n")) << csv;
+    EXPECT_NE(csv.find("\n,,,,,,,,,\"学历\",\"学位\",,\"学历\",\"学位\",,,,,\n"), std::string::npos) << csv;
+    EXPECT_NE(
+        csv.find(
+            "\n1,\"张明远\",\"男\",\"汉族\",\"1970.05\",54,\"江苏东江\",\"1992.06\",\"1992.07\",\"大学\","
+            "\"工学学士\",\"东江大学城市规划专业\",\"研究生\",\"管理学硕士\",\"东江大学公共管理专业\","
+            "\"高级工程师\",\"东江市规划局副局长\",\"东江市规划局局长\",\"东江市规划局副局长\"\n"),
+        std::string::npos)
+        << csv;
+    EXPECT_NE(csv.find("\n2,\"李四\","), std::string::npos) << csv;
 }
 
 TEST(Roster, CsvIsUtf8WithBomAndQuotesWhatNeedsIt)

@@ -117,6 +117,45 @@ TEST_F(CliBatchTest, ExportWritesOneDocumentPerFormNamedAsProposedInArgumentOrde
     EXPECT_EQ(runCli({"export", path("x"), "--out-dir", path("missing")}).exitCode, 2);
 }
 
+// The documents of a batch are put on disk together at its end: one flush
+// of the file system, no flush of each document.
+TEST_F(CliBatchTest, ExportFlushesTheDocumentsOnceAtTheEnd)
+{
+    const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
+    if (strace.isEmpty())
+        GTEST_SKIP() << "strace is not installed";
+    makeForm("s/1.lrm", "甲");
+    makeForm("s/2.lrm", "乙");
+    QDir().mkpath(path("docs"));
+    QProcess process;
+    process.start(strace, {"-f", "-qq", "-e", "trace=fsync,fdatasync,syncfs", "-o", path("trace"),
+                           VELMORA_CLI, "export", path("s"), "--out-dir", path("docs")});
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    const std::string trace = readText(path("trace"));
+    EXPECT_EQ(trace.find("fsync("), std::string::npos) << trace;
+    EXPECT_EQ(trace.find("fdatasync("), std::string::npos) << trace;
+    EXPECT_NE(trace.find("syncfs("), std::string::npos) << trace;
+    EXPECT_EQ(QDir(path("docs")).entryList(QDir::Files).size(), 2);
+}
+
+// Word 97 documents go through LibreOffice, each in a scratch folder of its
+// own that is gone when the batch ends.
+TEST_F(CliBatchTest, ExportOfManyFormsAsWord97Documents)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty())
+        GTEST_SKIP() << "LibreOffice is not installed";
+    makeForm("d/1.lrm", "甲");
+    makeForm("d/2.lrm", "乙");
+    QDir().mkpath(path("docs"));
+    const CliResult run =
+        runCli({"export", path("d"), "--out-dir", path("docs"), "--doc", "--today", "20250102"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    for (const char* name : {"docs/20250102甲.doc", "docs/20250102乙.doc"})
+        EXPECT_TRUE(readText(path(name)).starts_with("\xD0\xCF\x11\xE0")) << name;
+}
+
 TEST_F(CliBatchTest, PrintPutsEveryFormIntoOnePdfTwoPagesEachInOrder)
 {
     makeForm("f/1.lrm", "周一");

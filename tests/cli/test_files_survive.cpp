@@ -98,11 +98,12 @@ TEST_P(OutputRefusalTest, IsRefusedBeforeAnythingIsWritten)
     ASSERT_TRUE(QFile::copy(kTemplate, path("t.pdf")));
     ASSERT_TRUE(QFile::link(path("f.lrm"), path("link.pdf")));
     ASSERT_TRUE(QFile::link(path("f.Pic"), path("photo.docx")));
+    ASSERT_TRUE(QFile::copy(path("f.lrm"), path("f.csv")));
     const auto before = snapshot();
 
     QStringList arguments{GetParam().arguments.front()};
     for (const QString& argument : GetParam().arguments.mid(1))
-        arguments << (argument.startsWith("--") ? argument : path(argument));
+        arguments << (argument.startsWith("-") ? argument : path(argument));
     const CliResult result = runCli(arguments, kNewForm);
     EXPECT_EQ(result.exitCode, 2) << result.err;
     EXPECT_NE(result.err.find(GetParam().message), std::string::npos) << result.err;
@@ -120,7 +121,8 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"ExportThroughALinkToThePhoto", {"export", "f.lrm", "photo.docx"}, "输入文件"},
         RefusalCase{"ImportOverItsDocument", {"import", "a.docx", "a.docx"}, "应以 .lrm 结尾"},
         RefusalCase{"ImportWhosePhotoFileIsTheDocument", {"import", "b.Pic", "b.lrm"}, "输入文件"},
-        RefusalCase{"WriteIntoAPhotoFile", {"write", "f.Pic", "--photo", "new.jpg"}, "应以 .lrm 结尾"}),
+        RefusalCase{"WriteIntoAPhotoFile", {"write", "f.Pic", "--photo", "new.jpg"}, "应以 .lrm 结尾"},
+        RefusalCase{"RosterOverOneOfItsForms", {"roster", "f.csv", "-o", "f.csv"}, "输入文件"}),
     [](const testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
 
 // ---- exit codes: the README's table ----
@@ -270,6 +272,8 @@ TEST_F(FilesSurviveTest, GbkNamedFormsWorkInEveryCommand)
 
     const CliResult run = runShell(QStringLiteral(R"(set -e
 n=$(printf '%1')
+"$CLI" print . "$n-all.pdf" > printed.txt
+"$CLI" roster . -o "$n-roster.csv" > /dev/null
 "$CLI" show "$n.lrm" > shown.json
 "$CLI" check "$n.lrm" f.lrm > checked.txt
 "$CLI" print "$n.lrm" "$n.pdf" > /dev/null
@@ -286,7 +290,9 @@ n=$(printf '%1')
     EXPECT_EQ(shown["MemXingMing"], "张明远");
     EXPECT_EQ(shown["photo"]["kind"], "jpeg");
     EXPECT_NE(readAll(path("checked.txt")).indexOf("张明远.lrm"), -1); // the name shown decoded
-    for (const std::string& made : {".pdf", ".docx", "-2.lrm", "-2.Pic", "-3.lrm", "-3.Pic"})
+    EXPECT_NE(readAll(path("printed.txt")).indexOf("2 forms"), -1);    // the folder's forms, the GBK one too
+    for (const std::string& made :
+         {"-all.pdf", "-roster.csv", ".pdf", ".docx", "-2.lrm", "-2.Pic", "-3.lrm", "-3.Pic"})
         EXPECT_TRUE(std::filesystem::is_regular_file(folder / (gbkStem + made))) << made;
     EXPECT_EQ(json::parse(readAll(path("imported.json")).toStdString())["photo"]["kind"], "jpeg");
 }

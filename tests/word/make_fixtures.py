@@ -21,6 +21,7 @@ from pathlib import Path
 from docx import Document
 from docx.oxml import parse_xml
 from docx.oxml.ns import nsdecls, qn
+from docx.enum.style import WD_STYLE_TYPE
 from docx.shared import Pt
 from lxml import etree
 
@@ -251,6 +252,28 @@ cell_paragraphs(t1.cell(9, 1), paragraph(run(RESUME[0])),
                 paragraph(run("隐藏的一行", "<w:vanish/>"), "<w:vanish/>"), paragraph(run(RESUME[1])))
 save(doc, "hidden_text.docx")
 
+# Text that styles hide: a character style on a note after the name, one
+# based on it after the sex, a paragraph style on a line of the resume; a
+# style that switches hiding off again shows its text.
+doc = form()
+note = doc.styles.add_style("HiddenNote", WD_STYLE_TYPE.CHARACTER)
+note.font.hidden = True
+line = doc.styles.add_style("HiddenLine", WD_STYLE_TYPE.PARAGRAPH)
+line.font.hidden = True
+based = doc.styles.add_style("BasedOnHidden", WD_STYLE_TYPE.CHARACTER)
+based.base_style = note
+shown = doc.styles.add_style("ShownAgain", WD_STYLE_TYPE.CHARACTER)
+shown.base_style = note
+shown.font.hidden = False
+t1 = doc.tables[0]
+t1.cell(0, 1).paragraphs[0].add_run("（注）", style=note)
+t1.cell(0, 3).paragraphs[0].add_run("x", style=based)
+t1.cell(1, 1).paragraphs[0].runs[-1].text = "汉"
+t1.cell(1, 1).paragraphs[0].add_run("族", style=shown)
+resume = t1.cell(9, 1)
+resume.paragraphs[0].insert_paragraph_before("说明：本行不显示", style=line)
+save(doc, "hidden_style.docx")
+
 # A phonetic guide over a rare character of the name.
 doc = form()
 cell_paragraphs(doc.tables[0].cell(0, 1), paragraph(
@@ -454,6 +477,8 @@ def web_page(photo=None):
 
 
 (OUT / "web_page.doc").write_text(web_page(), encoding="utf-8")
+# A page in GBK that does not say so, as older web systems write them.
+(OUT / "web_page_gbk.doc").write_text(re.sub("<meta[^>]*>", "", web_page()), encoding="gbk")
 
 mhtml = ("MIME-Version: 1.0\r\nContent-Type: multipart/related; boundary=\"----=_NextPart_01\"\r\n\r\n"
          "------=_NextPart_01\r\nContent-Location: file:///C:/form.htm\r\n"

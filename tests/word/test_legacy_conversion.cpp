@@ -85,6 +85,13 @@ TEST(LegacyConversionTest, DocRoundTripThroughLibreOffice)
     EXPECT_EQ(sink.messages, (std::vector<std::string>{"写入Word成功"}));
     EXPECT_TRUE(QDir(spaced.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty())
         << "a conversion left its work folder behind";
+
+    // The content decides, not the name: the binary document under a .docx name.
+    const QString misnamed = QDir(spaced.path()).filePath(QStringLiteral("really a doc.docx"));
+    ASSERT_TRUE(QFile::copy(doc, misnamed));
+    MemoryForm again;
+    ASSERT_TRUE(ImportWordFile(again, misnamed, sink).succeeded);
+    EXPECT_EQ(again.text("MemJianLi"), form.text("MemJianLi"));
 }
 
 // LibreOffice draws the exported form's Chinese text in a Song face (a
@@ -104,6 +111,19 @@ TEST(LegacyConversionTest, ExportNamesItsFontsSoLibreOfficeFindsASongFace)
     EXPECT_TRUE(pdf.find("SerifCJK") != std::string::npos || pdf.find("UMing") != std::string::npos)
         << "no Song face among the PDF's fonts";
     EXPECT_EQ(pdf.find("SansCJK"), std::string::npos);
+}
+
+TEST(LegacyConversionTest, PackageUnderADocNameNeedsNoLibreOffice)
+{
+    QTemporaryDir dir;
+    const QString doc =
+        test::WriteFile(dir, QStringLiteral("really a docx.doc"), test::DocxWithBody(test::PlainFormBody()));
+    ScopedEnvironment path("PATH", QFile::encodeName(dir.path()));
+    MemoryForm form;
+    test::RecordingSink sink;
+    const WordExchangeResult result = ImportWordFile(form, doc, sink);
+    EXPECT_TRUE(result.succeeded) << result.failure;
+    EXPECT_EQ(form.text("MemDanWei7"), "r11c6");
 }
 
 TEST(LegacyConversionTest, MissingLibreOfficeIsNamed)

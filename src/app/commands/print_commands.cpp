@@ -4,6 +4,7 @@
 #include "app/editor/editor_window.h"
 #include "app/main/main_window.h"
 #include "app/preview/print_preview_window.h"
+#include "document/field_limits.h"
 #include "print/print_report.h"
 
 #include <QMdiSubWindow>
@@ -20,6 +21,7 @@ void PrintActionExecute(TFrmMain& window)
     TMDIChild* editor = window.activeEditor();
     if (!editor)
         return;
+    checkFieldLimits(*editor); // beyond them no page could hold the text
     report::Report report = PreparePrintReport(*editor, editor->resumeVisualLineCount());
     auto* preview = new PrintPreviewWindow(std::move(report), editor->caption());
     window.addMdiChild(preview)->showMaximized();

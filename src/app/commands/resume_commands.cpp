@@ -1,15 +1,19 @@
 // The resume commands of the main window: "检查简历" (CheckJL), "替换英文字符"
-// (ReplaceJL) and "替换简历空格" (ReplaceJL2), each on the active editor window.
+// (ReplaceJL) and "替换简历空格" (ReplaceJL2), each on the active editor window;
+// "实时检查简历" (LiveCheckJL) for every editor window, remembered; and the
+// active form's count in the status bar.
 
+#include "app/commands/resume_check_status.h"
 #include "app/editor/editor_window.h"
+#include "app/editor/resume_live_check.h"
 #include "app/main/main_window.h"
+#include "app/prompts/program_settings.h"
 #include "resume/resume_checker.h"
 #include "resume/resume_cleanup.h"
 #include "resume/shortened_report.h"
 
+#include <QAction>
 #include <QMessageBox>
-#include <QTextCursor>
-#include <QTextEdit>
 
 namespace velmora {
 namespace {
@@ -32,33 +36,16 @@ void CheckJLExecute(TFrmMain& window)
     box.exec();
 }
 
-// Replaces the resume in the box as one edit, so that one undo brings the
-// former text back. The inserted lines take the format of the block they go
-// into, so the hanging indent stays.
-void rewriteResume(TFrmMain& window, GbkString (*rewrite)(std::string_view))
-{
-    TMDIChild* editor = window.activeEditor();
-    if (!editor)
-        return;
-    const GbkString before = editor->text("MemJianLi");
-    const GbkString after = rewrite(before);
-    if (after == before)
-        return;
-    QTextCursor cursor(editor->resumeBox()->document());
-    cursor.beginEditBlock();
-    cursor.select(QTextCursor::Document);
-    cursor.insertText(gbk::toUnicode(after)); // CR LF becomes one line break
-    cursor.endEditBlock();
-}
-
 void ReplaceJLExecute(TFrmMain& window)
 {
-    rewriteResume(window, ReplaceEnglishPunctuation);
+    if (TMDIChild* editor = window.activeEditor())
+        editor->rewriteResume(ReplaceEnglishPunctuation);
 }
 
 void ReplaceJL2Execute(TFrmMain& window)
 {
-    rewriteResume(window, ReplaceResumeSpaces);
+    if (TMDIChild* editor = window.activeEditor())
+        editor->rewriteResume(ReplaceResumeSpaces);
 }
 
 } // namespace
@@ -68,6 +55,15 @@ void installResumeCommands(TFrmMain& window)
     window.setHandler(ActionId::CheckJL, [&window] { CheckJLExecute(window); });
     window.setHandler(ActionId::ReplaceJL, [&window] { ReplaceJLExecute(window); });
     window.setHandler(ActionId::ReplaceJL2, [&window] { ReplaceJL2Execute(window); });
+
+    QAction* liveCheck = window.action(ActionId::LiveCheckJL);
+    liveCheck->setChecked(settings::liveResumeCheck());
+    window.setHandler(ActionId::LiveCheckJL, [&window, liveCheck] {
+        settings::setLiveResumeCheck(liveCheck->isChecked());
+        for (TMDIChild* editor : window.editorWindows())
+            editor->resumeLiveCheck()->setEnabled(liveCheck->isChecked());
+    });
+    new ResumeCheckStatus(window);
 }
 
 } // namespace velmora

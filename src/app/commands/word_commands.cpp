@@ -4,6 +4,7 @@
 #include "app/editor/editor_window.h"
 #include "app/main/main_window.h"
 #include "app/prompts/file_dialogs.h"
+#include "document/field_limits.h"
 #include "document/gbk.h"
 #include "document/output_check.h"
 #include "word/word_exchange.h"
@@ -51,12 +52,14 @@ void ExportToWordExecute(TFrmMain& window)
     TMDIChild* editor = window.activeEditor();
     if (!editor)
         return;
+    checkFieldLimits(*editor);
     const QString form = editor->state.FileName;
-    const QString path = chooseOutputFile(
-        &window, dialogs::SaveWordDialog, ProposedWordFileName(*editor), [&](const QString& chosen) {
-            return refusedOutput(chosen, {".docx", ".doc"},
-                                 form.isEmpty() ? std::vector<QString>() : formInputs(form));
-        });
+    const QString path =
+        chooseOutputFile(&window, dialogs::SaveWordDialog, besideForm(form, ProposedWordFileName(*editor)),
+                         [&](const QString& chosen) {
+                             return refusedOutput(chosen, {".docx", ".doc"},
+                                                  form.isEmpty() ? std::vector<QString>() : formInputs(form));
+                         });
     if (path.isEmpty())
         return;
     PromptMessageSink sink(&window);

@@ -2,6 +2,9 @@
 
 #include "document/page_layout.h"
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -86,6 +89,15 @@ PagePanel::PagePanel(Page page, QWidget* parent) : QWidget(parent)
         if (label.page == page)
             captions_.push_back({QRect(label.left, label.top, label.width, label.height),
                                  QString::fromUtf8(label.caption), labelPoints, label.singleLine});
+    designCells_ = cells_;
+    designCaptions_ = captions_;
+}
+
+void PagePanel::restoreDesign()
+{
+    cells_ = designCells_;
+    captions_ = designCaptions_;
+    update();
 }
 
 void PagePanel::scale(int numerator, int denominator)
@@ -126,6 +138,11 @@ void PagePanel::paintEvent(QPaintEvent*)
     }
 }
 
+PhotoBox::PhotoBox(QWidget* parent) : QWidget(parent)
+{
+    setAcceptDrops(true);
+}
+
 void PhotoBox::setPhoto(std::optional<Photo> photo)
 {
     photo_ = std::move(photo);
@@ -134,9 +151,12 @@ void PhotoBox::setPhoto(std::optional<Photo> photo)
 
 void PhotoBox::paintEvent(QPaintEvent*)
 {
-    if (!photo_ || photo_->image.isNull())
-        return;
     QPainter painter(this);
+    if (!photo_ || photo_->image.isNull()) {
+        painter.setPen(Qt::gray);
+        painter.drawText(rect(), int(Qt::AlignCenter) | Qt::TextWordWrap, QStringLiteral("双击选择照片"));
+        return;
+    }
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(rect(), photo_->image);
 }
@@ -145,6 +165,28 @@ void PhotoBox::mouseDoubleClickEvent(QMouseEvent*)
 {
     if (onDoubleClick)
         onDoubleClick();
+}
+
+void PhotoBox::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (onFileDropped && !droppedLocalFile(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void PhotoBox::dropEvent(QDropEvent* event)
+{
+    const QString path = droppedLocalFile(event->mimeData());
+    if (path.isEmpty() || !onFileDropped)
+        return;
+    event->acceptProposedAction();
+    onFileDropped(path);
+}
+
+QString droppedLocalFile(const QMimeData* data)
+{
+    if (!data || data->urls().size() != 1 || !data->urls().constFirst().isLocalFile())
+        return {};
+    return data->urls().constFirst().toLocalFile();
 }
 
 PageScrollBox::PageScrollBox(int firstVerticalPosition, QWidget* parent)
@@ -208,6 +250,7 @@ QWidget* createFieldWidget(const FieldSpec& field, PagePanel* panel)
 {
     QWidget* widget = newFieldWidget(field.kind, panel);
     widget->setObjectName(QString::fromUtf8(field.control));
+    widget->setAccessibleName(FieldDisplayName(field.control));
     widget->setGeometry(field.left, field.top, field.width, field.height);
     if (field.kind != FieldKind::Photo) {
         QPalette palette = widget->palette();

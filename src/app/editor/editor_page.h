@@ -14,6 +14,8 @@
 #include <QString>
 #include <QWidget>
 
+class QMimeData;
+
 #include <functional>
 #include <optional>
 #include <vector>
@@ -40,6 +42,8 @@ public:
 
     /// Scales every cell, caption and font size from its present value.
     void scale(int numerator, int denominator);
+    /// Every cell, caption and font size back at its designed value.
+    void restoreDesign();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -58,20 +62,27 @@ private:
 
     std::vector<Cell> cells_;
     std::vector<Caption> captions_;
+    std::vector<Cell> designCells_;
+    std::vector<Caption> designCaptions_;
 };
 
-/// `Image1`: the photo, stretched to the box whatever its own size.
+/// `Image1`: the photo, stretched to the box whatever its own size. Empty,
+/// it says in grey how to choose one; a picture file dropped on it is
+/// handed to onFileDropped.
 class PhotoBox final : public QWidget {
 public:
-    explicit PhotoBox(QWidget* parent) : QWidget(parent) {}
+    explicit PhotoBox(QWidget* parent);
 
     const std::optional<Photo>& photo() const { return photo_; }
     void setPhoto(std::optional<Photo> photo);
     std::function<void()> onDoubleClick;
+    std::function<void(const QString& path)> onFileDropped;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     std::optional<Photo> photo_;
@@ -99,8 +110,12 @@ private:
     bool shown_ = false;
 };
 
+/// The one local file a drag carries, or empty.
+QString droppedLocalFile(const QMimeData* data);
+
 /// The widget of one field of the table on `panel`, in its place, named
-/// after its control and styled as the paper form: a QPlainTextEdit for a
+/// after its control (its accessible name the field's label) and styled as
+/// the paper form: a QPlainTextEdit for a
 /// plain field, a QTextEdit for the resume, a PhotoBox for the photo.
 QWidget* createFieldWidget(const FieldSpec& field, PagePanel* panel);
 

@@ -1,7 +1,9 @@
 #include "app/editor/editor_window.h"
 
 #include "app/editor/editor_page.h"
+#include "app/editor/resume_live_check.h"
 #include "app/prompts/file_dialogs.h"
+#include "app/prompts/program_settings.h"
 #include "app/prompts/user_prompts.h"
 #include "document/error.h"
 #include "document/field_table.h"
@@ -19,10 +21,13 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QTextBlock>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 
@@ -70,7 +75,10 @@ TMDIChild::TMDIChild(QWidget* parent) : QWidget(parent), caption_(QStringLiteral
     buildPage(Page::Front);
     buildPage(Page::Back);
     applyHangingIndent();
-    setModified(false);
+    connect(resume_->document(), &QTextDocument::contentsChange, this,
+            [this](int position, int, int added) { keepHangingIndent(position, added); });
+    resumeLiveCheck_ = new ResumeLiveCheck(*this, *resume_, settings::liveResumeCheck());
+    setUnchanged();
 }
 
 TMDIChild::~TMDIChild() = default;
@@ -100,45 +108,105 @@ void TMDIChild::buildPage(Page page)
         QWidget* widget = createFieldWidget(field, panel);
         switch (field.kind) {
         case FieldKind::Plain:
-            connect(static_cast<QPlainTextEdit*>(widget)->document(), &QTextDocument::contentsChanged, this,
-                    [this] { setModified(true); });
+            documents_.push_back(static_cast<QPlainTextEdit*>(widget)->document());
             break;
         case FieldKind::Resume:
             resume_ = static_cast<QTextEdit*>(widget);
-            connect(resume_->document(), &QTextDocument::contentsChanged, this,
-                    [this] { setModified(true); });
+            documents_.push_back(resume_->document());
             break;
         case FieldKind::Photo:
             photo_ = static_cast<PhotoBox*>(widget);
             photo_->onDoubleClick = [this] { runGuarded(this, [this] { Image1DblClick(); }); };
+            photo_->onFileDropped = [this](const QString& file) {
+                runGuarded(this, [&] { loadPhotoFrom(file); });
+            };
             break;
         }
         if (field.kind != FieldKind::Photo) {
+            // Each box's undo stack knows whether its text is the saved one.
+            connect(documents_.back(), &QTextDocument::modificationChanged, this, &TMDIChild::updateModified);
             textControls_[*textFieldIndex(field.control)] = widget;
             if (previous)
                 setTabOrder(previous, widget);
             previous = widget;
         }
-        if (page == Page::Front)
-            frontWidgets_.push_back(
-                {widget, widget->geometry(), field.kind == FieldKind::Photo ? 0 : fontPoints});
+        if (page == Page::Front) {
+            const int points = field.kind == FieldKind::Photo ? 0 : fontPoints;
+            frontWidgets_.push_back({widget, widget->geometry(), points, widget->geometry(), points});
+        }
     }
 
     box->setWidget(panel);
     box->catchWheelOf(panel);
     if (page == Page::Front)
         frontPanelRect_ = panel->geometry();
-    pages_->addTab(sheet, index == 0 ? QStringLiteral("任免表正面") : QStringLiteral("任免表背面"));
+    const QString caption = index == 0 ? QStringLiteral("任免表正面") : QStringLiteral("任免表背面");
+    pages_->addTab(sheet, caption);
+    pages_->tabBar()->setAccessibleTabName(index, caption);
 }
+
+namespace {
+
+QTextBlockFormat hangingIndent()
+{
+    QTextBlockFormat format;
+    format.setLeftMargin(kResumeHangingIndent);
+    format.setTextIndent(-kResumeHangingIndent);
+    return format;
+}
+
+bool hangs(const QTextBlock& block)
+{
+    return block.blockFormat().leftMargin() == kResumeHangingIndent &&
+           block.blockFormat().textIndent() == -kResumeHangingIndent;
+}
+
+} // namespace
 
 void TMDIChild::applyHangingIndent()
 {
     QTextCursor cursor(resume_->document());
     cursor.select(QTextCursor::Document);
-    QTextBlockFormat format;
-    format.setLeftMargin(kResumeHangingIndent);
-    format.setTextIndent(-kResumeHangingIndent);
-    cursor.mergeBlockFormat(format);
+    cursor.mergeBlockFormat(hangingIndent());
+}
+
+// Every paragraph of the resume hangs, however it was made: typed, pasted,
+// or left behind by a deletion that took the indent with it. The indent
+// joins the edit that made the paragraph, so that undo takes both back.
+void TMDIChild::keepHangingIndent(int position, int added)
+{
+    QTextDocument* document = resume_->document();
+    const QTextBlock last = document->findBlock(position + added);
+    QTextCursor cursor(document);
+    bool editing = false;
+    for (QTextBlock block = document->findBlock(position); block.isValid(); block = block.next()) {
+        if (!hangs(block)) {
+            if (!editing)
+                cursor.joinPreviousEditBlock();
+            editing = true;
+            cursor.setPosition(block.position());
+            cursor.mergeBlockFormat(hangingIndent());
+        }
+        if (block == last)
+            break;
+    }
+    if (editing)
+        cursor.endEditBlock();
+}
+
+void TMDIChild::rewriteResume(GbkString (*rewrite)(std::string_view))
+{
+    const GbkString before = text("MemJianLi");
+    const GbkString after = rewrite(before);
+    if (after == before)
+        return;
+    // The inserted lines take the format of the block they go into, so the
+    // hanging indent stays.
+    QTextCursor cursor(resume_->document());
+    cursor.beginEditBlock();
+    cursor.select(QTextCursor::Document);
+    cursor.insertText(toWidgetText(after));
+    cursor.endEditBlock();
 }
 
 QWidget* TMDIChild::control(std::string_view name) const
@@ -178,14 +246,14 @@ void TMDIChild::setText(std::string_view control, std::string_view text)
     const QString unicode = toWidgetText(text);
     // The same text again is no change: the box keeps its undo steps and
     // the form stays unchanged.
-    if (widget == resume_) {
-        if (resume_->toPlainText() == unicode)
-            return;
-        resume_->setPlainText(unicode);
-        applyHangingIndent();
-    } else if (auto* edit = static_cast<QPlainTextEdit*>(widget); edit->toPlainText() != unicode) {
-        edit->setPlainText(unicode);
-    }
+    QTextDocument* document =
+        widget == resume_ ? resume_->document() : static_cast<QPlainTextEdit*>(widget)->document();
+    if (document->toPlainText() == unicode)
+        return;
+    // One step on the box's undo stack, as if typed over the whole text.
+    QTextCursor cursor(document);
+    cursor.select(QTextCursor::Document);
+    cursor.insertText(unicode);
 }
 
 const std::optional<Photo>& TMDIChild::photo() const
@@ -196,7 +264,8 @@ const std::optional<Photo>& TMDIChild::photo() const
 void TMDIChild::setPhoto(std::optional<Photo> photo)
 {
     photo_->setPhoto(std::move(photo));
-    setModified(true);
+    photoChanged_ = true;
+    updateModified();
 }
 
 void TMDIChild::setCaption(const QString& caption)
@@ -217,12 +286,25 @@ void TMDIChild::focusControl(std::string_view name)
         widget->setFocus();
 }
 
-void TMDIChild::setModified(bool modified)
+void TMDIChild::updateModified()
 {
+    const bool modified = photoChanged_ || std::ranges::any_of(documents_, &QTextDocument::isModified);
     if (modified_ == modified)
         return;
     modified_ = modified;
     updateWindowTitle();
+}
+
+void TMDIChild::setUnchanged()
+{
+    // An unmodified document would keep its former clean step: marking it
+    // changed first makes the present step the clean one.
+    for (QTextDocument* document : documents_) {
+        document->setModified(true);
+        document->setModified(false);
+    }
+    photoChanged_ = false;
+    updateModified();
 }
 
 void TMDIChild::OpenDocument(const QString& path)
@@ -263,12 +345,17 @@ void TMDIChild::showStarted()
         subWindow->showMaximized();
     else
         showMaximized();
-    setModified(false);
+    // What the form was started with is no edit, and undo does not go back
+    // behind it.
+    for (QTextDocument* document : documents_)
+        document->clearUndoRedoStacks();
+    setUnchanged();
 }
 
 QString TMDIChild::chooseSavePath()
 {
-    return chooseOutputFile(this, dialogs::SaveLRMDialog, QString(),
+    // "另存为" proposes the form's own file, in its folder.
+    return chooseOutputFile(this, dialogs::SaveLRMDialog, state.FileName,
                             [](const QString& path) { return refusedFormOutput(path, {}); });
 }
 
@@ -313,7 +400,8 @@ bool TMDIChild::finishSave(bool written, const LrmWriteReport& report)
     if (!written)
         return false;
     fileOnDisk_ = fileStatus(state.FileName);
-    setModified(false);
+    settings::addRecentFile(state.FileName);
+    setUnchanged();
     if (const QString notes = lrmSaveNotes(report); !notes.isEmpty())
         userPrompts().showMessage(this, notes);
     return true;
@@ -335,25 +423,82 @@ void TMDIChild::scaleFrontPage(int numerator, int denominator)
 {
     // Every place, size and font size is scaled and rounded on its own, from
     // its present value: zooming in and out need not give back the sizes.
-    const bool wasModified = modified_;
     frontPanelRect_ = scaled(frontPanelRect_, numerator, denominator);
-    panels_[0]->resize(frontPanelRect_.size()); // the scroll box keeps its place
     panels_[0]->scale(numerator, denominator);
     for (ZoomedWidget& item : frontWidgets_) {
         item.rect = scaled(item.rect, numerator, denominator);
+        item.fontPoints = scaled(item.fontPoints, numerator, denominator);
+    }
+    applyFrontPageZoom();
+}
+
+void TMDIChild::applyFrontPageZoom()
+{
+    panels_[0]->resize(frontPanelRect_.size()); // the scroll box keeps its place
+    for (const ZoomedWidget& item : frontWidgets_) {
         item.widget->setGeometry(item.rect);
-        if (item.fontPoints > 0) {
-            item.fontPoints = scaled(item.fontPoints, numerator, denominator);
+        if (item.fontPoints > 0)
             item.widget->setFont(pageFont(item.fontPoints));
-        }
     }
     scrollBoxes_[0]->widget()->updateGeometry();
-    setModified(wasModified);
+}
+
+void TMDIChild::turnPage(PageTurn turn)
+{
+    const bool front = turn == PageTurn::First || turn == PageTurn::Previous;
+    pages_->setCurrentIndex(front ? 0 : 1);
+}
+
+void TMDIChild::fitPage(PageFit fit)
+{
+    // The zoom steps from the designed size that ZoomInPage and ZoomOutPage
+    // allow, largest first; each rounds as those do.
+    const QRect design(0, 0, kPageWidth, kPageHeight);
+    std::vector<std::pair<int, QSize>> steps{{0, design.size()}};
+    for (QRect page = design; page.width() < kLargestZoomedWidth;) {
+        page = scaled(page, kZoomNumerator, kZoomDenominator);
+        steps.insert(steps.begin(), {steps.front().first + 1, page.size()});
+    }
+    for (QRect page = design; page.width() > kSmallestZoomedWidth;) {
+        page = scaled(page, kZoomDenominator, kZoomNumerator);
+        steps.push_back({steps.back().first - 1, page.size()});
+    }
+
+    int chosen = 0;
+    if (fit != PageFit::ActualSize) {
+        QScrollArea* box = scrollBox(Page::Front);
+        const QSize room = box->maximumViewportSize();
+        const int scrollBar = box->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, box);
+        chosen = steps.back().first;
+        for (const auto& [step, size] : steps) {
+            const bool fits = fit == PageFit::Width
+                                  ? size.width() <= room.width() - scrollBar
+                                  : size.width() <= room.width() && size.height() <= room.height();
+            if (fits) {
+                chosen = step;
+                break;
+            }
+        }
+    }
+
+    frontPanelRect_ = design;
+    panels_[0]->restoreDesign();
+    for (ZoomedWidget& item : frontWidgets_) {
+        item.rect = item.designRect;
+        item.fontPoints = item.designPoints;
+    }
+    for (int step = 0; step < chosen; ++step)
+        scaleFrontPage(kZoomNumerator, kZoomDenominator);
+    for (int step = 0; step > chosen; --step)
+        scaleFrontPage(kZoomDenominator, kZoomNumerator);
+    applyFrontPageZoom();
+    pages_->setCurrentIndex(0);
 }
 
 void TMDIChild::Image1DblClick()
 {
-    const QString path = userPrompts().chooseFile(this, dialogs::OpenPictureDialog, QString());
+    const QString path =
+        userPrompts().chooseFile(this, dialogs::OpenPictureDialog, besideForm(state.FileName, {}));
     if (!path.isEmpty())
         loadPhotoFrom(path);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/main/page_view.h"
 #include "document/field_table.h"
 #include "document/file_system.h"
 #include "document/form.h"
@@ -11,6 +12,7 @@
 class QPlainTextEdit;
 class QScrollArea;
 class QTabWidget;
+class QTextDocument;
 class QTextEdit;
 
 namespace velmora {
@@ -18,12 +20,13 @@ namespace velmora {
 class PagePanel;
 class PhotoBox;
 class PageScrollBox;
+class ResumeLiveCheck;
 struct LrmWriteReport;
 
 /// The editor window: one form drawn as the paper form's front and back
 /// page. Its edit boxes are the only store of the form's texts; it offers
 /// them to every operation through the Form interface.
-class TMDIChild : public QWidget, public Form {
+class TMDIChild : public QWidget, public Form, public PageView {
     Q_OBJECT
 
 public:
@@ -53,6 +56,12 @@ public:
     void ZoomInPage();
     void ZoomOutPage();
 
+    /// The front page (首页, 上一页) or the back page (下一页, 尾页).
+    void turnPage(PageTurn turn) override;
+    /// The front page at its designed size, or at the largest zoom step
+    /// whose width, or whole page, fits into the window.
+    void fitPage(PageFit fit) override;
+
     /// Lets the user pick a picture file for the photo.
     void Image1DblClick();
     /// The photo from a picture file; one that cannot be read throws and
@@ -66,9 +75,14 @@ public:
     /// an empty last line does not.
     int resumeVisualLineCount() const;
 
+    /// Replaces the resume by `rewrite` of it as one edit, so that one undo
+    /// brings the former text back; nothing when it stays the same.
+    void rewriteResume(GbkString (*rewrite)(std::string_view));
+
     /// The widget of a control of the field table, or nullptr.
     QWidget* control(std::string_view name) const;
     QTextEdit* resumeBox() const { return resume_; }
+    ResumeLiveCheck* resumeLiveCheck() const { return resumeLiveCheck_; }
     QTabWidget* pages() const { return pages_; }
     QScrollArea* scrollBox(Page page) const;
     QWidget* pagePanel(Page page) const;
@@ -81,14 +95,21 @@ private:
         QWidget* widget;
         QRect rect;
         int fontPoints; // 0: the widget shows no text
+        QRect designRect;
+        int designPoints;
     };
 
     void buildPage(Page page);
     void scaleFrontPage(int numerator, int denominator);
+    void applyFrontPageZoom();
     void applyHangingIndent();
+    void keepHangingIndent(int position, int added);
     /// Front page at its top-left corner, maximised, unchanged.
     void showStarted();
-    void setModified(bool modified);
+    /// The form is changed while a box is not at its saved text or the
+    /// photo was replaced.
+    void updateModified();
+    void setUnchanged();
     void updateWindowTitle();
     bool finishSave(bool written, const LrmWriteReport& report);
     /// False when the form's file changed on disk since this window read or
@@ -103,10 +124,13 @@ private:
     PagePanel* panels_[2] = {};
     std::vector<QWidget*> textControls_; // by textFieldIndex()
     QTextEdit* resume_ = nullptr;
+    ResumeLiveCheck* resumeLiveCheck_ = nullptr;
     PhotoBox* photo_ = nullptr;
     QRect frontPanelRect_;
     std::vector<ZoomedWidget> frontWidgets_;
     QString caption_;
+    std::vector<QTextDocument*> documents_; // of every text box
+    bool photoChanged_ = false;
     bool modified_ = false;
     FileStatus fileOnDisk_; // FileName as this window last read or wrote it
 };

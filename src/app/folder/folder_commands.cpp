@@ -2,13 +2,13 @@
 
 #include "app/prompts/file_dialogs.h"
 #include "batch/export_names.h"
-#include "batch/form_export.h"
-#include "batch/form_print.h"
+#include "batch/form_jobs.h"
 #include "batch/roster.h"
 #include "document/error.h"
 #include "document/lrm_file.h"
 #include "document/memory_form.h"
 #include "document/output_check.h"
+#include "document/song_font.h"
 #include "print/print_report.h"
 #include "resume/resume_checker.h"
 #include "resume/shortened_report.h"
@@ -20,7 +20,9 @@
 #include <QProgressDialog>
 #include <QtConcurrent/QtConcurrentMap>
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
 #include <numeric>
 
 namespace velmora {
@@ -110,7 +112,7 @@ void ExportFormDocuments(QWidget* parent, const std::vector<FormRecord>& forms)
     QStringList paths;
     for (const FormRecord& form : forms)
         paths << form.path;
-    const QString today = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
+    const GbkString today = QDate::currentDate().toString(QStringLiteral("yyyyMMdd")).toStdString();
     const std::vector<std::optional<QString>> proposed =
         ExportDocumentNames(paths, today, QStringLiteral(".docx"));
 
@@ -143,6 +145,7 @@ std::optional<report::Report> PrepareFormsPrint(QWidget* parent, const std::vect
     // A missing or incomplete template fails before any form is read.
     const QString templatePath = findDataFile(kPrintTemplateName);
     PreparePrintReport(MemoryForm(), 0, templatePath);
+    installSongFontSubstitution(); // once, before the threads that lay out text read it
 
     std::vector<std::optional<report::Report>> reports(forms.size());
     std::vector<std::optional<QString>> failures(forms.size());
@@ -163,9 +166,11 @@ std::optional<report::Report> PrepareFormsPrint(QWidget* parent, const std::vect
     for (std::optional<report::Report>& report : reports) {
         if (!report)
             continue;
-        if (!all)
-            all.emplace();
-        AppendReportPages(*all, std::move(*report));
+        if (!all) {
+            all = std::move(report);
+            continue;
+        }
+        std::ranges::move(report->pages, std::back_inserter(all->pages));
     }
     return all;
 }

@@ -52,8 +52,9 @@ constexpr std::array<ActionSpec, kActionCount> kActions{{
     {ReplaceJL2, "ReplaceJL2", Command, "Tools", "替换简历空格", "替换简历空格", 34, "", false, 0, false},
     {FileSaveAs1, "FileSaveAs1", Command, "File", "另存为", "另存为", 32, "", false, 0, false},
     {FileNew1, "FileNew1", Command, "File", "新建", "", 6, "Ctrl+N", false, 0, false},
-    {FolderOpen1, "FolderOpen1", Command, "File", "打开文件夹…", "打开文件夹，列出其中的任免表", 35, "", false, 0,
-     false},
+    {LiveCheckJL, "LiveCheckJL", Command, "View", "实时检查简历", "", -1, "", true, 0, true},
+    {FolderOpen1, "FolderOpen1", Command, "File", "打开文件夹…", "打开文件夹，列出其中的任免表", 35, "",
+     false, 0, false},
 }};
 
 constexpr bool inIdOrder()
@@ -72,13 +73,13 @@ constexpr MenuEntry entry(ActionId id)
 constexpr MenuEntry kSeparator = kMenuSeparator;
 
 constexpr std::array kFileMenu{
-    entry(FileOpen1),   entry(FolderOpen1), kSeparator,        entry(FileNew1), kSeparator,         entry(FileSave1),
-    entry(FileSaveAs1), entry(FileClose1), kSeparator,      entry(PrintAction), entry(PrinterSetupAction),
-    kSeparator,         entry(FileExit1)};
+    entry(FileOpen1),          entry(FolderOpen1), kSeparator,        entry(FileNew1), kSeparator,
+    entry(FileSave1),          entry(FileSaveAs1), entry(FileClose1), kSeparator,      entry(PrintAction),
+    entry(PrinterSetupAction), kSeparator,         entry(FileExit1)};
 constexpr std::array kViewMenu{
     entry(BookmarkAction), kSeparator, entry(ZoomIn),           entry(ZoomOut),
     entry(ZoomTo),         kSeparator, entry(ActualSizeAction), entry(FitWidthAction),
-    entry(FitPageAction),  kSeparator};
+    entry(FitPageAction),  kSeparator, entry(LiveCheckJL)};
 constexpr std::array kDocumentMenu{entry(FirstPage), entry(PreviousPage), entry(NextPage),
                                    entry(LastPage),  kSeparator,          entry(GotoPage)};
 constexpr std::array kToolsMenu{entry(ImportFromWord), entry(ExportToWord)};
@@ -100,10 +101,6 @@ constexpr ToolbarEntry button(ActionId id, std::string_view name)
 {
     return {ToolbarEntry::Action, id, name};
 }
-constexpr ToolbarEntry bare(int icon)
-{
-    return {ToolbarEntry::BareButton, FileOpen1, {}, icon};
-}
 constexpr ToolbarEntry kBarSeparator{ToolbarEntry::Separator};
 
 constexpr std::array kToolbar{
@@ -114,10 +111,10 @@ constexpr std::array kToolbar{
     button(FileSaveAs1, "ToolButtonSaveAs"),
     button(PrintAction, "ToolButtonPrint"),
     kBarSeparator,
-    bare(18),
-    bare(19),
-    bare(21),
-    bare(20),
+    button(FirstPage, "PageButton18"),
+    button(PreviousPage, "PageButton19"),
+    button(NextPage, "PageButton21"),
+    button(LastPage, "PageButton20"),
     kBarSeparator,
     button(ZoomIn, "ToolButtonZoomIn"),
     button(ZoomOut, "ToolButtonZoomOut"),

@@ -47,6 +47,7 @@ enum class ActionId {
     ReplaceJL2,
     FileSaveAs1,
     FileNew1,
+    LiveCheckJL,
     FolderOpen1,
 };
 inline constexpr std::size_t kActionCount = std::size_t(ActionId::FolderOpen1) + 1;
@@ -97,13 +98,11 @@ struct MenuSpec {
 
 std::span<const MenuSpec> menuTable();
 
-/// A toolbar entry: an action's button, a separator, or a bare button that
-/// shows an icon and runs nothing.
+/// A toolbar entry: an action's button or a separator.
 struct ToolbarEntry {
-    enum Kind { Action, Separator, BareButton } kind;
+    enum Kind { Action, Separator } kind;
     ActionId action = ActionId::FileOpen1; ///< for Action
     std::string_view name = {};            ///< the button's object name
-    int icon = -1;                         ///< for BareButton
 };
 
 std::span<const ToolbarEntry> toolbarTable();

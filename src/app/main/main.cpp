@@ -1,5 +1,6 @@
 #include "app/main/main_window.h"
 #include "app/main/translations.h"
+#include "document/file_path.h"
 #include "document/song_font.h"
 
 #include <QApplication>
@@ -11,8 +12,14 @@ int main(int argc, char* argv[])
     velmora::installSongFontSubstitution();
     velmora::installQtTranslations(application);
 
-    // The first argument, when given, is the LRM file to open.
+    // The first argument, when given, is the LRM file to open: on POSIX
+    // systems its bytes as given (QApplication has taken its own options out
+    // of argv), so that a name that is not UTF-8 opens too.
+#ifdef Q_OS_WIN
     velmora::TFrmMain window(QApplication::arguments().value(1));
+#else
+    velmora::TFrmMain window(argc > 1 ? velmora::pathFromNative(argv[1]) : QString());
+#endif
     window.show();
     return application.exec();
 }

@@ -5,22 +5,27 @@
 #include "app/prompts/file_dialogs.h"
 #include "app/prompts/program_settings.h"
 #include "app/prompts/user_prompts.h"
+#include "document/file_path.h"
+#include "document/file_system.h"
 
 #include <QAction>
 #include <QActionGroup>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
-#include <QFileInfo>
+#include <QDropEvent>
 #include <QIcon>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QRegularExpression>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWindow>
 
 #include <map>
 
@@ -95,8 +100,25 @@ TFrmMain::TFrmMain(const QString& startupFile, QWidget* parent)
     });
     setHandler(ActionId::HelpAbout1, [this] { HelpAbout1Execute(); });
     setHandler(ActionId::FileExit1, [this] { close(); });
+    for (const auto& [id, turn] :
+         {std::pair{ActionId::FirstPage, PageTurn::First},
+          std::pair{ActionId::PreviousPage, PageTurn::Previous},
+          std::pair{ActionId::NextPage, PageTurn::Next}, std::pair{ActionId::LastPage, PageTurn::Last}})
+        setHandler(id, [this, turn] {
+            if (PageView* view = activePageView())
+                view->turnPage(turn);
+        });
+    for (const auto& [id, fit] : {std::pair{ActionId::ActualSizeAction, PageFit::ActualSize},
+                                  std::pair{ActionId::FitWidthAction, PageFit::Width},
+                                  std::pair{ActionId::FitPageAction, PageFit::WholePage}})
+        setHandler(id, [this, fit] {
+            if (PageView* view = activePageView())
+                view->fitPage(fit);
+        });
     installSubsystemCommands(*this);
     updateActions();
+    // An LRM file dropped anywhere on the window opens, over an edit box too.
+    qApp->installEventFilter(this);
 }
 
 TFrmMain::~TFrmMain() = default;
@@ -236,12 +258,6 @@ void TFrmMain::createToolbar()
         case ToolbarEntry::Separator:
             bar->addSeparator();
             continue;
-        case ToolbarEntry::BareButton:
-            button = new QToolButton(bar);
-            button->setIcon(tableIcon(entry.icon));
-            button->setObjectName(QStringLiteral("PageButton%1").arg(entry.icon));
-            bar->addWidget(button);
-            break;
         case ToolbarEntry::Action: {
             QAction* action = this->action(entry.action);
             bar->addAction(action);
@@ -267,6 +283,12 @@ TMDIChild* TFrmMain::activeEditor() const
     // application is not active.
     QMdiSubWindow* current = mdiArea_->currentSubWindow();
     return current ? qobject_cast<TMDIChild*>(current->widget()) : nullptr;
+}
+
+PageView* TFrmMain::activePageView() const
+{
+    QMdiSubWindow* current = mdiArea_->currentSubWindow();
+    return current ? dynamic_cast<PageView*>(current->widget()) : nullptr;
 }
 
 QList<TMDIChild*> TFrmMain::editorWindows() const
@@ -339,10 +361,10 @@ TMDIChild* TFrmMain::NewDocument()
 
 bool TFrmMain::requireExistingFile(const QString& path)
 {
-    const QFileInfo file(path);
-    if (file.exists() && !file.isDir())
+    const FileStatus file = fileStatus(path);
+    if (file.exists() && file.kind != FileStatus::Kind::Folder)
         return true;
-    userPrompts().showMessage(this, path + QStringLiteral(" 不存在，请检查！"));
+    userPrompts().showMessage(this, displayPath(path) + QStringLiteral(" 不存在，请检查！"));
     return false;
 }
 
@@ -447,14 +469,47 @@ void TFrmMain::arrangeIcons()
     }
 }
 
+namespace {
+
+// The one LRM file a drag carries, or empty.
+QString droppedLrmFile(const QMimeData* data)
+{
+    if (!data || data->urls().size() != 1 || !data->urls().constFirst().isLocalFile())
+        return {};
+    const QString path = data->urls().constFirst().toLocalFile();
+    return QFileInfo(path).suffix().compare(QStringLiteral("lrm"), Qt::CaseInsensitive) == 0 ? path
+                                                                                             : QString();
+}
+
+} // namespace
+
+bool TFrmMain::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (type == QEvent::Expose && watched == windowHandle() && shown_ && !started_ &&
+        windowHandle()->isExposed()) {
+        // Once on screen, where the window manager put it, so that a message
+        // stands in its middle: as if chosen in the open dialog.
+        started_ = true;
+        QTimer::singleShot(0, this, [this] { FormShow(); });
+    }
+    if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop)
+        return QMainWindow::eventFilter(watched, event);
+    auto* widget = qobject_cast<QWidget*>(watched);
+    auto* drop = static_cast<QDropEvent*>(event);
+    const QString path = droppedLrmFile(drop->mimeData());
+    if (!widget || widget->window() != this || path.isEmpty())
+        return QMainWindow::eventFilter(watched, event);
+    drop->acceptProposedAction();
+    if (type == QEvent::Drop)
+        runGuarded(this, [&] { OpenLrm(path); });
+    return true;
+}
+
 void TFrmMain::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
-    if (shown_)
-        return;
     shown_ = true;
-    // Opened once the window is on screen, as if chosen in the open dialog.
-    QTimer::singleShot(0, this, [this] { FormShow(); });
 }
 
 void TFrmMain::FormShow()

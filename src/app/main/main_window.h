@@ -38,6 +38,7 @@ class QMdiSubWindow;
 
 namespace velmora {
 
+class PageView;
 class TMDIChild;
 
 /// The main window "Velmora": the commands, the menus, the toolbar and the
@@ -60,6 +61,8 @@ public:
     /// The editor window of the current sub-window, or nullptr.
     TMDIChild* activeEditor() const;
     QList<TMDIChild*> editorWindows() const;
+    /// The current sub-window when it shows pages, or nullptr.
+    PageView* activePageView() const;
 
     QMdiArea* mdiArea() const { return mdiArea_; }
     /// Shows `child` as a window of the client area, deleted when closed,
@@ -82,6 +85,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -106,6 +110,7 @@ private:
     QAction* windowListSeparator_ = nullptr; // the open windows follow it
     QString startupFile_;
     bool shown_ = false;
+    bool started_ = false; // the startup file was handed to FormShow
 };
 
 /// Connects the commands of the subsystems (app/commands/subsystem_commands.cpp).

@@ -4,10 +4,13 @@
 #include "document/data_files.h"
 #include "document/output_check.h"
 #include "print/print_report.h"
+#include "print/report_file.h"
 #include "print/report_renderer.h"
 #include "print/report_search.h"
+#include "print/report_template.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -30,6 +33,12 @@ namespace {
 constexpr int kPageMargin = 16;
 constexpr double kFitWidth = 0;
 constexpr double kFitPage = -1;
+
+// A prepared report, kept to be shown and printed again without its form.
+const FileDialogSpec kOpenPreparedDialog{QStringLiteral("OpenPreparedDialog"),
+                                         QStringLiteral("报表文件|*.vrp")};
+const FileDialogSpec kSavePreparedDialog{QStringLiteral("SavePreparedDialog"),
+                                         QStringLiteral("报表文件|*.vrp"), QStringLiteral("vrp"), true, true};
 
 const FileDialogSpec kExportPdfDialog{QStringLiteral("ExportPdfDialog"), QStringLiteral("PDF 文件|*.pdf"),
                                       QStringLiteral("pdf"), true, true};
@@ -99,6 +108,12 @@ PrintPreviewWindow::PrintPreviewWindow(report::Report report, const QString& tit
     auto* toolBar = new QToolBar(this);
     toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
 
+    toolBar->addAction(QStringLiteral("打开"), this, [this] { runGuarded(this, [this] { openPrepared(); }); })
+        ->setObjectName(QStringLiteral("OpenPrepared"));
+    toolBar->addAction(QStringLiteral("保存"), this, [this] { runGuarded(this, [this] { savePrepared(); }); })
+        ->setObjectName(QStringLiteral("SavePrepared"));
+    toolBar->addSeparator();
+
     zoomBox_ = new QComboBox(toolBar);
     zoomBox_->setObjectName(QStringLiteral("ZoomBox"));
     zoomBox_->addItem(QStringLiteral("整页"), kFitPage);
@@ -122,7 +137,7 @@ PrintPreviewWindow::PrintPreviewWindow(report::Report report, const QString& tit
     toolBar->addWidget(pageCountLabel_);
     nextAction_ = toolBar->addAction(QStringLiteral("下一页"), this, &PrintPreviewWindow::nextPage);
     nextAction_->setShortcut(QKeySequence::MoveToNextPage);
-    lastAction_ = toolBar->addAction(QStringLiteral("末页"), this, &PrintPreviewWindow::lastPage);
+    lastAction_ = toolBar->addAction(QStringLiteral("尾页"), this, &PrintPreviewWindow::lastPage);
     toolBar->addSeparator();
 
     toolBar->addAction(QStringLiteral("页面设置"), this, &PrintPreviewWindow::pageSetup);
@@ -234,10 +249,13 @@ void PrintPreviewWindow::updatePageControls()
 
 bool PrintPreviewWindow::findText(const QString& text)
 {
-    if (!report::IsSearchable(text))
-        return false;
-    const std::optional<report::ReportPlace> hit = report::FindInReport(report_, text, found_);
+    const std::optional<report::ReportPlace> hit =
+        report::IsSearchable(text) ? report::FindInReport(report_, text, found_) : std::nullopt;
     if (!hit) {
+        // A failed find leaves no mark of an earlier one, and the next one
+        // starts from the beginning.
+        view_->setMark({});
+        found_.reset();
         statusLabel_->setText(QStringLiteral("找不到“%1”").arg(text));
         return false;
     }
@@ -268,7 +286,7 @@ QPrinter& PrintPreviewWindow::printer()
         if (!report_.pages.empty())
             printer_->setPageSize(QPageSize(report_.pages.front().size, QPageSize::Millimeter));
         printer_->setCollateCopies(false);
-        printer_->setDocName(title_);
+        printer_->setDocName(QFileInfo(proposedPdfPath()).completeBaseName());
     }
     return *printer_;
 }
@@ -285,6 +303,11 @@ void PrintPreviewWindow::printReport()
     dialog.setMinMax(1, pageCount());
     dialog.setOption(QAbstractPrintDialog::PrintPageRange);
     dialog.setOption(QAbstractPrintDialog::PrintCurrentPage);
+    // Qt's own dialog would propose the home folder joined with the
+    // caption for "print to file"; it proposes the form's folder and name.
+    if (auto* fileName = dialog.findChild<QLineEdit*>(QStringLiteral("filename"));
+        fileName && printer().outputFileName().isEmpty())
+        fileName->setText(QFileInfo(proposedPdfPath()).absoluteFilePath());
     if (dialog.exec() != QDialog::Accepted)
         return;
     int from = 0;
@@ -298,9 +321,73 @@ void PrintPreviewWindow::printReport()
     runGuarded(this, [&] { report::RenderReport(report_, printer(), from, to); });
 }
 
+QString PrintPreviewWindow::proposedPath(const QString& suffix) const
+{
+    const QFileInfo form(title_);
+    const QString name = form.completeBaseName() + suffix;
+    return form.isAbsolute() ? form.dir().filePath(name) : name;
+}
+
+QString PrintPreviewWindow::proposedPdfPath() const
+{
+    return proposedPath(QStringLiteral(".pdf"));
+}
+
+void PrintPreviewWindow::savePrepared()
+{
+    const QString path =
+        userPrompts().chooseFile(this, kSavePreparedDialog, proposedPath(QStringLiteral(".vrp")));
+    if (!path.isEmpty())
+        report::SavePreparedReport(report_, path);
+}
+
+void PrintPreviewWindow::openPrepared()
+{
+    const QString path = userPrompts().chooseFile(
+        this, kOpenPreparedDialog, QDir::isAbsolutePath(title_) ? besideForm(title_, {}) : QString());
+    if (path.isEmpty())
+        return;
+    report_ = report::LoadPreparedReport(path);
+    title_ = path;
+    setWindowTitle(QStringLiteral("打印预览 - %1").arg(title_));
+    printer_.reset();
+    found_.reset();
+    view_->setMark({});
+    pageBox_->setRange(1, qMax(1, pageCount()));
+    pageCountLabel_->setText(QStringLiteral(" / %1 ").arg(pageCount()));
+    page_ = -1;
+    showPage(0);
+}
+
+void PrintPreviewWindow::turnPage(PageTurn turn)
+{
+    switch (turn) {
+    case PageTurn::First:
+        return firstPage();
+    case PageTurn::Previous:
+        return previousPage();
+    case PageTurn::Next:
+        return nextPage();
+    case PageTurn::Last:
+        return lastPage();
+    }
+}
+
+void PrintPreviewWindow::fitPage(PageFit fit)
+{
+    switch (fit) {
+    case PageFit::ActualSize:
+        return setZoom(1);
+    case PageFit::Width:
+        return setZoom(kFitWidth);
+    case PageFit::WholePage:
+        return setZoom(kFitPage);
+    }
+}
+
 void PrintPreviewWindow::exportPdf()
 {
-    const QString preset = QFileInfo(title_).completeBaseName();
+    const QString preset = proposedPdfPath();
     // The caption of a saved form is its file: neither it, its photo nor the
     // template may be written over.
     std::vector<QString> inputs = formInputs(title_);

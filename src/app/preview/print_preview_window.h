@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/main/page_view.h"
 #include "print/report_search.h"
 
 #include <QWidget>
@@ -22,7 +23,7 @@ class ReportPageView;
 /// beside the editor windows, showing a filled report one page at a time.
 /// It offers zoom, page navigation, page set-up, printing through the
 /// system's print dialog, export to PDF, finding a text, and closing.
-class PrintPreviewWindow : public QWidget {
+class PrintPreviewWindow : public QWidget, public PageView {
     Q_OBJECT
 
 public:
@@ -39,6 +40,10 @@ public:
     void nextPage() { showPage(page_ + 1); }
     void lastPage() { showPage(pageCount() - 1); }
 
+    void turnPage(PageTurn turn) override;
+    /// 100 %, the page's width, or the whole page.
+    void fitPage(PageFit fit) override;
+
     /// Zoom as a factor of the true size; 0 fits the page's width, -1 the
     /// whole page into the window.
     void setZoom(double zoom);
@@ -53,6 +58,14 @@ public:
     void pageSetup();
     /// The system's print dialog, then the pages on the chosen printer.
     void printReport();
+    /// Where a PDF of the form is proposed: the form's folder and name with
+    /// ".pdf", or the name alone for a form without file.
+    QString proposedPdfPath() const;
+    /// "保存": the prepared report into a file of the report layer's format,
+    /// to be opened and printed later without its form.
+    void savePrepared();
+    /// "打开": shows a prepared report from such a file instead.
+    void openPrepared();
     /// Asks for a file name, then writes the pages as PDF.
     void exportPdf();
     /// Writes the pages as PDF to `path`; throws velmora::Error.
@@ -63,6 +76,7 @@ protected:
 
 private:
     QPrinter& printer();
+    QString proposedPath(const QString& suffix) const;
     void updatePageControls();
     void applyZoom();
     void findNext();

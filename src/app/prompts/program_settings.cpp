@@ -13,6 +13,7 @@ QSettings store()
 
 const QString kRecentFiles = QStringLiteral("recentFiles");
 const QString kMainWindowGeometry = QStringLiteral("mainWindow/geometry");
+const QString kLiveResumeCheck = QStringLiteral("resume/liveCheck");
 
 QString dialogKey(const QString& dialog)
 {
@@ -71,6 +72,16 @@ QByteArray mainWindowGeometry()
 void setMainWindowGeometry(const QByteArray& geometry)
 {
     store().setValue(kMainWindowGeometry, geometry);
+}
+
+bool liveResumeCheck()
+{
+    return store().value(kLiveResumeCheck, true).toBool();
+}
+
+void setLiveResumeCheck(bool on)
+{
+    store().setValue(kLiveResumeCheck, on);
 }
 
 } // namespace velmora::settings

@@ -1,8 +1,9 @@
 #pragma once
 
 // What the program remembers between runs, kept with QSettings under the
-// program's name: the main window's place, the forms opened last and the
-// folder each file dialog used last. Nothing else is kept.
+// program's name: the main window's place, the forms opened last, the
+// folder each file dialog used last and whether the resume is checked while
+// the user types. Nothing else is kept.
 
 #include <QByteArray>
 #include <QString>
@@ -26,5 +27,9 @@ void setDialogFolder(const QString& dialog, const QString& folder);
 /// (QWidget::saveGeometry()), or empty.
 QByteArray mainWindowGeometry();
 void setMainWindowGeometry(const QByteArray& geometry);
+
+/// "实时检查简历": whether the resume box checks itself; on unless turned off.
+bool liveResumeCheck();
+void setLiveResumeCheck(bool on);
 
 } // namespace velmora::settings

@@ -32,6 +32,10 @@ void showBox(QMessageBox::Icon icon, QWidget* parent, const QString& text)
 // own file), else in the folder this dialog used last, offering the preset.
 void placeDialog(QFileDialog& dialog, const QString& preset)
 {
+    if (QDir::isAbsolutePath(preset) && QFileInfo(preset).isDir()) {
+        dialog.setDirectory(preset);
+        return;
+    }
     if (QDir::isAbsolutePath(preset)) {
         dialog.selectFile(preset);
         return;
@@ -142,6 +146,14 @@ void runGuarded(QWidget* parent, const std::function<void()>& command)
     } catch (const std::exception& error) {
         userPrompts().showError(parent, QString::fromUtf8(error.what()));
     }
+}
+
+QString besideForm(const QString& formFile, const QString& name)
+{
+    if (formFile.isEmpty())
+        return name;
+    const QDir folder = QFileInfo(formFile).absoluteDir();
+    return name.isEmpty() ? folder.path() : folder.filePath(name);
 }
 
 QString damagedFileMessage(const QString& path, const std::exception& error)

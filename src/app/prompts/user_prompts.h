@@ -60,6 +60,11 @@ void setUserPrompts(UserPrompts* prompts);
 QString chooseOutputFile(QWidget* parent, const FileDialogSpec& dialog, const QString& preset,
                          const std::function<std::optional<QString>(const QString&)>& refusal);
 
+/// `name` in the folder of `formFile`, where a file dialog for that form
+/// starts; `name` alone (the dialog's last folder) for a form without file.
+/// An empty name gives the folder itself.
+QString besideForm(const QString& formFile, const QString& name);
+
 /// The program's default error handler: runs `command` and shows the text of
 /// any error that escapes it in a message box; the program goes on.
 void runGuarded(QWidget* parent, const std::function<void()>& command);

@@ -1,0 +1,202 @@
+// Work on many forms as a user runs it: velmora-cli export, print and
+// roster over a folder in one command each, its start-up, and the reading of
+// a folder that the folder view lists. The peer of export is one Python
+// process filling the same template with python-docx (export_forms_python_docx.py).
+
+#include "batch/form_list.h"
+#include "batch/form_record.h"
+#include "batch/ordered_work.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+using namespace velmora;
+
+namespace {
+
+const QString kExample = QStringLiteral(VELMORA_SOURCE_DIR "/examples/张明远.lrm");
+const QString kExamplePhoto = QStringLiteral(VELMORA_SOURCE_DIR "/examples/张明远.Pic");
+
+// A folder of `count` forms, each the example with its photo, made once per
+// size for the whole run.
+const QTemporaryDir& formsFolder(int count)
+{
+    static std::map<int, std::unique_ptr<QTemporaryDir>> folders;
+    auto& folder = folders[count];
+    if (!folder) {
+        folder = std::make_unique<QTemporaryDir>();
+        for (int i = 0; i < count; ++i) {
+            const QString name = QStringLiteral("f%1").arg(i, 5, 10, QLatin1Char('0'));
+            QFile::copy(kExample, folder->filePath(name + ".lrm"));
+            QFile::copy(kExamplePhoto, folder->filePath(name + ".Pic"));
+        }
+    }
+    return *folder;
+}
+
+struct ProcessRun {
+    bool ok = false;
+    long peakResidentKb = 0;
+};
+
+// Runs a program with its output thrown away and measures the peak memory
+// the kernel counted for it.
+ProcessRun runProgram(const std::vector<QByteArray>& arguments)
+{
+    std::vector<char*> argv;
+    for (const QByteArray& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.constData()));
+    argv.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (!std::freopen("/dev/null", "wb", stdout) || !std::freopen("/dev/null", "wb", stderr))
+            _exit(127);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    if (pid <= 0 || wait4(pid, &status, 0, &usage) != pid)
+        return {};
+    return {WIFEXITED(status) && WEXITSTATUS(status) == 0, usage.ru_maxrss};
+}
+
+void runEach(benchmark::State& state, const std::vector<QByteArray>& arguments, int items = 1,
+             const std::function<void()>& before = {})
+{
+    long peak = 0;
+    for (auto _ : state) {
+        if (before) {
+            state.PauseTiming();
+            before();
+            state.ResumeTiming();
+        }
+        const ProcessRun run = runProgram(arguments);
+        if (!run.ok) {
+            state.SkipWithError(("failed: " + arguments.front() + " " + arguments[1]).constData());
+            return;
+        }
+        peak = std::max(peak, run.peakResidentKb);
+    }
+    state.counters["peak_MB"] = double(peak) / 1024;
+    if (items > 1)
+        state.counters["forms/s"] =
+            benchmark::Counter(double(items), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+QByteArray bytes(const QString& path)
+{
+    return QFile::encodeName(path);
+}
+
+// A new, empty folder for each run: the file system's inodes freed by
+// emptying a folder again would slow the next run's file creation.
+QString freshFolder(const QTemporaryDir& parent)
+{
+    static int runs = 0;
+    const QString path = parent.filePath(QStringLiteral("run%1").arg(++runs));
+    QDir().mkpath(path);
+    return path;
+}
+
+void BM_CliHelp(benchmark::State& state)
+{
+    runEach(state, {VELMORA_CLI, "--help"});
+}
+BENCHMARK(BM_CliHelp)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_CliExportExample(benchmark::State& state)
+{
+    QTemporaryDir out;
+    runEach(state,
+            {VELMORA_CLI, "export", bytes(kExample), bytes(out.filePath("e.docx")), "--today", "20250615"});
+}
+BENCHMARK(BM_CliExportExample)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_CliExportForms(benchmark::State& state)
+{
+    const int forms = int(state.range(0));
+    const QTemporaryDir& folder = formsFolder(forms);
+    QTemporaryDir out;
+    std::vector<QByteArray> arguments{VELMORA_CLI, "export",  bytes(folder.path()), "--out-dir", {},
+                                      "--today",   "20250615"};
+    runEach(state, arguments, forms, [&] { arguments[4] = bytes(freshFolder(out)); });
+}
+BENCHMARK(BM_CliExportForms)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// The peer: one Python process, python-docx, the same template and folder.
+void BM_PythonDocxExportForms(benchmark::State& state)
+{
+    if (QByteArray(VELMORA_PYTHON_DOCX).isEmpty()) {
+        state.SkipWithError("python3-docx is not installed");
+        return;
+    }
+    const int forms = int(state.range(0));
+    const QTemporaryDir& folder = formsFolder(forms);
+    QTemporaryDir out;
+    std::vector<QByteArray> arguments{VELMORA_PYTHON_DOCX,
+                                      VELMORA_SOURCE_DIR "/bench/export_forms_python_docx.py",
+                                      VELMORA_WORD_TEMPLATE,
+                                      bytes(folder.path()),
+                                      {},
+                                      "20250615"};
+    runEach(state, arguments, forms, [&] { arguments[4] = bytes(freshFolder(out)); });
+}
+BENCHMARK(BM_PythonDocxExportForms)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+void BM_CliPrintForms(benchmark::State& state)
+{
+    const int forms = int(state.range(0));
+    const QTemporaryDir& folder = formsFolder(forms);
+    QTemporaryDir out;
+    runEach(state, {VELMORA_CLI, "print", bytes(folder.path()), bytes(out.filePath("all.pdf"))}, forms);
+}
+BENCHMARK(BM_CliPrintForms)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_CliRosterForms(benchmark::State& state)
+{
+    const int forms = int(state.range(0));
+    const QTemporaryDir& folder = formsFolder(forms);
+    QTemporaryDir out;
+    runEach(state, {VELMORA_CLI, "roster", bytes(folder.path()), "-o", bytes(out.filePath("roster.xlsx"))},
+            forms);
+}
+BENCHMARK(BM_CliRosterForms)->Arg(10'000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// What the folder view does to list a folder: its forms in agenda order,
+// each read and its resume checked on all cores, rows taken in order.
+void BM_ReadFolderRecords(benchmark::State& state)
+{
+    const int forms = int(state.range(0));
+    const QString folder = formsFolder(forms).path();
+    for (auto _ : state) {
+        const QStringList names = ListFolderForms(folder);
+        std::size_t rows = 0;
+        ForEachInOrder<FormRecord>(
+            std::size_t(names.size()),
+            [&](std::size_t i) { return ReadFormRecord(QDir(folder).filePath(names[qsizetype(i)])); },
+            [&](std::size_t, FormRecord& record) {
+                rows += record.error ? 0 : 1;
+                return true;
+            });
+        if (rows != std::size_t(forms))
+            state.SkipWithError("a form was not read");
+    }
+    state.counters["forms/s"] =
+        benchmark::Counter(double(forms), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_ReadFolderRecords)->Arg(10'000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+} // namespace

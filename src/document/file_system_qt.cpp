@@ -1,0 +1,66 @@
+// The file system layer where paths are Unicode (Windows): there Qt's own
+// file classes keep every name, and no byte mapping is needed. POSIX
+// systems use file_system.cpp.
+
+#include "document/file_system.h"
+
+#include "document/error.h"
+#include "document/file_path.h"
+
+#include <QDirIterator>
+#include <QFileInfo>
+
+#include <cstring>
+
+namespace velmora {
+
+FileStatus fileStatus(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return {};
+    FileStatus status;
+    status.kind = info.isFile()  ? FileStatus::Kind::Regular
+                  : info.isDir() ? FileStatus::Kind::Folder
+                                 : FileStatus::Kind::Other;
+    // Without inode numbers a file is known by its canonical path, which
+    // the system compares without regard to case.
+    status.inode = qHash(info.canonicalFilePath().toCaseFolded());
+    status.size = info.size();
+    status.modifiedNanoseconds = info.lastModified().toMSecsSinceEpoch() * 1'000'000;
+    return status;
+}
+
+QString resolveSymbolicLinks(const QString& path)
+{
+    constexpr int kMostLinks = 40;
+    QString current = path;
+    for (int hop = 0; hop < kMostLinks && QFileInfo(current).isSymLink(); ++hop)
+        current = QFileInfo(current).symLinkTarget();
+    return current;
+}
+
+QStringList listFolderFiles(const QString& folder, QStringView suffix, bool recursive)
+{
+    const QFileInfo info(folder);
+    if (!info.isDir() || !info.isReadable())
+        throw Error(QStringLiteral("无法读取文件夹 %1").arg(displayPath(folder)).toStdString());
+    const QDir dir(folder);
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden,
+                    recursive ? QDirIterator::Subdirectories | QDirIterator::FollowSymlinks
+                              : QDirIterator::NoIteratorFlags);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (path.endsWith(suffix, Qt::CaseInsensitive))
+            files.append(dir.relativeFilePath(path));
+    }
+    return files;
+}
+
+QString systemErrorText(int errorNumber)
+{
+    return QString::fromLocal8Bit(std::strerror(errorNumber));
+}
+
+} // namespace velmora
