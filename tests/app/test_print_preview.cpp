@@ -35,6 +35,16 @@ PrintPreviewWindow* findPreview(const TFrmMain& window)
     return nullptr;
 }
 
+// The main window shown, with the form at `path` open and printed.
+PrintPreviewWindow* previewOf(TFrmMain& window, const QString& path)
+{
+    window.show();
+    if (!window.OpenLrm(path))
+        return nullptr;
+    window.action(ActionId::PrintAction)->trigger();
+    return findPreview(window);
+}
+
 std::vector<GbkString> allTexts(const Form& form)
 {
     std::vector<GbkString> texts;
@@ -69,10 +79,7 @@ TEST(PrintPreview, NavigatesFindsExportsAndCloses)
 {
     ScriptedPrompts prompts;
     TFrmMain window;
-    window.show();
-    ASSERT_NE(window.OpenLrm(kExample), nullptr);
-    window.action(ActionId::PrintAction)->trigger();
-    PrintPreviewWindow* preview = findPreview(window);
+    PrintPreviewWindow* preview = previewOf(window, kExample);
     ASSERT_NE(preview, nullptr);
 
     EXPECT_EQ(preview->currentPage(), 0);
@@ -130,10 +137,7 @@ TEST(PrintPreview, FailedFindClearsTheMarkAndProposalsNameTheForm)
 {
     ScriptedPrompts prompts;
     TFrmMain window;
-    window.show();
-    ASSERT_NE(window.OpenLrm(kExample), nullptr);
-    window.action(ActionId::PrintAction)->trigger();
-    PrintPreviewWindow* preview = findPreview(window);
+    PrintPreviewWindow* preview = previewOf(window, kExample);
     ASSERT_NE(preview, nullptr);
 
     ASSERT_TRUE(preview->findText("东江市规划局"));
@@ -175,9 +179,7 @@ TEST(PrintPreview, SavesAndOpensAPreparedReport)
     ASSERT_TRUE(QFile::copy(kExample, form));
     QFile::copy(QFileInfo(kExample).dir().filePath(QStringLiteral("张明远.Pic")),
                 dir.filePath(QStringLiteral("张明远.Pic")));
-    ASSERT_NE(window.OpenLrm(form), nullptr);
-    window.action(ActionId::PrintAction)->trigger();
-    PrintPreviewWindow* preview = findPreview(window);
+    PrintPreviewWindow* preview = previewOf(window, form);
     ASSERT_NE(preview, nullptr);
     const QString kept = dir.filePath(QStringLiteral("张明远.vrp"));
     prompts.paths << kept;
