@@ -4,12 +4,10 @@
 #include "cli/stderr_message_sink.h"
 #include "cli/terminal.h"
 
-#include "batch/export_names.h"
+#include "batch/form_jobs.h"
 #include "batch/ordered_work.h"
 #include "document/atomic_save.h"
 #include "document/file_system.h"
-#include "document/lrm_file.h"
-#include "document/memory_form.h"
 #include "document/output_check.h"
 #include "document/text_helpers.h"
 #include "word/word_exchange.h"
@@ -19,20 +17,11 @@
 #include <QFileInfo>
 
 #include <algorithm>
-#include <exception>
 #include <optional>
 
 namespace velmora::cli {
 
 namespace {
-
-// As a form opened in the program: TodayText is the day it was opened.
-void openAsInProgram(MemoryForm& form, const QString& path, const std::string& today)
-{
-    form.state.EditMode = GbkString(kEditModeEdit);
-    form.state.FileName = path;
-    form.state.TodayText = today;
-}
 
 int exportOne(const std::string& input, const std::string& output, const std::string& today)
 {
@@ -42,8 +31,7 @@ int exportOne(const std::string& input, const std::string& output, const std::st
         return *refused;
 
     MemoryForm form;
-    LoadLrmFile(form, path);
-    openAsInProgram(form, path, today);
+    LoadFormForExport(form, path, today);
     StderrMessageSink sink("export");
     const WordExchangeResult result = ExportWordFile(form, document, sink);
     if (!result.succeeded) {
@@ -51,44 +39,6 @@ int exportOne(const std::string& input, const std::string& output, const std::st
         return kExitFault;
     }
     return kExitOk;
-}
-
-// The messages of a batch are its output lines; "写入Word成功" for every
-// form would only repeat them.
-class SilentSink final : public MessageSink {
-public:
-    void showMessage(const GbkString&) override {}
-};
-
-// Each form's document name as "导出Word" proposes it, made distinct; a
-// form that cannot be read has none.
-std::vector<std::optional<QString>> documentNames(const QStringList& forms, const std::string& today,
-                                                  const QString& extension)
-{
-    std::vector<std::optional<QString>> names(std::size_t(forms.size()));
-    RunInOrder(
-        names.size(),
-        [&](std::size_t i) {
-            const QString& path = forms[qsizetype(i)];
-            try {
-                MemoryForm form;
-                LoadLrmTexts(form, path);
-                form.state.TodayText = today;
-                names[i] = ExportDocumentName(form, QFileInfo(path).completeBaseName(), extension);
-            } catch (const std::exception&) {
-                // Named as unreadable when its export is tried.
-            }
-        },
-        [](std::size_t) { return true; });
-    QStringList proposed;
-    for (const auto& name : names)
-        proposed.append(name.value_or(QString()));
-    const QStringList distinct = DistinctFileNames(proposed);
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        if (names[i])
-            names[i] = distinct[qsizetype(i)];
-    }
-    return names;
 }
 
 int exportMany(const std::vector<std::string>& positional, const std::string& outDir, bool legacy,
@@ -101,7 +51,7 @@ int exportMany(const std::vector<std::string>& positional, const std::string& ou
     }
     const QStringList forms = formArguments(positional, recursive);
     const std::vector<std::optional<QString>> names =
-        documentNames(forms, today, legacy ? QStringLiteral(".doc") : QStringLiteral(".docx"));
+        ExportDocumentNames(forms, today, legacy ? QStringLiteral(".doc") : QStringLiteral(".docx"));
 
     struct Outcome {
         QString document;
@@ -115,20 +65,10 @@ int exportMany(const std::vector<std::string>& positional, const std::string& ou
     ForEachInOrder<Outcome>(
         std::size_t(forms.size()),
         [&](std::size_t i) -> Outcome {
-            const QString& path = forms[qsizetype(i)];
-            try {
-                MemoryForm form;
-                LoadLrmFile(form, path);
-                openAsInProgram(form, path, today);
-                const QString document = target.filePath(names[i].value_or(QString()));
-                SilentSink sink;
-                const WordExchangeResult result = ExportWordFile(form, document, sink);
-                if (!result.succeeded)
-                    return {{}, QString::fromStdString(result.failure)};
-                return {document, {}};
-            } catch (const std::exception& error) {
-                return {{}, QString::fromUtf8(error.what())};
-            }
+            const QString document = target.filePath(names[i].value_or(QString()));
+            if (auto failure = ExportFormDocument(forms[qsizetype(i)], document, today))
+                return {{}, *failure};
+            return {document, {}};
         },
         [&](std::size_t i, Outcome& outcome) {
             if (outcome.document.isEmpty()) {

@@ -3,15 +3,15 @@
 #include "cli/progress_bar.h"
 #include "cli/terminal.h"
 
+#include "batch/form_jobs.h"
 #include "batch/ordered_work.h"
 #include "document/atomic_save.h"
 #include "document/error.h"
-#include "document/lrm_file.h"
 #include "document/memory_form.h"
 #include "document/output_check.h"
+#include "document/song_font.h"
 #include "print/print_report.h"
 #include "print/report_renderer.h"
-#include "print/resume_lines.h"
 
 #include <QFileInfo>
 #include <QPrinter>
@@ -26,28 +26,11 @@ namespace velmora::cli {
 
 namespace {
 
-struct PrintedForm {
-    report::Report report;
-    int resumeLines = 0;
-    std::string warning;
-};
-
-// Without a window the resume box is laid out at its designed size.
-PrintedForm preparePrint(const QString& path, const QString& templatePath)
-{
-    MemoryForm form;
-    PrintedForm printed;
-    printed.warning = lrmLoadWarning(LoadLrmFile(form, path)).toStdString();
-    printed.resumeLines = MeasureResumeLines(form.text("MemJianLi"));
-    printed.report = PreparePrintReport(form, printed.resumeLines, templatePath);
-    return printed;
-}
-
 int printOne(const std::string& input, const std::string& output, const QString& templatePath)
 {
-    const PrintedForm printed = preparePrint(pathArgument(input), templatePath);
-    if (!printed.warning.empty())
-        printErr(shownPath(input) + ": warning: " + printed.warning + "\n");
+    const PrintedForm printed = PrepareFormPrint(pathArgument(input), templatePath);
+    if (!printed.warning.isEmpty())
+        printErr(shownPath(input) + ": warning: " + printed.warning.toStdString() + "\n");
     report::SaveReportPdf(printed.report, pathArgument(output), QString());
     printOut(shownPath(output) + ": " + std::to_string(printed.report.pages.size()) + " pages, resume " +
              std::to_string(printed.resumeLines) + " lines\n");
@@ -114,6 +97,7 @@ int printMany(const QStringList& forms, PageSink& sink, const QString& templateP
     int failed = 0;
     int printed = 0;
     std::size_t pages = 0;
+    installSongFontSubstitution(); // once, before the threads that lay out text read it
     {
         ProgressBar progress("print", std::size_t(forms.size()));
         using Outcome = std::variant<PrintedForm, QString>;
@@ -121,7 +105,7 @@ int printMany(const QStringList& forms, PageSink& sink, const QString& templateP
             std::size_t(forms.size()),
             [&](std::size_t i) -> Outcome {
                 try {
-                    return preparePrint(forms[qsizetype(i)], templatePath);
+                    return PrepareFormPrint(forms[qsizetype(i)], templatePath);
                 } catch (const std::exception& error) {
                     return QString::fromUtf8(error.what());
                 }
@@ -133,8 +117,8 @@ int printMany(const QStringList& forms, PageSink& sink, const QString& templateP
                     progress.err(unreadableLine(path, *failure));
                 } else {
                     const PrintedForm& form = std::get<PrintedForm>(outcome);
-                    if (!form.warning.empty())
-                        progress.err(shownPath(path) + ": warning: " + form.warning + "\n");
+                    if (!form.warning.isEmpty())
+                        progress.err(shownPath(path) + ": warning: " + form.warning.toStdString() + "\n");
                     sink.append(form.report);
                     pages += form.report.pages.size();
                     ++printed;

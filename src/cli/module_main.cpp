@@ -7,6 +7,9 @@
 #include <QGuiApplication>
 
 #include <cstdio>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <exception>
 #include <memory>
 #include <vector>
@@ -35,11 +38,24 @@ std::unique_ptr<QCoreApplication> startApplication(const Command& command, int& 
     return std::make_unique<QGuiApplication>(argc, argv);
 }
 
+// Work on many forms allocates and frees buffers of a few hundred kilobytes
+// on every thread (Word packages, pictures). Taken from the threads' own
+// heaps rather than mapped and unmapped each time, they no longer make the
+// threads wait on one another for the process's memory map.
+void keepLargeBlocksInTheHeap()
+{
+#ifdef __GLIBC__
+    mallopt(M_MMAP_THRESHOLD, 64 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
+#endif
+}
+
 } // namespace
 
 int runModuleCommand(std::span<const Command> commands, int argc, char* argv[])
 {
     qInstallMessageHandler(quietQtMessages);
+    keepLargeBlocksInTheHeap();
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     for (const Command& command : commands) {
         if (arguments.empty() || command.name != arguments[0])

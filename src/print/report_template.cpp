@@ -202,6 +202,14 @@ std::unique_ptr<ReportObject> readObject(const pugi::xml_node& node, const pugi:
         checkAttributes(node, kPlaceAttributes);
         auto picture = std::make_unique<PictureObject>();
         readPlace(*picture, attributes);
+        // A picture of its own, as a prepared report keeps the photo: PNG
+        // in Base64.
+        if (const std::string_view data = node.text().get(); !data.empty()) {
+            const QByteArray bytes = QByteArray::fromBase64(QByteArray(data.data(), qsizetype(data.size())));
+            picture->picture = QImage::fromData(bytes, "PNG");
+            if (picture->picture.isNull())
+                fault(node, QStringLiteral("%1 的图片数据无效").arg(elementName(node)));
+        }
         return picture;
     }
     fault(node, QStringLiteral("不认识的对象 %1").arg(elementName(node)));
@@ -273,19 +281,21 @@ int lineAt(QByteArrayView bytes, std::ptrdiff_t offset)
 
 } // namespace
 
-Report ParseReportTemplate(QByteArrayView bytes, const QString& path)
+namespace {
+
+// `what` names the kind of file in messages: "打印模板" or "报表文件".
+Report parseReport(QByteArrayView bytes, const QString& path, const QString& what, qint64 maxBytes)
 {
-    if (bytes.size() > kMaxTemplateBytes)
-        fail(
-            QStringLiteral("打印模板 %1 过大（超过 %2 字节）").arg(displayPath(path)).arg(kMaxTemplateBytes));
+    if (bytes.size() > maxBytes)
+        fail(QStringLiteral("%1 %2 过大（超过 %3 字节）").arg(what, displayPath(path)).arg(maxBytes));
     pugi::xml_document document;
     // Keep the spaces of a label such as "学  历"; pugixml never expands
     // DTD entities, so no entity can blow the text up.
     const pugi::xml_parse_result parsed = document.load_buffer(
         bytes.data(), static_cast<size_t>(bytes.size()), pugi::parse_default | pugi::parse_ws_pcdata_single);
     if (!parsed)
-        fail(QStringLiteral("打印模板 %1 第 %2 行有误：%3")
-                 .arg(displayPath(path))
+        fail(QStringLiteral("%1 %2 第 %3 行有误：%4")
+                 .arg(what, displayPath(path))
                  .arg(lineAt(bytes, parsed.offset))
                  .arg(QString::fromUtf8(parsed.description())));
     try {
@@ -293,24 +303,42 @@ Report ParseReportTemplate(QByteArrayView bytes, const QString& path)
         report.sourcePath = path;
         return report;
     } catch (const TemplateFault& error) {
-        fail(QStringLiteral("打印模板 %1 第 %2 行有误：%3")
-                 .arg(displayPath(path))
+        fail(QStringLiteral("%1 %2 第 %3 行有误：%4")
+                 .arg(what, displayPath(path))
                  .arg(lineAt(bytes, error.offset))
                  .arg(error.what));
     }
 }
 
-Report LoadReportTemplate(const QString& path)
+Report loadReport(const QString& path, const QString& what, qint64 maxBytes)
 {
     if (!fileStatus(path).exists())
         fail(QStringLiteral("%1 不存在，请检查！").arg(displayPath(path)));
-    const CappedRead read = ReadFileCapped(path, kMaxTemplateBytes);
+    const CappedRead read = ReadFileCapped(path, maxBytes);
     if (read.status == CappedRead::Status::TooLarge)
-        fail(
-            QStringLiteral("打印模板 %1 过大（超过 %2 字节）").arg(displayPath(path)).arg(kMaxTemplateBytes));
+        fail(QStringLiteral("%1 %2 过大（超过 %3 字节）").arg(what, displayPath(path)).arg(maxBytes));
     if (!read.ok())
-        fail(QStringLiteral("无法读取打印模板 %1：%2").arg(displayPath(path), read.errorString));
-    return ParseReportTemplate(read.bytes, path);
+        fail(QStringLiteral("无法读取%1 %2：%3").arg(what, displayPath(path), read.errorString));
+    return parseReport(read.bytes, path, what, maxBytes);
+}
+
+const QString kTemplateKind = QStringLiteral("打印模板");
+
+} // namespace
+
+Report ParseReportTemplate(QByteArrayView bytes, const QString& path)
+{
+    return parseReport(bytes, path, kTemplateKind, kMaxTemplateBytes);
+}
+
+Report LoadReportTemplate(const QString& path)
+{
+    return loadReport(path, kTemplateKind, kMaxTemplateBytes);
+}
+
+Report LoadPreparedReport(const QString& path)
+{
+    return loadReport(path, QStringLiteral("报表文件"), kMaxPreparedReportBytes);
 }
 
 } // namespace velmora::report

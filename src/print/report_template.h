@@ -21,4 +21,11 @@ Report LoadReportTemplate(const QString& path);
 /// The same for a template already in memory; `path` names it in messages.
 Report ParseReportTemplate(QByteArrayView bytes, const QString& path);
 
+/// Largest prepared report we read: a filled report with its photo.
+inline constexpr qint64 kMaxPreparedReportBytes = 64 * 1024 * 1024;
+
+/// Reads a prepared report that SavePreparedReport wrote (report_file.h):
+/// the same format, its fields filled and its pictures inside.
+Report LoadPreparedReport(const QString& path);
+
 } // namespace velmora::report

@@ -2,6 +2,7 @@
 
 #include "document/error.h"
 #include "word/ascii_text.h"
+#include "word/html_charset.h"
 
 #include <QByteArray>
 
@@ -199,8 +200,7 @@ std::string HtmlFromMhtml(std::string_view archive, std::size_t maxBytes)
 
     std::string html = decoded(*page);
     if (!page->charset.empty())
-        html =
-            "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=" + page->charset + "\">" + html;
+        html = WithDeclaredCharset(html, page->charset);
     const std::string pageFolder = folderOf(page->location);
     for (const Part& part : parts) {
         if (!part.contentType.starts_with("image/"))

@@ -3,6 +3,7 @@
 #include "document/error.h"
 #include "document/file_path.h"
 #include "word/ascii_text.h"
+#include "word/html_charset.h"
 #include "word/html_references.h"
 #include "word/mhtml.h"
 #include "word/zip_archive.h"
@@ -143,13 +144,14 @@ std::string displayName(const QString& path)
 }
 
 // A web page reaches LibreOffice without references out of it, which it
-// would fetch.
+// would fetch, and with its charset named.
 WordDocument convertedDocument(const std::string& bytes, std::string_view sourceExtension,
                                const ConversionOptions& conversion)
 {
-    std::string converted =
-        ConvertBytesWithLibreOffice(sourceExtension == "html" ? HtmlWithoutOutsideReferences(bytes) : bytes,
-                                    sourceExtension, kDocxFilter, "docx", conversion);
+    const bool webPage = sourceExtension == "html";
+    std::string converted = ConvertBytesWithLibreOffice(
+        webPage ? WithChineseCharsetUnlessDeclared(HtmlWithoutOutsideReferences(bytes)) : bytes,
+        sourceExtension, kDocxFilter, "docx", conversion);
     if (!std::string_view(converted).starts_with(kZipMagic))
         throw Error("LibreOffice could not convert the document into a Word package");
     return WordDocument::fromPackage(OoxmlPackage::fromBytes(converted));

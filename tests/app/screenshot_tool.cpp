@@ -1,24 +1,34 @@
 // Shows a form in the program's main window on the current display and saves
 // a screenshot of each page, taken from the screen: front.png and back.png;
 // then types three faults into the resume and saves resume-marks.png, with the
-// marks of the live check and the tooltip of one of them.
+// marks of the live check and the tooltip of one of them; then opens a second
+// form (two-forms.png) and its save dialog (save-dialog.png).
 //
 //     velmora_screenshot FORM.lrm OUTPUT_FOLDER
 
 #include "app/editor/editor_window.h"
 #include "app/editor/resume_live_check.h"
 #include "app/main/main_window.h"
+#include "app/main/translations.h"
+#include "app/prompts/file_dialogs.h"
+#include "document/gbk.h"
 #include "document/song_font.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QPixmap>
 #include <QScreen>
+#include <QSettings>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QTextStream>
+#include <QTimer>
 #include <QToolTip>
 
 namespace {
@@ -33,6 +43,8 @@ void settle(int milliseconds)
 
 bool saveScreenOf(const QWidget& window, const QString& path)
 {
+    if (!window.isVisible())
+        return false;
     const QRect frame = window.frameGeometry();
     const QPixmap shot = window.screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
     return shot.save(path);
@@ -62,6 +74,10 @@ int main(int argc, char* argv[])
         return 2;
     }
     velmora::installSongFontSubstitution();
+    velmora::installQtTranslations(application);
+    // The user's own settings are neither read nor changed.
+    const QTemporaryDir settings;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
 
     // Tall enough for a whole page below the menu, toolbar and tabs.
     velmora::TFrmMain window(arguments[1]);
@@ -106,6 +122,42 @@ int main(int argc, char* argv[])
     const QString marks = output.filePath(QStringLiteral("resume-marks.png"));
     if (!saveScreenOf(window, marks)) {
         err << "velmora_screenshot: cannot write " << marks << "\n";
+        return 1;
+    }
+    QToolTip::hideText();
+
+    // A second form fills the client area as the first does.
+    window.resize(800, 640);
+    velmora::TMDIChild* second = window.NewDocument();
+    second->setText("MemXingMing", velmora::gbk::fromUtf8("李文静"));
+    settle(700);
+    const QString twoForms = output.filePath(QStringLiteral("two-forms.png"));
+    if (!saveScreenOf(window, twoForms)) {
+        err << "velmora_screenshot: cannot write " << twoForms << "\n";
+        return 1;
+    }
+
+    // The form's save dialog, in Chinese, shot while it waits for a name. The
+    // form is copied into a folder of its own, "/任免表" where that can be
+    // made, so that no folder of the machine shows.
+    const QString saveDialog = output.filePath(QStringLiteral("save-dialog.png"));
+    bool saved = false;
+    QTimer::singleShot(1500, &window, [&] {
+        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+            saved = saveScreenOf(*dialog, saveDialog);
+            dialog->reject();
+        }
+    });
+    const QTemporaryDir fallback;
+    const bool atRoot = QDir::root().mkdir(QStringLiteral("任免表"));
+    QDir folder(atRoot ? QStringLiteral("/任免表") : fallback.path());
+    const QString copy = folder.filePath(QFileInfo(arguments[1]).fileName());
+    QFile::copy(arguments[1], copy);
+    velmora::userPrompts().chooseFile(&window, velmora::dialogs::SaveLRMDialog, copy);
+    if (atRoot)
+        folder.removeRecursively();
+    if (!saved) {
+        err << "velmora_screenshot: cannot write " << saveDialog << "\n";
         return 1;
     }
     return 0;

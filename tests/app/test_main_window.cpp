@@ -428,8 +428,9 @@ private slots:
         QFETCH(int, windows);
         QFETCH(QStringList, messages);
         TFrmMain started(argument);
-        QVERIFY(started.editorWindows().isEmpty()); // nothing before the window shows
+        QVERIFY(started.editorWindows().isEmpty()); // nothing before the window is on screen
         started.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&started));
         settle();
         QCOMPARE(started.editorWindows().size(), windows);
         QCOMPARE(prompts->messages, messages);

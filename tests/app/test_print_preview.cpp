@@ -35,6 +35,16 @@ PrintPreviewWindow* findPreview(const TFrmMain& window)
     return nullptr;
 }
 
+// The main window shown, with the form at `path` open and printed.
+PrintPreviewWindow* previewOf(TFrmMain& window, const QString& path)
+{
+    window.show();
+    if (!window.OpenLrm(path))
+        return nullptr;
+    window.action(ActionId::PrintAction)->trigger();
+    return findPreview(window);
+}
+
 std::vector<GbkString> allTexts(const Form& form)
 {
     std::vector<GbkString> texts;
@@ -69,10 +79,7 @@ TEST(PrintPreview, NavigatesFindsExportsAndCloses)
 {
     ScriptedPrompts prompts;
     TFrmMain window;
-    window.show();
-    ASSERT_NE(window.OpenLrm(kExample), nullptr);
-    window.action(ActionId::PrintAction)->trigger();
-    PrintPreviewWindow* preview = findPreview(window);
+    PrintPreviewWindow* preview = previewOf(window, kExample);
     ASSERT_NE(preview, nullptr);
 
     EXPECT_EQ(preview->currentPage(), 0);
@@ -130,10 +137,7 @@ TEST(PrintPreview, FailedFindClearsTheMarkAndProposalsNameTheForm)
 {
     ScriptedPrompts prompts;
     TFrmMain window;
-    window.show();
-    ASSERT_NE(window.OpenLrm(kExample), nullptr);
-    window.action(ActionId::PrintAction)->trigger();
-    PrintPreviewWindow* preview = findPreview(window);
+    PrintPreviewWindow* preview = previewOf(window, kExample);
     ASSERT_NE(preview, nullptr);
 
     ASSERT_TRUE(preview->findText("东江市规划局"));
@@ -161,6 +165,43 @@ TEST(PrintPreview, FailedFindClearsTheMarkAndProposalsNameTheForm)
     });
     preview->printReport();
     EXPECT_EQ(proposed, expected);
+}
+
+// "保存" keeps the prepared report in a file, "打开" shows it again, the form
+// closed and gone.
+TEST(PrintPreview, SavesAndOpensAPreparedReport)
+{
+    ScriptedPrompts prompts;
+    TFrmMain window;
+    window.show();
+    QTemporaryDir dir;
+    const QString form = dir.filePath(QStringLiteral("张明远.lrm"));
+    ASSERT_TRUE(QFile::copy(kExample, form));
+    QFile::copy(QFileInfo(kExample).dir().filePath(QStringLiteral("张明远.Pic")),
+                dir.filePath(QStringLiteral("张明远.Pic")));
+    PrintPreviewWindow* preview = previewOf(window, form);
+    ASSERT_NE(preview, nullptr);
+    const QString kept = dir.filePath(QStringLiteral("张明远.vrp"));
+    prompts.paths << kept;
+    preview->findChild<QAction*>(QStringLiteral("SavePrepared"))->trigger();
+    EXPECT_EQ(prompts.presets.last(), kept); // beside the form, named after it
+    ASSERT_TRUE(QFile::exists(kept));
+    for (QMdiSubWindow* sub : window.mdiArea()->subWindowList())
+        sub->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(QFile::remove(form));
+
+    window.NewDocument();
+    window.action(ActionId::PrintAction)->trigger();
+    preview = findPreview(window);
+    ASSERT_NE(preview, nullptr);
+    prompts.paths << kept;
+    preview->findChild<QAction*>(QStringLiteral("OpenPrepared"))->trigger();
+    EXPECT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join('\n').toStdString();
+    EXPECT_EQ(preview->pageCount(), 2);
+    EXPECT_EQ(preview->windowTitle(), QStringLiteral("打印预览 - ") + kept);
+    EXPECT_TRUE(preview->findText("李文静"));
+    EXPECT_EQ(preview->currentPage(), 1);
 }
 
 TEST(PrintPreview, DoesNothingWithoutAnEditorWindow)

@@ -477,6 +477,8 @@ def web_page(photo=None):
 
 
 (OUT / "web_page.doc").write_text(web_page(), encoding="utf-8")
+# A page in GBK that does not say so, as older web systems write them.
+(OUT / "web_page_gbk.doc").write_text(re.sub("<meta[^>]*>", "", web_page()), encoding="gbk")
 
 mhtml = ("MIME-Version: 1.0\r\nContent-Type: multipart/related; boundary=\"----=_NextPart_01\"\r\n\r\n"
          "------=_NextPart_01\r\nContent-Location: file:///C:/form.htm\r\n"

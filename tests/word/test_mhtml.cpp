@@ -34,7 +34,8 @@ TEST(MhtmlTest, PageComesOutDecodedWithItsPicturesInside)
                       1 << 20);
     const std::string uri =
         "data:image/png;base64," + QByteArray::fromStdString(kPicture).toBase64().toStdString();
-    EXPECT_TRUE(html.starts_with("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=gb2312\">"))
+    EXPECT_TRUE(
+        html.starts_with("<html><meta http-equiv=\"Content-Type\" content=\"text/html; charset=gb2312\">"))
         << html;
     EXPECT_NE(html.find("<img src=\"" + uri + "\"><img src='" + uri + "'><p>\xD5\xC5</p>"), std::string::npos)
         << html;

@@ -246,6 +246,7 @@ const ConstructCase kConstructs[] = {
     {"photo_cell_inline.docx", wholeForm(), {}, kJpeg},
     {"photo_cell_anchored.docx", wholeForm(), {}, kJpeg},
     {"web_page.doc", kWebForm, {kNoPhoto}, {}, true},
+    {"web_page_gbk.doc", kWebForm, {kNoPhoto}, {}, true},
     {"web_archive.doc", kWebForm, {}, kJpeg, true},
     {"rich_text.docx", kWebForm, {kNoPhoto}, {}, true},
     {"alt_chunk.docx", kWebForm, {kNoPhoto}, {}, true},

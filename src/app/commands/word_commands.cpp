@@ -15,29 +15,37 @@ namespace velmora {
 
 namespace {
 
-// Keeps an operation's messages until it has ended.
-class HeldMessages final : public MessageSink {
+// Keeps an exchange's messages until it has ended, then shows them; its
+// last one, "导入Word失败" or "写入Word失败" after a failure, as an error that
+// says why in the same box.
+class ExchangeMessages final : public MessageSink {
 public:
-    void showMessage(const GbkString& text) override { texts.push_back(gbk::toUnicode(text)); }
-    std::vector<QString> texts;
+    void showMessage(const GbkString& text) override { texts_.push_back(gbk::toUnicode(text)); }
+
+    void show(QWidget* parent, const WordExchangeResult& result) const
+    {
+        for (std::size_t i = 0; i < texts_.size(); ++i) {
+            if (!result.succeeded && i + 1 == texts_.size())
+                userPrompts().showError(parent, texts_[i] + QStringLiteral("：") +
+                                                    QString::fromStdString(result.failure));
+            else
+                userPrompts().showMessage(parent, texts_[i]);
+        }
+    }
+
+private:
+    std::vector<QString> texts_;
 };
 
 // Imports the document at `path` into a new editor window; a missing file is
-// reported and opens nothing. "导入Word失败" says why in the same box.
+// reported and opens nothing.
 void OpenWord(TFrmMain& window, const QString& path)
 {
     if (!window.requireExistingFile(path))
         return;
     TMDIChild* editor = window.createEditorWindow();
-    HeldMessages held;
-    const WordExchangeResult result = ImportWordFile(*editor, path, held);
-    for (std::size_t i = 0; i < held.texts.size(); ++i) {
-        if (!result.succeeded && i + 1 == held.texts.size())
-            userPrompts().showError(&window, held.texts[i] + QStringLiteral("：") +
-                                                 QString::fromStdString(result.failure));
-        else
-            userPrompts().showMessage(&window, held.texts[i]);
-    }
+    ExchangeMessages messages;
+    messages.show(&window, ImportWordFile(*editor, path, messages));
 }
 
 void ImportFromWordExecute(TFrmMain& window)
@@ -62,8 +70,8 @@ void ExportToWordExecute(TFrmMain& window)
                          });
     if (path.isEmpty())
         return;
-    PromptMessageSink sink(&window);
-    ExportWordFile(*editor, path, sink);
+    ExchangeMessages messages;
+    messages.show(&window, ExportWordFile(*editor, path, messages));
 }
 
 } // namespace

@@ -25,6 +25,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWindow>
 
 #include <map>
 
@@ -485,6 +486,13 @@ QString droppedLrmFile(const QMimeData* data)
 bool TFrmMain::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
+    if (type == QEvent::Expose && watched == windowHandle() && shown_ && !started_ &&
+        windowHandle()->isExposed()) {
+        // Once on screen, where the window manager put it, so that a message
+        // stands in its middle: as if chosen in the open dialog.
+        started_ = true;
+        QTimer::singleShot(0, this, [this] { FormShow(); });
+    }
     if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop)
         return QMainWindow::eventFilter(watched, event);
     auto* widget = qobject_cast<QWidget*>(watched);
@@ -501,11 +509,7 @@ bool TFrmMain::eventFilter(QObject* watched, QEvent* event)
 void TFrmMain::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
-    if (shown_)
-        return;
     shown_ = true;
-    // Opened once the window is on screen, as if chosen in the open dialog.
-    QTimer::singleShot(0, this, [this] { FormShow(); });
 }
 
 void TFrmMain::FormShow()

@@ -110,6 +110,7 @@ private:
     QAction* windowListSeparator_ = nullptr; // the open windows follow it
     QString startupFile_;
     bool shown_ = false;
+    bool started_ = false; // the startup file was handed to FormShow
 };
 
 /// Connects the commands of the subsystems (app/commands/subsystem_commands.cpp).

@@ -4,8 +4,10 @@
 #include "document/data_files.h"
 #include "document/output_check.h"
 #include "print/print_report.h"
+#include "print/report_file.h"
 #include "print/report_renderer.h"
 #include "print/report_search.h"
+#include "print/report_template.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -31,6 +33,12 @@ namespace {
 constexpr int kPageMargin = 16;
 constexpr double kFitWidth = 0;
 constexpr double kFitPage = -1;
+
+// A prepared report, kept to be shown and printed again without its form.
+const FileDialogSpec kOpenPreparedDialog{QStringLiteral("OpenPreparedDialog"),
+                                         QStringLiteral("报表文件|*.vrp")};
+const FileDialogSpec kSavePreparedDialog{QStringLiteral("SavePreparedDialog"),
+                                         QStringLiteral("报表文件|*.vrp"), QStringLiteral("vrp"), true, true};
 
 const FileDialogSpec kExportPdfDialog{QStringLiteral("ExportPdfDialog"), QStringLiteral("PDF 文件|*.pdf"),
                                       QStringLiteral("pdf"), true, true};
@@ -99,6 +107,12 @@ PrintPreviewWindow::PrintPreviewWindow(report::Report report, const QString& tit
 
     auto* toolBar = new QToolBar(this);
     toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+
+    toolBar->addAction(QStringLiteral("打开"), this, [this] { runGuarded(this, [this] { openPrepared(); }); })
+        ->setObjectName(QStringLiteral("OpenPrepared"));
+    toolBar->addAction(QStringLiteral("保存"), this, [this] { runGuarded(this, [this] { savePrepared(); }); })
+        ->setObjectName(QStringLiteral("SavePrepared"));
+    toolBar->addSeparator();
 
     zoomBox_ = new QComboBox(toolBar);
     zoomBox_->setObjectName(QStringLiteral("ZoomBox"));
@@ -307,11 +321,42 @@ void PrintPreviewWindow::printReport()
     runGuarded(this, [&] { report::RenderReport(report_, printer(), from, to); });
 }
 
-QString PrintPreviewWindow::proposedPdfPath() const
+QString PrintPreviewWindow::proposedPath(const QString& suffix) const
 {
     const QFileInfo form(title_);
-    const QString name = form.completeBaseName() + QStringLiteral(".pdf");
+    const QString name = form.completeBaseName() + suffix;
     return form.isAbsolute() ? form.dir().filePath(name) : name;
+}
+
+QString PrintPreviewWindow::proposedPdfPath() const
+{
+    return proposedPath(QStringLiteral(".pdf"));
+}
+
+void PrintPreviewWindow::savePrepared()
+{
+    const QString path =
+        userPrompts().chooseFile(this, kSavePreparedDialog, proposedPath(QStringLiteral(".vrp")));
+    if (!path.isEmpty())
+        report::SavePreparedReport(report_, path);
+}
+
+void PrintPreviewWindow::openPrepared()
+{
+    const QString path = userPrompts().chooseFile(
+        this, kOpenPreparedDialog, QDir::isAbsolutePath(title_) ? besideForm(title_, {}) : QString());
+    if (path.isEmpty())
+        return;
+    report_ = report::LoadPreparedReport(path);
+    title_ = path;
+    setWindowTitle(QStringLiteral("打印预览 - %1").arg(title_));
+    printer_.reset();
+    found_.reset();
+    view_->setMark({});
+    pageBox_->setRange(1, qMax(1, pageCount()));
+    pageCountLabel_->setText(QStringLiteral(" / %1 ").arg(pageCount()));
+    page_ = -1;
+    showPage(0);
 }
 
 void PrintPreviewWindow::turnPage(PageTurn turn)

@@ -61,6 +61,11 @@ public:
     /// Where a PDF of the form is proposed: the form's folder and name with
     /// ".pdf", or the name alone for a form without file.
     QString proposedPdfPath() const;
+    /// "保存": the prepared report into a file of the report layer's format,
+    /// to be opened and printed later without its form.
+    void savePrepared();
+    /// "打开": shows a prepared report from such a file instead.
+    void openPrepared();
     /// Asks for a file name, then writes the pages as PDF.
     void exportPdf();
     /// Writes the pages as PDF to `path`; throws velmora::Error.
@@ -71,6 +76,7 @@ protected:
 
 private:
     QPrinter& printer();
+    QString proposedPath(const QString& suffix) const;
     void updatePageControls();
     void applyZoom();
     void findNext();

@@ -1,0 +1,90 @@
+#include "batch/form_jobs.h"
+
+#include "batch/export_names.h"
+#include "batch/ordered_work.h"
+#include "document/lrm_file.h"
+#include "print/print_report.h"
+#include "print/resume_lines.h"
+#include "word/word_exchange.h"
+
+#include <QFileInfo>
+
+#include <exception>
+
+namespace velmora {
+
+namespace {
+
+// The outcome of each form of a batch is its caller's to tell; "写入Word成功"
+// for every form would only repeat it.
+class SilentSink final : public MessageSink {
+public:
+    void showMessage(const GbkString&) override {}
+};
+
+} // namespace
+
+void LoadFormForExport(MemoryForm& form, const QString& path, const GbkString& today)
+{
+    LoadLrmFile(form, path);
+    form.state.EditMode = GbkString(kEditModeEdit);
+    form.state.FileName = path;
+    form.state.TodayText = today;
+}
+
+std::optional<QString> ExportFormDocument(const QString& path, const QString& document,
+                                          const GbkString& today)
+{
+    try {
+        MemoryForm form;
+        LoadFormForExport(form, path, today);
+        SilentSink sink;
+        const WordExchangeResult result = ExportWordFile(form, document, sink);
+        if (!result.succeeded)
+            return QString::fromStdString(result.failure);
+        return std::nullopt;
+    } catch (const std::exception& error) {
+        return QString::fromUtf8(error.what());
+    }
+}
+
+std::vector<std::optional<QString>> ExportDocumentNames(const QStringList& forms, const GbkString& today,
+                                                        const QString& extension)
+{
+    std::vector<std::optional<QString>> names(std::size_t(forms.size()));
+    RunInOrder(
+        names.size(),
+        [&](std::size_t i) {
+            const QString& path = forms[qsizetype(i)];
+            try {
+                MemoryForm form;
+                LoadLrmTexts(form, path);
+                form.state.TodayText = today;
+                names[i] = ExportDocumentName(form, QFileInfo(path).completeBaseName(), extension);
+            } catch (const std::exception&) {
+                // An unreadable form gets no name; its export says why.
+            }
+        },
+        [](std::size_t) { return true; });
+    QStringList proposed;
+    for (const auto& name : names)
+        proposed.append(name.value_or(QString()));
+    const QStringList distinct = DistinctFileNames(proposed);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (names[i])
+            names[i] = distinct[qsizetype(i)];
+    }
+    return names;
+}
+
+PrintedForm PrepareFormPrint(const QString& path, const QString& templatePath)
+{
+    MemoryForm form;
+    PrintedForm printed;
+    printed.warning = lrmLoadWarning(LoadLrmFile(form, path));
+    printed.resumeLines = MeasureResumeLines(form.text("MemJianLi"));
+    printed.report = PreparePrintReport(form, printed.resumeLines, templatePath);
+    return printed;
+}
+
+} // namespace velmora

@@ -1,0 +1,85 @@
+// A prepared report written in the report layer's format and read back: the
+// same pages, objects, texts and pictures, drawn alike.
+#include "document/error.h"
+#include "print/print_report.h"
+#include "print/report_file.h"
+#include "print/report_renderer.h"
+#include "print/report_template.h"
+
+#include "print_fixtures.h"
+
+#include <QFile>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace velmora;
+using namespace velmora::report;
+
+namespace {
+
+QImage drawn(const ReportPage& page)
+{
+    QImage image(QSize(420, 594), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    PaintScale scale;
+    scale.dotsPerMm = 2;
+    PaintReportPage(painter, page, scale);
+    return image;
+}
+
+TEST(PreparedReport, ComesBackAsItWasWritten)
+{
+    const MemoryForm form = exampleForm();
+    ASSERT_TRUE(form.photo());
+    Report report = shippedTemplate();
+    FillPrintReport(report, form, 20);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("张明远.vrp"));
+    SavePreparedReport(report, path);
+    const Report loaded = LoadPreparedReport(path);
+
+    ASSERT_EQ(loaded.pages.size(), report.pages.size());
+    for (std::size_t p = 0; p < report.pages.size(); ++p) {
+        const ReportPage& written = report.pages[p];
+        const ReportPage& read = loaded.pages[p];
+        EXPECT_EQ(read.size, written.size);
+        ASSERT_EQ(read.objects.size(), written.objects.size());
+        for (std::size_t o = 0; o < written.objects.size(); ++o) {
+            const ReportObject& a = *written.objects[o];
+            const ReportObject& b = *read.objects[o];
+            EXPECT_EQ(typeid(a), typeid(b)) << a.name.toStdString();
+            EXPECT_EQ(b.name, a.name);
+            EXPECT_EQ(b.rect, a.rect) << a.name.toStdString();
+            EXPECT_EQ(b.texts(), a.texts()) << a.name.toStdString();
+        }
+        EXPECT_EQ(drawn(read), drawn(written)) << "page " << p;
+    }
+    const auto* photo = loaded.find<PictureObject>(QStringLiteral("PicZhaoPian"));
+    ASSERT_NE(photo, nullptr);
+    EXPECT_EQ(photo->picture.size(), form.photo()->image.size());
+}
+
+TEST(PreparedReport, DamagedFileIsRefusedWithItsName)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("坏.vrp"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<report version=\"1\"><page width=\"210\" height=\"297\"><picture x=\"1\" y=\"1\" w=\"2\" "
+               "h=\"2\">bm90IGEgcGljdHVyZQ==</picture></page></report>");
+    file.close();
+    try {
+        LoadPreparedReport(path);
+        FAIL() << "a picture that is no picture was read";
+    } catch (const Error& error) {
+        const QString text = QString::fromUtf8(error.what());
+        EXPECT_TRUE(text.startsWith(QStringLiteral("报表文件 ")) && text.contains(QStringLiteral("坏.vrp")) &&
+                    text.contains(QStringLiteral("图片数据无效")))
+            << error.what();
+    }
+}
+
+} // namespace
