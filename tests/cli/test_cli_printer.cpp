@@ -51,7 +51,11 @@ bool schedulerRunning()
 // standard Duplex option), removed again with everything it wrote.
 class CupsPdfQueue {
 public:
-    CupsPdfQueue() : name_(QStringLiteral("velmora_test_%1").arg(getpid())) {}
+    CupsPdfQueue()
+        : name_(QStringLiteral("velmora_test_%1").arg(getpid())),
+          title_(QStringLiteral("velmoracups%1").arg(getpid()))
+    {
+    }
 
     /// Why the queue cannot exist on this machine, or empty when it does.
     QString start(const QString& workDir)
@@ -83,12 +87,20 @@ public:
         return {};
     }
 
+    // Every file the queue wrote for this test goes, also those of a job
+    // that ended after a failed check.
     ~CupsPdfQueue()
     {
-        for (const QString& pdf : written_)
-            QFile::remove(pdf);
-        if (added_)
+        if (added_) {
+            QElapsedTimer waited;
+            waited.start();
+            while (!jobsDone() && waited.elapsed() < 30000)
+                QThread::msleep(200);
+            for (QDirIterator it(outputFolder(), {QStringLiteral("*%1*.pdf").arg(title_)}, QDir::Files);
+                 it.hasNext();)
+                QFile::remove(it.next());
             run(QStringLiteral("lpadmin"), {"-x", name_});
+        }
         if (scheduler_) {
             scheduler_->terminate();
             if (!scheduler_->waitForFinished(10000))
@@ -97,17 +109,19 @@ public:
     }
 
     const QString& name() const { return name_; }
+    /// What the name of every job for the queue holds, so that its files
+    /// can be told: the first form's file is named after it.
+    const QString& title() const { return title_; }
 
-    /// The PDF the queue writes for a job whose title holds `title`, waited
-    /// for up to a minute.
-    QString waitForPdf(const QString& title)
+    /// The next PDF the queue writes, waited for up to a minute.
+    QString waitForPdf()
     {
         QElapsedTimer waited;
         waited.start();
         while (waited.elapsed() < 60000) {
             for (QDirIterator it(outputFolder(), {QStringLiteral("*.pdf")}, QDir::Files); it.hasNext();) {
                 const QString pdf = it.next();
-                if (QFileInfo(pdf).fileName().contains(title) && !written_.contains(pdf) && jobsDone()) {
+                if (QFileInfo(pdf).fileName().contains(title_) && !written_.contains(pdf) && jobsDone()) {
                     written_.append(pdf);
                     return pdf;
                 }
@@ -172,6 +186,7 @@ private:
     bool jobsDone() const { return run(QStringLiteral("lpstat"), {"-o", name_}).out.trimmed().isEmpty(); }
 
     QString name_;
+    QString title_;
     std::unique_ptr<QProcess> scheduler_;
     bool added_ = false;
     QStringList written_;
@@ -213,7 +228,7 @@ TEST(CliPrinter, PrintsManyFormsAsOneJobToACupsQueue)
 
     // The job is named after the first form; the queue's file after the
     // job. The second form has no photo, so its first page holds less ink.
-    const QString title = QStringLiteral("velmoracups%1").arg(getpid());
+    const QString title = queue.title();
     const QString first = dir.filePath(title + QStringLiteral(".lrm"));
     ASSERT_TRUE(QFile::copy(exampleForm(), first));
     QString examplePhoto = exampleForm();
@@ -223,7 +238,7 @@ TEST(CliPrinter, PrintsManyFormsAsOneJobToACupsQueue)
 
     const CliResult printed = runCli({"print", first, dir.filePath("other.lrm"), "--printer", queue.name()});
     ASSERT_EQ(printed.exitCode, 0) << printed.err;
-    const QString pdf = queue.waitForPdf(title);
+    const QString pdf = queue.waitForPdf();
     ASSERT_FALSE(pdf.isEmpty()) << "the queue wrote no PDF";
     EXPECT_EQ(pageCount(pdf), 4);
     const double withPhoto = pageInk(pdf, 1, dir.path());
@@ -235,7 +250,7 @@ TEST(CliPrinter, PrintsManyFormsAsOneJobToACupsQueue)
 
     const CliResult twice = runCli({"print", first, "--printer", queue.name(), "--copies", "2", "--duplex"});
     ASSERT_EQ(twice.exitCode, 0) << twice.err;
-    const QString copies = queue.waitForPdf(title);
+    const QString copies = queue.waitForPdf();
     ASSERT_FALSE(copies.isEmpty()) << "the queue wrote no PDF";
     EXPECT_EQ(pageCount(copies), 4);
     if (!QStandardPaths::findExecutable(QStringLiteral("ipptool")).isEmpty()) {
