@@ -57,7 +57,7 @@ FolderFormsModel::FolderFormsModel(const QString& folder, QObject* parent)
 
 FolderFormsModel::~FolderFormsModel()
 {
-    for (const auto& reading : readings_) {
+    for (QFutureWatcher<ReadResult>* reading : readings_) {
         reading->cancel();
         reading->waitForFinished();
     }
@@ -189,19 +189,20 @@ void FolderFormsModel::startReading(const std::vector<int>& rows)
         entry.request = ++lastRequest_;
         requests.append({entry.request, entry.record.path, entry.record.label});
     }
-    auto reading = std::make_unique<QFutureWatcher<ReadResult>>();
-    QFutureWatcher<ReadResult>* watcher = reading.get();
+    auto* watcher = new QFutureWatcher<ReadResult>(this);
     connect(watcher, &QFutureWatcherBase::resultsReadyAt, this,
             [this, watcher](int begin, int end) { takeResults(watcher, begin, end); });
+    // Deleted later: the watcher is still in its own signal.
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
-        std::erase_if(readings_, [watcher](const auto& reading) { return reading.get() == watcher; });
+        std::erase(readings_, watcher);
+        watcher->deleteLater();
     });
     watcher->setFuture(QtConcurrent::mapped(std::move(requests), [](const Request& request) {
         ReadResult result{request.id, ReadFormRecord(request.path)};
         result.record.label = request.name;
         return result;
     }));
-    readings_.push_back(std::move(reading));
+    readings_.push_back(watcher);
 }
 
 void FolderFormsModel::takeResults(QFutureWatcher<ReadResult>* reading, int begin, int end)

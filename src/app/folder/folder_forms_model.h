@@ -99,7 +99,7 @@ private:
     QHash<QString, int> rowByName_;
     int readCount_ = 0;
     quint64 lastRequest_ = 0;
-    std::vector<std::unique_ptr<QFutureWatcher<ReadResult>>> readings_;
+    std::vector<QFutureWatcher<ReadResult>*> readings_; // children of the model, until they finish
     QFileSystemWatcher folderWatcher_;
     // The forms' files, a few hundred a watcher: a watcher checks each path
     // it is given against all it has.
