@@ -8,7 +8,10 @@ namespace velmora {
 
 QString findDataFile(const QString& name)
 {
-    const QDir programDir(QCoreApplication::applicationDirPath());
+    // Asked once: Qt fills its cache of the program's path without a lock,
+    // and work on many forms looks its templates up on several threads.
+    static const QString programPath = QCoreApplication::applicationDirPath();
+    const QDir programDir(programPath);
     const QString besideProgram = programDir.filePath(name);
     const QString installed = programDir.filePath(QStringLiteral("../share/velmora/") + name);
     for (const QString& candidate : {besideProgram, installed})
