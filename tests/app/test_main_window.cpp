@@ -127,6 +127,7 @@ private slots:
         row("FileSaveAs1", "File", "另存为", "另存为", "", true);
         row("FileNew1", "File", "新建", "", "Ctrl+N", true);
         row("LiveCheckJL", "View", "实时检查简历", "", "", false, -1, true);
+        row("FolderOpen1", "File", "打开文件夹…", "打开文件夹，列出其中的任免表", "", true);
     }
     void actionTable()
     {
@@ -141,7 +142,7 @@ private slots:
 
         // The main window's own actions, in the order of the table.
         const QList<QAction*> actions = window->findChildren<QAction*>(QString(), Qt::FindDirectChildrenOnly);
-        QCOMPARE(actions.size(), 35);
+        QCOMPARE(actions.size(), 36);
         QAction* action = actions[order];
         QCOMPARE(action->objectName(), QString::fromLatin1(QTest::currentDataTag()));
         QCOMPARE(action->property("category").toString(), category);
@@ -180,7 +181,7 @@ private slots:
         QTest::addColumn<QStringList>("entries");
         QTest::newRow("File1")
             << QStringLiteral("文件(&F)")
-            << QStringList{"FileOpen1",   "-",          "FileNew1", "-",           "FileSave1",
+            << QStringList{"FileOpen1",   "FolderOpen1", "-",        "FileNew1", "-",           "FileSave1",
                            "FileSaveAs1", "FileClose1", "-",        "PrintAction", "PrinterSetupAction",
                            "RecentFiles", "-",          "FileExit1"};
         QTest::newRow("View1") << QStringLiteral("查看(&V)")
@@ -243,6 +244,7 @@ private slots:
             entries << (action->isSeparator() ? QStringLiteral("-") : button->objectName());
         }
         QCOMPARE(entries, (QStringList{"ToolButtonOpen",
+                                       "ToolButtonOpenFolder",
                                        "ToolButtonNew",
                                        "ToolButtonSave",
                                        "ToolButtonSaveAs",

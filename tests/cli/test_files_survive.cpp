@@ -192,30 +192,31 @@ TEST_F(FilesSurviveTest, ASaveWaitsForTheOtherAndGivesUpWithoutWriting)
     EXPECT_EQ(show(path("f.lrm"))["MemXingMing"], "NEW");
 }
 
-TEST_F(FilesSurviveTest, SavesAtOnceEachLeaveTheirOwnPair)
+TEST_F(FilesSurviveTest, ASecondSaveDuringTheFirstLeavesOnePair)
 {
-    // Each saver writes its number as the name and a photo as wide as 40
-    // plus that number, so that a form and its photo tell whose they are.
-    constexpr int kSavers = 4;
-    for (int saver = 0; saver < kSavers; ++saver)
-        writePicture(path(QStringLiteral("p%1.jpg").arg(saver)), 40 + saver, Qt::blue);
-    for (int round = 0; round < 25; ++round) {
-        std::vector<std::unique_ptr<QProcess>> savers;
-        for (int saver = 0; saver < kSavers; ++saver) {
-            auto& process = savers.emplace_back(std::make_unique<QProcess>());
-            process->start(VELMORA_CLI,
-                           {"write", path("f.lrm"), "--photo", path(QStringLiteral("p%1.jpg").arg(saver))});
-            process->write(json{{"MemXingMing", std::to_string(saver)}}.dump().c_str());
-            process->closeWriteChannel();
-        }
-        for (auto& process : savers) {
-            ASSERT_TRUE(process->waitForFinished(60000));
-            ASSERT_EQ(process->exitCode(), 0) << process->readAllStandardError().toStdString();
-        }
-        const json form = show(path("f.lrm"));
-        ASSERT_EQ(form["photo"]["width"].get<int>() - 40, std::stoi(form["MemXingMing"].get<std::string>()))
-            << "round " << round;
-    }
+    // The first save is held up between its two renames (strace delays its
+    // second), and the second save runs in that gap: it must wait, not slip
+    // its own pair in between.
+    ASSERT_FALSE(QStandardPaths::findExecutable("strace").isEmpty()) << "strace is needed (Debian: strace)";
+    writePicture(path("wide.jpg"), 60, Qt::blue);
+    QProcess first;
+    first.start("strace", {"-f", "-qq", "-o", "/dev/null", "-e", "trace=rename", "-e",
+                           "inject=rename:delay_enter=1500000:when=2", VELMORA_CLI, "write", path("f.lrm"),
+                           "--photo", path("wide.jpg")});
+    ASSERT_TRUE(first.waitForStarted());
+    first.write(R"({"MemXingMing": "FIRST"})");
+    first.closeWriteChannel();
+    for (int wait = 0; wait < 400 && !readAll(path("f.lrm")).contains("FIRST"); ++wait)
+        first.waitForFinished(25); // lets the process read its input meanwhile
+    ASSERT_TRUE(readAll(path("f.lrm")).contains("FIRST")) << "the first save did not reach its renames";
+
+    const CliResult second = runCli({"write", path("f.lrm"), "--photo", path("new.jpg")}, kNewForm);
+    ASSERT_TRUE(first.waitForFinished(60000));
+    EXPECT_EQ(first.exitCode(), 0) << first.readAllStandardError().toStdString();
+    EXPECT_EQ(second.exitCode, 0) << second.err;
+    const json form = show(path("f.lrm"));
+    EXPECT_EQ(form["MemXingMing"], "NEW"); // the second save came after the first
+    EXPECT_EQ(form["photo"]["width"], 40); // with its own photo
 }
 
 // ---- where the photo goes ----
@@ -291,7 +292,7 @@ n=$(printf '%1')
     EXPECT_EQ(shown["photo"]["kind"], "jpeg");
     EXPECT_NE(readAll(path("checked.txt")).indexOf("张明远.lrm"), -1); // the name shown decoded
     EXPECT_NE(readAll(path("printed.txt")).indexOf("2 forms"), -1);    // the folder's forms, the GBK one too
-    for (const std::string& made :
+    for (const char* made :
          {"-all.pdf", "-roster.csv", ".pdf", ".docx", "-2.lrm", "-2.Pic", "-3.lrm", "-3.Pic"})
         EXPECT_TRUE(std::filesystem::is_regular_file(folder / (gbkStem + made))) << made;
     EXPECT_EQ(json::parse(readAll(path("imported.json")).toStdString())["photo"]["kind"], "jpeg");

@@ -7,12 +7,14 @@ namespace velmora {
 void installResumeCommands(TFrmMain& window);
 void installPrintCommands(TFrmMain& window);
 void installWordCommands(TFrmMain& window);
+void installFolderViewCommands(TFrmMain& window);
 
 void installSubsystemCommands(TFrmMain& window)
 {
     installResumeCommands(window);
     installPrintCommands(window);
     installWordCommands(window);
+    installFolderViewCommands(window);
 }
 
 } // namespace velmora

@@ -53,6 +53,8 @@ constexpr std::array<ActionSpec, kActionCount> kActions{{
     {FileSaveAs1, "FileSaveAs1", Command, "File", "另存为", "另存为", 32, "", false, 0, false},
     {FileNew1, "FileNew1", Command, "File", "新建", "", 6, "Ctrl+N", false, 0, false},
     {LiveCheckJL, "LiveCheckJL", Command, "View", "实时检查简历", "", -1, "", true, 0, true},
+    {FolderOpen1, "FolderOpen1", Command, "File", "打开文件夹…", "打开文件夹，列出其中的任免表", 35, "",
+     false, 0, false},
 }};
 
 constexpr bool inIdOrder()
@@ -71,9 +73,9 @@ constexpr MenuEntry entry(ActionId id)
 constexpr MenuEntry kSeparator = kMenuSeparator;
 
 constexpr std::array kFileMenu{
-    entry(FileOpen1),   kSeparator,        entry(FileNew1), kSeparator,         entry(FileSave1),
-    entry(FileSaveAs1), entry(FileClose1), kSeparator,      entry(PrintAction), entry(PrinterSetupAction),
-    kSeparator,         entry(FileExit1)};
+    entry(FileOpen1),          entry(FolderOpen1), kSeparator,        entry(FileNew1), kSeparator,
+    entry(FileSave1),          entry(FileSaveAs1), entry(FileClose1), kSeparator,      entry(PrintAction),
+    entry(PrinterSetupAction), kSeparator,         entry(FileExit1)};
 constexpr std::array kViewMenu{
     entry(BookmarkAction), kSeparator, entry(ZoomIn),           entry(ZoomOut),
     entry(ZoomTo),         kSeparator, entry(ActualSizeAction), entry(FitWidthAction),
@@ -103,6 +105,7 @@ constexpr ToolbarEntry kBarSeparator{ToolbarEntry::Separator};
 
 constexpr std::array kToolbar{
     button(FileOpen1, "ToolButtonOpen"),
+    button(FolderOpen1, "ToolButtonOpenFolder"),
     button(FileNew1, "ToolButtonNew"),
     button(FileSave1, "ToolButtonSave"),
     button(FileSaveAs1, "ToolButtonSaveAs"),

@@ -48,8 +48,9 @@ enum class ActionId {
     FileSaveAs1,
     FileNew1,
     LiveCheckJL,
+    FolderOpen1,
 };
-inline constexpr std::size_t kActionCount = std::size_t(ActionId::LiveCheckJL) + 1;
+inline constexpr std::size_t kActionCount = std::size_t(ActionId::FolderOpen1) + 1;
 
 /// What an action does by itself. A Command does what its handler does, and
 /// without a handler nothing: it stays disabled. The others are the

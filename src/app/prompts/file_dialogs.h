@@ -19,6 +19,15 @@ inline const FileDialogSpec SaveLRMDialog{QStringLiteral("SaveLRMDialog"),
                                           QStringLiteral("LRM Files(*.lrm)|*.lrm"), QStringLiteral("lrm"),
                                           true, true};
 
+inline const FileDialogSpec OpenFolderDialog{QStringLiteral("OpenFolderDialog"), {}, {}, false, false, true};
+
+inline const FileDialogSpec ExportFolderDialog{
+    QStringLiteral("ExportFolderDialog"), {}, {}, false, false, true};
+
+inline const FileDialogSpec SaveRosterDialog{QStringLiteral("SaveRosterDialog"),
+                                             QStringLiteral("Excel 工作簿|*.xlsx|CSV 文件|*.csv"),
+                                             QStringLiteral("xlsx"), true, true};
+
 /// Every picture kind a photo can hold, chosen by the file's extension.
 inline const FileDialogSpec OpenPictureDialog{
     QStringLiteral("OpenPictureDialog"),

@@ -56,13 +56,14 @@ public:
         dialog.setNameFilters(qtNameFilters(spec.filter));
         dialog.setDefaultSuffix(spec.defaultSuffix);
         dialog.setAcceptMode(spec.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setFileMode(spec.folder ? QFileDialog::Directory : QFileDialog::AnyFile);
+        dialog.setOption(QFileDialog::ShowDirsOnly, spec.folder);
         dialog.setOption(QFileDialog::DontConfirmOverwrite, !spec.confirmOverwrite);
         placeDialog(dialog, preset);
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return {};
         const QString chosen = dialog.selectedFiles().constFirst();
-        settings::setDialogFolder(spec.objectName, QFileInfo(chosen).absolutePath());
+        settings::setDialogFolder(spec.objectName, spec.folder ? chosen : QFileInfo(chosen).absolutePath());
         return chosen;
     }
 

@@ -26,6 +26,7 @@ struct FileDialogSpec {
     QString defaultSuffix; ///< without its dot; empty for none
     bool save = false;
     bool confirmOverwrite = false; ///< only for save dialogs
+    bool folder = false;           ///< chooses a folder, not a file
 };
 
 /// The filter in Qt's notation: "LRM files|*.lrm" becomes "LRM files (*.lrm)";

@@ -1,0 +1,209 @@
+#include "app/folder/folder_commands.h"
+
+#include "app/prompts/file_dialogs.h"
+#include "batch/export_names.h"
+#include "batch/form_jobs.h"
+#include "batch/roster.h"
+#include "document/error.h"
+#include "document/lrm_file.h"
+#include "document/memory_form.h"
+#include "document/output_check.h"
+#include "document/song_font.h"
+#include "print/print_report.h"
+#include "resume/resume_checker.h"
+#include "resume/shortened_report.h"
+
+#include <QDate>
+#include <QDir>
+#include <QEventLoop>
+#include <QFutureWatcher>
+#include <QProgressDialog>
+#include <QtConcurrent/QtConcurrentMap>
+
+#include <algorithm>
+#include <functional>
+#include <iterator>
+#include <numeric>
+
+namespace velmora {
+
+namespace {
+
+// A form's report in the check box shows at most this many messages; its
+// own resume box shows them all.
+constexpr qsizetype kMaxMessagesPerForm = 20;
+
+// Runs work(i) for every form on worker threads behind a progress dialog;
+// false when cancelled, after the work already started has finished.
+bool runWithProgress(QWidget* parent, const QString& label, std::size_t count,
+                     const std::function<void(std::size_t)>& work)
+{
+    std::vector<std::size_t> items(count);
+    std::iota(items.begin(), items.end(), std::size_t(0));
+    QProgressDialog progress(label, QStringLiteral("取消"), 0, int(count), parent);
+    progress.setObjectName(QStringLiteral("BatchProgress"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(500);
+    QFutureWatcher<void> watcher;
+    QEventLoop loop;
+    QObject::connect(&watcher, &QFutureWatcherBase::progressValueChanged, &progress,
+                     &QProgressDialog::setValue);
+    QObject::connect(&progress, &QProgressDialog::canceled, &watcher, &QFutureWatcherBase::cancel);
+    QObject::connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
+    watcher.setFuture(QtConcurrent::map(items, [&work](std::size_t i) { work(i); }));
+    if (!watcher.isFinished())
+        loop.exec();
+    return !watcher.isCanceled();
+}
+
+// "张明远（张明远.lrm）", or the file alone for a form without a name.
+QString formHeading(const FormRecord& form)
+{
+    return form.name.isEmpty() ? form.label
+                               : form.name + QStringLiteral("（") + form.label + QStringLiteral("）");
+}
+
+// What the forms that failed report, each on a line under `head`.
+QString failureLines(const QString& head, const std::vector<FormRecord>& forms,
+                     const std::vector<std::optional<QString>>& failures)
+{
+    QString lines;
+    for (std::size_t i = 0; i < forms.size(); ++i)
+        if (failures[i])
+            lines += u'\n' + forms[i].label + QStringLiteral("：无法读取：") + *failures[i];
+    return lines.isEmpty() ? QString() : head + lines;
+}
+
+} // namespace
+
+void CheckFormResumes(QWidget* parent, const std::vector<FormRecord>& forms)
+{
+    std::vector<QString> reports(forms.size());
+    const bool done =
+        runWithProgress(parent, QStringLiteral("正在检查简历…"), forms.size(), [&](std::size_t i) {
+            try {
+                MemoryForm form;
+                LoadLrmTexts(form, forms[i].path);
+                const GbkString report = CheckResume(form);
+                reports[i] = CheckReportMessages(report).empty()
+                                 ? QStringLiteral("通过")
+                                 : ShortenedReport(report, kMaxMessagesPerForm);
+            } catch (const std::exception& error) {
+                reports[i] = QStringLiteral("无法读取：") + QString::fromUtf8(error.what());
+            }
+        });
+    if (!done)
+        return;
+    QStringList parts;
+    for (std::size_t i = 0; i < forms.size(); ++i) {
+        const bool oneLine = !reports[i].contains(u'\n');
+        parts << QStringLiteral("【%1】").arg(formHeading(forms[i])) +
+                     (oneLine ? QString() : QStringLiteral("\n")) + reports[i];
+    }
+    userPrompts().showMessage(parent, parts.join(u'\n'));
+}
+
+void ExportFormDocuments(QWidget* parent, const std::vector<FormRecord>& forms)
+{
+    const QString folder = userPrompts().chooseFile(parent, dialogs::ExportFolderDialog, {});
+    if (folder.isEmpty())
+        return;
+    const QDir target(folder);
+    QStringList paths;
+    for (const FormRecord& form : forms)
+        paths << form.path;
+    const GbkString today = QDate::currentDate().toString(QStringLiteral("yyyyMMdd")).toStdString();
+    const std::vector<std::optional<QString>> proposed =
+        ExportDocumentNames(paths, today, QStringLiteral(".docx"));
+
+    // The files already in the folder come first, so that a new document
+    // never takes the name of one of them.
+    QStringList names = target.entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    const qsizetype existing = names.size();
+    for (const auto& name : proposed)
+        names << name.value_or(QString());
+    names = DistinctFileNames(names).mid(existing);
+
+    std::vector<std::optional<QString>> failures(forms.size());
+    const bool done =
+        runWithProgress(parent, QStringLiteral("正在导出Word…"), forms.size(), [&](std::size_t i) {
+            // A form without a name could not be read: its export says why.
+            failures[i] =
+                ExportFormDocument(paths[qsizetype(i)], target.filePath(names[qsizetype(i)]), today);
+        });
+    const auto written = std::ranges::count_if(failures, [](const auto& failure) { return !failure; });
+    QString message =
+        QStringLiteral("已导出 %1 份文档到 %2").arg(written).arg(QDir::toNativeSeparators(folder));
+    if (!done)
+        message += QStringLiteral("（已取消）");
+    userPrompts().showMessage(parent,
+                              message + failureLines(QStringLiteral("\n未能导出："), forms, failures));
+}
+
+std::optional<report::Report> PrepareFormsPrint(QWidget* parent, const std::vector<FormRecord>& forms)
+{
+    // A missing or incomplete template fails before any form is read.
+    const QString templatePath = findDataFile(kPrintTemplateName);
+    PreparePrintReport(MemoryForm(), 0, templatePath);
+    installSongFontSubstitution(); // once, before the threads that lay out text read it
+
+    std::vector<std::optional<report::Report>> reports(forms.size());
+    std::vector<std::optional<QString>> failures(forms.size());
+    const bool done =
+        runWithProgress(parent, QStringLiteral("正在准备打印…"), forms.size(), [&](std::size_t i) {
+            try {
+                reports[i] = PrepareFormPrint(forms[i].path, templatePath).report;
+            } catch (const std::exception& error) {
+                failures[i] = QString::fromUtf8(error.what());
+            }
+        });
+    if (!done)
+        return std::nullopt;
+    if (const QString failed = failureLines(QStringLiteral("以下表未能打印："), forms, failures);
+        !failed.isEmpty())
+        userPrompts().showError(parent, failed);
+    std::optional<report::Report> all;
+    for (std::optional<report::Report>& report : reports) {
+        if (!report)
+            continue;
+        if (!all) {
+            all = std::move(report);
+            continue;
+        }
+        std::ranges::move(report->pages, std::back_inserter(all->pages));
+    }
+    return all;
+}
+
+void WriteFormRoster(QWidget* parent, const std::vector<FormRecord>& forms)
+{
+    const QString path = chooseOutputFile(parent, dialogs::SaveRosterDialog,
+                                          QStringLiteral("干部花名册.xlsx"), [](const QString& chosen) {
+                                              return refusedOutput(chosen, {".xlsx", ".csv"}, {});
+                                          });
+    if (path.isEmpty())
+        return;
+    // Rows not yet read are read now, so that the roster is complete.
+    std::vector<FormRecord> records = forms;
+    std::vector<std::optional<QString>> failures(forms.size());
+    const bool done = runWithProgress(parent, QStringLiteral("正在读取…"), forms.size(), [&](std::size_t i) {
+        if (records[i].resumeFaults < 0 && !records[i].error) {
+            const QString label = records[i].label;
+            records[i] = ReadFormRecord(records[i].path, false);
+            records[i].label = label;
+        }
+        failures[i] = records[i].error;
+    });
+    if (!done)
+        return;
+    const std::unique_ptr<RosterWriter> roster = RosterWriter::create(path);
+    for (const FormRecord& record : records)
+        if (!record.error)
+            roster->addRow(record);
+    roster->finish();
+    const QString failed = failureLines(QStringLiteral("以下表未能列入："), forms, failures);
+    if (!failed.isEmpty())
+        userPrompts().showError(parent, failed);
+}
+
+} // namespace velmora

@@ -1,0 +1,363 @@
+#include "app/folder/folder_forms_model.h"
+
+#include "batch/form_list.h"
+#include "document/error.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QFutureWatcher>
+#include <QMimeData>
+#include <QtConcurrent/QtConcurrentMap>
+
+#include <algorithm>
+
+namespace velmora {
+
+namespace {
+
+// Long enough to take a save's temporary file and rename as one change.
+constexpr int kRefreshDelayMs = 50;
+
+constexpr qsizetype kFilesPerWatcher = 256;
+
+constexpr int kShowIntervalMs = 100;
+
+QStringList watchedPaths(const QFileSystemWatcher& watcher)
+{
+    return watcher.files() + watcher.directories();
+}
+
+} // namespace
+
+FolderFormsModel::FolderFormsModel(const QString& folder, QObject* parent)
+    : QAbstractTableModel(parent), folder_(QDir(folder).absolutePath())
+{
+    refreshTimer_.setSingleShot(true);
+    refreshTimer_.setInterval(kRefreshDelayMs);
+    connect(&refreshTimer_, &QTimer::timeout, this, [this] {
+        try {
+            refresh();
+        } catch (const Error&) {
+            // The folder is gone or unreadable: so are its forms.
+            showReadRows();
+            beginResetModel();
+            rows_.clear();
+            reindex();
+            endResetModel();
+        }
+    });
+    showTimer_.setSingleShot(true);
+    showTimer_.setInterval(kShowIntervalMs);
+    connect(&showTimer_, &QTimer::timeout, this, &FolderFormsModel::showReadRows);
+    connect(&folderWatcher_, &QFileSystemWatcher::directoryChanged, &refreshTimer_,
+            qOverload<>(&QTimer::start));
+    refresh();
+}
+
+FolderFormsModel::~FolderFormsModel()
+{
+    for (const auto& reading : readings_) {
+        reading->cancel();
+        reading->waitForFinished();
+    }
+}
+
+void FolderFormsModel::setRecursive(bool recursive)
+{
+    if (recursive == recursive_)
+        return;
+    recursive_ = recursive;
+    refresh();
+}
+
+QString FolderFormsModel::pathOf(const QString& name) const
+{
+    return QDir(folder_).filePath(name);
+}
+
+FolderFormsModel::Row FolderFormsModel::unreadRow(const QString& path, const QString& name)
+{
+    Row row;
+    row.record.path = path;
+    row.record.label = name;
+    return row;
+}
+
+void FolderFormsModel::refresh()
+{
+    const QStringList listed = ListFolderForms(folder_, recursive_);
+    showReadRows(); // while the rows still stand where they were read
+
+    // Rows of forms that are gone leave, from the bottom up.
+    const QSet<QString> kept(listed.cbegin(), listed.cend());
+    for (int row = rowCount() - 1; row >= 0; --row) {
+        if (kept.contains(rows_[std::size_t(row)].record.label))
+            continue;
+        beginRemoveRows({}, row, row);
+        readCount_ -= rows_[std::size_t(row)].read ? 1 : 0;
+        rows_.erase(rows_.begin() + row);
+        endRemoveRows();
+    }
+    reindex();
+
+    // New forms come in where the agenda order puts them. Rows that stay
+    // keep their order unless the order file now says otherwise.
+    QStringList staying;
+    for (const QString& name : listed)
+        if (rowByName_.contains(name))
+            staying << name;
+    if (staying != names()) {
+        beginResetModel();
+        std::vector<Row> reordered;
+        for (const QString& name : staying)
+            reordered.push_back(std::move(rows_[std::size_t(rowByName_[name])]));
+        rows_ = std::move(reordered);
+        reindex();
+        endResetModel();
+    }
+    for (int row = 0; row < int(listed.size()); ++row) {
+        const QString& name = listed[row];
+        if (row < rowCount() && rows_[std::size_t(row)].record.label == name)
+            continue;
+        beginInsertRows({}, row, row);
+        rows_.insert(rows_.begin() + row, unreadRow(pathOf(name), name));
+        endInsertRows();
+    }
+    reindex();
+
+    // Forms read before their last change are read again; the old record
+    // shows until the new one comes.
+    std::vector<int> toRead;
+    for (int row = 0; row < rowCount(); ++row) {
+        const Row& entry = rows_[std::size_t(row)];
+        if (entry.request == 0 ||
+            (entry.read && QFileInfo(entry.record.path).lastModified() != entry.record.modified))
+            toRead.push_back(row);
+    }
+    startReading(toRead);
+    watchFolder();
+    emit readProgress(readCount_, rowCount());
+}
+
+void FolderFormsModel::watchFolder()
+{
+    QStringList folders{folder_};
+    if (recursive_) {
+        QDirIterator below(folder_, QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (below.hasNext())
+            folders << below.next();
+    }
+    if (watchedPaths(folderWatcher_) != folders) {
+        if (const QStringList watched = watchedPaths(folderWatcher_); !watched.isEmpty())
+            folderWatcher_.removePaths(watched);
+        folderWatcher_.addPaths(folders);
+    }
+
+    // Files too: a form rewritten in place changes no folder. A watcher
+    // lets go of a file that is replaced, so the set is compared afresh.
+    QStringList files;
+    for (const Row& row : rows_)
+        files << row.record.path;
+    QStringList watched;
+    for (const auto& watcher : fileWatchers_)
+        watched += watcher->files();
+    if (QSet<QString>(watched.cbegin(), watched.cend()) == QSet<QString>(files.cbegin(), files.cend()))
+        return;
+    fileWatchers_.clear();
+    for (qsizetype first = 0; first < files.size(); first += kFilesPerWatcher) {
+        auto watcher = std::make_unique<QFileSystemWatcher>();
+        watcher->addPaths(files.mid(first, kFilesPerWatcher)); // what the system cannot watch stays unwatched
+        connect(watcher.get(), &QFileSystemWatcher::fileChanged, &refreshTimer_, qOverload<>(&QTimer::start));
+        fileWatchers_.push_back(std::move(watcher));
+    }
+}
+
+void FolderFormsModel::startReading(const std::vector<int>& rows)
+{
+    if (rows.empty())
+        return;
+    struct Request {
+        quint64 id;
+        QString path;
+        QString name;
+    };
+    QList<Request> requests;
+    requests.reserve(qsizetype(rows.size()));
+    for (int row : rows) {
+        Row& entry = rows_[std::size_t(row)];
+        entry.request = ++lastRequest_;
+        requests.append({entry.request, entry.record.path, entry.record.label});
+    }
+    auto reading = std::make_unique<QFutureWatcher<ReadResult>>();
+    QFutureWatcher<ReadResult>* watcher = reading.get();
+    connect(watcher, &QFutureWatcherBase::resultsReadyAt, this,
+            [this, watcher](int begin, int end) { takeResults(watcher, begin, end); });
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
+        std::erase_if(readings_, [watcher](const auto& reading) { return reading.get() == watcher; });
+    });
+    watcher->setFuture(QtConcurrent::mapped(std::move(requests), [](const Request& request) {
+        ReadResult result{request.id, ReadFormRecord(request.path)};
+        result.record.label = request.name;
+        return result;
+    }));
+    readings_.push_back(std::move(reading));
+}
+
+void FolderFormsModel::takeResults(QFutureWatcher<ReadResult>* reading, int begin, int end)
+{
+    for (int i = begin; i < end; ++i) {
+        ReadResult result = reading->resultAt(i);
+        const int row = rowOf(result.record.label);
+        if (row < 0 || rows_[std::size_t(row)].request != result.request)
+            continue; // gone, or read again since
+        Row& entry = rows_[std::size_t(row)];
+        readCount_ += entry.read ? 0 : 1;
+        entry.record = std::move(result.record);
+        entry.read = true;
+        unshownFirst_ = unshownFirst_ < 0 ? row : std::min(unshownFirst_, row);
+        unshownLast_ = std::max(unshownLast_, row);
+    }
+    if (!isReading())
+        showReadRows();
+    else if (!showTimer_.isActive())
+        showTimer_.start();
+}
+
+void FolderFormsModel::showReadRows()
+{
+    showTimer_.stop();
+    if (unshownFirst_ >= 0 && unshownLast_ < rowCount())
+        emit dataChanged(index(unshownFirst_, 0), index(unshownLast_, kSummaryColumnCount - 1));
+    unshownFirst_ = unshownLast_ = -1;
+    emit readProgress(readCount_, rowCount());
+}
+
+void FolderFormsModel::reindex()
+{
+    rowByName_.clear();
+    rowByName_.reserve(qsizetype(rows_.size()));
+    for (int row = 0; row < rowCount(); ++row)
+        rowByName_.insert(rows_[std::size_t(row)].record.label, row);
+}
+
+QStringList FolderFormsModel::names() const
+{
+    QStringList names;
+    names.reserve(rowCount());
+    for (const Row& row : rows_)
+        names << row.record.label;
+    return names;
+}
+
+void FolderFormsModel::moveForms(const QStringList& moved, const QString& before)
+{
+    showReadRows();
+    const QSet<QString> moving(moved.cbegin(), moved.cend());
+    // Dropped onto a moved form: before the first form after it that stays.
+    QString target = before;
+    for (int row = rowOf(before); row >= 0 && row < rowCount() && moving.contains(target); ++row)
+        target = row + 1 < rowCount() ? rows_[std::size_t(row + 1)].record.label : QString();
+    std::vector<Row> staying;
+    std::vector<Row> taken;
+    for (Row& row : rows_)
+        (moving.contains(row.record.label) ? taken : staying).push_back(std::move(row));
+    if (taken.empty())
+        return;
+    auto at = std::ranges::find_if(staying, [&](const Row& row) { return row.record.label == target; });
+    const int insertAt = int(at - staying.begin());
+
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList persistent = persistentIndexList();
+    std::vector<int> oldRows;
+    for (const QModelIndex& index : persistent)
+        oldRows.push_back(index.row());
+    const QStringList oldNames = names();
+    staying.insert(staying.begin() + insertAt, std::make_move_iterator(taken.begin()),
+                   std::make_move_iterator(taken.end()));
+    rows_ = std::move(staying);
+    reindex();
+    QModelIndexList updated;
+    for (qsizetype i = 0; i < persistent.size(); ++i)
+        updated << index(rowOf(oldNames[oldRows[std::size_t(i)]]), persistent[i].column());
+    changePersistentIndexList(persistent, updated);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+
+    // Forms of the order file that are not listed now (in a subfolder while
+    // subfolders are not shown) keep their places after those listed.
+    QStringList order = names();
+    for (const QString& name : ReadAgendaOrder(folder_))
+        if (!rowByName_.contains(name))
+            order << name;
+    WriteAgendaOrder(folder_, order);
+}
+
+int FolderFormsModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(rows_.size());
+}
+
+int FolderFormsModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : kSummaryColumnCount;
+}
+
+QVariant FolderFormsModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid())
+        return {};
+    const Row& row = rows_[std::size_t(index.row())];
+    const auto column = SummaryColumn(index.column());
+    switch (role) {
+    case Qt::DisplayRole:
+        return SummaryText(row.record, column, index.row() + 1);
+    case Qt::ToolTipRole:
+        if (column == SummaryColumn::ResumeCheck || column == SummaryColumn::File)
+            return QDir::toNativeSeparators(row.record.path) + u'\n' + row.record.resumeCheckText();
+        return {};
+    case Qt::TextAlignmentRole:
+        if (column == SummaryColumn::Number || column == SummaryColumn::Age)
+            return QVariant(Qt::AlignRight | Qt::AlignVCenter);
+        return {};
+    default:
+        return {};
+    }
+}
+
+QVariant FolderFormsModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
+        return SummaryColumnHeads().value(section);
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+Qt::ItemFlags FolderFormsModel::flags(const QModelIndex& index) const
+{
+    // Rows are dropped between rows, never onto one.
+    if (!index.isValid())
+        return Qt::ItemIsDropEnabled;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemNeverHasChildren;
+}
+
+QStringList FolderFormsModel::mimeTypes() const
+{
+    return {kRowsMimeType};
+}
+
+QMimeData* FolderFormsModel::mimeData(const QModelIndexList& indexes) const
+{
+    std::vector<int> rows;
+    for (const QModelIndex& index : indexes)
+        rows.push_back(index.row());
+    std::ranges::sort(rows);
+    const auto [end, last] = std::ranges::unique(rows);
+    rows.erase(end, last);
+    QStringList names;
+    for (int row : rows)
+        names << rows_[std::size_t(row)].record.label;
+    auto* data = new QMimeData;
+    data->setData(kRowsMimeType, names.join(u'\n').toUtf8());
+    return data;
+}
+
+} // namespace velmora

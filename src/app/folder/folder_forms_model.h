@@ -1,0 +1,114 @@
+#pragma once
+
+#include "batch/form_record.h"
+
+#include <QAbstractTableModel>
+#include <QFileSystemWatcher>
+#include <QHash>
+#include <QStringList>
+#include <QTimer>
+
+#include <memory>
+#include <vector>
+
+template <typename T> class QFutureWatcher;
+
+namespace velmora {
+
+/// The forms of one folder as the folder view lists them: a row per LRM
+/// file in the folder's agenda order, with the columns of SummaryColumn.
+/// Rows appear at once with their file's name; their records are read on
+/// worker threads (photos not read) and fill in as they come. The model
+/// follows the folder: a form saved, added, renamed or removed shows at once.
+class FolderFormsModel : public QAbstractTableModel {
+    Q_OBJECT
+
+public:
+    /// The MIME type of dragged rows: their file names, one a line.
+    static inline const QString kRowsMimeType = QStringLiteral("application/x-velmora-form-names");
+
+    /// Lists `folder`; throws velmora::Error when it cannot be read.
+    explicit FolderFormsModel(const QString& folder, QObject* parent = nullptr);
+    ~FolderFormsModel() override;
+
+    QString folder() const { return folder_; }
+
+    /// With subfolders, their forms are listed too (as "sub/name.lrm").
+    bool recursive() const { return recursive_; }
+    void setRecursive(bool recursive);
+
+    /// Lists the folder afresh: rows of forms that are gone leave, new
+    /// forms come in at their place in the agenda order, forms changed since
+    /// they were read are read again. Throws velmora::Error.
+    void refresh();
+
+    /// The record of a row; only its path and label until it has been read.
+    const FormRecord& record(int row) const { return rows_[std::size_t(row)].record; }
+    bool isRead(int row) const { return rows_[std::size_t(row)].read; }
+    /// The row of the form that the folder knows as `name` (its label), or -1.
+    int rowOf(const QString& name) const { return rowByName_.value(name, -1); }
+    /// The forms' labels in agenda order.
+    QStringList names() const;
+
+    /// The rows whose records have been read, of rowCount().
+    int readCount() const { return readCount_; }
+    bool isReading() const { return readCount_ < rowCount(); }
+
+    /// Puts the forms named `moved`, in their order, before the form named
+    /// `before` (after the last one when empty; before the next form that
+    /// stays when it is one of `moved`), and keeps the new order in
+    /// the folder's agenda order file. Throws velmora::Error when that file
+    /// cannot be written; the rows keep their new order.
+    void moveForms(const QStringList& moved, const QString& before);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QStringList mimeTypes() const override;
+    QMimeData* mimeData(const QModelIndexList& indexes) const override;
+    Qt::DropActions supportedDropActions() const override { return Qt::MoveAction; }
+
+signals:
+    /// Records were read: `read` of `total` rows are.
+    void readProgress(int read, int total);
+
+private:
+    struct Row {
+        FormRecord record;
+        bool read = false;
+        quint64 request = 0; // the read whose result this row waits for
+    };
+    struct ReadResult {
+        quint64 request;
+        FormRecord record;
+    };
+
+    void startReading(const std::vector<int>& rows);
+    void takeResults(QFutureWatcher<ReadResult>* reading, int begin, int end);
+    void showReadRows();
+    void reindex();
+    void watchFolder();
+    QString pathOf(const QString& name) const;
+    static Row unreadRow(const QString& path, const QString& name);
+
+    QString folder_;
+    bool recursive_ = false;
+    std::vector<Row> rows_;
+    QHash<QString, int> rowByName_;
+    int readCount_ = 0;
+    quint64 lastRequest_ = 0;
+    std::vector<std::unique_ptr<QFutureWatcher<ReadResult>>> readings_;
+    QFileSystemWatcher folderWatcher_;
+    // The forms' files, a few hundred a watcher: a watcher checks each path
+    // it is given against all it has.
+    std::vector<std::unique_ptr<QFileSystemWatcher>> fileWatchers_;
+    QTimer refreshTimer_; // gathers the watcher's bursts of changes into one refresh
+    // Records read are shown a few times a second, not one repaint each.
+    QTimer showTimer_;
+    int unshownFirst_ = -1;
+    int unshownLast_ = -1;
+};
+
+} // namespace velmora

@@ -1,0 +1,185 @@
+#include "app/folder/folder_window.h"
+
+#include "app/editor/editor_window.h"
+#include "app/folder/folder_commands.h"
+#include "app/folder/folder_forms_model.h"
+#include "app/folder/folder_sort_model.h"
+#include "app/folder/folder_table_view.h"
+#include "app/main/main_window.h"
+#include "app/preview/print_preview_window.h"
+#include "app/prompts/user_prompts.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QIcon>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QProgressBar>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include <set>
+
+namespace velmora {
+
+FolderWindow::FolderWindow(TFrmMain& main, const QString& folder, QWidget* parent)
+    : QWidget(parent), main_(main), forms_(new FolderFormsModel(folder, this)),
+      sorted_(new FolderSortModel(forms_, this)), table_(new FolderTableView(this))
+{
+    setObjectName(QStringLiteral("FolderWindow"));
+    setWindowTitle(QDir(forms_->folder()).dirName());
+
+    auto* bar = new QToolBar(this);
+    bar->setObjectName(QStringLiteral("FolderToolBar"));
+    bar->setIconSize(QSize(16, 16));
+    bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    const auto command = [&](const QString& name, const QString& caption, const QString& icon,
+                             void (FolderWindow::*run)()) {
+        QAction* action = bar->addAction(icon.isEmpty() ? QIcon() : QIcon(icon), caption);
+        action->setObjectName(name);
+        connect(action, &QAction::triggered, this,
+                [this, run] { runGuarded(this, [&] { (this->*run)(); }); });
+    };
+    command(QStringLiteral("FolderCheckJL"), QStringLiteral("检查简历"), QStringLiteral(":/icons/12.svg"),
+            &FolderWindow::checkResumes);
+    command(QStringLiteral("FolderExportToWord"), QStringLiteral("导出Word"), QStringLiteral(":/icons/1.svg"),
+            &FolderWindow::exportDocuments);
+    command(QStringLiteral("FolderPrint"), QStringLiteral("打印"), QStringLiteral(":/icons/31.svg"),
+            &FolderWindow::printForms);
+    command(QStringLiteral("FolderRoster"), QStringLiteral("导出花名册"), QStringLiteral(":/icons/36.svg"),
+            &FolderWindow::writeRoster);
+    bar->addSeparator();
+    subfolders_ = new QCheckBox(QStringLiteral("包括子文件夹"), bar);
+    subfolders_->setObjectName(QStringLiteral("IncludeSubfolders"));
+    bar->addWidget(subfolders_);
+    bar->addSeparator();
+    filter_ = new QLineEdit(bar);
+    filter_->setObjectName(QStringLiteral("FolderFilter"));
+    filter_->setPlaceholderText(QStringLiteral("筛选"));
+    filter_->setClearButtonEnabled(true);
+    filter_->setMaximumWidth(240);
+    bar->addWidget(filter_);
+
+    table_->setObjectName(QStringLiteral("FolderTable"));
+    table_->setModel(sorted_);
+    table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    table_->setColumnWidth(int(SummaryColumn::Number), 48);
+    for (SummaryColumn narrow : {SummaryColumn::Sex, SummaryColumn::Age, SummaryColumn::Ethnicity})
+        table_->setColumnWidth(int(narrow), 48);
+
+    progress_ = new QProgressBar(this);
+    progress_->setObjectName(QStringLiteral("ReadProgress"));
+    progress_->setTextVisible(true);
+    progress_->setFormat(QStringLiteral("正在读取 %v / %m"));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(bar);
+    layout->addWidget(table_, 1);
+    layout->addWidget(progress_);
+
+    connect(forms_, &FolderFormsModel::readProgress, this, &FolderWindow::showReadProgress);
+    connect(subfolders_, &QCheckBox::toggled, this,
+            [this](bool on) { runGuarded(this, [&] { forms_->setRecursive(on); }); });
+    connect(filter_, &QLineEdit::textChanged, sorted_, &QSortFilterProxyModel::setFilterFixedString);
+    connect(table_, &QAbstractItemView::doubleClicked, this,
+            [this](const QModelIndex& index) { runGuarded(this, [&] { openForm(index.row()); }); });
+    connect(table_, &FolderTableView::formsDropped, this,
+            [this](const QStringList& moved, const QString& before) {
+                runGuarded(this, [&] { forms_->moveForms(moved, before); });
+            });
+    connect(table_->horizontalHeader(), &QHeaderView::sortIndicatorChanged, this,
+            &FolderWindow::updateDragging);
+    showReadProgress(forms_->readCount(), forms_->rowCount());
+    updateDragging();
+}
+
+FolderWindow::~FolderWindow() = default;
+
+QString FolderWindow::folder() const
+{
+    return forms_->folder();
+}
+
+void FolderWindow::showReadProgress(int read, int total)
+{
+    progress_->setRange(0, total);
+    progress_->setValue(read);
+    progress_->setVisible(read < total);
+}
+
+// Rows are dragged into agenda order only while the table shows it.
+void FolderWindow::updateDragging()
+{
+    table_->setDragEnabled(sorted_->showsAgendaOrder());
+}
+
+std::vector<FormRecord> FolderWindow::chosenForms() const
+{
+    std::set<int> selected;
+    for (const QModelIndex& index : table_->selectionModel()->selectedRows())
+        selected.insert(index.row());
+    std::vector<FormRecord> forms;
+    for (int row = 0; row < sorted_->rowCount(); ++row)
+        if (selected.empty() || selected.contains(row))
+            forms.push_back(forms_->record(sorted_->mapToSource(sorted_->index(row, 0)).row()));
+    return forms;
+}
+
+void FolderWindow::openForm(int tableRow)
+{
+    const QString path = forms_->record(sorted_->mapToSource(sorted_->index(tableRow, 0)).row()).path;
+    for (TMDIChild* editor : main_.editorWindows()) {
+        if (!editor->state.FileName.isEmpty() && QFileInfo(editor->state.FileName) == QFileInfo(path)) {
+            main_.mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(editor->parentWidget()));
+            return;
+        }
+    }
+    main_.OpenLrm(path);
+}
+
+void FolderWindow::checkResumes()
+{
+    CheckFormResumes(this, chosenForms());
+}
+
+void FolderWindow::exportDocuments()
+{
+    ExportFormDocuments(this, chosenForms());
+}
+
+void FolderWindow::printForms()
+{
+    std::optional<report::Report> report = PrepareFormsPrint(this, chosenForms());
+    if (!report)
+        return;
+    auto* preview = new PrintPreviewWindow(std::move(*report), windowTitle());
+    main_.addMdiChild(preview)->showMaximized();
+}
+
+void FolderWindow::writeRoster()
+{
+    WriteFormRoster(this, chosenForms());
+}
+
+FolderWindow* showFolderView(TFrmMain& main, const QString& folder)
+{
+    const QString path = QDir(folder).absolutePath();
+    for (QMdiSubWindow* window : main.mdiArea()->subWindowList()) {
+        auto* view = qobject_cast<FolderWindow*>(window->widget());
+        if (view && QFileInfo(view->folder()) == QFileInfo(path)) {
+            main.mdiArea()->setActiveSubWindow(window);
+            return view;
+        }
+    }
+    auto* view = new FolderWindow(main, path);
+    main.addMdiChild(view, QSize(900, 480))->setWindowIcon(QIcon(QStringLiteral(":/icons/35.svg")));
+    return view;
+}
+
+} // namespace velmora

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "batch/form_record.h"
+
+#include <QWidget>
+
+#include <vector>
+
+class QCheckBox;
+class QLineEdit;
+class QProgressBar;
+
+namespace velmora {
+
+class FolderFormsModel;
+class FolderSortModel;
+class FolderTableView;
+class TFrmMain;
+
+/// The folder view (表册): a child window of the main window's client area
+/// that lists the forms of one folder, one row each, and runs the commands
+/// of many forms on the rows chosen in it.
+class FolderWindow : public QWidget {
+    Q_OBJECT
+
+public:
+    /// Lists `folder`; throws velmora::Error when it cannot be read.
+    FolderWindow(TFrmMain& main, const QString& folder, QWidget* parent = nullptr);
+    ~FolderWindow() override;
+
+    QString folder() const;
+    FolderFormsModel* forms() const { return forms_; }
+    FolderSortModel* sortModel() const { return sorted_; }
+    FolderTableView* table() const { return table_; }
+
+    /// The forms the commands work on, in the order of the table: the
+    /// selected rows, or every row the filter keeps when none is selected.
+    std::vector<FormRecord> chosenForms() const;
+
+    /// Opens the form of a row of the table in an editor window, or
+    /// activates its window when it is open already.
+    void openForm(int tableRow);
+
+    void checkResumes();
+    void exportDocuments();
+    void printForms();
+    void writeRoster();
+
+private:
+    void showReadProgress(int read, int total);
+    void updateDragging();
+
+    TFrmMain& main_;
+    FolderFormsModel* forms_ = nullptr;
+    FolderSortModel* sorted_ = nullptr;
+    FolderTableView* table_ = nullptr;
+    QLineEdit* filter_ = nullptr;
+    QCheckBox* subfolders_ = nullptr;
+    QProgressBar* progress_ = nullptr;
+};
+
+/// The folder view of `folder` in the client area of `main`: the one open
+/// already, activated, or a new one. Throws velmora::Error when the folder
+/// cannot be read.
+FolderWindow* showFolderView(TFrmMain& main, const QString& folder);
+
+} // namespace velmora

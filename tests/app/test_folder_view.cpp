@@ -1,0 +1,357 @@
+// The folder view (表册) on folders of real forms, on Qt's offscreen platform.
+
+#include "app/editor/editor_window.h"
+#include "app/folder/folder_forms_model.h"
+#include "app/folder/folder_sort_model.h"
+#include "app/folder/folder_table_view.h"
+#include "app/folder/folder_window.h"
+#include "app/main/main_window.h"
+#include "app/preview/print_preview_window.h"
+#include "batch/form_list.h"
+#include "document/gbk.h"
+#include "scripted_prompts.h"
+#include "word/word_document.h"
+
+#include "../batch/batch_fixtures.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMimeData>
+#include <QProgressBar>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace velmora;
+
+void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+class FolderView : public testing::Test {
+protected:
+    /// Writes a form named `name` (UTF-8) as `file` in the folder.
+    void form(const QString& file, std::string_view name,
+              std::vector<std::pair<std::string_view, std::string_view>> changes = {})
+    {
+        changes.emplace_back("MemXingMing", name);
+        writeForm(dir.filePath(file), changes);
+    }
+
+    /// Opens the folder and waits until every row is read.
+    FolderWindow* open()
+    {
+        FolderWindow* view = showFolderView(window, dir.path());
+        waitUntilRead(view);
+        return view;
+    }
+
+    static void waitUntilRead(FolderWindow* view)
+    {
+        EXPECT_TRUE(QTest::qWaitFor([view] { return !view->forms()->isReading(); }, 10000));
+    }
+
+    /// The texts of one column, top to bottom, as the table shows them.
+    static QStringList column(FolderWindow* view, SummaryColumn column)
+    {
+        QStringList texts;
+        const QAbstractItemModel* model = view->table()->model();
+        for (int row = 0; row < model->rowCount(); ++row)
+            texts << model->index(row, int(column)).data().toString();
+        return texts;
+    }
+
+    static QString agendaFile(const QString& folder)
+    {
+        QFile file(QDir(folder).filePath(kAgendaOrderFileName));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+
+    QTemporaryDir dir;
+    ScriptedPrompts prompts;
+    TFrmMain window;
+};
+
+TEST_F(FolderView, ListsEveryFormWithItsSummaryAndNamesAnUnreadableOne)
+{
+    ASSERT_TRUE(QFile::copy(exampleForm(), dir.filePath(QStringLiteral("张明远.lrm"))));
+    form(QStringLiteral("b.lrm"), "李四", {{"MemXingBie", "女"}, {"MemNiMian", ""}});
+    writeDamagedForm(dir.filePath(QStringLiteral("c.lrm")));
+    QDir(dir.path()).mkdir(QStringLiteral("sub"));
+    form(QStringLiteral("sub/d.lrm"), "王五");
+    writeForm(dir.filePath(QStringLiteral("not-a-form.txt")));
+
+    window.action(ActionId::FolderOpen1)->trigger(); // cancelled: nothing opens
+    EXPECT_EQ(window.mdiArea()->subWindowList().size(), 0);
+    prompts.paths << dir.path();
+    window.action(ActionId::FolderOpen1)->trigger();
+    EXPECT_EQ(prompts.dialogs.last(), QStringLiteral("OpenFolderDialog"));
+    ASSERT_EQ(window.mdiArea()->subWindowList().size(), 1);
+    auto* view = qobject_cast<FolderWindow*>(window.mdiArea()->currentSubWindow()->widget());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->windowTitle(), QDir(dir.path()).dirName());
+    waitUntilRead(view);
+    EXPECT_FALSE(view->findChild<QProgressBar*>(QStringLiteral("ReadProgress"))->isVisible());
+
+    QStringList heads;
+    for (int section = 0; section < kSummaryColumnCount; ++section)
+        heads << view->table()->model()->headerData(section, Qt::Horizontal).toString();
+    EXPECT_EQ(heads.join(u' '),
+              QStringLiteral("序号 姓名 性别 出生年月 年龄 民族 籍贯 现任职务 拟任职务 拟免职务 "
+                             "简历检查 修改时间 文件"));
+    QStringList example;
+    for (int section = 0; section < kSummaryColumnCount - 2; ++section)
+        example << view->table()->model()->index(0, section).data().toString();
+    EXPECT_EQ(example.join(u'|'), QStringLiteral("1|张明远|男|1970.05|54|汉族|江苏东江|东江市规划局副局长|"
+                                                 "东江市规划局局长|东江市规划局副局长|通过"));
+    EXPECT_EQ(column(view, SummaryColumn::File), (QStringList{"张明远.lrm", "b.lrm", "c.lrm"}));
+    EXPECT_EQ(column(view, SummaryColumn::Name), (QStringList{"张明远", "李四", ""}));
+    EXPECT_EQ(column(view, SummaryColumn::Sex)[1], QStringLiteral("女"));
+    EXPECT_TRUE(column(view, SummaryColumn::ResumeCheck)[2].startsWith(QStringLiteral("无法读取：")));
+    EXPECT_EQ(column(view, SummaryColumn::Modified)[1], QFileInfo(dir.filePath(QStringLiteral("b.lrm")))
+                                                            .lastModified()
+                                                            .toString(QStringLiteral("yyyy-MM-dd HH:mm")));
+
+    // Subfolders on request; the same folder opened again is the same window.
+    view->findChild<QCheckBox*>(QStringLiteral("IncludeSubfolders"))->setChecked(true);
+    waitUntilRead(view);
+    EXPECT_EQ(column(view, SummaryColumn::File), (QStringList{"张明远.lrm", "b.lrm", "c.lrm", "sub/d.lrm"}));
+    EXPECT_EQ(column(view, SummaryColumn::Name)[3], QStringLiteral("王五"));
+    EXPECT_EQ(showFolderView(window, dir.path() + QStringLiteral("/.")), view);
+    EXPECT_EQ(window.mdiArea()->subWindowList().size(), 1);
+}
+
+TEST_F(FolderView, SortsChineseByPinyinNumbersByValueAndFilters)
+{
+    // In code-point order 张 < 李 < 王; in pinyin li < wang < zhang.
+    form(QStringLiteral("1.lrm"), "张三",
+         {{"MemShengYue", "192001"}, {"MemJiSuan", "202501"}, {"MemJiGuan", "浙江杭州"}});
+    form(QStringLiteral("2.lrm"), "李四", {{"MemShengYue", "198001"}, {"MemJiSuan", "202501"}});
+    form(QStringLiteral("3.lrm"), "王五", {{"MemShengYue", "200001"}, {"MemJiSuan", "202501"}});
+    FolderWindow* view = open();
+    QTableView* table = view->table();
+
+    table->sortByColumn(int(SummaryColumn::Name), Qt::AscendingOrder);
+    EXPECT_EQ(column(view, SummaryColumn::Name), (QStringList{"李四", "王五", "张三"}));
+    EXPECT_FALSE(table->dragEnabled()); // not in agenda order
+    table->sortByColumn(int(SummaryColumn::Age), Qt::AscendingOrder);
+    EXPECT_EQ(column(view, SummaryColumn::Age), (QStringList{"25", "45", "105"}));
+    table->sortByColumn(int(SummaryColumn::Number), Qt::DescendingOrder);
+    EXPECT_EQ(column(view, SummaryColumn::Number), (QStringList{"3", "2", "1"}));
+    table->sortByColumn(int(SummaryColumn::Number), Qt::AscendingOrder);
+    EXPECT_TRUE(table->dragEnabled());
+
+    auto* filter = view->findChild<QLineEdit*>(QStringLiteral("FolderFilter"));
+    filter->setText(QStringLiteral("杭州")); // only in 籍贯
+    EXPECT_EQ(column(view, SummaryColumn::Name), QStringList{"张三"});
+    filter->setText(QStringLiteral("3.LRM")); // the file, letter case ignored
+    EXPECT_EQ(column(view, SummaryColumn::Name), QStringList{"王五"});
+    filter->setText(QStringLiteral("没有这个人"));
+    EXPECT_EQ(table->model()->rowCount(), 0);
+    filter->clear();
+    EXPECT_EQ(table->model()->rowCount(), 3);
+}
+
+TEST_F(FolderView, DraggingRowsWritesTheAgendaOrderThatReopeningKeeps)
+{
+    for (const char* file : {"a.lrm", "b.lrm", "c.lrm", "d.lrm"})
+        form(QString::fromLatin1(file), file);
+    window.show(); // drops reach shown widgets only
+    FolderWindow* view = open();
+    QTableView* table = view->table();
+
+    // c and d dropped on the upper half of a's row: before a.
+    const std::unique_ptr<QMimeData> dragged(
+        table->model()->mimeData({table->model()->index(2, 0), table->model()->index(3, 1)}));
+    const QRect first = table->visualRect(table->model()->index(0, 1));
+    QDropEvent drop(QPointF(first.center().x(), first.top() + 2), Qt::MoveAction, dragged.get(),
+                    Qt::LeftButton, Qt::NoModifier);
+    QDragEnterEvent enter(drop.position().toPoint(), Qt::MoveAction, dragged.get(), Qt::LeftButton,
+                          Qt::NoModifier);
+    QApplication::sendEvent(table->viewport(), &enter); // a widget takes drops only after their drag entered
+    ASSERT_TRUE(enter.isAccepted());
+    QApplication::sendEvent(table->viewport(), &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    EXPECT_EQ(column(view, SummaryColumn::File), (QStringList{"c.lrm", "d.lrm", "a.lrm", "b.lrm"}));
+    EXPECT_EQ(column(view, SummaryColumn::Number), (QStringList{"1", "2", "3", "4"}));
+    EXPECT_EQ(agendaFile(dir.path()), QStringLiteral("c.lrm\nd.lrm\na.lrm\nb.lrm\n"));
+
+    // b before d, that is after c; a dropped on itself stays.
+    view->forms()->moveForms({QStringLiteral("b.lrm")}, QStringLiteral("d.lrm"));
+    view->forms()->moveForms({QStringLiteral("a.lrm")}, QStringLiteral("a.lrm"));
+    EXPECT_EQ(column(view, SummaryColumn::File), (QStringList{"c.lrm", "b.lrm", "d.lrm", "a.lrm"}));
+
+    window.mdiArea()->closeAllSubWindows();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    FolderWindow* reopened = open();
+    ASSERT_NE(reopened, view);
+    EXPECT_EQ(column(reopened, SummaryColumn::File), (QStringList{"c.lrm", "b.lrm", "d.lrm", "a.lrm"}));
+    EXPECT_EQ(ListFolderForms(dir.path()), (QStringList{"c.lrm", "b.lrm", "d.lrm", "a.lrm"}));
+}
+
+TEST_F(FolderView, FollowsFormsAddedSavedRenamedAndRemoved)
+{
+    form(QStringLiteral("a.lrm"), "甲");
+    form(QStringLiteral("b.lrm"), "乙");
+    FolderWindow* view = open();
+    const auto names = [view] { return column(view, SummaryColumn::Name); };
+
+    form(QStringLiteral("c.lrm"), "丙");
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return names() == QStringList{"甲", "乙", "丙"};
+        },
+        5000))
+        << names().join(u',').toStdString();
+    form(QStringLiteral("a.lrm"), "甲改");
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return names() == QStringList{"甲改", "乙", "丙"};
+        },
+        5000))
+        << names().join(u',').toStdString();
+    ASSERT_TRUE(QFile::rename(dir.filePath(QStringLiteral("b.lrm")), dir.filePath(QStringLiteral("d.lrm"))));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return column(view, SummaryColumn::File) == QStringList{"a.lrm", "c.lrm", "d.lrm"};
+        },
+        5000));
+    ASSERT_TRUE(QFile::remove(dir.filePath(QStringLiteral("c.lrm"))));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return names() == QStringList{"甲改", "乙"};
+        },
+        5000))
+        << names().join(u',').toStdString();
+}
+
+TEST_F(FolderView, DoubleClickOpensTheFormOrActivatesItsWindow)
+{
+    form(QStringLiteral("a.lrm"), "甲");
+    FolderWindow* view = open();
+    view->openForm(0);
+    ASSERT_EQ(window.editorWindows().size(), 1);
+    TMDIChild* editor = window.activeEditor();
+    EXPECT_EQ(gbk::toUtf8(editor->text("MemXingMing")), "甲");
+
+    window.mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(view->parentWidget()));
+    view->openForm(0);
+    EXPECT_EQ(window.editorWindows().size(), 1);
+    EXPECT_EQ(window.activeEditor(), editor);
+}
+
+TEST_F(FolderView, ChecksTheChosenFormsInOneReport)
+{
+    ASSERT_TRUE(QFile::copy(exampleForm(), dir.filePath(QStringLiteral("a.lrm"))));
+    form(QStringLiteral("b.lrm"), "李四", {{"MemJianLi", "1990.01--1995.1 某单位科员"}});
+    writeDamagedForm(dir.filePath(QStringLiteral("c.lrm")));
+    FolderWindow* view = open();
+    view->findChild<QAction*>(QStringLiteral("FolderCheckJL"))->trigger();
+    ASSERT_EQ(prompts.messages.size(), 1);
+    const QStringList lines = prompts.messages[0].split(u'\n');
+    EXPECT_EQ(lines[0], QStringLiteral("【张明远（a.lrm）】通过"));
+    EXPECT_EQ(lines[1], QStringLiteral("【李四（b.lrm）】"));
+    EXPECT_TRUE(prompts.messages[0].contains(QStringLiteral("日期格式不合规范")));
+    EXPECT_TRUE(lines.last().startsWith(QStringLiteral("【c.lrm】无法读取：")));
+
+    // Only the selected row.
+    view->table()->selectRow(1);
+    view->findChild<QAction*>(QStringLiteral("FolderCheckJL"))->trigger();
+    EXPECT_TRUE(prompts.messages[1].startsWith(QStringLiteral("【李四（b.lrm）】\n")));
+    EXPECT_FALSE(prompts.messages[1].contains(QStringLiteral("张明远")));
+}
+
+TEST_F(FolderView, ExportWritesADocumentPerFormWithSuffixesWhereNamesCollide)
+{
+    form(QStringLiteral("a.lrm"), "张三");
+    form(QStringLiteral("b.lrm"), "张三");
+    form(QStringLiteral("c.lrm"), "李四");
+    writeDamagedForm(dir.filePath(QStringLiteral("d.lrm")));
+    QTemporaryDir out;
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
+    QFile kept(QDir(out.path()).filePath(today + QStringLiteral("李四.docx")));
+    ASSERT_TRUE(kept.open(QIODevice::WriteOnly) && kept.write("kept") == 4);
+    kept.close();
+
+    FolderWindow* view = open();
+    prompts.paths << out.path();
+    view->findChild<QAction*>(QStringLiteral("FolderExportToWord"))->trigger();
+    EXPECT_EQ(prompts.dialogs.last(), QStringLiteral("ExportFolderDialog"));
+    const QDir target(out.path());
+    EXPECT_EQ(WordDocument::open(target.filePath(today + QStringLiteral("张三.docx"))).cell(1, 1, 2).text(),
+              QStringLiteral("张三\r\a"));
+    EXPECT_TRUE(target.exists(today + QStringLiteral("张三 (2).docx")));
+    EXPECT_EQ(
+        WordDocument::open(target.filePath(today + QStringLiteral("李四 (2).docx"))).cell(1, 1, 2).text(),
+        QStringLiteral("李四\r\a"));
+    EXPECT_EQ(QFileInfo(kept).size(), 4); // a file already there is never replaced
+    EXPECT_EQ(target.entryList(QDir::Files).size(), 4);
+    ASSERT_EQ(prompts.messages.size(), 1);
+    EXPECT_TRUE(prompts.messages[0].startsWith(QStringLiteral("已导出 3 份文档到 ")));
+    EXPECT_TRUE(prompts.messages[0].contains(QStringLiteral("未能导出：\nd.lrm：无法读取：")));
+}
+
+TEST_F(FolderView, PrintsTheChosenFormsTwoPagesEachInTheOrderOfTheTable)
+{
+    form(QStringLiteral("a.lrm"), "钱二");
+    form(QStringLiteral("b.lrm"), "赵一");
+    writeDamagedForm(dir.filePath(QStringLiteral("c.lrm")));
+    FolderWindow* view = open();
+    const auto preview = [this] {
+        return qobject_cast<PrintPreviewWindow*>(window.mdiArea()->currentSubWindow()->widget());
+    };
+
+    view->findChild<QAction*>(QStringLiteral("FolderPrint"))->trigger();
+    ASSERT_NE(preview(), nullptr);
+    EXPECT_EQ(preview()->pageCount(), 4);
+    ASSERT_TRUE(preview()->findText(QStringLiteral("赵一")));
+    EXPECT_EQ(preview()->currentPage(), 2);
+    ASSERT_EQ(prompts.errors.size(), 1);
+    EXPECT_TRUE(prompts.errors[0].contains(QStringLiteral("c.lrm：无法读取：")));
+
+    view->table()->sortByColumn(int(SummaryColumn::File), Qt::DescendingOrder);
+    view->findChild<QAction*>(QStringLiteral("FolderPrint"))->trigger();
+    EXPECT_EQ(preview()->pageCount(), 4);
+    ASSERT_TRUE(preview()->findText(QStringLiteral("钱二")));
+    EXPECT_EQ(preview()->currentPage(), 2);
+}
+
+TEST_F(FolderView, WritesTheRosterOfTheChosenRowsInTableOrder)
+{
+    form(QStringLiteral("a.lrm"), "钱二");
+    form(QStringLiteral("b.lrm"), "赵一");
+    form(QStringLiteral("c.lrm"), "孙三");
+    FolderWindow* view = open();
+    view->forms()->moveForms({QStringLiteral("c.lrm")}, QStringLiteral("a.lrm"));
+    view->table()->selectRow(0);
+    view->table()->selectionModel()->select(view->table()->model()->index(2, 0),
+                                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    QTemporaryDir out;
+    const QString path = QDir(out.path()).filePath(QStringLiteral("roster.csv"));
+    prompts.paths << path;
+    view->findChild<QAction*>(QStringLiteral("FolderRoster"))->trigger();
+    EXPECT_EQ(prompts.dialogs.last(), QStringLiteral("SaveRosterDialog"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList rows =
+        QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_GE(rows.size(), 2);
+    EXPECT_TRUE(rows[rows.size() - 2].startsWith(QStringLiteral("1,孙三,")))
+        << rows.join(u'\n').toStdString();
+    EXPECT_TRUE(rows.last().startsWith(QStringLiteral("2,赵一,")));
+    EXPECT_TRUE(prompts.errors.isEmpty());
+}
+
+} // namespace
