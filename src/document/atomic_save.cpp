@@ -6,6 +6,7 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QRandomGenerator>
 
 #include <algorithm>
 #include <atomic>
@@ -111,16 +112,33 @@ private:
     FileDescriptor file_; // closed after the unlink above
 };
 
-// The permissions a new file gets: those of the file it replaces, else the
-// default the process's umask leaves.
-mode_t modeFor(const QByteArray& target)
+// A file made afresh beside `target` with a name no other file has, opened
+// for writing. It is created with mode 0666 so that the process's umask
+// applies as to any new file (mkstemp's 0600 would lose it), then takes the
+// permissions of the file it is to replace.
+FileDescriptor createUniqueFile(QByteArray& path, const QByteArray& target)
 {
-    struct stat info {};
-    if (::stat(target.constData(), &info) == 0)
-        return info.st_mode & 07777;
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
+    constexpr std::string_view kLetters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    constexpr int kUniqueLetters = 6;
+    constexpr int kAttempts = 100;
+    const qsizetype unique = path.size() - kUniqueLetters; // path ends in six placeholders
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        for (int i = 0; i < kUniqueLetters; ++i)
+            path[unique + i] = kLetters[QRandomGenerator::global()->bounded(int(kLetters.size()))];
+        FileDescriptor file(::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+        if (!file.valid() && errno == EEXIST)
+            continue;
+        if (!file.valid())
+            failWithErrno(cannotWrite(), path, errno);
+        struct stat former {};
+        if (::stat(target.constData(), &former) == 0 && ::fchmod(file.get(), former.st_mode & 07777) != 0) {
+            const int error = errno;
+            ::unlink(path.constData());
+            failWithErrno(cannotWrite(), target, error);
+        }
+        return file;
+    }
+    failWithErrno(cannotWrite(), path, EEXIST);
 }
 
 void writeAll(int fd, const QByteArray& bytes, const QByteArray& path)
@@ -196,12 +214,8 @@ public:
     explicit TemporaryFile(const QByteArray& target)
         : target_(target), path_(besidePath(target, ".tmpXXXXXX"))
     {
-        file_ = FileDescriptor(::mkostemp(path_.data(), O_CLOEXEC));
-        if (!file_.valid())
-            failWithErrno(cannotWrite(), path_, errno);
+        file_ = createUniqueFile(path_, target_);
         created_ = true;
-        if (::fchmod(file_.get(), modeFor(target_)) != 0)
-            failWithErrno(cannotWrite(), target_, errno);
     }
     ~TemporaryFile()
     {
