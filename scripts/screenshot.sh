@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Takes the screenshots of the README in the program's real window, on a
 # virtual X display with a window manager: the example form's two pages,
-# two forms open at once, and the save dialog.
+# two forms open at once, the save dialog, and the folder view.
 #
 #     scripts/screenshot.sh [FORM.lrm]   # writes into docs/screenshots/
 set -euo pipefail

@@ -112,17 +112,17 @@ Photo LoadPhotoFile(const QString& path)
 {
     const std::optional<PhotoKind> kind = kindOfExtension(path);
     if (!kind)
-        refuseFile(path, "The file is not a picture of a known kind (.jpg, .jpeg, .bmp, .ico, .wmf, .emf).");
+        refuseFile(path, "不是可以用作照片的图片（.jpg、.jpeg、.bmp、.ico、.wmf、.emf）");
     const CappedRead read = ReadFileCapped(path, kMaxPhotoFileBytes);
     switch (read.status) {
     case CappedRead::Status::Ok:
         break;
     case CappedRead::Status::CannotOpen:
-        refuseFile(path, "The file cannot be opened: " + read.errorString.toStdString());
+        refuseFile(path, "无法打开：" + read.errorString.toStdString());
     case CappedRead::Status::TooLarge:
-        refuseFile(path, "The file is too large for a photo.");
+        refuseFile(path, "文件太大，不能用作照片");
     case CappedRead::Status::ReadError:
-        refuseFile(path, "The file cannot be read: " + read.errorString.toStdString());
+        refuseFile(path, "无法读取：" + read.errorString.toStdString());
     }
     const QByteArray& bytes = read.bytes;
     try {

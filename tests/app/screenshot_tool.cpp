@@ -2,16 +2,21 @@
 // a screenshot of each page, taken from the screen: front.png and back.png;
 // then types three faults into the resume and saves resume-marks.png, with the
 // marks of the live check and the tooltip of one of them; then opens a second
-// form (two-forms.png) and its save dialog (save-dialog.png).
+// form (two-forms.png) and its save dialog (save-dialog.png); last, a folder
+// of forms in the folder view (folder-view.png).
 //
 //     velmora_screenshot FORM.lrm OUTPUT_FOLDER
 
 #include "app/editor/editor_window.h"
 #include "app/editor/resume_live_check.h"
+#include "app/folder/folder_forms_model.h"
+#include "app/folder/folder_window.h"
 #include "app/main/main_window.h"
 #include "app/main/translations.h"
 #include "app/prompts/file_dialogs.h"
 #include "document/gbk.h"
+#include "document/lrm_file.h"
+#include "document/memory_form.h"
 #include "document/song_font.h"
 
 #include <QApplication>
@@ -59,6 +64,48 @@ void retype(QTextEdit& box, int line, const QString& from, const QString& to)
     cursor.setPosition(block.position() + int(block.text().indexOf(from)));
     cursor.setPosition(cursor.position() + int(from.size()), QTextCursor::KeepAnchor);
     cursor.insertText(to);
+}
+
+// A folder "干部任免表" in `parent` with the example form, five forms made
+// from it and one that cannot be read.
+QString makeFolderOfForms(const QString& parent, const QString& example)
+{
+    const QString folder = QDir(parent).filePath(QStringLiteral("干部任免表"));
+    QDir().mkpath(folder);
+    QFile::copy(example, QDir(folder).filePath(QFileInfo(example).fileName()));
+    struct Person {
+        const char* name;
+        const char* sex;
+        const char* birth;
+        const char* current;
+        const char* proposed;
+        const char* removed;
+    };
+    for (const Person& person : {
+             Person{"李文静", "女", "197803", "东江市教育局副局长", "东江市教育局局长", "东江市教育局副局长"},
+             Person{"王建国", "男", "196511", "东江市财政局局长", "东江市人大常委会委员", "东江市财政局局长"},
+             Person{"陈晓燕", "女", "198207", "东江市卫生健康委员会科长", "东江市卫生健康委员会副主任", ""},
+             Person{"刘志强", "男", "197409", "东江市交通运输局副局长", "东江市交通运输局局长",
+                    "东江市交通运输局副局长"},
+             Person{"赵海峰", "男", "198612", "东江市规划局规划科科长", "东江市规划局副局长",
+                    "东江市规划局规划科科长"},
+         }) {
+        velmora::MemoryForm form;
+        velmora::LoadLrmTexts(form, example);
+        for (const auto& [control, text] : {std::pair{"MemXingMing", person.name},
+                                            {"MemXingBie", person.sex},
+                                            {"MemShengYue", person.birth},
+                                            {"MemXianRen", person.current},
+                                            {"MemNiRen", person.proposed},
+                                            {"MemNiMian", person.removed}})
+            form.setText(control, velmora::gbk::fromUtf8(text));
+        velmora::WriteLrmFiles(
+            form, QDir(folder).filePath(QString::fromUtf8(person.name) + QStringLiteral(".lrm")));
+    }
+    QFile damaged(QDir(folder).filePath(QStringLiteral("周明.lrm")));
+    if (damaged.open(QIODevice::WriteOnly))
+        damaged.write("\"only\",\"two\"\r\n");
+    return folder;
 }
 
 } // namespace
@@ -158,6 +205,22 @@ int main(int argc, char* argv[])
         folder.removeRecursively();
     if (!saved) {
         err << "velmora_screenshot: cannot write " << saveDialog << "\n";
+        return 1;
+    }
+
+    // The folder view of a folder of forms, wide enough for every column.
+    const QTemporaryDir forms;
+    window.resize(1240, 560);
+    velmora::FolderWindow* view =
+        velmora::showFolderView(window, makeFolderOfForms(forms.path(), arguments[1]));
+    view->parentWidget()->showMaximized();
+    waited.restart();
+    while (view->forms()->isReading() && waited.elapsed() < 10000)
+        settle(100);
+    settle(700);
+    const QString folderView = output.filePath(QStringLiteral("folder-view.png"));
+    if (!saveScreenOf(window, folderView)) {
+        err << "velmora_screenshot: cannot write " << folderView << "\n";
         return 1;
     }
     return 0;

@@ -227,7 +227,7 @@ INSTANTIATE_TEST_SUITE_P(
                   [](const QTemporaryDir& d) { sparseFile(d.filePath("big.jpg"), (64 << 20) + 1); },
                   {"write", "%DIR%/f.lrm", "--photo", "%DIR%/big.jpg"},
                   2,
-                  "too large",
+                  "文件太大",
                   "empty.json"},
         LimitCase{"PackageEntryInflatingBeyondItsLimit",
                   [](const QTemporaryDir& d) {

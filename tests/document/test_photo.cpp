@@ -612,13 +612,13 @@ TEST_F(LoadPhotoFileTest, ErrorsNameTheFile)
         QString path;
         const char* reason;
     } cases[] = {
-        {write("photo.gif", bitmap), "not a picture of a known kind"},
-        {write("photo", bitmap), "not a picture of a known kind"},
+        {write("photo.gif", bitmap), "不是可以用作照片的图片"},
+        {write("photo", bitmap), "不是可以用作照片的图片"},
         {write("bitmap.jpg", bitmap), "JPEG"}, // the extension decides, not the content
         {write("damaged.bmp", bitmap.substr(0, 60)), "cut short"},
         {write("empty.emf", ""), "cut short"},
-        {dir_.filePath("missing.bmp"), "cannot be opened"},
-        {tooLarge, "too large"},
+        {dir_.filePath("missing.bmp"), "无法打开"},
+        {tooLarge, "文件太大"},
     };
     for (const auto& c : cases) {
         const std::string error = errorOf(c.path);

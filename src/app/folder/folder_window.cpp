@@ -67,9 +67,21 @@ FolderWindow::FolderWindow(TFrmMain& main, const QString& folder, QWidget* paren
     table_->setObjectName(QStringLiteral("FolderTable"));
     table_->setModel(sorted_);
     table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    table_->setColumnWidth(int(SummaryColumn::Number), 48);
-    for (SummaryColumn narrow : {SummaryColumn::Sex, SummaryColumn::Age, SummaryColumn::Ethnicity})
-        table_->setColumnWidth(int(narrow), 48);
+    // Widths in characters of the texts a column holds most often.
+    const int character = table_->fontMetrics().horizontalAdvance(u'中');
+    for (const auto& [column, characters] : {std::pair{SummaryColumn::Number, 3},
+                                             {SummaryColumn::Name, 5},
+                                             {SummaryColumn::Sex, 3},
+                                             {SummaryColumn::BirthMonth, 5},
+                                             {SummaryColumn::Age, 3},
+                                             {SummaryColumn::Ethnicity, 4},
+                                             {SummaryColumn::NativePlace, 6},
+                                             {SummaryColumn::CurrentPost, 11},
+                                             {SummaryColumn::ProposedPost, 11},
+                                             {SummaryColumn::RemovedPost, 11},
+                                             {SummaryColumn::ResumeCheck, 6},
+                                             {SummaryColumn::Modified, 9}})
+        table_->setColumnWidth(int(column), characters * character + 8);
 
     progress_ = new QProgressBar(this);
     progress_->setObjectName(QStringLiteral("ReadProgress"));
