@@ -274,12 +274,10 @@ public:
                 return error;
             named_ = true;
         }
-        if (const int error = file_.close())
-            return error;
         if (::rename(path_.constData(), target_.constData()) != 0)
             return errno;
         renamed_ = true;
-        return 0;
+        return file_.close();
     }
 
 private:
