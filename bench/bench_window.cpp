@@ -40,7 +40,9 @@ void BM_StartAndOpenExample(benchmark::State& state)
         timer.start();
         velmora::TFrmMain window(kExampleForm);
         window.show();
-        QApplication::processEvents();
+        // The form opens once the window is on screen.
+        while (!window.activeEditor() && timer.elapsed() < 10000)
+            QApplication::processEvents();
         velmora::TMDIChild* editor = window.activeEditor();
         if (!editor || editor->text("MemXingMing").empty()) {
             state.SkipWithError("the example form did not open");

@@ -77,10 +77,15 @@ public:
         const lxw_row_t row = kFirstDataRow + lxw_row_t(rows_ - 1);
         for (int column = 0; column < cells.size(); ++column) {
             const QString& text = cells[column];
-            if (isWholeNumber(text) && (column == 0 || column == kAgeColumn))
-                worksheet_write_number(sheet_, row, lxw_col_t(column), text.toDouble(), body_);
-            else
-                worksheet_write_string(sheet_, row, lxw_col_t(column), text.toUtf8().constData(), body_);
+            const lxw_error written =
+                isWholeNumber(text) && (column == 0 || column == kAgeColumn)
+                    ? worksheet_write_number(sheet_, row, lxw_col_t(column), text.toDouble(), body_)
+                    : worksheet_write_string(sheet_, row, lxw_col_t(column), text.toUtf8().constData(),
+                                             body_);
+            // A value that cannot be stored (past the sheet's last row) is
+            // never dropped in silence.
+            if (written != LXW_NO_ERROR)
+                fail(QString::fromUtf8(lxw_strerror(written)));
             widen(column, text);
         }
     }

@@ -112,33 +112,27 @@ private:
     FileDescriptor file_; // closed after the unlink above
 };
 
-// A file made afresh beside `target` with a name no other file has, opened
-// for writing. It is created with mode 0666 so that the process's umask
-// applies as to any new file (mkstemp's 0600 would lose it), then takes the
-// permissions of the file it is to replace.
-FileDescriptor createUniqueFile(QByteArray& path, const QByteArray& target)
+// Gives the six placeholders at the end of `path` random letters.
+void randomizeTail(QByteArray& path)
 {
     constexpr std::string_view kLetters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    constexpr int kUniqueLetters = 6;
+    for (qsizetype i = path.size() - 6; i < path.size(); ++i)
+        path[i] = kLetters[QRandomGenerator::global()->bounded(int(kLetters.size()))];
+}
+
+// Tries names until `make` takes one that no file has (it fails with EEXIST
+// otherwise); the system's error number, else 0.
+template <class Make> int underUniqueName(QByteArray& path, Make make)
+{
     constexpr int kAttempts = 100;
-    const qsizetype unique = path.size() - kUniqueLetters; // path ends in six placeholders
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
-        for (int i = 0; i < kUniqueLetters; ++i)
-            path[unique + i] = kLetters[QRandomGenerator::global()->bounded(int(kLetters.size()))];
-        FileDescriptor file(::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-        if (!file.valid() && errno == EEXIST)
-            continue;
-        if (!file.valid())
-            failWithErrno(cannotWrite(), path, errno);
-        struct stat former {};
-        if (::stat(target.constData(), &former) == 0 && ::fchmod(file.get(), former.st_mode & 07777) != 0) {
-            const int error = errno;
-            ::unlink(path.constData());
-            failWithErrno(cannotWrite(), target, error);
-        }
-        return file;
+        randomizeTail(path);
+        if (make(path))
+            return 0;
+        if (errno != EEXIST)
+            return errno;
     }
-    failWithErrno(cannotWrite(), path, EEXIST);
+    return EEXIST;
 }
 
 void writeAll(int fd, const QByteArray& bytes, const QByteArray& path)
@@ -208,51 +202,95 @@ void flushFolder(const QByteArray& folder)
         failWithErrno(QStringLiteral("无法写入文件夹"), folder, errno);
 }
 
-// A temporary file beside its target, removed unless it was renamed.
+// A temporary file beside its target, removed unless it was renamed. Where
+// the system has them it is an unnamed file (O_TMPFILE) that gets its name
+// only just before its rename, so that a save cut off leaves nothing behind;
+// elsewhere it has a unique name from the start. It is created with mode 0666
+// so that the umask applies as to any new file, then takes the permissions
+// of the file it replaces.
 class TemporaryFile {
 public:
     explicit TemporaryFile(const QByteArray& target)
         : target_(target), path_(besidePath(target, ".tmpXXXXXX"))
     {
-        file_ = createUniqueFile(path_, target_);
-        created_ = true;
+#ifdef O_TMPFILE
+        if (::access("/proc/self/fd", X_OK) == 0) // where linkat() finds an unnamed file
+            file_ =
+                FileDescriptor(::open(folderOf(target_).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+#endif
+        if (!file_.valid()) {
+            if (const int error = underUniqueName(path_, [&](const QByteArray& name) {
+                    file_ = FileDescriptor(
+                        ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+                    return file_.valid();
+                }))
+                failWithErrno(cannotWrite(), path_, error);
+            named_ = true;
+        }
+        struct stat former {};
+        if (::stat(target_.constData(), &former) == 0 && ::fchmod(file_.get(), former.st_mode & 07777) != 0) {
+            const int error = errno;
+            removeUnrenamed();
+            failWithErrno(cannotWrite(), target_, error);
+        }
     }
     ~TemporaryFile()
     {
-        if (created_ && !renamed_)
-            ::unlink(path_.constData());
+        removeUnrenamed();
     }
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
 
-    const QByteArray& target() const { return target_; }
-    int descriptor() const { return file_.get(); }
+    const QByteArray& target() const
+    {
+        return target_;
+    }
+    int descriptor() const
+    {
+        return file_.get();
+    }
 
-    void write(const QByteArray& bytes) { writeAll(file_.get(), bytes, target_); }
+    void write(const QByteArray& bytes)
+    {
+        writeAll(file_.get(), bytes, target_);
+    }
 
-    /// Flushes the content to disk and closes the file.
+    /// Flushes the content to disk.
     void finish()
     {
         if (!flushDeferred(folderOf(target_)) && ::fsync(file_.get()) != 0)
             failWithErrno(cannotWrite(), target_, errno);
-        if (const int error = file_.close())
-            failWithErrno(cannotWrite(), target_, error);
     }
 
     /// Puts the file in its target's place; the system's error number, else 0.
     int rename()
     {
+        if (!named_) {
+            const QByteArray unnamed = "/proc/self/fd/" + QByteArray::number(file_.get());
+            if (const int error = underUniqueName(path_, [&](const QByteArray& name) {
+                    return ::linkat(AT_FDCWD, unnamed.constData(), AT_FDCWD, name.constData(),
+                                    AT_SYMLINK_FOLLOW) == 0;
+                }))
+                return error;
+            named_ = true;
+        }
         if (::rename(path_.constData(), target_.constData()) != 0)
             return errno;
         renamed_ = true;
-        return 0;
+        return file_.close();
     }
 
 private:
+    void removeUnrenamed()
+    {
+        if (named_ && !renamed_)
+            ::unlink(path_.constData());
+    }
+
     QByteArray target_;
     QByteArray path_;
     FileDescriptor file_;
-    bool created_ = false;
+    bool named_ = false; // has a name in the folder
     bool renamed_ = false;
 };
 

@@ -25,7 +25,10 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPixmap>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSettings>
 #include <QTabWidget>
@@ -127,8 +130,23 @@ int main(int argc, char* argv[])
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
 
     // Tall enough for a whole page below the menu, toolbar and tabs.
-    velmora::TFrmMain window(arguments[1]);
-    window.setGeometry(0, 0, 960, 960);
+    // The form is shown from a copy in a folder of its own, "/任免表" where
+    // that can be made, so that no folder of the machine shows in captions
+    // and dialogs.
+    const QTemporaryDir fallback;
+    const bool atRoot = QDir::root().mkdir(QStringLiteral("任免表"));
+    QDir folder(atRoot ? QStringLiteral("/任免表") : fallback.path());
+    const QString form = folder.filePath(QFileInfo(arguments[1]).fileName());
+    for (const QString& file : {arguments[1], velmora::PhotoFilePath(arguments[1], true)})
+        QFile::copy(file, folder.filePath(QFileInfo(file).fileName()));
+    const auto removeCopy = qScopeGuard([&] {
+        if (atRoot)
+            folder.removeRecursively();
+    });
+
+    velmora::TFrmMain window(form);
+    window.resize(960, 960);
+    window.move(0, 0); // the frame, title bar and all, in the top-left corner
     window.show();
     QElapsedTimer waited;
     waited.start();
@@ -177,16 +195,19 @@ int main(int argc, char* argv[])
     window.resize(800, 640);
     velmora::TMDIChild* second = window.NewDocument();
     second->setText("MemXingMing", velmora::gbk::fromUtf8("李文静"));
+    // With "窗口" open, listing both.
+    QMenu* windows = window.menuBar()->findChild<QMenu*>(QStringLiteral("Window1"));
+    windows->popup(
+        window.menuBar()->mapToGlobal(window.menuBar()->actionGeometry(windows->menuAction()).bottomLeft()));
     settle(700);
     const QString twoForms = output.filePath(QStringLiteral("two-forms.png"));
     if (!saveScreenOf(window, twoForms)) {
         err << "velmora_screenshot: cannot write " << twoForms << "\n";
         return 1;
     }
+    windows->hide();
 
-    // The form's save dialog, in Chinese, shot while it waits for a name. The
-    // form is copied into a folder of its own, "/任免表" where that can be
-    // made, so that no folder of the machine shows.
+    // The form's save dialog, in Chinese, shot while it waits for a name.
     const QString saveDialog = output.filePath(QStringLiteral("save-dialog.png"));
     bool saved = false;
     QTimer::singleShot(1500, &window, [&] {
@@ -195,14 +216,7 @@ int main(int argc, char* argv[])
             dialog->reject();
         }
     });
-    const QTemporaryDir fallback;
-    const bool atRoot = QDir::root().mkdir(QStringLiteral("任免表"));
-    QDir folder(atRoot ? QStringLiteral("/任免表") : fallback.path());
-    const QString copy = folder.filePath(QFileInfo(arguments[1]).fileName());
-    QFile::copy(arguments[1], copy);
-    velmora::userPrompts().chooseFile(&window, velmora::dialogs::SaveLRMDialog, copy);
-    if (atRoot)
-        folder.removeRecursively();
+    velmora::userPrompts().chooseFile(&window, velmora::dialogs::SaveLRMDialog, form);
     if (!saved) {
         err << "velmora_screenshot: cannot write " << saveDialog << "\n";
         return 1;

@@ -181,9 +181,9 @@ private slots:
         QTest::addColumn<QStringList>("entries");
         QTest::newRow("File1")
             << QStringLiteral("文件(&F)")
-            << QStringList{"FileOpen1",   "FolderOpen1", "-",        "FileNew1", "-",           "FileSave1",
-                           "FileSaveAs1", "FileClose1", "-",        "PrintAction", "PrinterSetupAction",
-                           "RecentFiles", "-",          "FileExit1"};
+            << QStringList{"FileOpen1",          "FolderOpen1", "-",          "FileNew1", "-",
+                           "FileSave1",          "FileSaveAs1", "FileClose1", "-",        "PrintAction",
+                           "PrinterSetupAction", "RecentFiles", "-",          "FileExit1"};
         QTest::newRow("View1") << QStringLiteral("查看(&V)")
                                << QStringList{"BookmarkAction", "-", "ZoomIn",           "ZoomOut",
                                               "ZoomTo",         "-", "ActualSizeAction", "FitWidthAction",
@@ -646,12 +646,15 @@ private slots:
             paths << dir.filePath(QStringLiteral("表%1.lrm").arg(i));
             QVERIFY(QFile::copy(kExampleForm, paths.last()));
         }
+        auto* file = window->menuBar()->findChild<QMenu*>(QStringLiteral("File1"));
         auto* menu = window->findChild<QMenu*>(QStringLiteral("RecentFiles"));
+        emit file->aboutToShow();
         QVERIFY(!menu->menuAction()->isEnabled());
         for (const QString& path : paths)
             window->OpenLrm(path);
         window->OpenLrm(paths[3]); // once in the list, at its head
-        emit menu->aboutToShow();
+        emit file->aboutToShow();
+        QVERIFY(menu->menuAction()->isEnabled());
         QList<QAction*> entries = menu->actions();
         QCOMPARE(entries.size(), 10);
         QCOMPARE(entries[0]->text(), QStringLiteral("&1 ") + QDir::toNativeSeparators(paths[3]));
@@ -664,10 +667,10 @@ private slots:
         QCOMPARE(window->activeEditor()->caption(), paths[10]);
 
         QVERIFY(QFile::remove(paths[9]));
-        emit menu->aboutToShow();
+        emit file->aboutToShow();
         menu->actions()[2]->trigger();
         QCOMPARE(prompts->messages, QStringList{paths[9] + QStringLiteral(" 不存在，请检查！")});
-        emit menu->aboutToShow();
+        emit file->aboutToShow();
         QCOMPARE(menu->actions().size(), 9);
         QCOMPARE(window->editorWindows().size(), open + 1);
     }

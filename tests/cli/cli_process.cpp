@@ -30,7 +30,8 @@ CliResult runShell(const QString& script, const QString& folder)
 {
     QProcess shell;
     shell.setWorkingDirectory(folder);
-    shell.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("CLI='" VELMORA_CLI "'\n") + script});
+    shell.start(QStringLiteral("sh"),
+                {QStringLiteral("-c"), QStringLiteral("CLI='" VELMORA_CLI "'\n") + script});
     shell.waitForFinished(120000);
     return {shell.exitStatus() == QProcess::NormalExit ? shell.exitCode() : -1,
             shell.readAllStandardOutput().toStdString(), shell.readAllStandardError().toStdString()};

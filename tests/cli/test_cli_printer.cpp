@@ -1,6 +1,7 @@
-// velmora-cli print --printer against a real CUPS queue: a cups-pdf queue
-// added for the test, whose PDF is read back. The scheduler is started for
-// the test when it is not running (a fresh machine starts no services).
+// velmora-cli print --printer against a real CUPS queue: a CUPS scheduler
+// of the test's own (its files in a scratch folder, reached through its own
+// socket, so that neither the system's scheduler nor another test run is
+// touched) with a cups-pdf queue, whose PDF is read back.
 #include "cli_process.h"
 
 #include <QDir>
@@ -13,12 +14,11 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
 #include <unistd.h>
-
-#include <memory>
 
 namespace {
 
@@ -30,10 +30,13 @@ struct Run {
     QString out;
 };
 
-Run run(const QString& program, const QStringList& arguments)
+// Runs a program, its output and errors together; `environment`
+// ("NAME=value") is added to the test's own.
+Run run(const QString& program, const QStringList& arguments, const QStringList& environment = {})
 {
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
+    process.setEnvironment(QProcess::systemEnvironment() + environment);
     process.start(program, arguments);
     if (!process.waitForFinished(30000))
         return {};
@@ -41,14 +44,16 @@ Run run(const QString& program, const QStringList& arguments)
             QString::fromUtf8(process.readAll())};
 }
 
-bool schedulerRunning()
+void writeFile(const QString& path, const QByteArray& bytes)
 {
-    return run(QStringLiteral("lpstat"), {QStringLiteral("-r")})
-        .out.contains(QStringLiteral("scheduler is running"));
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(bytes);
 }
 
-// A cups-pdf queue that can print on both sides (its driver adds the
-// standard Duplex option), removed again with everything it wrote.
+// A CUPS scheduler of our own with a cups-pdf queue that can print on both
+// sides (its driver adds the standard Duplex option); it ends with the
+// test, and every file the queue wrote for the test goes with it.
 class CupsPdfQueue {
 public:
     CupsPdfQueue()
@@ -58,60 +63,74 @@ public:
     }
 
     /// Why the queue cannot exist on this machine, or empty when it does.
-    QString start(const QString& workDir)
+    QString start()
     {
         if (QStandardPaths::findExecutable(QStringLiteral("lpadmin")).isEmpty() ||
             !QFile::exists(kCupsPdfPpd))
             return QStringLiteral(
                 "cups and printer-driver-cups-pdf are not installed (scripts/install-deps.sh)");
-        if (!schedulerRunning()) {
-            if (geteuid() != 0)
-                return QStringLiteral("the CUPS scheduler is not running and starting it needs root");
-            scheduler_ = std::make_unique<QProcess>();
-            scheduler_->start(QStringLiteral("/usr/sbin/cupsd"), {QStringLiteral("-f")});
-            QElapsedTimer waited;
-            waited.start();
-            while (!schedulerRunning() && waited.elapsed() < 15000 &&
-                   scheduler_->state() != QProcess::NotRunning)
-                QThread::msleep(100);
-            if (!schedulerRunning())
-                return QStringLiteral("the CUPS scheduler cannot start here: ") +
-                       QString::fromUtf8(scheduler_->readAllStandardError());
-        }
-        const QString ppd = QDir(workDir).filePath(QStringLiteral("duplex.ppd"));
+        if (geteuid() != 0)
+            return QStringLiteral(
+                "a CUPS scheduler of the test's own, with the cups-pdf backend, needs root");
+        const QDir root(root_.path());
+        for (const char* folder : {"spool/tmp", "cache", "state", "logs"})
+            root.mkpath(folder);
+        writeFile(root.filePath("cupsd.conf"),
+                  "Listen " + socket().toUtf8() +
+                      "\nLogLevel warn\nWebInterface No\nBrowsing No\n"
+                      "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n");
+        writeFile(
+            root.filePath("cups-files.conf"),
+            QStringLiteral("ServerRoot %1\nRequestRoot %1/spool\nTempDir %1/spool/tmp\nCacheDir %1/cache\n"
+                           "StateDir %1/state\nErrorLog %1/logs/error_log\nAccessLog %1/logs/access_log\n"
+                           "PageLog %1/logs/page_log\n")
+                .arg(root.path())
+                .toUtf8());
+        // The filters run as the scheduler's own user and must reach it.
+        QFile::setPermissions(root.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                               QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
+                                               QFile::ExeOther);
+        scheduler_.setProcessChannelMode(QProcess::MergedChannels);
+        scheduler_.start(QStringLiteral("/usr/sbin/cupsd"),
+                         {"-f", "-c", root.filePath("cupsd.conf"), "-s", root.filePath("cups-files.conf")});
+        QElapsedTimer waited;
+        waited.start();
+        while (!schedulerRunning() && waited.elapsed() < 15000 && scheduler_.state() != QProcess::NotRunning)
+            QThread::msleep(100);
+        if (!schedulerRunning())
+            return QStringLiteral("a CUPS scheduler cannot start here: ") +
+                   QString::fromUtf8(scheduler_.readAll());
+
+        const QString ppd = root.filePath(QStringLiteral("duplex.ppd"));
         writeDuplexPpd(ppd);
-        const Run added = run(QStringLiteral("lpadmin"), {"-p", name_, "-E", "-v", "cups-pdf:/", "-P", ppd});
+        const Run added = cups(QStringLiteral("lpadmin"), {"-p", name_, "-E", "-v", "cups-pdf:/", "-P", ppd});
         if (added.exitCode != 0)
             return QStringLiteral("lpadmin cannot add a queue: ") + added.out;
-        added_ = true;
         return {};
     }
 
-    // Every file the queue wrote for this test goes, also those of a job
-    // that ended after a failed check.
     ~CupsPdfQueue()
     {
-        if (added_) {
-            QElapsedTimer waited;
-            waited.start();
-            while (!jobsDone() && waited.elapsed() < 30000)
-                QThread::msleep(200);
-            for (QDirIterator it(outputFolder(), {QStringLiteral("*%1*.pdf").arg(title_)}, QDir::Files);
-                 it.hasNext();)
-                QFile::remove(it.next());
-            run(QStringLiteral("lpadmin"), {"-x", name_});
-        }
-        if (scheduler_) {
-            scheduler_->terminate();
-            if (!scheduler_->waitForFinished(10000))
-                scheduler_->kill();
-        }
+        if (scheduler_.state() == QProcess::NotRunning)
+            return;
+        QElapsedTimer waited;
+        waited.start();
+        while (!jobsDone() && waited.elapsed() < 30000)
+            QThread::msleep(200);
+        for (QDirIterator it(outputFolder(), {QStringLiteral("*%1*.pdf").arg(title_)}, QDir::Files);
+             it.hasNext();)
+            QFile::remove(it.next());
+        scheduler_.terminate();
+        if (!scheduler_.waitForFinished(10000))
+            scheduler_.kill();
     }
 
     const QString& name() const { return name_; }
     /// What the name of every job for the queue holds, so that its files
     /// can be told: the first form's file is named after it.
     const QString& title() const { return title_; }
+    /// What a CUPS client needs in its environment to reach this scheduler.
+    QStringList environment() const { return {QStringLiteral("CUPS_SERVER=") + socket()}; }
 
     /// The next PDF the queue writes, waited for up to a minute.
     QString waitForPdf()
@@ -135,16 +154,18 @@ public:
     QString lastJobAttributes() const
     {
         const QStringList jobs =
-            run(QStringLiteral("lpstat"), {"-W", "completed", "-o", name_}).out.split(u'\n');
+            cups(QStringLiteral("lpstat"), {"-W", "completed", "-o", name_}).out.split(u'\n');
         int last = 0;
         static const QRegularExpression id(QStringLiteral("^\\S+-(\\d+)\\s"));
         for (const QString& line : jobs) {
             if (const auto match = id.match(line); match.hasMatch())
                 last = qMax(last, match.captured(1).toInt());
         }
+        const QString job =
+            QStringLiteral("ipp://%1/jobs/%2")
+                .arg(QString::fromUtf8(QUrl::toPercentEncoding(socket())), QString::number(last));
         return run(QStringLiteral("ipptool"),
-                   {"-tv", QStringLiteral("ipp://localhost/jobs/%1").arg(last),
-                    QStringLiteral("/usr/share/cups/ipptool/get-job-attributes.test")})
+                   {"-tv", job, QStringLiteral("/usr/share/cups/ipptool/get-job-attributes.test")})
             .out;
     }
 
@@ -162,9 +183,7 @@ private:
                                            "*Duplex DuplexTumble/Short Edge: \"\"\n"
                                            "*CloseUI: *Duplex\n\n"
                                            "*OpenUI *Resolution");
-        QFile out(path);
-        out.open(QIODevice::WriteOnly);
-        out.write(ppd);
+        writeFile(path, ppd);
     }
 
     // cups-pdf writes into the folder its configuration names, for the
@@ -183,12 +202,25 @@ private:
             .replace(QStringLiteral("${USER}"), qEnvironmentVariable("USER", QStringLiteral("root")));
     }
 
-    bool jobsDone() const { return run(QStringLiteral("lpstat"), {"-o", name_}).out.trimmed().isEmpty(); }
+    QString socket() const { return root_.filePath(QStringLiteral("cups.sock")); }
+
+    Run cups(const QString& program, const QStringList& arguments) const
+    {
+        return run(program, arguments, environment());
+    }
+
+    bool schedulerRunning() const
+    {
+        return cups(QStringLiteral("lpstat"), {QStringLiteral("-r")})
+            .out.contains(QStringLiteral("scheduler is running"));
+    }
+
+    bool jobsDone() const { return cups(QStringLiteral("lpstat"), {"-o", name_}).out.trimmed().isEmpty(); }
 
     QString name_;
     QString title_;
-    std::unique_ptr<QProcess> scheduler_;
-    bool added_ = false;
+    QTemporaryDir root_;
+    QProcess scheduler_;
     QStringList written_;
 };
 
@@ -223,7 +255,7 @@ TEST(CliPrinter, PrintsManyFormsAsOneJobToACupsQueue)
 {
     QTemporaryDir dir;
     CupsPdfQueue queue;
-    if (const QString why = queue.start(dir.path()); !why.isEmpty())
+    if (const QString why = queue.start(); !why.isEmpty())
         GTEST_SKIP() << why.toStdString();
 
     // The job is named after the first form; the queue's file after the
@@ -236,7 +268,9 @@ TEST(CliPrinter, PrintsManyFormsAsOneJobToACupsQueue)
     ASSERT_TRUE(QFile::copy(examplePhoto, dir.filePath(title + QStringLiteral(".Pic"))));
     ASSERT_EQ(runCli({"write", dir.filePath("other.lrm")}, runCli({"show", exampleForm()}).out).exitCode, 0);
 
-    const CliResult printed = runCli({"print", first, dir.filePath("other.lrm"), "--printer", queue.name()});
+    const QStringList cups = queue.environment();
+    const CliResult printed =
+        runCli({"print", first, dir.filePath("other.lrm"), "--printer", queue.name()}, {}, cups);
     ASSERT_EQ(printed.exitCode, 0) << printed.err;
     const QString pdf = queue.waitForPdf();
     ASSERT_FALSE(pdf.isEmpty()) << "the queue wrote no PDF";
@@ -248,7 +282,8 @@ TEST(CliPrinter, PrintsManyFormsAsOneJobToACupsQueue)
     EXPECT_NEAR(pageInk(pdf, 2, dir.path()), pageInk(pdf, 4, dir.path()), 0.5)
         << "both back pages hold the same";
 
-    const CliResult twice = runCli({"print", first, "--printer", queue.name(), "--copies", "2", "--duplex"});
+    const CliResult twice =
+        runCli({"print", first, "--printer", queue.name(), "--copies", "2", "--duplex"}, {}, cups);
     ASSERT_EQ(twice.exitCode, 0) << twice.err;
     const QString copies = queue.waitForPdf();
     ASSERT_FALSE(copies.isEmpty()) << "the queue wrote no PDF";
@@ -260,7 +295,7 @@ TEST(CliPrinter, PrintsManyFormsAsOneJobToACupsQueue)
             << attributes.toStdString();
     }
 
-    const CliResult missing = runCli({"print", first, "--printer", "no_such_queue_velmora"});
+    const CliResult missing = runCli({"print", first, "--printer", "no_such_queue_velmora"}, {}, cups);
     EXPECT_EQ(missing.exitCode, 2);
     EXPECT_NE(missing.err.find("no_such_queue_velmora"), std::string::npos) << missing.err;
 }

@@ -253,7 +253,7 @@ TEST_F(LrmFileTest, PhotoFileIsFoundWithoutRegardToCase)
     EXPECT_EQ(QFileInfo(PhotoFilePath(path("a.b.LRM"))).fileName(), "a.b.Pic");
     EXPECT_EQ(QFileInfo(PhotoFilePath(path("noext"))).fileName(), "noext.Pic");
     EXPECT_EQ(QFileInfo(PhotoFilePath(path("dot."))).fileName(), "dot.Pic"); // an empty extension
-    EXPECT_EQ(PhotoFilePath(path("a.d/noext")), path("a.d/noext.Pic"));    // a point in the folder's name
+    EXPECT_EQ(PhotoFilePath(path("a.d/noext")), path("a.d/noext.Pic"));      // a point in the folder's name
     writeAll(path("a.PIC"), "x");
     EXPECT_EQ(QFileInfo(PhotoFilePath(path("a.lrm"), true)).fileName(), "a.PIC");
 }

@@ -276,8 +276,10 @@ void TMDIChild::setCaption(const QString& caption)
 
 void TMDIChild::updateWindowTitle()
 {
-    // The caption with a change marker while the form has unsaved changes.
-    setWindowTitle(modified_ ? caption_ + QStringLiteral(" *") : caption_);
+    // The caption with a change marker while the form has unsaved changes;
+    // a file name that is not UTF-8 is shown as messages show it.
+    const QString shown = displayPath(caption_);
+    setWindowTitle(modified_ ? shown + QStringLiteral(" *") : shown);
 }
 
 void TMDIChild::focusControl(std::string_view name)

@@ -191,7 +191,8 @@ void TFrmMain::createRecentFilesMenu()
     recentFilesMenu_->menuAction()->setObjectName(QStringLiteral("RecentFiles"));
     const QList<QAction*> entries = file->actions();
     file->insertMenu(entries[entries.indexOf(action(ActionId::FileExit1)) - 1], recentFilesMenu_);
-    connect(recentFilesMenu_, &QMenu::aboutToShow, this, &TFrmMain::updateRecentFilesMenu);
+    // Brought up to date as 文件 opens, so that it is enabled once it lists a form.
+    connect(file, &QMenu::aboutToShow, this, &TFrmMain::updateRecentFilesMenu);
     updateRecentFilesMenu();
 }
 

@@ -1,6 +1,7 @@
 #include "app/prompts/user_prompts.h"
 
 #include "app/prompts/program_settings.h"
+#include "document/file_path.h"
 #include "document/gbk.h"
 
 #include <QApplication>
@@ -158,7 +159,7 @@ QString besideForm(const QString& formFile, const QString& name)
 
 QString damagedFileMessage(const QString& path, const std::exception& error)
 {
-    const QString file = QDir::toNativeSeparators(path);
+    const QString file = displayPath(path); // as the readers name it
     QString reason = QString::fromUtf8(error.what());
     if (reason.startsWith(file + QStringLiteral(": ")))
         reason.remove(0, file.size() + 2);
