@@ -235,6 +235,31 @@ TEST_F(FolderView, FollowsFormsAddedSavedRenamedAndRemoved)
         },
         5000))
         << names().join(u',').toStdString();
+
+    // An agenda order written by another program reorders the rows.
+    WriteAgendaOrder(dir.path(), {QStringLiteral("d.lrm"), QStringLiteral("a.lrm")});
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return names() == QStringList{"乙", "甲改"};
+        },
+        5000))
+        << names().join(u',').toStdString();
+}
+
+TEST_F(FolderView, ReorderingWithoutSubfoldersKeepsTheirFormsInTheAgendaOrder)
+{
+    form(QStringLiteral("a.lrm"), "甲");
+    form(QStringLiteral("b.lrm"), "乙");
+    QDir(dir.path()).mkdir(QStringLiteral("sub"));
+    form(QStringLiteral("sub/c.lrm"), "丙");
+    WriteAgendaOrder(dir.path(),
+                     {QStringLiteral("sub/c.lrm"), QStringLiteral("a.lrm"), QStringLiteral("b.lrm")});
+    FolderWindow* view = open();
+    EXPECT_EQ(column(view, SummaryColumn::File), (QStringList{"a.lrm", "b.lrm"}));
+    view->forms()->moveForms({QStringLiteral("b.lrm")}, QStringLiteral("a.lrm"));
+    EXPECT_EQ(agendaFile(dir.path()), QStringLiteral("b.lrm\na.lrm\nsub/c.lrm\n"));
+    view->findChild<QCheckBox*>(QStringLiteral("IncludeSubfolders"))->setChecked(true);
+    EXPECT_EQ(column(view, SummaryColumn::File), (QStringList{"b.lrm", "a.lrm", "sub/c.lrm"}));
 }
 
 TEST_F(FolderView, DoubleClickOpensTheFormOrActivatesItsWindow)
