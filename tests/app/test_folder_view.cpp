@@ -291,9 +291,9 @@ TEST_F(FolderView, ChecksTheChosenFormsInOneReport)
     EXPECT_TRUE(prompts.messages[0].contains(QStringLiteral("日期格式不合规范")));
     EXPECT_TRUE(lines.last().startsWith(QStringLiteral("【c.lrm】无法读取：")));
 
-    // Only the selected row.
+    // Only the selected row; the main window's 检查简历 too.
     view->table()->selectRow(1);
-    view->findChild<QAction*>(QStringLiteral("FolderCheckJL"))->trigger();
+    window.action(ActionId::CheckJL)->trigger();
     EXPECT_TRUE(prompts.messages[1].startsWith(QStringLiteral("【李四（b.lrm）】\n")));
     EXPECT_FALSE(prompts.messages[1].contains(QStringLiteral("张明远")));
 }
@@ -346,8 +346,10 @@ TEST_F(FolderView, PrintsTheChosenFormsTwoPagesEachInTheOrderOfTheTable)
     ASSERT_EQ(prompts.errors.size(), 1);
     EXPECT_TRUE(prompts.errors[0].contains(QStringLiteral("c.lrm：无法读取：")));
 
+    // The main window's 打印 prints the chosen forms of the active folder view.
+    window.mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(view->parentWidget()));
     view->table()->sortByColumn(int(SummaryColumn::File), Qt::DescendingOrder);
-    view->findChild<QAction*>(QStringLiteral("FolderPrint"))->trigger();
+    window.action(ActionId::PrintAction)->trigger();
     EXPECT_EQ(preview()->pageCount(), 4);
     ASSERT_TRUE(preview()->findText(QStringLiteral("钱二")));
     EXPECT_EQ(preview()->currentPage(), 2);

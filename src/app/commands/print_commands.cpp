@@ -1,7 +1,9 @@
-// "打印(&P)": fills the report template from the active editor window and
-// shows it in a preview window beside the editor windows.
+// "打印(&P)": fills the report template from the active editor window (or
+// with the forms chosen in the active folder view) and shows it in a preview
+// window beside the editor windows.
 
 #include "app/editor/editor_window.h"
+#include "app/folder/folder_window.h"
 #include "app/main/main_window.h"
 #include "app/preview/print_preview_window.h"
 #include "document/field_limits.h"
@@ -18,6 +20,10 @@ namespace {
 // main window shows the message; the form is only read.
 void PrintActionExecute(TFrmMain& window)
 {
+    if (FolderWindow* folder = activeFolderView(window)) {
+        folder->printForms(); // the chosen forms of a folder view
+        return;
+    }
     TMDIChild* editor = window.activeEditor();
     if (!editor)
         return;

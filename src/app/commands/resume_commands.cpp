@@ -6,6 +6,7 @@
 #include "app/commands/resume_check_status.h"
 #include "app/editor/editor_window.h"
 #include "app/editor/resume_live_check.h"
+#include "app/folder/folder_window.h"
 #include "app/main/main_window.h"
 #include "app/prompts/program_settings.h"
 #include "resume/resume_checker.h"
@@ -25,6 +26,10 @@ constexpr qsizetype kMaxShownMessages = 100;
 
 void CheckJLExecute(TFrmMain& window)
 {
+    if (FolderWindow* folder = activeFolderView(window)) {
+        folder->checkResumes(); // the chosen forms of a folder view
+        return;
+    }
     TMDIChild* editor = window.activeEditor();
     if (!editor)
         return;

@@ -1,7 +1,9 @@
 // "导入Word" and "导出Word": a form read from a Word document into a new
-// editor window, and the active form written into one.
+// editor window, and the active form written into one (or the forms chosen
+// in the active folder view, a document each).
 
 #include "app/editor/editor_window.h"
+#include "app/folder/folder_window.h"
 #include "app/main/main_window.h"
 #include "app/prompts/file_dialogs.h"
 #include "document/field_limits.h"
@@ -57,6 +59,10 @@ void ImportFromWordExecute(TFrmMain& window)
 
 void ExportToWordExecute(TFrmMain& window)
 {
+    if (FolderWindow* folder = activeFolderView(window)) {
+        folder->exportDocuments(); // the chosen forms of a folder view
+        return;
+    }
     TMDIChild* editor = window.activeEditor();
     if (!editor)
         return;

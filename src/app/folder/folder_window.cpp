@@ -179,6 +179,12 @@ void FolderWindow::writeRoster()
     WriteFormRoster(this, chosenForms());
 }
 
+FolderWindow* activeFolderView(const TFrmMain& main)
+{
+    QMdiSubWindow* current = main.mdiArea()->currentSubWindow();
+    return current ? qobject_cast<FolderWindow*>(current->widget()) : nullptr;
+}
+
 FolderWindow* showFolderView(TFrmMain& main, const QString& folder)
 {
     const QString path = QDir(folder).absolutePath();
