@@ -21,6 +21,7 @@ public:
     QStringList presets;  ///< the file names they offered
     QStringList messages; ///< information and errors alike
     QStringList errors;
+    QStringList reports; ///< the titles of the report boxes shown
     QStringList questions;
 
     QString chooseFile(QWidget*, const velmora::FileDialogSpec& dialog, const QString& preset) override
@@ -34,6 +35,11 @@ public:
     {
         messages << text;
         errors << text;
+    }
+    void showReport(QWidget*, const QString& title, const QString& text) override
+    {
+        messages << text;
+        reports << title;
     }
     int ask(QWidget*, const QString& text, const QStringList& buttons) override
     {

@@ -284,7 +284,7 @@ TEST_F(FolderView, ChecksTheChosenFormsInOneReport)
     writeDamagedForm(dir.filePath(QStringLiteral("c.lrm")));
     FolderWindow* view = open();
     view->findChild<QAction*>(QStringLiteral("FolderCheckJL"))->trigger();
-    ASSERT_EQ(prompts.messages.size(), 1);
+    ASSERT_EQ(prompts.reports, QStringList{"检查结果"});
     const QStringList lines = prompts.messages[0].split(u'\n');
     EXPECT_EQ(lines[0], QStringLiteral("【张明远（a.lrm）】通过"));
     EXPECT_EQ(lines[1], QStringLiteral("【李四（b.lrm）】"));
@@ -323,7 +323,7 @@ TEST_F(FolderView, ExportWritesADocumentPerFormWithSuffixesWhereNamesCollide)
         QStringLiteral("李四\r\a"));
     EXPECT_EQ(QFileInfo(kept).size(), 4); // a file already there is never replaced
     EXPECT_EQ(target.entryList(QDir::Files).size(), 4);
-    ASSERT_EQ(prompts.messages.size(), 1);
+    ASSERT_EQ(prompts.reports, QStringList{"导出Word"});
     EXPECT_TRUE(prompts.messages[0].startsWith(QStringLiteral("已导出 3 份文档到 ")));
     EXPECT_TRUE(prompts.messages[0].contains(QStringLiteral("未能导出：\nd.lrm：无法读取：")));
 }
@@ -343,8 +343,8 @@ TEST_F(FolderView, PrintsTheChosenFormsTwoPagesEachInTheOrderOfTheTable)
     EXPECT_EQ(preview()->pageCount(), 4);
     ASSERT_TRUE(preview()->findText(QStringLiteral("赵一")));
     EXPECT_EQ(preview()->currentPage(), 2);
-    ASSERT_EQ(prompts.errors.size(), 1);
-    EXPECT_TRUE(prompts.errors[0].contains(QStringLiteral("c.lrm：无法读取：")));
+    ASSERT_EQ(prompts.reports, QStringList{"打印"});
+    EXPECT_TRUE(prompts.messages[0].contains(QStringLiteral("c.lrm：无法读取：")));
 
     // The main window's 打印 prints the chosen forms of the active folder view.
     window.mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(view->parentWidget()));
@@ -378,7 +378,7 @@ TEST_F(FolderView, WritesTheRosterOfTheChosenRowsInTableOrder)
     EXPECT_TRUE(rows[rows.size() - 2].startsWith(QStringLiteral("1,孙三,")))
         << rows.join(u'\n').toStdString();
     EXPECT_TRUE(rows.last().startsWith(QStringLiteral("2,赵一,")));
-    EXPECT_TRUE(prompts.errors.isEmpty());
+    EXPECT_TRUE(prompts.messages.isEmpty());
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -81,6 +83,29 @@ private slots:
         shownButtons.sort();
         buttons.sort();
         QCOMPARE(shownButtons, buttons);
+    }
+
+    // A long report scrolls in a box of its own, closed by "确定".
+    void reportBox()
+    {
+        QStringList lines;
+        for (int i = 0; i < 500; ++i)
+            lines << QStringLiteral("【表%1】通过").arg(i);
+        QString shown;
+        QString title;
+        QTimer::singleShot(0, this, [&] {
+            QWidget* box = QApplication::activeModalWidget();
+            QVERIFY(box && box->objectName() == QStringLiteral("ReportBox"));
+            title = box->windowTitle();
+            shown = box->findChild<QPlainTextEdit*>()->toPlainText();
+            const QList<QPushButton*> buttons = box->findChildren<QPushButton*>();
+            QCOMPARE(buttons.size(), 1);
+            QCOMPARE(buttons[0]->text(), QStringLiteral("确定"));
+            buttons[0]->click();
+        });
+        userPrompts().showReport(nullptr, QStringLiteral("检查结果"), lines.join(u'\n'));
+        QCOMPARE(title, QStringLiteral("检查结果"));
+        QCOMPARE(shown, lines.join(u'\n'));
     }
 
     // A dialog starts in the folder it used last, offering the preset name;

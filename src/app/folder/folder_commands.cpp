@@ -29,7 +29,7 @@ namespace velmora {
 
 namespace {
 
-// A form's report in the check box shows at most this many messages; its
+// A form's part of the check report shows at most this many messages; its
 // own resume box shows them all.
 constexpr qsizetype kMaxMessagesPerForm = 20;
 
@@ -100,7 +100,7 @@ void CheckFormResumes(QWidget* parent, const std::vector<FormRecord>& forms)
         parts << QStringLiteral("【%1】").arg(formHeading(forms[i])) +
                      (oneLine ? QString() : QStringLiteral("\n")) + reports[i];
     }
-    userPrompts().showMessage(parent, parts.join(u'\n'));
+    userPrompts().showReport(parent, QStringLiteral("检查结果"), parts.join(u'\n'));
 }
 
 void ExportFormDocuments(QWidget* parent, const std::vector<FormRecord>& forms)
@@ -136,8 +136,11 @@ void ExportFormDocuments(QWidget* parent, const std::vector<FormRecord>& forms)
         QStringLiteral("已导出 %1 份文档到 %2").arg(written).arg(QDir::toNativeSeparators(folder));
     if (!done)
         message += QStringLiteral("（已取消）");
-    userPrompts().showMessage(parent,
-                              message + failureLines(QStringLiteral("\n未能导出："), forms, failures));
+    const QString failed = failureLines(QStringLiteral("\n未能导出："), forms, failures);
+    if (failed.isEmpty())
+        userPrompts().showMessage(parent, message);
+    else // one line a form that failed, as many as there were
+        userPrompts().showReport(parent, QStringLiteral("导出Word"), message + failed);
 }
 
 std::optional<report::Report> PrepareFormsPrint(QWidget* parent, const std::vector<FormRecord>& forms)
@@ -161,7 +164,7 @@ std::optional<report::Report> PrepareFormsPrint(QWidget* parent, const std::vect
         return std::nullopt;
     if (const QString failed = failureLines(QStringLiteral("以下表未能打印："), forms, failures);
         !failed.isEmpty())
-        userPrompts().showError(parent, failed);
+        userPrompts().showReport(parent, QStringLiteral("打印"), failed);
     std::optional<report::Report> all;
     for (std::optional<report::Report>& report : reports) {
         if (!report)
@@ -203,7 +206,7 @@ void WriteFormRoster(QWidget* parent, const std::vector<FormRecord>& forms)
     roster->finish();
     const QString failed = failureLines(QStringLiteral("以下表未能列入："), forms, failures);
     if (!failed.isEmpty())
-        userPrompts().showError(parent, failed);
+        userPrompts().showReport(parent, QStringLiteral("导出花名册"), failed);
 }
 
 } // namespace velmora

@@ -5,11 +5,15 @@
 #include "document/gbk.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 #include <exception>
 
@@ -76,6 +80,23 @@ public:
     void showError(QWidget* parent, const QString& text) override
     {
         showBox(QMessageBox::Warning, parent, text);
+    }
+
+    void showReport(QWidget* parent, const QString& title, const QString& text) override
+    {
+        QDialog box(parent);
+        box.setObjectName(QStringLiteral("ReportBox"));
+        box.setWindowTitle(title);
+        auto* view = new QPlainTextEdit(text, &box);
+        view->setReadOnly(true);
+        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &box);
+        buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("确定"));
+        QObject::connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
+        auto* layout = new QVBoxLayout(&box);
+        layout->addWidget(view);
+        layout->addWidget(buttons);
+        box.resize(640, 480);
+        box.exec();
     }
 
     int ask(QWidget* parent, const QString& text, const QStringList& buttons) override

@@ -44,6 +44,13 @@ public:
     virtual void showMessage(QWidget* parent, const QString& text) = 0;
     /// An error, with the warning icon; otherwise as showMessage().
     virtual void showError(QWidget* parent, const QString& text) { showMessage(parent, text); }
+    /// A long text, such as the report of many forms, in a box that scrolls
+    /// it; otherwise as showMessage().
+    virtual void showReport(QWidget* parent, const QString& title, const QString& text)
+    {
+        Q_UNUSED(title);
+        showMessage(parent, text);
+    }
     /// A question with the given buttons; the index of the chosen one. The
     /// last button is the one Esc and the close box choose.
     virtual int ask(QWidget* parent, const QString& text, const QStringList& buttons) = 0;
