@@ -296,6 +296,11 @@ TEST_F(FolderView, ChecksTheChosenFormsInOneReport)
     window.action(ActionId::CheckJL)->trigger();
     EXPECT_TRUE(prompts.messages[1].startsWith(QStringLiteral("【李四（b.lrm）】\n")));
     EXPECT_FALSE(prompts.messages[1].contains(QStringLiteral("张明远")));
+
+    // With no row left by the filter, nothing to check.
+    view->findChild<QLineEdit*>(QStringLiteral("FolderFilter"))->setText(QStringLiteral("没有这个人"));
+    window.action(ActionId::CheckJL)->trigger();
+    EXPECT_EQ(prompts.messages.size(), 2);
 }
 
 TEST_F(FolderView, ExportWritesADocumentPerFormWithSuffixesWhereNamesCollide)
