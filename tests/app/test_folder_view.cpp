@@ -262,11 +262,12 @@ TEST_F(FolderView, ReorderingWithoutSubfoldersKeepsTheirFormsInTheAgendaOrder)
     EXPECT_EQ(column(view, SummaryColumn::File), (QStringList{"b.lrm", "a.lrm", "sub/c.lrm"}));
 }
 
-TEST_F(FolderView, DoubleClickOpensTheFormOrActivatesItsWindow)
+TEST_F(FolderView, ActivatingARowOpensTheFormOrActivatesItsWindow)
 {
     form(QStringLiteral("a.lrm"), "甲");
     FolderWindow* view = open();
-    view->openForm(0);
+    view->table()->setCurrentIndex(view->table()->model()->index(0, 1));
+    QTest::keyClick(view->table(), Qt::Key_Return);
     ASSERT_EQ(window.editorWindows().size(), 1);
     TMDIChild* editor = window.activeEditor();
     EXPECT_EQ(gbk::toUtf8(editor->text("MemXingMing")), "甲");
