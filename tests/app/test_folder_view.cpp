@@ -331,7 +331,7 @@ TEST_F(FolderView, ExportWritesADocumentPerFormWithSuffixesWhereNamesCollide)
     EXPECT_EQ(target.entryList(QDir::Files).size(), 4);
     ASSERT_EQ(prompts.reports, QStringList{"导出Word"});
     EXPECT_TRUE(prompts.messages[0].startsWith(QStringLiteral("已导出 3 份文档到 ")));
-    EXPECT_TRUE(prompts.messages[0].contains(QStringLiteral("未能导出：\nd.lrm：无法读取：")));
+    EXPECT_TRUE(prompts.messages[0].contains(QStringLiteral("未能导出：\nd.lrm：List index out of bounds")));
 }
 
 TEST_F(FolderView, PrintsTheChosenFormsTwoPagesEachInTheOrderOfTheTable)
@@ -350,7 +350,8 @@ TEST_F(FolderView, PrintsTheChosenFormsTwoPagesEachInTheOrderOfTheTable)
     ASSERT_TRUE(preview()->findText(QStringLiteral("赵一")));
     EXPECT_EQ(preview()->currentPage(), 2);
     ASSERT_EQ(prompts.reports, QStringList{"打印"});
-    EXPECT_TRUE(prompts.messages[0].contains(QStringLiteral("c.lrm：无法读取：")));
+    EXPECT_TRUE(
+        prompts.messages[0].contains(QStringLiteral("以下表未能打印：\nc.lrm：List index out of bounds")));
 
     // The main window's 打印 prints the chosen forms of the active folder view.
     window.mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(view->parentWidget()));

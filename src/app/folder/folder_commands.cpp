@@ -63,14 +63,14 @@ QString formHeading(const FormRecord& form)
                                : form.name + QStringLiteral("（") + form.label + QStringLiteral("）");
 }
 
-// What the forms that failed report, each on a line under `head`.
+// The forms that failed, each on a line with why, under `head`.
 QString failureLines(const QString& head, const std::vector<FormRecord>& forms,
                      const std::vector<std::optional<QString>>& failures)
 {
     QString lines;
     for (std::size_t i = 0; i < forms.size(); ++i)
         if (failures[i])
-            lines += u'\n' + forms[i].label + QStringLiteral("：无法读取：") + *failures[i];
+            lines += u'\n' + forms[i].label + QStringLiteral("：") + *failures[i];
     return lines.isEmpty() ? QString() : head + lines;
 }
 
@@ -212,7 +212,7 @@ void WriteFormRoster(QWidget* parent, const std::vector<FormRecord>& forms)
         if (!record.error)
             roster->addRow(record);
     roster->finish();
-    const QString failed = failureLines(QStringLiteral("以下表未能列入："), forms, failures);
+    const QString failed = failureLines(QStringLiteral("以下表未能列入花名册："), forms, failures);
     if (!failed.isEmpty())
         userPrompts().showReport(parent, QStringLiteral("导出花名册"), failed);
 }
