@@ -262,6 +262,25 @@ TEST_F(FolderView, ReorderingWithoutSubfoldersKeepsTheirFormsInTheAgendaOrder)
     EXPECT_EQ(column(view, SummaryColumn::File), (QStringList{"b.lrm", "a.lrm", "sub/c.lrm"}));
 }
 
+TEST_F(FolderView, ManyFormsComingInAtOnceStandInAgendaOrderAmongTheOthers)
+{
+    form(QStringLiteral("a.lrm"), "甲");
+    form(QStringLiteral("b.lrm"), "乙");
+    QDir(dir.path()).mkdir(QStringLiteral("sub"));
+    QStringList expected{"a.lrm"};
+    for (int i = 1; i <= 80; ++i) {
+        form(QStringLiteral("sub/%1.lrm").arg(i), "丙");
+        expected << QStringLiteral("sub/%1.lrm").arg(i);
+    }
+    expected << QStringLiteral("b.lrm");
+    WriteAgendaOrder(dir.path(), expected);
+    FolderWindow* view = open();
+    view->findChild<QCheckBox*>(QStringLiteral("IncludeSubfolders"))->setChecked(true);
+    waitUntilRead(view);
+    EXPECT_EQ(column(view, SummaryColumn::File), expected);
+    EXPECT_EQ(column(view, SummaryColumn::Name)[81], QStringLiteral("乙"));
+}
+
 TEST_F(FolderView, ActivatingARowOpensTheFormOrActivatesItsWindow)
 {
     form(QStringLiteral("a.lrm"), "甲");
