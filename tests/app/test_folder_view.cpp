@@ -262,11 +262,31 @@ TEST_F(FolderView, ReorderingWithoutSubfoldersKeepsTheirFormsInTheAgendaOrder)
     EXPECT_EQ(column(view, SummaryColumn::File), (QStringList{"b.lrm", "a.lrm", "sub/c.lrm"}));
 }
 
-TEST_F(FolderView, DoubleClickOpensTheFormOrActivatesItsWindow)
+TEST_F(FolderView, ManyFormsComingInAtOnceStandInAgendaOrderAmongTheOthers)
+{
+    form(QStringLiteral("a.lrm"), "甲");
+    form(QStringLiteral("b.lrm"), "乙");
+    QDir(dir.path()).mkdir(QStringLiteral("sub"));
+    QStringList expected{"a.lrm"};
+    for (int i = 1; i <= 80; ++i) {
+        form(QStringLiteral("sub/%1.lrm").arg(i), "丙");
+        expected << QStringLiteral("sub/%1.lrm").arg(i);
+    }
+    expected << QStringLiteral("b.lrm");
+    WriteAgendaOrder(dir.path(), expected);
+    FolderWindow* view = open();
+    view->findChild<QCheckBox*>(QStringLiteral("IncludeSubfolders"))->setChecked(true);
+    waitUntilRead(view);
+    EXPECT_EQ(column(view, SummaryColumn::File), expected);
+    EXPECT_EQ(column(view, SummaryColumn::Name)[81], QStringLiteral("乙"));
+}
+
+TEST_F(FolderView, ActivatingARowOpensTheFormOrActivatesItsWindow)
 {
     form(QStringLiteral("a.lrm"), "甲");
     FolderWindow* view = open();
-    view->openForm(0);
+    view->table()->setCurrentIndex(view->table()->model()->index(0, 1));
+    QTest::keyClick(view->table(), Qt::Key_Return);
     ASSERT_EQ(window.editorWindows().size(), 1);
     TMDIChild* editor = window.activeEditor();
     EXPECT_EQ(gbk::toUtf8(editor->text("MemXingMing")), "甲");
@@ -296,6 +316,11 @@ TEST_F(FolderView, ChecksTheChosenFormsInOneReport)
     window.action(ActionId::CheckJL)->trigger();
     EXPECT_TRUE(prompts.messages[1].startsWith(QStringLiteral("【李四（b.lrm）】\n")));
     EXPECT_FALSE(prompts.messages[1].contains(QStringLiteral("张明远")));
+
+    // With no row left by the filter, nothing to check.
+    view->findChild<QLineEdit*>(QStringLiteral("FolderFilter"))->setText(QStringLiteral("没有这个人"));
+    window.action(ActionId::CheckJL)->trigger();
+    EXPECT_EQ(prompts.messages.size(), 2);
 }
 
 TEST_F(FolderView, ExportWritesADocumentPerFormWithSuffixesWhereNamesCollide)
@@ -325,7 +350,7 @@ TEST_F(FolderView, ExportWritesADocumentPerFormWithSuffixesWhereNamesCollide)
     EXPECT_EQ(target.entryList(QDir::Files).size(), 4);
     ASSERT_EQ(prompts.reports, QStringList{"导出Word"});
     EXPECT_TRUE(prompts.messages[0].startsWith(QStringLiteral("已导出 3 份文档到 ")));
-    EXPECT_TRUE(prompts.messages[0].contains(QStringLiteral("未能导出：\nd.lrm：无法读取：")));
+    EXPECT_TRUE(prompts.messages[0].contains(QStringLiteral("未能导出：\nd.lrm：List index out of bounds")));
 }
 
 TEST_F(FolderView, PrintsTheChosenFormsTwoPagesEachInTheOrderOfTheTable)
@@ -344,7 +369,8 @@ TEST_F(FolderView, PrintsTheChosenFormsTwoPagesEachInTheOrderOfTheTable)
     ASSERT_TRUE(preview()->findText(QStringLiteral("赵一")));
     EXPECT_EQ(preview()->currentPage(), 2);
     ASSERT_EQ(prompts.reports, QStringList{"打印"});
-    EXPECT_TRUE(prompts.messages[0].contains(QStringLiteral("c.lrm：无法读取：")));
+    EXPECT_TRUE(
+        prompts.messages[0].contains(QStringLiteral("以下表未能打印：\nc.lrm：List index out of bounds")));
 
     // The main window's 打印 prints the chosen forms of the active folder view.
     window.mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(view->parentWidget()));

@@ -63,14 +63,14 @@ QString formHeading(const FormRecord& form)
                                : form.name + QStringLiteral("（") + form.label + QStringLiteral("）");
 }
 
-// What the forms that failed report, each on a line under `head`.
+// The forms that failed, each on a line with why, under `head`.
 QString failureLines(const QString& head, const std::vector<FormRecord>& forms,
                      const std::vector<std::optional<QString>>& failures)
 {
     QString lines;
     for (std::size_t i = 0; i < forms.size(); ++i)
         if (failures[i])
-            lines += u'\n' + forms[i].label + QStringLiteral("：无法读取：") + *failures[i];
+            lines += u'\n' + forms[i].label + QStringLiteral("：") + *failures[i];
     return lines.isEmpty() ? QString() : head + lines;
 }
 
@@ -78,6 +78,8 @@ QString failureLines(const QString& head, const std::vector<FormRecord>& forms,
 
 void CheckFormResumes(QWidget* parent, const std::vector<FormRecord>& forms)
 {
+    if (forms.empty())
+        return;
     std::vector<QString> reports(forms.size());
     const bool done =
         runWithProgress(parent, QStringLiteral("正在检查简历…"), forms.size(), [&](std::size_t i) {
@@ -105,6 +107,8 @@ void CheckFormResumes(QWidget* parent, const std::vector<FormRecord>& forms)
 
 void ExportFormDocuments(QWidget* parent, const std::vector<FormRecord>& forms)
 {
+    if (forms.empty())
+        return;
     const QString folder = userPrompts().chooseFile(parent, dialogs::ExportFolderDialog, {});
     if (folder.isEmpty())
         return;
@@ -145,6 +149,8 @@ void ExportFormDocuments(QWidget* parent, const std::vector<FormRecord>& forms)
 
 std::optional<report::Report> PrepareFormsPrint(QWidget* parent, const std::vector<FormRecord>& forms)
 {
+    if (forms.empty())
+        return std::nullopt;
     // A missing or incomplete template fails before any form is read.
     const QString templatePath = findDataFile(kPrintTemplateName);
     PreparePrintReport(MemoryForm(), 0, templatePath);
@@ -180,6 +186,8 @@ std::optional<report::Report> PrepareFormsPrint(QWidget* parent, const std::vect
 
 void WriteFormRoster(QWidget* parent, const std::vector<FormRecord>& forms)
 {
+    if (forms.empty())
+        return;
     const QString path = chooseOutputFile(parent, dialogs::SaveRosterDialog,
                                           QStringLiteral("干部花名册.xlsx"), [](const QString& chosen) {
                                               return refusedOutput(chosen, {".xlsx", ".csv"}, {});
@@ -204,7 +212,7 @@ void WriteFormRoster(QWidget* parent, const std::vector<FormRecord>& forms)
         if (!record.error)
             roster->addRow(record);
     roster->finish();
-    const QString failed = failureLines(QStringLiteral("以下表未能列入："), forms, failures);
+    const QString failed = failureLines(QStringLiteral("以下表未能列入花名册："), forms, failures);
     if (!failed.isEmpty())
         userPrompts().showReport(parent, QStringLiteral("导出花名册"), failed);
 }

@@ -1,8 +1,9 @@
 #pragma once
 
 // The commands of the folder view on the forms chosen in it, in the order
-// of the table. Each works on worker threads behind a progress dialog that
-// can be cancelled, and names the forms it could not read.
+// of the table; without forms they do nothing. Each works on worker threads
+// behind a progress dialog that can be cancelled, and names the forms it
+// could not read.
 
 #include "batch/form_record.h"
 #include "print/report.h"

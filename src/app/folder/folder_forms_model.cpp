@@ -23,6 +23,10 @@ constexpr qsizetype kFilesPerWatcher = 256;
 
 constexpr int kShowIntervalMs = 100;
 
+// More new forms than this come in by one reset of the model, not one
+// insertion each (which keeps the selection but costs a pass of the table).
+constexpr qsizetype kInsertedOneByOne = 64;
+
 QStringList watchedPaths(const QFileSystemWatcher& watcher)
 {
     return watcher.files() + watcher.directories();
@@ -113,6 +117,18 @@ void FolderFormsModel::refresh()
         for (const QString& name : staying)
             reordered.push_back(std::move(rows_[std::size_t(rowByName_[name])]));
         rows_ = std::move(reordered);
+        reindex();
+        endResetModel();
+    }
+    if (listed.size() - rowCount() > kInsertedOneByOne) {
+        beginResetModel();
+        std::vector<Row> merged;
+        merged.reserve(std::size_t(listed.size()));
+        for (const QString& name : listed) {
+            const int row = rowOf(name);
+            merged.push_back(row < 0 ? unreadRow(pathOf(name), name) : std::move(rows_[std::size_t(row)]));
+        }
+        rows_ = std::move(merged);
         reindex();
         endResetModel();
     }

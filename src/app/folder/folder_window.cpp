@@ -99,7 +99,8 @@ FolderWindow::FolderWindow(TFrmMain& main, const QString& folder, QWidget* paren
     connect(subfolders_, &QCheckBox::toggled, this,
             [this](bool on) { runGuarded(this, [&] { forms_->setRecursive(on); }); });
     connect(filter_, &QLineEdit::textChanged, sorted_, &QSortFilterProxyModel::setFilterFixedString);
-    connect(table_, &QAbstractItemView::doubleClicked, this,
+    // A double click, or Enter, as the platform activates an item.
+    connect(table_, &QAbstractItemView::activated, this,
             [this](const QModelIndex& index) { runGuarded(this, [&] { openForm(index.row()); }); });
     connect(table_, &FolderTableView::formsDropped, this,
             [this](const QStringList& moved, const QString& before) {
