@@ -14,6 +14,7 @@
 #include <QDragEnterEvent>
 #include <QFile>
 #include <QImage>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -242,6 +243,39 @@ private slots:
         QCOMPARE(editor->pagePanel(Page::Front)->width(), 1023);
         window->action(ActionId::ZoomOut)->trigger();
         QCOMPARE(editor->pagePanel(Page::Front)->width(), 921);
+    }
+
+    // The check of 实际大小, 适合宽度 and 适合页面 names the fit the active
+    // window shows: none once it was zoomed in or out, each window its own.
+    void fitCheckFollowsTheZoom()
+    {
+        const auto checkedFit = [this] {
+            QStringList checked;
+            for (ActionId id :
+                 {ActionId::ActualSizeAction, ActionId::FitWidthAction, ActionId::FitPageAction})
+                if (window->action(id)->isChecked())
+                    checked << window->action(id)->objectName();
+            return checked.join(u',');
+        };
+        QCOMPARE(checkedFit(), QStringLiteral("ActualSizeAction"));
+        window->action(ActionId::ZoomIn)->trigger();
+        QCOMPARE(checkedFit(), QString());
+        window->action(ActionId::ZoomIn)->trigger(); // at the largest step: no zoom, nothing checked
+        QCOMPARE(checkedFit(), QString());
+        window->action(ActionId::FitWidthAction)->trigger();
+        QCOMPARE(checkedFit(), QStringLiteral("FitWidthAction"));
+        window->action(ActionId::ZoomOut)->trigger();
+        QCOMPARE(checkedFit(), QString());
+
+        TMDIChild* other = window->NewDocument();
+        QCOMPARE(checkedFit(), QStringLiteral("ActualSizeAction"));
+        window->action(ActionId::FitPageAction)->trigger();
+        QCOMPARE(checkedFit(), QStringLiteral("FitPageAction"));
+        window->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(editor->parentWidget()));
+        QCOMPARE(checkedFit(), QString());
+        window->action(ActionId::ActualSizeAction)->trigger();
+        QCOMPARE(checkedFit(), QStringLiteral("ActualSizeAction"));
+        other->parentWidget()->close();
     }
 
     void wheelScrollsThePage()

@@ -411,14 +411,18 @@ bool TMDIChild::finishSave(bool written, const LrmWriteReport& report)
 
 void TMDIChild::ZoomInPage()
 {
-    if (frontPanelRect_.width() < kLargestZoomedWidth)
+    if (frontPanelRect_.width() < kLargestZoomedWidth) {
         scaleFrontPage(kZoomNumerator, kZoomDenominator);
+        pageFit_.reset();
+    }
 }
 
 void TMDIChild::ZoomOutPage()
 {
-    if (frontPanelRect_.width() > kSmallestZoomedWidth)
+    if (frontPanelRect_.width() > kSmallestZoomedWidth) {
         scaleFrontPage(kZoomDenominator, kZoomNumerator);
+        pageFit_.reset();
+    }
 }
 
 void TMDIChild::scaleFrontPage(int numerator, int denominator)
@@ -494,6 +498,7 @@ void TMDIChild::fitPage(PageFit fit)
     for (int step = 0; step > chosen; --step)
         scaleFrontPage(kZoomDenominator, kZoomNumerator);
     applyFrontPageZoom();
+    pageFit_ = fit;
     pages_->setCurrentIndex(0);
 }
 

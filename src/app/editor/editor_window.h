@@ -61,6 +61,7 @@ public:
     /// The front page at its designed size, or at the largest zoom step
     /// whose width, or whole page, fits into the window.
     void fitPage(PageFit fit) override;
+    std::optional<PageFit> pageFit() const override { return pageFit_; }
 
     /// Lets the user pick a picture file for the photo.
     void Image1DblClick();
@@ -128,6 +129,7 @@ private:
     PhotoBox* photo_ = nullptr;
     QRect frontPanelRect_;
     std::vector<ZoomedWidget> frontWidgets_;
+    std::optional<PageFit> pageFit_ = PageFit::ActualSize; // of the front page
     QString caption_;
     std::vector<QTextDocument*> documents_; // of every text box
     bool photoChanged_ = false;

@@ -2,6 +2,7 @@
 
 #include "app/editor/editor_window.h"
 #include "app/main/about_box.h"
+#include "app/main/page_view.h"
 #include "app/prompts/file_dialogs.h"
 #include "app/prompts/program_settings.h"
 #include "app/prompts/user_prompts.h"
@@ -28,6 +29,8 @@
 #include <QWindow>
 
 #include <map>
+#include <optional>
+#include <utility>
 
 // The icons live in the UI library; a static library's resources must be
 // registered by name, outside any namespace.
@@ -57,6 +60,21 @@ QIcon tableIcon(int index)
 }
 
 constexpr int kToolButtonWidth = 28;
+
+constexpr std::pair<ActionId, PageFit> kFitActions[] = {{ActionId::ActualSizeAction, PageFit::ActualSize},
+                                                        {ActionId::FitWidthAction, PageFit::Width},
+                                                        {ActionId::FitPageAction, PageFit::WholePage}};
+
+// 实际大小, 适合宽度 and 适合页面 form an exclusive group, which keeps one of
+// them checked unless it is made inclusive for the moment.
+void showPageFit(TFrmMain& window, std::optional<PageFit> fit)
+{
+    QActionGroup* group = window.action(ActionId::ActualSizeAction)->actionGroup();
+    group->setExclusive(false);
+    for (const auto& [id, shown] : kFitActions)
+        window.action(id)->setChecked(fit == shown);
+    group->setExclusive(true);
+}
 
 } // namespace
 
@@ -108,9 +126,7 @@ TFrmMain::TFrmMain(const QString& startupFile, QWidget* parent)
             if (PageView* view = activePageView())
                 view->turnPage(turn);
         });
-    for (const auto& [id, fit] : {std::pair{ActionId::ActualSizeAction, PageFit::ActualSize},
-                                  std::pair{ActionId::FitWidthAction, PageFit::Width},
-                                  std::pair{ActionId::FitPageAction, PageFit::WholePage}})
+    for (const auto& [id, fit] : kFitActions)
         setHandler(id, [this, fit] {
             if (PageView* view = activePageView())
                 view->fitPage(fit);
@@ -323,11 +339,15 @@ void TFrmMain::updateActions()
         }
         action(spec.id)->setEnabled(enabled);
     }
+    if (const PageView* view = activePageView())
+        showPageFit(*this, view->pageFit());
 }
 
 QMdiSubWindow* TFrmMain::addMdiChild(QWidget* child, QSize size)
 {
     QMdiSubWindow* window = mdiArea_->addSubWindow(child);
+    if (auto* view = dynamic_cast<PageView*>(child))
+        view->onPageFitChanged([this] { updateActions(); });
     // Sized before it shows: the client area maximises a new window while
     // the others are maximised, and a resize after that would leave it
     // captioned maximised at its normal size.

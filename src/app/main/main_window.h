@@ -80,7 +80,8 @@ public:
     /// (path + " 不存在，请检查！").
     bool requireExistingFile(const QString& path);
 
-    /// Brings every action's enabled state up to date.
+    /// Brings every action's enabled state, and the check of the fit that
+    /// the active window shows, up to date.
     void updateActions();
 
 protected:

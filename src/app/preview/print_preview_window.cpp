@@ -121,7 +121,10 @@ PrintPreviewWindow::PrintPreviewWindow(report::Report report, const QString& tit
     for (int percent : {50, 75, 100, 125, 150, 200, 300})
         zoomBox_->addItem(QStringLiteral("%1%").arg(percent), percent / 100.0);
     zoomBox_->setCurrentIndex(zoomBox_->findData(1.0));
-    connect(zoomBox_, &QComboBox::activated, this, [this] { setZoom(zoomBox_->currentData().toDouble()); });
+    connect(zoomBox_, &QComboBox::activated, this, [this] {
+        setZoom(zoomBox_->currentData().toDouble());
+        pageFitChanged();
+    });
     toolBar->addWidget(zoomBox_);
     toolBar->addSeparator();
 
@@ -383,6 +386,17 @@ void PrintPreviewWindow::fitPage(PageFit fit)
     case PageFit::WholePage:
         return setZoom(kFitPage);
     }
+}
+
+std::optional<PageFit> PrintPreviewWindow::pageFit() const
+{
+    if (zoom_ == 1)
+        return PageFit::ActualSize;
+    if (zoom_ == kFitWidth)
+        return PageFit::Width;
+    if (zoom_ == kFitPage)
+        return PageFit::WholePage;
+    return std::nullopt;
 }
 
 void PrintPreviewWindow::exportPdf()

@@ -43,6 +43,7 @@ public:
     void turnPage(PageTurn turn) override;
     /// 100 %, the page's width, or the whole page.
     void fitPage(PageFit fit) override;
+    std::optional<PageFit> pageFit() const override;
 
     /// Zoom as a factor of the true size; 0 fits the page's width, -1 the
     /// whole page into the window.
