@@ -115,6 +115,7 @@ QString makeFolderOfForms(const QString& parent, const QString& example)
 
 int main(int argc, char* argv[])
 {
+    velmora::useChineseLocaleUnlessSystemIsChinese();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velmora"));
     QTextStream err(stderr);

@@ -17,6 +17,7 @@ int main(int argc, char* argv[])
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    velmora::useChineseLocaleUnlessSystemIsChinese();
     QApplication application(argc, argv);
     velmora::installSongFontSubstitution();
     velmora::installQtTranslations(application);

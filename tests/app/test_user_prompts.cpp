@@ -4,11 +4,16 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -44,6 +49,32 @@ private slots:
         QFileDialog dialog;
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         QCOMPARE(dialog.labelText(QFileDialog::Accept), QStringLiteral("保存(&S)"));
+    }
+
+    // The file dialog's columns, which Qt formats by the system locale, read
+    // in Chinese too: the tests run with an English system language.
+    void fileDialogColumnsReadInChinese()
+    {
+        QCOMPARE(QLocale::system().language(), QLocale::Chinese);
+        QTemporaryDir dir;
+        QFile file(dir.filePath(QStringLiteral("张明远.lrm")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(981, 'x'));
+        file.close();
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("任免表")));
+
+        QFileSystemModel model;
+        QSignalSpy loaded(&model, &QFileSystemModel::directoryLoaded);
+        const QModelIndex folder = model.setRootPath(dir.path());
+        QVERIFY(loaded.wait(5000));
+        const QModelIndex form = model.index(file.fileName());
+        const QModelIndex subfolder = model.index(dir.filePath(QStringLiteral("任免表")));
+        const QLocale chinese(QLocale::Chinese, QLocale::China);
+        QCOMPARE(model.rowCount(folder), 2);
+        QCOMPARE(model.data(form.siblingAtColumn(1)).toString(), QStringLiteral("981 字节"));
+        QCOMPARE(model.data(form.siblingAtColumn(3)).toString(),
+                 chinese.toString(QFileInfo(file).lastModified(), QLocale::ShortFormat));
+        QCOMPARE(model.data(subfolder.siblingAtColumn(2)).toString(), QStringLiteral("文件夹"));
     }
 
     // Messages show "确定"; errors carry the warning icon, questions the

@@ -92,6 +92,7 @@ private slots:
 
 int main(int argc, char* argv[])
 {
+    velmora::useChineseLocaleUnlessSystemIsChinese();
     QApplication application(argc, argv);
     velmora::installSongFontSubstitution();
     velmora::installQtTranslations(application);

@@ -7,6 +7,7 @@
 
 int main(int argc, char* argv[])
 {
+    velmora::useChineseLocaleUnlessSystemIsChinese();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velmora"));
     velmora::installSongFontSubstitution();
