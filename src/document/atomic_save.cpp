@@ -307,7 +307,7 @@ QByteArray writableTarget(const QString& path)
     struct stat info {};
     if (::stat(target.constData(), &info) == 0 && !S_ISREG(info.st_mode))
         fail(cannotWrite(), target,
-             S_ISDIR(info.st_mode) ? systemErrorText(EISDIR) : QStringLiteral("not a regular file"));
+             S_ISDIR(info.st_mode) ? systemErrorText(EISDIR) : QStringLiteral("不是普通文件"));
     return target;
 }
 

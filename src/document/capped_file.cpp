@@ -25,7 +25,7 @@ CappedRead ReadFileCapped(const QString& path, qint64 maxBytes)
     if (S_ISDIR(info.st_mode))
         return {Status::CannotOpen, {}, systemErrorText(EISDIR)};
     if (!S_ISREG(info.st_mode))
-        return {Status::CannotOpen, {}, QStringLiteral("not a regular file (a pipe, socket or device)")};
+        return {Status::CannotOpen, {}, QStringLiteral("不是普通文件（而是管道、套接字或设备）")};
     if (info.st_size > maxBytes)
         return {Status::TooLarge, {}, {}};
 

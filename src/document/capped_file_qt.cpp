@@ -13,7 +13,7 @@ CappedRead ReadFileCapped(const QString& path, qint64 maxBytes)
     using Status = CappedRead::Status;
     const QFileInfo info(path);
     if (info.exists() && !info.isFile())
-        return {Status::CannotOpen, {}, QStringLiteral("not a regular file")};
+        return {Status::CannotOpen, {}, QStringLiteral("不是普通文件")};
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {Status::CannotOpen, {}, file.errorString()};

@@ -60,7 +60,7 @@ constexpr int kMaxScans = 500;
 void limitScans(j_common_ptr info)
 {
     if (info->is_decompressor && reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > kMaxScans)
-        failWith(info, "too many scans");
+        failWith(info, "扫描段太多");
 }
 
 jpeg_error_mgr* setUpErrors(JpegErrors& errors)
@@ -104,7 +104,7 @@ bool decompress(DecodeJob* job)
     // The header's claim is checked before any pixel memory exists.
     if (info.image_width > static_cast<JDIMENSION>(kMaxPhotoSide) ||
         info.image_height > static_cast<JDIMENSION>(kMaxPhotoSide))
-        failWith(reinterpret_cast<j_common_ptr>(&info), "the picture is too large");
+        failWith(reinterpret_cast<j_common_ptr>(&info), "图片太大");
     job->cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
     job->adobeInverted = info.saw_Adobe_marker;
     info.out_color_space = job->cmyk ? JCS_CMYK : JCS_EXT_RGBX;
@@ -113,7 +113,7 @@ bool decompress(DecodeJob* job)
     unsigned char* pixels = job->allocate(job->owner, static_cast<int>(info.image_width),
                                           static_cast<int>(info.image_height), &stride);
     if (!pixels)
-        failWith(reinterpret_cast<j_common_ptr>(&info), "the picture is too large");
+        failWith(reinterpret_cast<j_common_ptr>(&info), "图片太大");
 
     jpeg_start_decompress(&info);
     while (info.output_scanline < info.output_height) {
@@ -205,7 +205,7 @@ QImage DecodeJpeg(std::string_view bytes)
     job.allocate = allocateImage;
     job.owner = &image;
     if (!decompress(&job))
-        throw Error(std::string("The JPEG picture cannot be read: ") + job.message + ".");
+        throw Error(std::string("JPEG图片无法读取：") + job.message);
     if (job.cmyk)
         convertCmykToRgb(image, job.adobeInverted);
     return image;
@@ -214,7 +214,7 @@ QImage DecodeJpeg(std::string_view bytes)
 QByteArray EncodeJpeg(const QImage& image, int quality)
 {
     if (image.isNull())
-        throw Error("There is no picture to compress as JPEG.");
+        throw Error("没有可压缩为JPEG的图片");
     const QImage rgbx = image.convertToFormat(QImage::Format_RGBX8888);
     EncodeJob job{};
     job.pixels = rgbx.constBits();
@@ -228,7 +228,7 @@ QByteArray EncodeJpeg(const QImage& image, int quality)
         jpeg = QByteArray(reinterpret_cast<const char*>(job.jpeg), static_cast<qsizetype>(job.jpegSize));
     std::free(job.jpeg);
     if (!done)
-        throw Error(std::string("The picture cannot be compressed as JPEG: ") + job.message + ".");
+        throw Error(std::string("图片无法压缩为JPEG：") + job.message);
     return jpeg;
 }
 

@@ -20,13 +20,13 @@ constexpr std::uint16_t kDibPaletteColours = 1;     // colour table of palette i
 
 [[noreturn]] void refuse(const char* reason)
 {
-    throw Error(std::string("The metafile cannot be read: ") + reason + ".");
+    throw Error(std::string("图元文件无法读取：") + reason);
 }
 
 void refuseUnlessRgbColours(std::uint32_t colourUsage)
 {
     if (colourUsage == kDibPaletteColours)
-        refuse("its bitmap takes its colours from a palette");
+        refuse("其中的位图使用调色板颜色");
 }
 
 // ---- Windows metafile: records of 16-bit words ----
@@ -55,7 +55,7 @@ std::optional<QImage> wmfRecordPicture(std::uint16_t function, std::string_view 
         if (record.size() == (static_cast<std::size_t>(function >> 8) + 3) * 2)
             return std::nullopt;
         if (record.size() <= kind.dibOffset)
-            refuse("a bitmap record is cut short");
+            refuse("位图记录不完整");
         if (kind.colourUsageOffset)
             refuseUnlessRgbColours(readLe16(record, *kind.colourUsageOffset));
         return DecodePackedDib(record.substr(kind.dibOffset));
@@ -67,10 +67,10 @@ QImage readWmf(std::string_view bytes)
 {
     std::size_t pos = readLe32(bytes, 0) == kPlaceableMagic ? kPlaceableHeaderSize : 0;
     if (bytes.size() < pos + kWmfHeaderSize)
-        refuse("its header is cut short");
+        refuse("文件头不完整");
     const std::uint16_t type = readLe16(bytes, pos);
     if ((type != 1 && type != 2) || readLe16(bytes, pos + 2) != kWmfHeaderSize / 2)
-        refuse("its header is damaged");
+        refuse("文件头已损坏");
     pos += kWmfHeaderSize;
 
     while (bytes.size() - pos >= 6) {
@@ -79,13 +79,13 @@ QImage readWmf(std::string_view bytes)
         if (function == 0x0000) // META_EOF
             break;
         if (recordBytes < 6 || recordBytes > bytes.size() - pos)
-            refuse("a record runs past the end of the file");
+            refuse("有记录超出了文件末尾");
         const std::string_view record = bytes.substr(pos, static_cast<std::size_t>(recordBytes));
         if (std::optional<QImage> picture = wmfRecordPicture(function, record))
             return *picture;
         pos += static_cast<std::size_t>(recordBytes);
     }
-    refuse("no picture in metafile");
+    refuse("其中没有图片");
 }
 
 // ---- Enhanced metafile: records of bytes, bitmaps placed by offset ----
@@ -113,7 +113,7 @@ std::string_view emfRecordPart(std::string_view record, std::size_t at)
     if (size == 0)
         return {};
     if (offset + size > record.size())
-        refuse("a bitmap lies outside its record");
+        refuse("位图超出了所在的记录");
     return record.substr(static_cast<std::size_t>(offset), static_cast<std::size_t>(size));
 }
 
@@ -123,7 +123,7 @@ std::optional<QImage> emfRecordPicture(std::uint32_t type, std::string_view reco
         if (kind.type != type)
             continue;
         if (record.size() < kind.fixedBytes)
-            refuse("a bitmap record is cut short");
+            refuse("位图记录不完整");
         const std::string_view info = emfRecordPart(record, kind.infoOffset);
         if (info.empty()) // a blit that only fills
             return std::nullopt;
@@ -145,14 +145,14 @@ QImage readEmf(std::string_view bytes)
         const std::uint32_t type = readLe32(bytes, pos);
         const std::uint32_t recordBytes = readLe32(bytes, pos + 4);
         if (recordBytes < 8 || recordBytes % 4 != 0 || recordBytes > bytes.size() - pos)
-            refuse("a record runs past the end of the file");
+            refuse("有记录超出了文件末尾");
         if (type == 14) // EMR_EOF
             break;
         if (std::optional<QImage> picture = emfRecordPicture(type, bytes.substr(pos, recordBytes)))
             return *picture;
         pos += recordBytes;
     }
-    refuse("no picture in metafile");
+    refuse("其中没有图片");
 }
 
 } // namespace
@@ -160,7 +160,7 @@ QImage readEmf(std::string_view bytes)
 QImage ReadMetafilePicture(std::string_view bytes)
 {
     if (bytes.size() < 4)
-        refuse("it is cut short");
+        refuse("文件不完整");
     return isEmf(bytes) ? readEmf(bytes) : readWmf(bytes);
 }
 

@@ -59,7 +59,7 @@ QImage decodePicture(PhotoKind kind, std::string_view bytes)
     case PhotoKind::Jpeg:
         return DecodeJpeg(bytes);
     }
-    throw Error("Unknown picture kind.");
+    throw Error("未知的图片类型");
 }
 
 template <class Failure = Error> [[noreturn]] void refuseFile(const QString& path, const std::string& reason)
@@ -135,13 +135,13 @@ Photo LoadPhotoFile(const QString& path)
 QByteArray EncodePhotoJpeg(const QImage& image)
 {
     if (image.isNull())
-        throw Error("There is no photo to write.");
+        throw Error("没有可写入的照片");
     // An opaque picture drawn onto white is the picture itself.
     if (!image.hasAlphaChannel())
         return EncodeJpeg(image, kPhotoJpegQuality);
     QImage canvas(image.size(), QImage::Format_RGBX8888);
     if (canvas.isNull())
-        throw Error("The photo is too large to write.");
+        throw Error("照片太大，无法写入");
     canvas.fill(Qt::white);
     QPainter painter(&canvas);
     // Source and target rectangles in pixels: a device pixel ratio on the

@@ -20,12 +20,12 @@ enum Compression : std::uint32_t { Uncompressed = 0, Rle8 = 1, Rle4 = 2, BitFiel
 
 [[noreturn]] void refuse(const std::string& kind, const std::string& reason)
 {
-    throw Error("The " + kind + " cannot be read: " + reason + ".");
+    throw Error(kind + "无法读取：" + reason);
 }
 
 [[noreturn]] void refuseBitmap(const char* reason)
 {
-    refuse("bitmap", reason);
+    refuse("位图", reason);
 }
 
 /// What a DIB's header says about the bytes that follow it.
@@ -38,14 +38,14 @@ struct DibHeader {
 DibHeader readDibHeader(std::string_view info)
 {
     if (info.size() < 16)
-        refuseBitmap("its header is cut short");
+        refuseBitmap("文件头不完整");
     const std::uint32_t headerSize = readLe32(info, 0);
     const bool core = headerSize == 12;
     if (!core && headerSize != 40 && headerSize != 52 && headerSize != 56 && headerSize != 108 &&
         headerSize != 124)
-        refuseBitmap("its header is of an unknown kind");
+        refuseBitmap("文件头的类型未知");
     if (info.size() < headerSize)
-        refuseBitmap("its header is cut short");
+        refuseBitmap("文件头不完整");
 
     std::int64_t width = 0;
     std::int64_t height = 0;
@@ -68,26 +68,26 @@ DibHeader readDibHeader(std::string_view info)
     const bool topDown = height < 0;
     const std::int64_t rows = topDown ? -height : height;
     if (width <= 0 || rows == 0)
-        refuseBitmap("it holds no pixels");
+        refuseBitmap("其中没有像素");
     if (width > kMaxPhotoSide || rows > kMaxPhotoSide ||
         !photoSizeAllowed(QSize(static_cast<int>(width), static_cast<int>(rows))))
-        refuseBitmap("the picture is too large");
+        refuseBitmap("图片太大");
     if (depth != 1 && depth != 4 && depth != 8 && depth != 16 && depth != 24 && depth != 32)
-        refuseBitmap("its colour depth is not supported");
+        refuseBitmap("不支持其颜色位数");
     const bool rle = compression == Rle8 || compression == Rle4;
     const bool compressionFits = compression == Uncompressed || (compression == Rle8 && depth == 8) ||
                                  (compression == Rle4 && depth == 4) ||
                                  (compression == BitFields && (depth == 16 || depth == 32));
     if (!compressionFits || (rle && topDown))
-        refuseBitmap("its compression is not supported");
+        refuseBitmap("不支持其压缩方式");
 
     const std::size_t masks = compression == BitFields && headerSize == 40 ? 12 : 0;
     const std::uint32_t colours = coloursUsed != 0 ? coloursUsed : depth <= 8 ? 1u << depth : 0;
     if (colours > 256)
-        refuseBitmap("its colour table is too large");
+        refuseBitmap("颜色表太大");
     const std::size_t infoBytes = headerSize + masks + colours * (core ? 3 : 4);
     if (info.size() < infoBytes)
-        refuseBitmap("its colour table is cut short");
+        refuseBitmap("颜色表不完整");
 
     if (rle)
         return {infoBytes, true, compressedBytes};
@@ -109,7 +109,7 @@ QImage readImage(QImageReader& reader, const std::string& kind)
     if (image.isNull())
         refuse(kind, reader.errorString().toStdString());
     if (!photoSizeAllowed(image.size()))
-        refuse(kind, "the picture is too large");
+        refuse(kind, "图片太大");
     return image;
 }
 
@@ -119,7 +119,7 @@ QImage DecodeDib(std::string_view info, std::string_view bits)
 {
     const DibHeader header = readDibHeader(info);
     if (header.bitsBytes > bits.size() || (header.compressed && bits.empty()))
-        refuseBitmap("its pixels are cut short");
+        refuseBitmap("像素数据不完整");
     const std::size_t bitsBytes =
         header.compressed && header.bitsBytes == 0 ? bits.size() : static_cast<std::size_t>(header.bitsBytes);
 
@@ -136,7 +136,7 @@ QImage DecodeDib(std::string_view info, std::string_view bits)
     QBuffer buffer(&file);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, "bmp");
-    return readImage(reader, "bitmap");
+    return readImage(reader, "位图");
 }
 
 QImage DecodePackedDib(std::string_view dib)
@@ -147,10 +147,10 @@ QImage DecodePackedDib(std::string_view dib)
 QImage DecodeBitmapFile(std::string_view bytes)
 {
     if (bytes.size() < kFileHeaderSize || bytes.substr(0, 2) != "BM")
-        refuseBitmap("it is not a bitmap file");
+        refuseBitmap("不是位图文件");
     const std::uint32_t bitsOffset = readLe32(bytes, 10);
     if (bitsOffset < kFileHeaderSize || bitsOffset > bytes.size())
-        refuseBitmap("its pixels lie outside the file");
+        refuseBitmap("像素数据超出了文件末尾");
     return DecodeDib(bytes.substr(kFileHeaderSize), bytes.substr(bitsOffset));
 }
 
@@ -173,8 +173,8 @@ QImage DecodeIconFile(std::string_view bytes)
         }
     }
     if (best < 0 || !reader.jumpToImage(best))
-        refuse("icon", "it holds no picture of a usable size");
-    return readImage(reader, "icon");
+        refuse("图标", "其中没有可用尺寸的图片");
+    return readImage(reader, "图标");
 }
 
 } // namespace velmora

@@ -48,7 +48,7 @@ void WordDocument::putInlinePicture(const WordCell& cell, const std::string& jpe
                                     double heightPoints)
 {
     if (jpegBytes.empty())
-        throw Error("there is no picture to put into the cell");
+        throw Error("没有可放入单元格的图片");
     std::string partName = package_.unusedPartName("word/media/velmora_image", ".jpeg");
     package_.setPart(partName, jpegBytes);
     package_.ensureDefaultContentType("jpeg", "image/jpeg");

@@ -110,12 +110,12 @@ std::string ConvertBytesWithLibreOffice(const std::string& document, std::string
 {
     QString program = options.program.isEmpty() ? FindLibreOffice() : options.program;
     if (program.isEmpty())
-        fail("LibreOffice is not installed: reading and writing .doc files needs its soffice program "
-             "(Debian: apt-get install libreoffice-writer-nogui)");
+        fail("未安装LibreOffice：读写.doc文件需要它的soffice程序"
+             "（Debian：apt-get install libreoffice-writer-nogui）");
 
     QTemporaryDir work;
     if (!work.isValid())
-        fail("cannot create a temporary folder for LibreOffice");
+        fail("无法为LibreOffice创建临时文件夹");
     QDir folder(work.path());
     for (const char* name : {"profile", "out", "tmp"})
         folder.mkdir(QString::fromLatin1(name));
@@ -161,7 +161,7 @@ std::string ConvertBytesWithLibreOffice(const std::string& document, std::string
 #endif
     process.start();
     if (!process.waitForStarted())
-        fail("LibreOffice cannot be started: " + process.errorString().toStdString());
+        fail("无法启动LibreOffice：" + process.errorString().toStdString());
     const qint64 group = process.processId();
     bool finished = process.waitForFinished(static_cast<int>(options.timeout.count()));
     // Whatever is left of the group (a helper that outlived the launcher)
@@ -171,14 +171,14 @@ std::string ConvertBytesWithLibreOffice(const std::string& document, std::string
     // its pipe when it ends, but not when it was killed.
     removeSocket(LibreOfficePipePath(profile));
     if (!finished)
-        fail("LibreOffice did not finish the conversion within " +
+        fail("LibreOffice未能在 " +
              std::to_string(std::chrono::duration_cast<std::chrono::seconds>(options.timeout).count()) +
-             " seconds");
+             " 秒内完成转换");
 
     // LibreOffice exits with 0 also when it could not load the file: only the
     // output it leaves tells.
     if (!QFileInfo::exists(output))
-        fail("LibreOffice could not convert the document");
+        fail("LibreOffice无法转换该文档");
     return ReadFileBytes(output, kMaxConvertedBytes);
 }
 

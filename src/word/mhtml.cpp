@@ -167,7 +167,7 @@ void replaceQuoted(std::string& html, std::string_view reference, std::string_vi
         for (std::size_t at = html.find(quoted); at != std::string::npos;
              at = html.find(quoted, at + with.size())) {
             if (html.size() - quoted.size() + with.size() > maxBytes)
-                throw Error("the web archive's page is too large");
+                throw Error("网页存档中的网页太大");
             html.replace(at, quoted.size(), with);
         }
     }
@@ -196,7 +196,7 @@ std::string HtmlFromMhtml(std::string_view archive, std::size_t maxBytes)
         return part.contentType == "text/html" || part.contentType == "application/xhtml+xml";
     });
     if (page == parts.end())
-        throw Error("the web archive holds no web page");
+        throw Error("网页存档中没有网页");
 
     std::string html = decoded(*page);
     if (!page->charset.empty())

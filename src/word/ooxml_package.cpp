@@ -75,7 +75,7 @@ OoxmlPackage OoxmlPackage::fromBytes(const std::string& bytes, const ZipLimits& 
         if (!entry.name.empty() && entry.name.front() == '/')
             entry.name.erase(0, 1);
     if (!package.hasPart(kContentTypesPart))
-        throw Error("the file is not a Word package: it has no content types");
+        throw Error("不是Word文档包：其中没有内容类型表（[Content_Types].xml）");
     // The content types first, as most readers expect to find them there.
     std::stable_partition(package.parts_.begin(), package.parts_.end(),
                           [](const ZipEntry& entry) { return entry.name == kContentTypesPart; });
@@ -104,7 +104,7 @@ const std::string& OoxmlPackage::part(std::string_view name) const
 {
     const ZipEntry* entry = find(name);
     if (!entry)
-        throw Error("the package has no part \"" + std::string(name) + "\"");
+        throw Error("文档包中没有部件“" + std::string(name) + "”");
     return entry->data;
 }
 
@@ -243,7 +243,7 @@ std::string OoxmlPackage::mainDocumentPart() const
         if (relationship.type == kOfficeDocumentRelationship)
             if (std::optional<std::string> name = resolveTarget("", relationship); name && hasPart(*name))
                 return *name;
-    throw Error("the package has no main document part");
+    throw Error("文档包中没有主文档部件");
 }
 
 std::string OoxmlPackage::unusedPartName(std::string_view stem, std::string_view extension) const

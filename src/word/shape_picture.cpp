@@ -37,13 +37,14 @@ QImage decodeWithQt(const std::string& bytes, const char* format)
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, format);
+    const std::string kind = QByteArray(format).toUpper().toStdString();
     if (!reader.canRead())
-        throw Error(std::string("the document's ") + format + " picture cannot be read");
+        throw Error("文档中的" + kind + "图片无法读取");
     if (!photoSizeAllowed(reader.size()))
-        throw Error("the document's picture is too large");
+        throw Error("文档中的图片太大");
     QImage image = reader.read();
     if (image.isNull())
-        throw Error(std::string("the document's ") + format + " picture is damaged");
+        throw Error("文档中的" + kind + "图片已损坏");
     return image;
 }
 
@@ -64,7 +65,7 @@ Photo PhotoFromShapePicture(const ShapePicture& picture)
         return {PhotoKind::Bitmap, decodeWithQt(bytes, "tiff")};
     if (isEnhancedMetafile(bytes) || isWindowsMetafile(bytes))
         return {PhotoKind::Metafile, ReadMetafilePicture(bytes)};
-    throw Error("the document's picture \"" + picture.partName + "\" is of a kind a photo cannot hold");
+    throw Error("文档中的图片“" + picture.partName + "”的类型不能用作照片");
 }
 
 } // namespace velmora

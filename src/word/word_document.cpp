@@ -40,7 +40,7 @@ WordDocument::WordDocument(OoxmlPackage package)
 {
     ParseXmlPart(*main_, package_.part(mainPart_), mainPart_);
     if (!body())
-        throw Error("the main part \"" + mainPart_ + "\" is no Word document");
+        throw Error("主文档部件“" + mainPart_ + "”不是Word文档");
     for (const Relationship& relationship : package_.relationships(mainPart_)) {
         if (relationship.type != kStylesRelationship)
             continue;
@@ -95,8 +95,8 @@ WordCell WordDocument::cell(int table, int row, int column) const
     // A cell that continues a vertical merge keeps its number, but Word hands
     // out only the merged cell where it begins.
     if (!cellNode || continuesVerticalMerge(cellNode))
-        throw Error(std::string(kNoSuchMember) + " (table " + std::to_string(table) + ", row " +
-                    std::to_string(row) + ", column " + std::to_string(column) + ")");
+        throw Error(std::string(kNoSuchMember) + "（表格 " + std::to_string(table) + "，第 " +
+                    std::to_string(row) + " 行，第 " + std::to_string(column) + " 列）");
     return WordCell(cellNode);
 }
 

@@ -121,6 +121,6 @@ private:
 
 /// Word's own words for a table, row or cell that does not exist; the error
 /// adds the address asked for.
-inline constexpr const char* kNoSuchMember = "The requested member of the collection does not exist.";
+inline constexpr const char* kNoSuchMember = "集合中所需的成员不存在。";
 
 } // namespace velmora

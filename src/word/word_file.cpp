@@ -153,7 +153,7 @@ WordDocument convertedDocument(const std::string& bytes, std::string_view source
         webPage ? WithChineseCharsetUnlessDeclared(HtmlWithoutOutsideReferences(bytes)) : bytes,
         sourceExtension, kDocxFilter, "docx", conversion);
     if (!std::string_view(converted).starts_with(kZipMagic))
-        throw Error("LibreOffice could not convert the document into a Word package");
+        throw Error("LibreOffice未能把文档转换为Word文档包");
     return WordDocument::fromPackage(OoxmlPackage::fromBytes(converted));
 }
 
@@ -184,8 +184,7 @@ WordDocument withAltChunkConverted(WordDocument document, const ConversionOption
         return document;
     const std::string extension = chunkExtension(*chunk);
     if (extension.empty())
-        throw Error("the document's body is a chunk of a kind that cannot be read (" + chunk->contentType +
-                    ")");
+        throw Error("文档正文是一段无法读取的嵌入内容（" + chunk->contentType + "）");
     if (extension == "mht")
         return convertedDocument(HtmlFromMhtml(chunk->bytes, kMaxWordFileBytes), "html", conversion);
     return convertedDocument(chunk->bytes, extension, conversion);
@@ -207,8 +206,7 @@ WordDocument OpenWordFile(const QString& path, const ConversionOptions& conversi
         return withAltChunkConverted(WordDocument::fromPackage(OoxmlPackage::fromBytes(bytes)), conversion);
     case Reader::LibreOffice:
         if (sniffed.sourceExtension == "doc" && namesStream(bytes, "EncryptedPackage"))
-            throw Error("\"" + displayName(path) +
-                        "\" is encrypted with a password; save it without one first");
+            throw Error("“" + displayName(path) + "”已用密码加密，请先取消密码另存一份再导入");
         return convertedDocument(bytes, sniffed.sourceExtension, conversion);
     case Reader::WebArchive:
         return convertedDocument(HtmlFromMhtml(bytes, kMaxWordFileBytes), "html", conversion);
@@ -227,7 +225,7 @@ void SaveWordFile(WordDocument& document, const QString& path, const ConversionO
     std::string converted =
         ConvertBytesWithLibreOffice(document.toBytes(), "docx", "doc:MS Word 97", "doc", conversion);
     if (!std::string_view(converted).starts_with(kCompoundFileMagic))
-        throw Error("LibreOffice did not write a Word 97 document");
+        throw Error("LibreOffice未能写出Word 97文档");
     WriteFileBytes(path, converted);
 }
 

@@ -110,7 +110,7 @@ private:
         std::optional<std::int32_t> year = ToInteger(firstCharacters(text("MemShengYue"), 4));
         std::optional<std::int32_t> years = ToInteger(text("MemJiSuan"));
         if (!year || !years)
-            throw Error("the birth cell holds no birth month with a bracketed age");
+            throw Error("出生年月单元格中没有出生年月和括号中的年龄");
         set("MemJiSuan", std::to_string(std::int64_t(*year) + *years));
         if (text("MemJiSuan").size() != 4)
             sink_.showMessage(gbk::fromUtf8("年龄计算时间可能有错请检查!"));

@@ -10,12 +10,12 @@ namespace velmora {
 void ParseXmlPart(pugi::xml_document& document, std::string_view bytes, std::string_view partName)
 {
     if (static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '<')) > kMaxXmlElements)
-        throw Error("the part \"" + std::string(partName) + "\" holds more elements than a document may");
+        throw Error("部件“" + std::string(partName) + "”中的元素超过文档允许的数量");
     pugi::xml_parse_result result =
         document.load_buffer(bytes.data(), bytes.size(), pugi::parse_default | pugi::parse_ws_pcdata_single);
     if (!result)
-        throw Error("the part \"" + std::string(partName) + "\" is not well-formed XML (" +
-                    result.description() + " at byte " + std::to_string(result.offset) + ")");
+        throw Error("部件“" + std::string(partName) + "”不是格式正确的XML（第 " +
+                    std::to_string(result.offset) + " 字节：" + result.description() + "）");
     CanonicalizeNamespaces(document);
 }
 
@@ -36,7 +36,7 @@ std::string SerializeXmlPart(const pugi::xml_document& document)
 void CheckXmlDepth(int depth)
 {
     if (depth > kMaxXmlDepth)
-        throw Error("the document nests its elements too deeply");
+        throw Error("文档中元素的嵌套层次太深");
 }
 
 } // namespace velmora

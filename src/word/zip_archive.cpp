@@ -30,7 +30,7 @@ using EntryPtr = std::unique_ptr<zip_file_t, FileCloser>;
 
 std::string tooLarge(const std::string& name)
 {
-    return "the package entry \"" + name + "\" is larger than allowed";
+    return "文档包中的条目“" + name + "”超过允许的大小";
 }
 
 std::string readEntry(zip_t* archive, zip_uint64_t index, const std::string& name, std::uint64_t declared,
@@ -38,14 +38,14 @@ std::string readEntry(zip_t* archive, zip_uint64_t index, const std::string& nam
 {
     EntryPtr file(zip_fopen_index(archive, index, 0));
     if (!file)
-        fail("the package entry \"" + name + "\" cannot be read: " + zip_strerror(archive));
+        fail("无法读取文档包中的条目“" + name + "”：" + zip_strerror(archive));
     std::string data;
     data.reserve(static_cast<std::size_t>(declared));
     char chunk[64 * 1024];
     for (;;) {
         zip_int64_t got = zip_fread(file.get(), chunk, sizeof chunk);
         if (got < 0)
-            fail("the package entry \"" + name + "\" is damaged: " + zip_file_strerror(file.get()));
+            fail("文档包中的条目“" + name + "”已损坏：" + zip_file_strerror(file.get()));
         if (got == 0)
             break;
         if (data.size() + static_cast<std::uint64_t>(got) > cap)
@@ -60,24 +60,24 @@ std::string readEntry(zip_t* archive, zip_uint64_t index, const std::string& nam
 std::vector<ZipEntry> ReadZipArchive(const std::string& bytes, const ZipLimits& limits)
 {
     if (bytes.size() > limits.maxFileBytes)
-        fail("the package is larger than allowed");
+        fail("文档包超过允许的大小");
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
     if (!source)
-        fail("out of memory");
+        fail("内存不足");
     ArchivePtr archive(zip_open_from_source(source, ZIP_RDONLY, &error));
     if (!archive) {
         zip_source_free(source);
         std::string why = zip_error_strerror(&error);
         zip_error_fini(&error);
-        fail("the file is not a valid package (" + why + ")");
+        fail("文件不是有效的文档包（" + why + "）");
     }
     zip_error_fini(&error);
 
     zip_int64_t count = zip_get_num_entries(archive.get(), 0);
     if (count < 0 || static_cast<std::uint64_t>(count) > limits.maxEntries)
-        fail("the package holds too many entries");
+        fail("文档包中的条目太多");
 
     std::vector<ZipEntry> entries;
     std::unordered_set<std::string> seen;
@@ -86,17 +86,17 @@ std::vector<ZipEntry> ReadZipArchive(const std::string& bytes, const ZipLimits& 
         zip_stat_t stat;
         zip_stat_init(&stat);
         if (zip_stat_index(archive.get(), i, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_NAME))
-            fail("the package directory is damaged");
+            fail("文档包的目录已损坏");
         std::string name = stat.name;
         if (name.empty() || name.back() == '/')
             continue;
         if (!(stat.valid & ZIP_STAT_SIZE) || stat.size > limits.maxEntryBytes)
             fail(tooLarge(name));
         if (!seen.insert(name).second)
-            fail("the package holds the entry \"" + name + "\" twice");
+            fail("文档包中的条目“" + name + "”出现了两次");
         std::uint64_t left = limits.maxTotalBytes - total;
         if (stat.size > left)
-            fail("the package's entries are larger than allowed together");
+            fail("文档包中的条目合计超过允许的大小");
         std::uint64_t cap = std::min(limits.maxEntryBytes, left);
         std::string data = readEntry(archive.get(), i, name, stat.size, cap);
         total += data.size();
@@ -125,12 +125,12 @@ std::string BuildZipArchive(const std::vector<ZipEntry>& entries)
     zip_error_init(&error);
     zip_source_t* target = zip_source_buffer_create(nullptr, 0, 0, &error);
     if (!target)
-        fail("out of memory");
+        fail("内存不足");
     zip_t* archive = zip_open_from_source(target, ZIP_TRUNCATE, &error);
     zip_error_fini(&error);
     if (!archive) {
         zip_source_free(target);
-        fail("cannot create the package");
+        fail("无法创建文档包");
     }
     zip_source_keep(target); // we read the finished archive out of it below
     std::unique_ptr<zip_source_t, decltype(&zip_source_free)> keep(target, zip_source_free);
@@ -142,7 +142,7 @@ std::string BuildZipArchive(const std::vector<ZipEntry>& entries)
         if (index < 0) {
             zip_source_free(data);
             zip_discard(archive);
-            fail("cannot add \"" + entry.name + "\" to the package");
+            fail("无法将“" + entry.name + "”加入文档包");
         }
         // The fastest deflate: XML parts shrink nearly as far as at the
         // default level in a fraction of the time, and a picture, which is
@@ -152,19 +152,19 @@ std::string BuildZipArchive(const std::vector<ZipEntry>& entries)
     }
     if (zip_close(archive) != 0) {
         zip_discard(archive);
-        fail("cannot write the package");
+        fail("无法生成文档包");
     }
 
     std::string bytes;
     zip_stat_t stat;
     zip_stat_init(&stat);
     if (zip_source_stat(target, &stat) != 0 || zip_source_open(target) != 0)
-        fail("cannot write the package");
+        fail("无法生成文档包");
     bytes.resize(static_cast<std::size_t>(stat.size));
     zip_int64_t got = zip_source_read(target, bytes.data(), bytes.size());
     zip_source_close(target);
     if (got != static_cast<zip_int64_t>(bytes.size()))
-        fail("cannot write the package");
+        fail("无法生成文档包");
     return bytes;
 }
 
@@ -172,9 +172,9 @@ std::string ReadFileBytes(const QString& path, std::uint64_t maxBytes)
 {
     const CappedRead read = ReadFileCapped(path, static_cast<qint64>(maxBytes));
     if (read.status == CappedRead::Status::TooLarge)
-        fail("\"" + displayPath(path).toStdString() + "\" is larger than allowed");
+        fail("文件“" + displayPath(path).toStdString() + "”超过允许的大小");
     if (!read.ok())
-        fail("cannot read \"" + displayPath(path).toStdString() + "\": " + read.errorString.toStdString());
+        fail("无法读取文件“" + displayPath(path).toStdString() + "”：" + read.errorString.toStdString());
     return read.bytes.toStdString();
 }
 

@@ -393,7 +393,7 @@ TEST(LoadPhotoFromStream, HugeClaimedSizesAreRefusedBeforeDecoding)
             LoadPhotoFromStream(bytes, photo);
             ADD_FAILURE() << "accepted";
         } catch (const Error& error) {
-            EXPECT_NE(std::string(error.what()).find("too large"), std::string::npos) << error.what();
+            EXPECT_NE(std::string(error.what()).find("图片太大"), std::string::npos) << error.what();
         }
         EXPECT_FALSE(photo);
     }
@@ -526,11 +526,11 @@ TEST(LoadPhotoFromStream, RefusesMetafilesWithoutPictureOrWithLyingSizes)
         std::string bytes;
         const char* message;
     } cases[] = {
-        {wmf({wmfRecord(kMetaSetBkColor, zeros(4))}), "no picture in metafile"},
-        {wmf({recordTooLong}), "runs past the end"},
-        {wmf({dibCutShort}), "cut short"},
-        {wmf({wmfRecord(kMetaDibBitBlt, zeros(18))}), "no picture in metafile"}, // a blit without bitmap
-        {wmf({wmfRecord(kMetaStretchDib, zeros(22))}), "cut short"},
+        {wmf({wmfRecord(kMetaSetBkColor, zeros(4))}), "图元文件无法读取：其中没有图片"},
+        {wmf({recordTooLong}), "有记录超出了文件末尾"},
+        {wmf({dibCutShort}), "位图无法读取：像素数据不完整"},
+        {wmf({wmfRecord(kMetaDibBitBlt, zeros(18))}), "其中没有图片"}, // a blit without bitmap
+        {wmf({wmfRecord(kMetaStretchDib, zeros(22))}), "位图记录不完整"},
     };
     for (const auto& c : cases) {
         std::optional<Photo> photo = earlierPhoto();
@@ -614,9 +614,9 @@ TEST_F(LoadPhotoFileTest, ErrorsNameTheFile)
     } cases[] = {
         {write("photo.gif", bitmap), "不是可以用作照片的图片"},
         {write("photo", bitmap), "不是可以用作照片的图片"},
-        {write("bitmap.jpg", bitmap), "JPEG"}, // the extension decides, not the content
-        {write("damaged.bmp", bitmap.substr(0, 60)), "cut short"},
-        {write("empty.emf", ""), "cut short"},
+        {write("bitmap.jpg", bitmap), "JPEG图片无法读取"}, // the extension decides, not the content
+        {write("damaged.bmp", bitmap.substr(0, 60)), "位图无法读取：像素数据不完整"},
+        {write("empty.emf", ""), "图元文件无法读取：文件不完整"},
         {dir_.filePath("missing.bmp"), "无法打开"},
         {tooLarge, "文件太大"},
     };

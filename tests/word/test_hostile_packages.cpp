@@ -49,23 +49,35 @@ TEST(HostilePackageTest, ZipLimitsHoldEntryByEntry)
     struct Case {
         const char* name;
         std::string bytes;
+        const char* reason;
     };
     std::vector<ZipEntry> many;
     for (int i = 0; i < 9; ++i)
         many.push_back({"part" + std::to_string(i), "x"});
     const std::vector<Case> cases{
-        {"declared too large", BuildZipArchive({{"big", std::string(2 << 20, 'x')}})},
-        {"inflates past its declared size", lyingZipBomb()},
-        {"too large together", BuildZipArchive({{"a", std::string(900 << 10, 'a')},
-                                                {"b", std::string(900 << 10, 'b')},
-                                                {"c", std::string(900 << 10, 'c')},
-                                                {"d", std::string(900 << 10, 'd')}})},
-        {"too many entries", BuildZipArchive(many)},
-        {"no zip", "just some text"},
-        {"truncated", BuildZipArchive({{"a", std::string(5000, 'a')}}).substr(0, 100)},
+        {"declared too large", BuildZipArchive({{"big", std::string(2 << 20, 'x')}}),
+         "条目“big”超过允许的大小"},
+        {"inflates past its declared size", lyingZipBomb(), "”超过允许的大小"},
+        {"too large together",
+         BuildZipArchive({{"a", std::string(900 << 10, 'a')},
+                          {"b", std::string(900 << 10, 'b')},
+                          {"c", std::string(900 << 10, 'c')},
+                          {"d", std::string(900 << 10, 'd')}}),
+         "文档包中的条目合计超过允许的大小"},
+        {"too many entries", BuildZipArchive(many), "文档包中的条目太多"},
+        {"no zip", "just some text", "文件不是有效的文档包（"},
+        {"truncated", BuildZipArchive({{"a", std::string(5000, 'a')}}).substr(0, 100),
+         "文件不是有效的文档包（"},
     };
-    for (const Case& c : cases)
-        EXPECT_THROW(ReadZipArchive(c.bytes, small), Error) << c.name;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            ReadZipArchive(c.bytes, small);
+            ADD_FAILURE() << "accepted";
+        } catch (const Error& error) {
+            EXPECT_NE(std::string(error.what()).find(c.reason), std::string::npos) << error.what();
+        }
+    }
     EXPECT_EQ(ReadZipArchive(BuildZipArchive({{"ok", std::string(900 << 10, 'o')}}), small).size(), 1u);
 }
 
@@ -79,13 +91,14 @@ TEST(HostilePackageTest, ImportRefusesBadDocumentsWithItsMessage)
     struct Case {
         const char* name;
         std::string bytes;
+        const char* reason;
     };
     const std::vector<Case> cases{
-        {"no package", "PK\x03\x04 but nothing after it"},
-        {"malformed XML", DocxWithBody("<w:tbl><w:tr>")},
-        {"nested too deeply", DocxWithBody(deep)},
-        {"no main part", BuildZipArchive({{"[Content_Types].xml", "<Types/>"}})},
-        {"encrypted", encryptedDocument()},
+        {"no package", "PK\x03\x04 but nothing after it", "文件不是有效的文档包（"},
+        {"malformed XML", DocxWithBody("<w:tbl><w:tr>"), "部件“word/document.xml”不是格式正确的XML（第 "},
+        {"nested too deeply", DocxWithBody(deep), "文档中元素的嵌套层次太深"},
+        {"no main part", BuildZipArchive({{"[Content_Types].xml", "<Types/>"}}), "文档包中没有主文档部件"},
+        {"encrypted", encryptedDocument(), "”已用密码加密"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -94,6 +107,7 @@ TEST(HostilePackageTest, ImportRefusesBadDocumentsWithItsMessage)
         test::RecordingSink sink;
         const WordExchangeResult result = ImportWordFile(form, path, sink);
         EXPECT_FALSE(result.succeeded);
+        EXPECT_NE(result.failure.find(c.reason), std::string::npos) << result.failure;
         EXPECT_EQ(sink.messages.back(), "导入Word失败");
         EXPECT_EQ(form.state.EditMode, "add");
     }
@@ -176,7 +190,7 @@ TEST(HostilePackageTest, EncryptedDocumentIsNamedAsSuch)
         OpenWordFile(test::WriteFile(dir, QStringLiteral("secret.docx"), encryptedDocument()));
         FAIL() << "an encrypted document opened";
     } catch (const Error& error) {
-        EXPECT_NE(std::string(error.what()).find("encrypted"), std::string::npos) << error.what();
+        EXPECT_NE(std::string(error.what()).find("”已用密码加密"), std::string::npos) << error.what();
     }
 }
 

@@ -137,7 +137,7 @@ TEST(LegacyConversionTest, MissingLibreOfficeIsNamed)
     const WordExchangeResult result = ImportWordFile(form, doc, sink);
     EXPECT_FALSE(result.succeeded);
     EXPECT_EQ(sink.messages, std::vector<std::string>{"导入Word失败"});
-    EXPECT_NE(result.failure.find("LibreOffice is not installed"), std::string::npos) << result.failure;
+    EXPECT_NE(result.failure.find("未安装LibreOffice"), std::string::npos) << result.failure;
 
     const QString target = dir.filePath(QStringLiteral("new.doc"));
     EXPECT_FALSE(ExportWordFile(form, target, sink, {test::TemplatePath(), {}}).succeeded);
@@ -240,7 +240,8 @@ TEST(LegacyConversionTest, ExitWithoutOutputIsAFailure)
         ConvertWithLibreOffice(input, "docx:MS Word 2007 XML", "docx", options);
         FAIL() << "a conversion without output succeeded";
     } catch (const Error& error) {
-        EXPECT_NE(std::string(error.what()).find("could not convert"), std::string::npos) << error.what();
+        EXPECT_NE(std::string(error.what()).find("LibreOffice无法转换该文档"), std::string::npos)
+            << error.what();
     }
 }
 #endif

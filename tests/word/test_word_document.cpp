@@ -71,10 +71,10 @@ TEST(WordDocumentTest, CellsFollowWordsNumbering)
                     try {
                         document.cell(c.table, c.row, c.column);
                     } catch (const Error& error) {
-                        EXPECT_EQ(std::string(error.what()), std::string(kNoSuchMember) + " (table " +
-                                                                 std::to_string(c.table) + ", row " +
-                                                                 std::to_string(c.row) + ", column " +
-                                                                 std::to_string(c.column) + ")");
+                        EXPECT_EQ(std::string(error.what()), std::string(kNoSuchMember) + "（表格 " +
+                                                                 std::to_string(c.table) + "，第 " +
+                                                                 std::to_string(c.row) + " 行，第 " +
+                                                                 std::to_string(c.column) + " 列）");
                         throw;
                     }
                 },
