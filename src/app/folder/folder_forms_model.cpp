@@ -19,7 +19,7 @@ namespace {
 // Long enough to take a save's temporary file and rename as one change.
 constexpr int kRefreshDelayMs = 50;
 
-constexpr qsizetype kFilesPerWatcher = 256;
+constexpr qsizetype kFilesPerWatcher = 1024;
 
 constexpr int kShowIntervalMs = 100;
 

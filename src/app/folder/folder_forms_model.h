@@ -101,8 +101,9 @@ private:
     quint64 lastRequest_ = 0;
     std::vector<QFutureWatcher<ReadResult>*> readings_; // children of the model, until they finish
     QFileSystemWatcher folderWatcher_;
-    // The forms' files, a few hundred a watcher: a watcher checks each path
-    // it is given against all it has.
+    // The forms' files, a thousand a watcher: a watcher checks each path it
+    // is given against all it has, and each takes one of the system's few
+    // inotify instances.
     std::vector<std::unique_ptr<QFileSystemWatcher>> fileWatchers_;
     QTimer refreshTimer_; // gathers the watcher's bursts of changes into one refresh
     // Records read are shown a few times a second, not one repaint each.
