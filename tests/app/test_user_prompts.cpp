@@ -9,14 +9,18 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 
 using namespace velmora;
 
@@ -75,6 +79,27 @@ private slots:
         QCOMPARE(model.data(form.siblingAtColumn(3)).toString(),
                  chinese.toString(QFileInfo(file).lastModified(), QLocale::ShortFormat));
         QCOMPARE(model.data(subfolder.siblingAtColumn(2)).toString(), QStringLiteral("文件夹"));
+
+        // The dialog's kind and date columns are wide enough for them.
+        QList<int> shortOf;
+        QTimer::singleShot(0, this, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            auto* list = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+            QVERIFY(list);
+            const QFontMetrics metrics(list->font());
+            // An item's text keeps a focus frame's margin on either side.
+            const int margins =
+                2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1);
+            for (int column : {2, 3})
+                shortOf << metrics.horizontalAdvance(model.data(form.siblingAtColumn(column)).toString()) +
+                               margins - list->header()->sectionSize(column);
+            dialog->reject();
+        });
+        userPrompts().chooseFile(nullptr, dialogs::SaveLRMDialog, file.fileName());
+        QCOMPARE(shortOf.size(), 2);
+        QVERIFY2(shortOf[0] <= 0 && shortOf[1] <= 0,
+                 qPrintable(QStringLiteral("%1, %2").arg(shortOf[0]).arg(shortOf[1])));
     }
 
     // Messages show "确定"; errors carry the warning icon, questions the

@@ -5,14 +5,19 @@
 #include "document/gbk.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 #include <exception>
@@ -52,6 +57,27 @@ void placeDialog(QFileDialog& dialog, const QString& preset)
         dialog.selectFile(preset);
 }
 
+// Qt sizes the kind and date columns of its own file dialog for English
+// samples ("mp3Folder", "10/29/81 02:02PM"); a Chinese kind and date are
+// wider. A column the user made wider stays so.
+void widenColumnsForChinese(QFileDialog& dialog)
+{
+    auto* list = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (!list)
+        return; // a dialog of the platform's own
+    const QFontMetrics metrics(list->font());
+    const QString samples[] = {
+        QStringLiteral("纯文本文档"),
+        QLocale().toString(QDateTime(QDate(2026, 12, 28), QTime(23, 58)), QLocale::ShortFormat),
+    };
+    QHeaderView* header = list->header();
+    for (int column : {2, 3}) {
+        const int wanted = metrics.horizontalAdvance(samples[column - 2]) + metrics.averageCharWidth();
+        if (header->sectionSize(column) < wanted)
+            header->resizeSection(column, wanted);
+    }
+}
+
 class DialogPrompts final : public UserPrompts {
 public:
     QString chooseFile(QWidget* parent, const FileDialogSpec& spec, const QString& preset) override
@@ -65,6 +91,7 @@ public:
         dialog.setOption(QFileDialog::ShowDirsOnly, spec.folder);
         dialog.setOption(QFileDialog::DontConfirmOverwrite, !spec.confirmOverwrite);
         placeDialog(dialog, preset);
+        widenColumnsForChinese(dialog);
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return {};
         const QString chosen = dialog.selectedFiles().constFirst();
