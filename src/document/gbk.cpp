@@ -23,7 +23,7 @@ UConverter* gb18030()
         UErrorCode status = U_ZERO_ERROR;
         Converter c(ucnv_open("GB18030", &status));
         if (U_FAILURE(status))
-            throw std::runtime_error("the GB18030 converter is not available");
+            throw std::runtime_error("无法使用GB18030编码转换器（ICU）");
         return c;
     }();
     ucnv_reset(converter.get());

@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -165,6 +166,31 @@ TEST(PrintPreview, FailedFindClearsTheMarkAndProposalsNameTheForm)
     });
     preview->printReport();
     EXPECT_EQ(proposed, expected);
+}
+
+// The check of 实际大小, 适合宽度 and 适合页面 follows the preview's zoom, also
+// when it is chosen in the preview's own zoom box.
+TEST(PrintPreview, FitCheckFollowsItsZoomBox)
+{
+    ScriptedPrompts prompts;
+    TFrmMain window;
+    PrintPreviewWindow* preview = previewOf(window, kExample);
+    ASSERT_NE(preview, nullptr);
+    auto* zoomBox = preview->findChild<QComboBox*>(QStringLiteral("ZoomBox"));
+    ASSERT_NE(zoomBox, nullptr);
+    const auto choose = [&](const QString& item) {
+        zoomBox->setCurrentIndex(zoomBox->findText(item));
+        emit zoomBox->activated(zoomBox->currentIndex());
+    };
+    window.action(ActionId::FitWidthAction)->trigger();
+    EXPECT_TRUE(window.action(ActionId::FitWidthAction)->isChecked());
+    choose(QStringLiteral("整页"));
+    EXPECT_TRUE(window.action(ActionId::FitPageAction)->isChecked());
+    choose(QStringLiteral("200%"));
+    for (ActionId id : {ActionId::ActualSizeAction, ActionId::FitWidthAction, ActionId::FitPageAction})
+        EXPECT_FALSE(window.action(id)->isChecked()) << window.action(id)->objectName().toStdString();
+    choose(QStringLiteral("100%"));
+    EXPECT_TRUE(window.action(ActionId::ActualSizeAction)->isChecked());
 }
 
 // "保存" keeps the prepared report in a file, "打开" shows it again, the form
