@@ -24,7 +24,7 @@ std::span<const CommandEntry> commandList()
             "print many forms, two pages each, into one PDF or to a printer queue",
             kPrint},
         CommandEntry{"check",
-                     "check FORM.lrm [FORM.lrm ...] [--json]    check the resumes, print the reports",
+                     "check FORM.lrm...|FOLDER [--recursive] [--json]    check the resumes, print the reports",
                      kForms},
         CommandEntry{"fix",
                      "fix FORM.lrm [--punctuation] [--spaces]    clean up the resume and save the form",

@@ -7,6 +7,7 @@
 #include "resume/resume_cleanup.h"
 #include "resume_cases.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -62,6 +63,33 @@ TEST_F(ResumeCli, CheckOfSeveralFormsNamesEachInArgumentOrder)
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.out, bad.toStdString() + "\n" + kFaultReport + "\n" + good.toStdString() + "\n" +
                               kPassedReport + "\n");
+}
+
+TEST_F(ResumeCli, CheckOfAFolderChecksItsFormsByName)
+{
+    const QString good = form("甲.lrm", "1990.09--1994.07  甲大学学习\r\n");
+    const QString bad = form("乙.lrm", "1990.09--1994.07  甲大学学习\r\n1994.09--1993.01  乙局科员\r\n");
+    QDir(dir_.path()).mkdir("下级");
+    const QString nested = form("下级/丙.lrm", "1990.09--1994.07  甲大学学习\r\n");
+
+    const CliResult result = runCli({"check", dir_.path()});
+    EXPECT_EQ(result.exitCode, 1) << result.err;
+    EXPECT_EQ(result.out, good.toStdString() + "\n" + kPassedReport + "\n" + bad.toStdString() + "\n" +
+                              kFaultReport + "\n");
+
+    const CliResult recursive = runCli({"check", dir_.path(), "--recursive", "--json"});
+    ASSERT_EQ(recursive.exitCode, 1) << recursive.err;
+    std::vector<std::string> files;
+    for (const json& entry : json::parse(recursive.out))
+        files.push_back(entry["file"]);
+    // By name in pinyin order, the subfolder's form by its path: 甲, 下级/丙, 乙.
+    EXPECT_EQ(files, (std::vector<std::string>{good.toStdString(), nested.toStdString(), bad.toStdString()}));
+
+    QDir(dir_.path()).mkdir("空");
+    const CliResult empty = runCli({"check", dir_.filePath("空")});
+    EXPECT_EQ(empty.exitCode, 0) << empty.err;
+    EXPECT_EQ(empty.out, "");
+    EXPECT_NE(empty.err.find("没有LRM文件"), std::string::npos) << empty.err;
 }
 
 TEST_F(ResumeCli, CheckGivesEveryExampleItsExactReport)
