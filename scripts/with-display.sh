@@ -15,24 +15,28 @@ for tool in Xvfb openbox; do
   fi
 done
 
-# The first free display number from 90 up.
-display=90
-while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do
-  display=$((display + 1))
-done
-Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+# Xvfb picks a free display itself and writes its number once it listens,
+# so that two runs at once never take the same one.
+display_file="$(mktemp)"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
 xvfb=$!
 wm=
 cleanup() {
   [ -n "$wm" ] && kill "$wm" 2>/dev/null || true
   kill "$xvfb" 2>/dev/null || true
   wait 2>/dev/null || true
+  rm -f "$display_file"
 }
 trap cleanup EXIT
-for _ in $(seq 50); do
-  [ -e "/tmp/.X11-unix/X$display" ] && break
+for _ in $(seq 100); do
+  [ -s "$display_file" ] && break
   sleep 0.1
 done
+display="$(head -n 1 "$display_file")"
+if [ -z "$display" ]; then
+  echo "with-display.sh: Xvfb did not start" >&2
+  exit 1
+fi
 export DISPLAY=":$display"
 openbox --sm-disable >/dev/null 2>&1 &
 wm=$!
