@@ -121,6 +121,18 @@ QByteArray nativePath(const QString& path)
     return bytes;
 }
 
+QString pathFromFileUrl(const QUrl& url)
+{
+#ifdef _WIN32
+    return url.toLocalFile();
+#else
+    if (!url.isLocalFile())
+        return {};
+    const QByteArray bytes = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+    return pathFromNative(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+#endif
+}
+
 QString displayPath(const QString& path)
 {
     const QByteArray bytes = nativePath(path);

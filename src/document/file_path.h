@@ -14,6 +14,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QUrl>
 
 #include <string_view>
 
@@ -24,6 +25,11 @@ QString pathFromNative(std::string_view bytes);
 
 /// The bytes of a path: the exact inverse of pathFromNative.
 QByteArray nativePath(const QString& path);
+
+/// The local file a file URL names (a drop from a file manager), keeping
+/// the bytes of its percent-encoded path, which QUrl::toLocalFile decodes
+/// as UTF-8 only.
+QString pathFromFileUrl(const QUrl& url);
 
 /// A path as messages show it, with native separators: a name that is not
 /// valid UTF-8 is shown decoded as GBK when it decodes so, else with each

@@ -3,6 +3,8 @@
 #include "document/error.h"
 #include "document/file_path.h"
 
+#include <QFile>
+
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -100,6 +102,32 @@ QStringList listFolderFiles(const QString& folder, QStringView suffix, bool recu
     FolderWalk walk{suffix, recursive, {{info.st_dev, info.st_ino}}, {}};
     walk.list(native, QString());
     return walk.files;
+}
+
+QString pathFromQtName(const QString& path)
+{
+    if (!path.contains(QChar::ReplacementCharacter) || fileStatus(path).exists())
+        return path;
+    const qsizetype slash = path.lastIndexOf(u'/');
+    // The folder may carry such a name as well; the root and the current
+    // folder are as they are.
+    const QString folder = slash <= 0 ? path.left(slash + 1) : pathFromQtName(path.left(slash));
+    const QString name = path.mid(slash + 1);
+    const QByteArray native = nativePath(folder);
+    DIR* entries = ::opendir(native.isEmpty() ? "." : native.constData());
+    if (!entries)
+        return path;
+    QString found = name;
+    int matches = 0;
+    while (const dirent* entry = ::readdir(entries)) {
+        const QByteArray entryName(entry->d_name);
+        if (QFile::decodeName(entryName) == name && ++matches == 1)
+            found = pathFromNative(std::string_view(entryName.constData(), std::size_t(entryName.size())));
+    }
+    ::closedir(entries);
+    if (matches > 1)
+        found = name;
+    return folder.isEmpty() || folder.endsWith(u'/') ? folder + found : folder + u'/' + found;
 }
 
 int FileDescriptor::close()

@@ -50,6 +50,14 @@ QString resolveSymbolicLinks(const QString& path);
 /// velmora::Error when the folder itself cannot be read.
 QStringList listFolderFiles(const QString& folder, QStringView suffix, bool recursive);
 
+/// The file that a path from Qt's own classes names (a file dialog's
+/// choice). Qt shows each byte of a name that is not UTF-8 as U+FFFD, so
+/// such a path names no file: it is matched, name by name, with the one
+/// entry of its folder that Qt would show so. A name that matches no entry
+/// (a new file to save) or several stays as it is; a path that names a
+/// file comes back unchanged.
+QString pathFromQtName(const QString& path);
+
 /// The system's text for an error number, as strerror gives it.
 QString systemErrorText(int errorNumber);
 

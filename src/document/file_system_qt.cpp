@@ -58,6 +58,11 @@ QStringList listFolderFiles(const QString& folder, QStringView suffix, bool recu
     return files;
 }
 
+QString pathFromQtName(const QString& path)
+{
+    return path;
+}
+
 QString systemErrorText(int errorNumber)
 {
     return QString::fromLocal8Bit(std::strerror(errorNumber));

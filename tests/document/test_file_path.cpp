@@ -1,6 +1,18 @@
 #include "document/file_path.h"
+#include "document/file_system.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QUrl>
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -34,6 +46,56 @@ TEST(FilePath, NamesAreShownDecodedAsGbkOrEscaped)
               QStringLiteral("/用户/张明远.lrm"));
     EXPECT_EQ(displayPath(pathFromNative("a\xFF.lrm")), QStringLiteral("a\\xff.lrm"));
     EXPECT_EQ(displayPath(QStringLiteral("普通.lrm")), QStringLiteral("普通.lrm"));
+}
+
+// Makes an empty file by the bytes of its name, as a copy from Windows does.
+void createNative(const QByteArray& path)
+{
+    const int fd = ::open(path.constData(), O_CREAT | O_WRONLY, 0644);
+    ASSERT_GE(fd, 0) << path.constData();
+    ::close(fd);
+}
+
+TEST(FilePath, WhatQtShowsOfAGbkNameFindsTheFile)
+{
+    const QTemporaryDir dir;
+    const QByteArray root = QFile::encodeName(dir.path());
+    const QByteArray gbkFolder = root + "/\xB8\xC9\xB2\xBF";        // 干部
+    const QByteArray gbkForm = gbkFolder + "/\xD5\xC5\xC3\xF7.lrm"; // 张明
+    ASSERT_EQ(::mkdir(gbkFolder.constData(), 0755), 0);
+    createNative(gbkForm);
+    createNative(gbkFolder + "/plain.lrm");
+
+    // A file dialog hands over the names as Qt decodes them, bytes lost.
+    const QString shown = QFile::decodeName(gbkForm);
+    ASSERT_FALSE(fileStatus(shown).exists());
+    EXPECT_EQ(nativePath(pathFromQtName(shown)), gbkForm);
+    EXPECT_EQ(nativePath(pathFromQtName(QFile::decodeName(gbkFolder) + "/plain.lrm")),
+              gbkFolder + "/plain.lrm");
+    // A new name to save under stays as it is; so does one that matches nothing.
+    const QString fresh = QFile::decodeName(gbkFolder) + "/新.lrm";
+    EXPECT_EQ(nativePath(pathFromQtName(fresh)), gbkFolder + "/" + QByteArray("新.lrm"));
+    const QString unmatched = QFile::decodeName(root + "/\xFF.lrm");
+    EXPECT_EQ(pathFromQtName(unmatched), unmatched);
+
+    // Two names that Qt shows alike cannot be told apart: neither is guessed,
+    // though the folder is still found.
+    createNative(gbkFolder + "/\xD5\xC6.lrm");
+    createNative(gbkFolder + "/\xD5\xC7.lrm");
+    const QString ambiguous = QFile::decodeName(gbkFolder + "/\xD5\xC6.lrm");
+    EXPECT_EQ(pathFromQtName(ambiguous),
+              pathFromNative(gbkFolder.toStdString()) + u'/' + QFile::decodeName("\xD5\xC6.lrm"));
+
+    std::filesystem::remove_all(root.toStdString()); // QTemporaryDir cannot name these files
+}
+
+TEST(FilePath, ADroppedFileUrlKeepsTheBytesOfItsName)
+{
+    const QUrl url(QStringLiteral("file:///%E7%94%A8%E6%88%B7/%D5%C5%C3%F7.lrm"));
+    EXPECT_EQ(nativePath(pathFromFileUrl(url)), QByteArray("/用户/\xD5\xC5\xC3\xF7.lrm"));
+    EXPECT_EQ(pathFromFileUrl(QUrl::fromLocalFile(QStringLiteral("/tmp/张明远.lrm"))),
+              QStringLiteral("/tmp/张明远.lrm"));
+    EXPECT_TRUE(pathFromFileUrl(QUrl(QStringLiteral("https://example.org/a.lrm"))).isEmpty());
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "app/editor/editor_page.h"
 
+#include "document/file_path.h"
 #include "document/page_layout.h"
 
 #include <QDragEnterEvent>
@@ -186,7 +187,7 @@ QString droppedLocalFile(const QMimeData* data)
 {
     if (!data || data->urls().size() != 1 || !data->urls().constFirst().isLocalFile())
         return {};
-    return data->urls().constFirst().toLocalFile();
+    return pathFromFileUrl(data->urls().constFirst());
 }
 
 PageScrollBox::PageScrollBox(int firstVerticalPosition, QWidget* parent)

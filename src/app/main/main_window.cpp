@@ -1,5 +1,6 @@
 #include "app/main/main_window.h"
 
+#include "app/editor/editor_page.h"
 #include "app/editor/editor_window.h"
 #include "app/main/about_box.h"
 #include "app/main/page_view.h"
@@ -495,9 +496,7 @@ namespace {
 // The one LRM file a drag carries, or empty.
 QString droppedLrmFile(const QMimeData* data)
 {
-    if (!data || data->urls().size() != 1 || !data->urls().constFirst().isLocalFile())
-        return {};
-    const QString path = data->urls().constFirst().toLocalFile();
+    const QString path = droppedLocalFile(data);
     return QFileInfo(path).suffix().compare(QStringLiteral("lrm"), Qt::CaseInsensitive) == 0 ? path
                                                                                              : QString();
 }

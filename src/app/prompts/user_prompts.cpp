@@ -2,6 +2,7 @@
 
 #include "app/prompts/program_settings.h"
 #include "document/file_path.h"
+#include "document/file_system.h"
 #include "document/gbk.h"
 
 #include <QApplication>
@@ -94,7 +95,7 @@ public:
         widenColumnsForChinese(dialog);
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return {};
-        const QString chosen = dialog.selectedFiles().constFirst();
+        const QString chosen = pathFromQtName(dialog.selectedFiles().constFirst());
         settings::setDialogFolder(spec.objectName, spec.folder ? chosen : QFileInfo(chosen).absolutePath());
         return chosen;
     }
