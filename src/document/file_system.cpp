@@ -104,30 +104,39 @@ QStringList listFolderFiles(const QString& folder, QStringView suffix, bool recu
     return walk.files;
 }
 
-QString pathFromQtName(const QString& path)
+QStringList pathsQtShowsAs(const QString& path)
 {
     if (!path.contains(QChar::ReplacementCharacter) || fileStatus(path).exists())
-        return path;
+        return {path};
     const qsizetype slash = path.lastIndexOf(u'/');
-    // The folder may carry such a name as well; the root and the current
-    // folder are as they are.
-    const QString folder = slash <= 0 ? path.left(slash + 1) : pathFromQtName(path.left(slash));
+    // The folder may carry such a name as well; of several alike, the first
+    // that holds a match is taken. The root and the current folder are as
+    // they are.
+    const QStringList folders =
+        slash <= 0 ? QStringList{path.left(slash + 1)} : pathsQtShowsAs(path.left(slash));
     const QString name = path.mid(slash + 1);
-    const QByteArray native = nativePath(folder);
-    DIR* entries = ::opendir(native.isEmpty() ? "." : native.constData());
-    if (!entries)
-        return path;
-    QString found = name;
-    int matches = 0;
-    while (const dirent* entry = ::readdir(entries)) {
-        const QByteArray entryName(entry->d_name);
-        if (QFile::decodeName(entryName) == name && ++matches == 1)
-            found = pathFromNative(std::string_view(entryName.constData(), std::size_t(entryName.size())));
+    const auto joined = [](const QString& folder, const QString& entry) {
+        return folder.isEmpty() || folder.endsWith(u'/') ? folder + entry : folder + u'/' + entry;
+    };
+    for (const QString& folder : folders) {
+        const QByteArray native = nativePath(folder);
+        DIR* entries = ::opendir(native.isEmpty() ? "." : native.constData());
+        if (!entries)
+            continue;
+        QStringList found;
+        while (const dirent* entry = ::readdir(entries)) {
+            const QByteArray entryName(entry->d_name);
+            if (QFile::decodeName(entryName) == name)
+                found.append(joined(folder, pathFromNative(std::string_view(entryName.constData(),
+                                                                            std::size_t(entryName.size())))));
+        }
+        ::closedir(entries);
+        if (!found.isEmpty()) {
+            found.sort();
+            return found;
+        }
     }
-    ::closedir(entries);
-    if (matches > 1)
-        found = name;
-    return folder.isEmpty() || folder.endsWith(u'/') ? folder + found : folder + u'/' + found;
+    return {joined(folders.constFirst(), name)};
 }
 
 int FileDescriptor::close()

@@ -50,13 +50,14 @@ QString resolveSymbolicLinks(const QString& path);
 /// velmora::Error when the folder itself cannot be read.
 QStringList listFolderFiles(const QString& folder, QStringView suffix, bool recursive);
 
-/// The file that a path from Qt's own classes names (a file dialog's
-/// choice). Qt shows each byte of a name that is not UTF-8 as U+FFFD, so
-/// such a path names no file: it is matched, name by name, with the one
-/// entry of its folder that Qt would show so. A name that matches no entry
-/// (a new file to save) or several stays as it is; a path that names a
-/// file comes back unchanged.
-QString pathFromQtName(const QString& path);
+/// The files that a path from Qt's own classes (a file dialog's choice)
+/// may stand for. Qt shows each byte of a name that is not UTF-8 as U+FFFD,
+/// so such a path names no file: each of its names is matched with the
+/// entries of its folder that Qt shows so. Names that are alike in Qt's
+/// eyes (many GBK names of equal length) give several paths; a name that
+/// matches none (a new file to save) stays as it is, in the folder found.
+/// A path that names a file, or holds no U+FFFD, is the only one.
+QStringList pathsQtShowsAs(const QString& path);
 
 /// The system's text for an error number, as strerror gives it.
 QString systemErrorText(int errorNumber);

@@ -58,9 +58,9 @@ QStringList listFolderFiles(const QString& folder, QStringView suffix, bool recu
     return files;
 }
 
-QString pathFromQtName(const QString& path)
+QStringList pathsQtShowsAs(const QString& path)
 {
-    return path;
+    return {path};
 }
 
 QString systemErrorText(int errorNumber)

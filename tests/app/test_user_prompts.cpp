@@ -1,6 +1,7 @@
 #include "app/prompts/file_dialogs.h"
 #include "app/prompts/program_settings.h"
 #include "app/prompts/user_prompts.h"
+#include "document/file_path.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -11,6 +12,7 @@
 #include <QFileSystemModel>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -21,6 +23,9 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
+
+#include <cstdio>
+#include <filesystem>
 
 using namespace velmora;
 
@@ -195,6 +200,40 @@ private slots:
         });
         QCOMPARE(userPrompts().chooseFile(nullptr, dialogs::SaveLRMDialog, beside), beside);
         QCOMPARE(settings::dialogFolder(QStringLiteral("SaveLRMDialog")), other.path());
+    }
+
+    // Many GBK names of equal length look alike in the dialog; choosing one asks
+    // which file is meant, by its true name.
+    void alikeNamesAreToldApartByTheirTrueNames()
+    {
+        QTemporaryDir dir;
+        const QByteArray folder = QFile::encodeName(dir.path());
+        const QByteArray first = folder + "/\xD5\xC5\xC3\xF7.lrm";  // 张明
+        const QByteArray second = folder + "/\xCD\xF5\xB8\xD5.lrm"; // 王刚
+        for (const QByteArray& path : {first, second}) {
+            std::FILE* file = std::fopen(path.constData(), "w"); // by its bytes, as a copy from Windows
+            QVERIFY(file);
+            std::fclose(file);
+        }
+
+        QStringList offered;
+        QTimer::singleShot(0, this, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            QTimer::singleShot(0, this, [&] {
+                auto* box = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+                QVERIFY(box);
+                offered = box->comboBoxItems();
+                box->setTextValue(QStringLiteral("张明.lrm"));
+                box->accept();
+            });
+            dialog->selectFile(QFile::decodeName(first));
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+        const QString chosen = userPrompts().chooseFile(nullptr, dialogs::OpenDialog, dir.path() + u'/');
+        QCOMPARE(offered, (QStringList{QStringLiteral("王刚.lrm"), QStringLiteral("张明.lrm")}));
+        QCOMPARE(nativePath(chosen), first);
+        std::filesystem::remove_all(folder.toStdString()); // QTemporaryDir cannot name these files
     }
 
     // The real save dialog asks before it replaces a file, and adds ".lrm".

@@ -67,24 +67,29 @@ TEST(FilePath, WhatQtShowsOfAGbkNameFindsTheFile)
     createNative(gbkFolder + "/plain.lrm");
 
     // A file dialog hands over the names as Qt decodes them, bytes lost.
+    const auto native = [](const QStringList& paths) {
+        QList<QByteArray> bytes;
+        for (const QString& path : paths)
+            bytes.append(nativePath(path));
+        return bytes;
+    };
     const QString shown = QFile::decodeName(gbkForm);
     ASSERT_FALSE(fileStatus(shown).exists());
-    EXPECT_EQ(nativePath(pathFromQtName(shown)), gbkForm);
-    EXPECT_EQ(nativePath(pathFromQtName(QFile::decodeName(gbkFolder) + "/plain.lrm")),
-              gbkFolder + "/plain.lrm");
-    // A new name to save under stays as it is; so does one that matches nothing.
-    const QString fresh = QFile::decodeName(gbkFolder) + "/新.lrm";
-    EXPECT_EQ(nativePath(pathFromQtName(fresh)), gbkFolder + "/" + QByteArray("新.lrm"));
+    EXPECT_EQ(native(pathsQtShowsAs(shown)), QList<QByteArray>{gbkForm});
+    EXPECT_EQ(native(pathsQtShowsAs(QFile::decodeName(gbkFolder) + "/plain.lrm")),
+              QList<QByteArray>{gbkFolder + "/plain.lrm"});
+    // A new name to save under stays as it is, in the folder found; so does
+    // one that matches nothing.
+    EXPECT_EQ(native(pathsQtShowsAs(QFile::decodeName(gbkFolder) + "/新.lrm")),
+              QList<QByteArray>{gbkFolder + "/" + QByteArray("新.lrm")});
     const QString unmatched = QFile::decodeName(root + "/\xFF.lrm");
-    EXPECT_EQ(pathFromQtName(unmatched), unmatched);
+    EXPECT_EQ(pathsQtShowsAs(unmatched), QStringList{unmatched});
 
-    // Two names that Qt shows alike cannot be told apart: neither is guessed,
-    // though the folder is still found.
+    // Names that Qt shows alike all come back, for the user to choose.
     createNative(gbkFolder + "/\xD5\xC6.lrm");
     createNative(gbkFolder + "/\xD5\xC7.lrm");
-    const QString ambiguous = QFile::decodeName(gbkFolder + "/\xD5\xC6.lrm");
-    EXPECT_EQ(pathFromQtName(ambiguous),
-              pathFromNative(gbkFolder.toStdString()) + u'/' + QFile::decodeName("\xD5\xC6.lrm"));
+    EXPECT_EQ(native(pathsQtShowsAs(QFile::decodeName(gbkFolder + "/\xD5\xC6.lrm"))),
+              (QList<QByteArray>{gbkFolder + "/\xD5\xC6.lrm", gbkFolder + "/\xD5\xC7.lrm"}));
 
     std::filesystem::remove_all(root.toStdString()); // QTemporaryDir cannot name these files
 }

@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -79,6 +80,29 @@ void widenColumnsForChinese(QFileDialog& dialog)
     }
 }
 
+// Of the files a dialog's choice may stand for (names that Qt shows alike,
+// see pathsQtShowsAs), the one the user picks from their true names; empty
+// when the user cancels.
+QString pickAmongAlike(QWidget* parent, const QStringList& paths)
+{
+    if (paths.size() == 1)
+        return paths.constFirst();
+    QStringList names;
+    for (const QString& path : paths)
+        names.append(displayPath(path.mid(path.lastIndexOf(u'/') + 1)));
+    QInputDialog box(parent);
+    box.setObjectName(QStringLiteral("AlikeNamesBox"));
+    box.setWindowTitle(messageTitle());
+    box.setLabelText(QStringLiteral("文件夹中有几个文件的名称在对话框中显示相同，请选择其中一个："));
+    box.setComboBoxItems(names);
+    box.setComboBoxEditable(false);
+    box.setOkButtonText(QStringLiteral("确定"));
+    box.setCancelButtonText(QStringLiteral("取消"));
+    if (box.exec() != QDialog::Accepted)
+        return {};
+    return paths.value(names.indexOf(box.textValue()));
+}
+
 class DialogPrompts final : public UserPrompts {
 public:
     QString chooseFile(QWidget* parent, const FileDialogSpec& spec, const QString& preset) override
@@ -95,7 +119,9 @@ public:
         widenColumnsForChinese(dialog);
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return {};
-        const QString chosen = pathFromQtName(dialog.selectedFiles().constFirst());
+        const QString chosen = pickAmongAlike(parent, pathsQtShowsAs(dialog.selectedFiles().constFirst()));
+        if (chosen.isEmpty())
+            return {};
         settings::setDialogFolder(spec.objectName, spec.folder ? chosen : QFileInfo(chosen).absolutePath());
         return chosen;
     }
