@@ -5,8 +5,6 @@
 
 #include <QString>
 
-#include <algorithm>
-
 namespace velmora {
 namespace {
 
@@ -21,6 +19,21 @@ std::size_t characterCount(std::string_view text)
 // The large boxes are those of three rows or more.
 constexpr int kBoxHeight = 81;
 
+std::optional<QString> lengthFault(const FieldSpec& field, std::string_view text)
+{
+    const std::size_t limit = maxFieldCharacters(field);
+    if (text.size() <= limit)
+        return std::nullopt; // no more characters than bytes
+    const std::size_t count = characterCount(text);
+    if (count <= limit)
+        return std::nullopt;
+    return QStringLiteral("“%1”（%2）有 %3 个字符，超过了此栏的上限 %4 个字符")
+        .arg(QString::fromUtf8(field.label.data(), qsizetype(field.label.size())).simplified(),
+             QString::fromUtf8(field.control.data(), qsizetype(field.control.size())))
+        .arg(count)
+        .arg(limit);
+}
+
 } // namespace
 
 std::size_t maxFieldCharacters(const FieldSpec& field)
@@ -32,25 +45,14 @@ std::size_t maxFieldCharacters(const FieldSpec& field)
 
 std::optional<QString> fieldLengthFault(std::string_view control, std::string_view text)
 {
-    const auto fields = textFields();
-    const auto field = std::ranges::find(fields, control, &FieldSpec::control);
-    if (field == fields.end() || text.size() <= maxFieldCharacters(*field))
-        return std::nullopt; // no more characters than bytes
-    const std::size_t count = characterCount(text);
-    const std::size_t limit = maxFieldCharacters(*field);
-    if (count <= limit)
-        return std::nullopt;
-    return QStringLiteral("“%1”（%2）有 %3 个字符，超过了此栏的上限 %4 个字符")
-        .arg(QString::fromUtf8(field->label.data(), qsizetype(field->label.size())).simplified(),
-             QString::fromUtf8(control.data(), qsizetype(control.size())))
-        .arg(count)
-        .arg(limit);
+    const std::optional<std::size_t> index = textFieldIndex(control);
+    return index ? lengthFault(textFields()[*index], text) : std::nullopt;
 }
 
 void checkFieldLimits(const Form& form)
 {
     for (const FieldSpec& field : textFields())
-        if (const auto fault = fieldLengthFault(field.control, form.text(field.control)))
+        if (const auto fault = lengthFault(field, form.text(field.control)))
             throw Error(fault->toStdString());
 }
 

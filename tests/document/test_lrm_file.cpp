@@ -1,4 +1,5 @@
 #include "document/error.h"
+#include "document/field_limits.h"
 #include "document/field_table.h"
 #include "document/lrm_file.h"
 #include "document/memory_form.h"
@@ -220,6 +221,40 @@ TEST_F(LrmFileTest, DamagedRecordFillsUpToTheMissingItem)
     EXPECT_THROW(LoadLrmFile(form, path("thirty.lrm")), Error);
     EXPECT_EQ(form.text("MemXingMing"), "N");
     EXPECT_FALSE(form.photo());
+}
+
+TEST_F(LrmFileTest, TextBeyondItsFieldsLimitIsADamagedFile)
+{
+    const auto withName = [](const std::string& name) {
+        return '"' + name + '"' + std::string(kBlankRecord.substr(2));
+    };
+    std::string familyCell(kBlankRecord);
+    familyCell.insert(familyCell.find("@@@@@@@@@"), std::string(kMaxCellCharacters + 1, 'x'));
+
+    MemoryForm form;
+    // The limit counts characters: as many double-byte ones take twice the bytes.
+    std::string wideName;
+    for (std::size_t i = 0; i < kMaxCellCharacters; ++i)
+        wideName += G("张");
+    ParseLrmText(form, withName(wideName));
+    EXPECT_EQ(form.text("MemXingMing"), wideName);
+
+    const std::pair<std::string, std::string_view> damaged[] = {
+        {withName(std::string(kMaxCellCharacters + 1, 'x')), "MemXingMing"},
+        {familyCell, "MemChengWei1"},
+    };
+    for (const auto& [record, control] : damaged) {
+        try {
+            ParseLrmText(form, record);
+            ADD_FAILURE() << "accepted " << control;
+        } catch (const DamagedFileError& error) {
+            EXPECT_NE(std::string(error.what()).find(control), std::string::npos) << error.what();
+        }
+    }
+
+    form.setText("MemJiSuan", std::string(kMaxCellCharacters + 1, 'x'));
+    EXPECT_THROW(WriteLrmFiles(form, path("long.lrm")), Error);
+    EXPECT_FALSE(QFile::exists(path("long.lrm")));
 }
 
 TEST_F(LrmFileTest, FileIsReadAsLinesWithCrLf)
