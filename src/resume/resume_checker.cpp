@@ -38,7 +38,7 @@ const Patterns& patterns()
     return instance;
 }
 
-// An open end, shown as "****" in the finished report.
+// An open end, shown as "****" in the messages.
 const std::string kOpenEnd = "9999";
 const std::string kOpenEndShown = "****";
 
@@ -105,8 +105,9 @@ public:
 private:
     void add(CheckRule rule, std::vector<LineSpan> lines, std::string_view message)
     {
-        AddCheckMessage(form_, message);
-        findings_.push_back({rule, ReplaceAll(message, kOpenEnd, kOpenEndShown), std::move(lines)});
+        GbkString shown = ReplaceAll(message, kOpenEnd, kOpenEndShown);
+        AddCheckMessage(form_, shown);
+        findings_.push_back({rule, std::move(shown), std::move(lines)});
     }
 
     // First pass: the layout of every line, and whether some date of the
@@ -287,7 +288,6 @@ private:
     {
         const ReportTexts& texts = reportTexts();
         GbkString& report = form_.state.CheckMessages;
-        report = ReplaceAll(report, kOpenEnd, kOpenEndShown);
         if (report.empty())
             report = texts.passed;
         report = texts.header + report + texts.footer;
