@@ -66,14 +66,10 @@ private:
                control == "MemJiSuan";
     }
 
-    // Line breaks, tabs, vertical tabs and the two hyphens are written; any
-    // other byte below 32 has no place in a document's text.
     static bool holdsUnwritableControlCharacter(std::string_view value)
     {
-        return std::any_of(value.begin(), value.end(), [](char c) {
-            return static_cast<unsigned char>(c) < 32 && c != '\t' && c != '\v' && c != '\r' && c != '\n' &&
-                   c != '\x1E' && c != '\x1F';
-        });
+        const QString unicode = gbk::toUnicode(value);
+        return !std::all_of(unicode.begin(), unicode.end(), WordCell::canHold);
     }
 
     void write(int table, int row, int column, std::string_view value)
