@@ -7,6 +7,8 @@
 #include "word/word_file.h"
 
 #include <algorithm>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -51,25 +53,22 @@ public:
     std::vector<std::string_view> controlsWithDroppedCharacters() const
     {
         std::vector<std::string_view> controls;
-        for (const FieldSpec& field : textFields())
-            if (!isNotExported(field.control) && holdsUnwritableControlCharacter(text(field.control)))
-                controls.push_back(field.control);
+        for (std::size_t index : dropped_)
+            controls.push_back(textFields()[index].control);
         return controls;
     }
 
 private:
-    GbkString text(std::string_view control) const { return form_.text(control); }
-
-    static bool isNotExported(std::string_view control)
+    // Every control the export writes is read here, so it notes the ones
+    // that lose characters.
+    GbkString text(std::string_view control)
     {
-        return control == "MemChengBao" || control == "MemTianBiao" || control == "MemTianBiaoRen" ||
-               control == "MemJiSuan";
-    }
-
-    static bool holdsUnwritableControlCharacter(std::string_view value)
-    {
+        GbkString value = form_.text(control);
         const QString unicode = gbk::toUnicode(value);
-        return !std::all_of(unicode.begin(), unicode.end(), WordCell::canHold);
+        if (!std::all_of(unicode.begin(), unicode.end(), WordCell::canHold))
+            if (std::optional<std::size_t> index = textFieldIndex(control))
+                dropped_.insert(*index);
+        return value;
     }
 
     void write(int table, int row, int column, std::string_view value)
@@ -146,6 +145,7 @@ private:
     const Form& form_;
     WordDocument& document_;
     GbkString reference_;
+    std::set<std::size_t> dropped_; // indices in textFields()
 };
 
 } // namespace
