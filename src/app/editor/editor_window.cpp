@@ -411,6 +411,7 @@ void TMDIChild::ZoomInPage()
 {
     if (frontPanelRect_.width() < kLargestZoomedWidth) {
         scaleFrontPage(kZoomNumerator, kZoomDenominator);
+        applyFrontPageZoom();
         pageFit_.reset();
     }
 }
@@ -419,6 +420,7 @@ void TMDIChild::ZoomOutPage()
 {
     if (frontPanelRect_.width() > kSmallestZoomedWidth) {
         scaleFrontPage(kZoomDenominator, kZoomNumerator);
+        applyFrontPageZoom();
         pageFit_.reset();
     }
 }
@@ -433,7 +435,6 @@ void TMDIChild::scaleFrontPage(int numerator, int denominator)
         item.rect = scaled(item.rect, numerator, denominator);
         item.fontPoints = scaled(item.fontPoints, numerator, denominator);
     }
-    applyFrontPageZoom();
 }
 
 void TMDIChild::applyFrontPageZoom()

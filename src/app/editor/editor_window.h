@@ -101,6 +101,8 @@ private:
     };
 
     void buildPage(Page page);
+    /// Scales the front page's places and font sizes; applyFrontPageZoom
+    /// shows them.
     void scaleFrontPage(int numerator, int denominator);
     void applyFrontPageZoom();
     /// The document of the text box named `control`; throws for no such box.
