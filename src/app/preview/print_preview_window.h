@@ -78,6 +78,7 @@ protected:
 private:
     QPrinter& printer();
     QString proposedPath(const QString& suffix) const;
+    void showReport();
     void updatePageControls();
     void applyZoom();
     void findNext();
