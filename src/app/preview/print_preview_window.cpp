@@ -345,10 +345,21 @@ QString PrintPreviewWindow::proposedPdfPath() const
     return proposedPath(QStringLiteral(".pdf"));
 }
 
+// The caption of a saved form is its file: neither it, its photo nor the
+// template may be written over.
+std::vector<QString> PrintPreviewWindow::inputFiles() const
+{
+    std::vector<QString> inputs = formInputs(title_);
+    inputs.push_back(findDataFile(kPrintTemplateName));
+    return inputs;
+}
+
 void PrintPreviewWindow::savePrepared()
 {
+    const std::vector<QString> inputs = inputFiles();
     const QString path =
-        userPrompts().chooseFile(this, kSavePreparedDialog, proposedPath(QStringLiteral(".vrp")));
+        chooseOutputFile(this, kSavePreparedDialog, proposedPath(QStringLiteral(".vrp")),
+                         [&](const QString& chosen) { return refusedOutput(chosen, {".vrp"}, inputs); });
     if (!path.isEmpty())
         report::SavePreparedReport(report_, path);
 }
@@ -405,10 +416,7 @@ std::optional<PageFit> PrintPreviewWindow::pageFit() const
 void PrintPreviewWindow::exportPdf()
 {
     const QString preset = proposedPdfPath();
-    // The caption of a saved form is its file: neither it, its photo nor the
-    // template may be written over.
-    std::vector<QString> inputs = formInputs(title_);
-    inputs.push_back(findDataFile(kPrintTemplateName));
+    const std::vector<QString> inputs = inputFiles();
     const QString path = chooseOutputFile(this, kExportPdfDialog, preset, [&](const QString& chosen) {
         return refusedOutput(chosen, {".pdf"}, inputs);
     });
