@@ -1,6 +1,6 @@
 #include "cli/terminal.h"
 
-#include "cli/cli_command.h"
+#include "cli/exit_code.h"
 
 #include "document/error.h"
 #include "document/file_path.h"
