@@ -166,8 +166,11 @@ int runPrint(std::span<const std::string> args)
     if (!toPrinter) {
         output = rest.back();
         rest.pop_back();
+    }
+    const QStringList forms = formArguments(rest, recursive);
+    if (!toPrinter) {
         std::vector<QString> inputs{templatePath};
-        for (const QString& form : formArguments(rest, recursive))
+        for (const QString& form : forms)
             std::ranges::copy(formInputs(form), std::back_inserter(inputs));
         if (const auto refused = refuseOutput(refusedOutput(pathArgument(output), {".pdf"}, inputs)))
             return *refused;
@@ -177,7 +180,6 @@ int runPrint(std::span<const std::string> args)
     // A missing or incomplete template fails before any form is read.
     PreparePrintReport(MemoryForm(), 0, templatePath);
 
-    const QStringList forms = formArguments(rest, recursive);
     std::unique_ptr<PageSink> sink;
     if (toPrinter)
         sink = std::make_unique<PrinterSink>(printer, QFileInfo(forms.value(0)).completeBaseName());
