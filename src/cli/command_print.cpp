@@ -147,10 +147,8 @@ int runPrint(std::span<const std::string> args)
     const bool toPrinter = !printer.queue.isEmpty();
     if (!copies.empty())
         printer.copies = std::clamp(std::atoi(copies.c_str()), 0, 999);
-    const bool usable =
-        !std::ranges::any_of(rest, [](const std::string& a) { return a.starts_with("--"); }) &&
-        (toPrinter ? !rest.empty() : rest.size() >= 2) && printer.copies > 0 &&
-        (toPrinter || (copies.empty() && !printer.duplex));
+    const bool usable = !holdsUnknownOption(rest) && (toPrinter ? !rest.empty() : rest.size() >= 2) &&
+                        printer.copies > 0 && (toPrinter || (copies.empty() && !printer.duplex));
     if (!usable) {
         printErr(
             "usage: velmora-cli print FORM.lrm OUT.pdf [--template RMBPrint.rmf]\n"

@@ -85,4 +85,10 @@ std::string takeOption(std::vector<std::string>& args, std::string_view option)
     return value;
 }
 
+bool holdsUnknownOption(const std::vector<std::string>& args, std::string_view prefix)
+{
+    return std::ranges::any_of(
+        args, [prefix](const std::string& argument) { return argument.starts_with(prefix); });
+}
+
 } // namespace velmora::cli
