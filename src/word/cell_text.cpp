@@ -230,6 +230,11 @@ void appendRunContent(pugi::xml_node run, const QString& line)
 
 } // namespace
 
+bool WordCell::canHold(QChar c)
+{
+    return c == QChar(13) || c == QChar(10) || specialCharacterElement(c) || storable(c);
+}
+
 QString WordCell::text() const
 {
     return CellTextReader().read(cell_);

@@ -30,6 +30,10 @@ public:
     /// elements for them; other control characters are left out.
     void setText(const QString& value);
 
+    /// True for a character that setText writes: a line break, one of the
+    /// control characters above, or any character XML can hold.
+    static bool canHold(QChar c);
+
     pugi::xml_node node() const { return cell_; }
 
 private:

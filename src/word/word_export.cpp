@@ -7,6 +7,8 @@
 #include "word/word_file.h"
 
 #include <algorithm>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -51,29 +53,22 @@ public:
     std::vector<std::string_view> controlsWithDroppedCharacters() const
     {
         std::vector<std::string_view> controls;
-        for (const FieldSpec& field : textFields())
-            if (!isNotExported(field.control) && holdsUnwritableControlCharacter(text(field.control)))
-                controls.push_back(field.control);
+        for (std::size_t index : dropped_)
+            controls.push_back(textFields()[index].control);
         return controls;
     }
 
 private:
-    GbkString text(std::string_view control) const { return form_.text(control); }
-
-    static bool isNotExported(std::string_view control)
+    // Every control the export writes is read here, so it notes the ones
+    // that lose characters.
+    GbkString text(std::string_view control)
     {
-        return control == "MemChengBao" || control == "MemTianBiao" || control == "MemTianBiaoRen" ||
-               control == "MemJiSuan";
-    }
-
-    // Line breaks, tabs, vertical tabs and the two hyphens are written; any
-    // other byte below 32 has no place in a document's text.
-    static bool holdsUnwritableControlCharacter(std::string_view value)
-    {
-        return std::any_of(value.begin(), value.end(), [](char c) {
-            return static_cast<unsigned char>(c) < 32 && c != '\t' && c != '\v' && c != '\r' && c != '\n' &&
-                   c != '\x1E' && c != '\x1F';
-        });
+        GbkString value = form_.text(control);
+        const QString unicode = gbk::toUnicode(value);
+        if (!std::all_of(unicode.begin(), unicode.end(), WordCell::canHold))
+            if (std::optional<std::size_t> index = textFieldIndex(control))
+                dropped_.insert(*index);
+        return value;
     }
 
     void write(int table, int row, int column, std::string_view value)
@@ -150,6 +145,7 @@ private:
     const Form& form_;
     WordDocument& document_;
     GbkString reference_;
+    std::set<std::size_t> dropped_; // indices in textFields()
 };
 
 } // namespace

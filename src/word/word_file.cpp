@@ -23,7 +23,7 @@ constexpr std::uint64_t kMaxWordFileBytes = ZipLimits{}.maxFileBytes;
 constexpr std::string_view kDocxFilter = "docx:MS Word 2007 XML";
 
 // How the bytes of a file are to be read.
-enum class Reader { Package, LibreOffice, WebArchive, None };
+enum class Reader { Package, LibreOffice, None };
 
 struct Sniffed {
     Reader reader;
@@ -110,7 +110,7 @@ Sniffed sniff(std::string_view bytes)
     if (start.starts_with("{\\rtf"))
         return {Reader::LibreOffice, "rtf", {}};
     if (LooksLikeMhtml(start))
-        return {Reader::WebArchive, "html", {}};
+        return {Reader::LibreOffice, "mht", {}};
     if (start.starts_with("<?xml")) {
         const std::string head = ascii::lowered(start.substr(0, 4096));
         if (contains(head, "word.document") || contains(head, "wordml") || contains(head, "pkg:package"))
@@ -143,11 +143,13 @@ std::string displayName(const QString& path)
     throw Error("不是Word文档：" + name + (kind.empty() ? "的内容无法识别" : "是一个" + kind));
 }
 
-// A web page reaches LibreOffice without references out of it, which it
-// would fetch, and with its charset named.
+// A web archive reaches LibreOffice as its page; a web page without
+// references out of it, which it would fetch, and with its charset named.
 WordDocument convertedDocument(const std::string& bytes, std::string_view sourceExtension,
                                const ConversionOptions& conversion)
 {
+    if (sourceExtension == "mht")
+        return convertedDocument(HtmlFromMhtml(bytes, kMaxWordFileBytes), "html", conversion);
     const bool webPage = sourceExtension == "html";
     std::string converted = ConvertBytesWithLibreOffice(
         webPage ? WithChineseCharsetUnlessDeclared(HtmlWithoutOutsideReferences(bytes)) : bytes,
@@ -171,8 +173,7 @@ std::string chunkExtension(const ReferencedPart& chunk)
         return "mht";
     if (contains(type, "text/plain"))
         return "txt";
-    const Sniffed sniffed = sniff(chunk.bytes);
-    return sniffed.reader == Reader::WebArchive ? "mht" : sniffed.sourceExtension;
+    return sniff(chunk.bytes).sourceExtension;
 }
 
 // Word renders a body of altChunks by converting the chunks on opening;
@@ -185,8 +186,6 @@ WordDocument withAltChunkConverted(WordDocument document, const ConversionOption
     const std::string extension = chunkExtension(*chunk);
     if (extension.empty())
         throw Error("文档正文是一段无法读取的嵌入内容（" + chunk->contentType + "）");
-    if (extension == "mht")
-        return convertedDocument(HtmlFromMhtml(chunk->bytes, kMaxWordFileBytes), "html", conversion);
     return convertedDocument(chunk->bytes, extension, conversion);
 }
 
@@ -208,8 +207,6 @@ WordDocument OpenWordFile(const QString& path, const ConversionOptions& conversi
         if (sniffed.sourceExtension == "doc" && namesStream(bytes, "EncryptedPackage"))
             throw Error("“" + displayName(path) + "”已用密码加密，请先取消密码另存一份再导入");
         return convertedDocument(bytes, sniffed.sourceExtension, conversion);
-    case Reader::WebArchive:
-        return convertedDocument(HtmlFromMhtml(bytes, kMaxWordFileBytes), "html", conversion);
     case Reader::None:
         break;
     }
