@@ -106,8 +106,7 @@ ReportPdfStream::ReportPdfStream(QIODevice& out, const QString& title)
 
 ReportPdfStream::~ReportPdfStream()
 {
-    if (painter_->isActive())
-        painter_->end();
+    finish();
 }
 
 void ReportPdfStream::append(const Report& report)

@@ -75,7 +75,10 @@ std::string HtmlWithoutOutsideReferences(std::string_view html)
             i = end;
             continue;
         }
-        if (i == 0 || !isSpace(lower[i - 1]))
+        // An attribute's name follows space, or the slash or closing quote
+        // that HTML readers take as its separator too ("<img/src=…>").
+        if (i == 0 ||
+            !(isSpace(lower[i - 1]) || lower[i - 1] == '/' || lower[i - 1] == '"' || lower[i - 1] == '\''))
             continue;
         for (std::string_view name : kReferenceAttributes) {
             if (lower.compare(i, name.size(), name) != 0)

@@ -246,6 +246,33 @@ TEST_F(FolderView, FollowsFormsAddedSavedRenamedAndRemoved)
         << names().join(u',').toStdString();
 }
 
+TEST_F(FolderView, AFolderThatGoesAwayEmptiesAndCountsItsFormsAfreshWhenMadeAgain)
+{
+    QDir(dir.path()).mkdir(QStringLiteral("forms"));
+    form(QStringLiteral("forms/a.lrm"), "甲");
+    form(QStringLiteral("forms/b.lrm"), "乙");
+    FolderWindow* view = showFolderView(window, dir.filePath(QStringLiteral("forms")));
+    waitUntilRead(view);
+    FolderFormsModel* forms = view->forms();
+    ASSERT_EQ(forms->readCount(), 2);
+
+    ASSERT_TRUE(QDir(dir.filePath(QStringLiteral("forms"))).removeRecursively());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return forms->rowCount() == 0; }, 5000));
+    EXPECT_EQ(forms->readCount(), 0);
+    EXPECT_FALSE(view->findChild<QProgressBar*>(QStringLiteral("ReadProgress"))->isVisibleTo(view));
+
+    QDir(dir.path()).mkdir(QStringLiteral("forms"));
+    form(QStringLiteral("forms/a.lrm"), "甲");
+    form(QStringLiteral("forms/b.lrm"), "乙");
+    forms->refresh();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return column(view, SummaryColumn::Name) == QStringList{"甲", "乙"};
+        },
+        5000));
+    EXPECT_EQ(forms->readCount(), 2);
+}
+
 TEST_F(FolderView, ReorderingWithoutSubfoldersKeepsTheirFormsInTheAgendaOrder)
 {
     form(QStringLiteral("a.lrm"), "甲");

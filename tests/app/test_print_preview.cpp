@@ -207,6 +207,20 @@ TEST(PrintPreview, SavesAndOpensAPreparedReport)
                 dir.filePath(QStringLiteral("张明远.Pic")));
     PrintPreviewWindow* preview = previewOf(window, form);
     ASSERT_NE(preview, nullptr);
+    // Not over the form it was printed from, nor under a name of another kind.
+    QFile formFile(form);
+    ASSERT_TRUE(formFile.open(QIODevice::ReadOnly));
+    const QByteArray formBytes = formFile.readAll();
+    formFile.close();
+    prompts.paths << form << dir.filePath(QStringLiteral("张明远.txt"));
+    for (int attempt = 0; attempt < 2; ++attempt)
+        preview->findChild<QAction*>(QStringLiteral("SavePrepared"))->trigger();
+    EXPECT_EQ(prompts.errors.size(), 2);
+    ASSERT_TRUE(formFile.open(QIODevice::ReadOnly));
+    EXPECT_EQ(formFile.readAll(), formBytes);
+    formFile.close();
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("张明远.txt"))));
+    prompts.errors.clear();
     const QString kept = dir.filePath(QStringLiteral("张明远.vrp"));
     prompts.paths << kept;
     preview->findChild<QAction*>(QStringLiteral("SavePrepared"))->trigger();

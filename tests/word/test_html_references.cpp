@@ -18,6 +18,8 @@ TEST(HtmlReferencesTest, OutsideReferencesBecomeHarmless)
         {R"x(<div style="background: url( 'https://host/y.png' )">)x",
          R"x(<div style="background: url( '#' )">)x"},
         {R"(<object data="C:\x.swf">)", R"(<object data="#">)"},
+        {R"(<img/src="http://host/a.png">)", R"(<img/src="#">)"},
+        {R"(<img alt="x"src='http://host/a.png'>)", R"(<img alt="x"src='#'>)"},
         // What the page holds itself stays.
         {R"(<img src="data:image/png;base64,AAAA">)", R"(<img src="data:image/png;base64,AAAA">)"},
         {R"(<img src="cid:p1@x"><a href="#top">)", R"(<img src="cid:p1@x"><a href="#top">)"},

@@ -226,28 +226,26 @@ QWidget* TMDIChild::pagePanel(Page page) const
     return panels_[page == Page::Front ? 0 : 1];
 }
 
-GbkString TMDIChild::text(std::string_view control) const
+QTextDocument* TMDIChild::textDocument(std::string_view control) const
 {
     const auto index = textFieldIndex(control);
     if (!index)
         throw std::invalid_argument("no text control named " + std::string(control));
     QWidget* widget = textControls_[*index];
-    if (widget == resume_)
-        return fromWidgetText(resume_->toPlainText());
-    return fromWidgetText(static_cast<QPlainTextEdit*>(widget)->toPlainText());
+    return widget == resume_ ? resume_->document() : static_cast<QPlainTextEdit*>(widget)->document();
+}
+
+GbkString TMDIChild::text(std::string_view control) const
+{
+    return fromWidgetText(textDocument(control)->toPlainText());
 }
 
 void TMDIChild::setText(std::string_view control, std::string_view text)
 {
-    const auto index = textFieldIndex(control);
-    if (!index)
-        throw std::invalid_argument("no text control named " + std::string(control));
-    QWidget* widget = textControls_[*index];
+    QTextDocument* document = textDocument(control);
     const QString unicode = toWidgetText(text);
     // The same text again is no change: the box keeps its undo steps and
     // the form stays unchanged.
-    QTextDocument* document =
-        widget == resume_ ? resume_->document() : static_cast<QPlainTextEdit*>(widget)->document();
     if (document->toPlainText() == unicode)
         return;
     // One step on the box's undo stack, as if typed over the whole text.
@@ -413,6 +411,7 @@ void TMDIChild::ZoomInPage()
 {
     if (frontPanelRect_.width() < kLargestZoomedWidth) {
         scaleFrontPage(kZoomNumerator, kZoomDenominator);
+        applyFrontPageZoom();
         pageFit_.reset();
     }
 }
@@ -421,6 +420,7 @@ void TMDIChild::ZoomOutPage()
 {
     if (frontPanelRect_.width() > kSmallestZoomedWidth) {
         scaleFrontPage(kZoomDenominator, kZoomNumerator);
+        applyFrontPageZoom();
         pageFit_.reset();
     }
 }
@@ -435,7 +435,6 @@ void TMDIChild::scaleFrontPage(int numerator, int denominator)
         item.rect = scaled(item.rect, numerator, denominator);
         item.fontPoints = scaled(item.fontPoints, numerator, denominator);
     }
-    applyFrontPageZoom();
 }
 
 void TMDIChild::applyFrontPageZoom()

@@ -101,8 +101,12 @@ private:
     };
 
     void buildPage(Page page);
+    /// Scales the front page's places and font sizes; applyFrontPageZoom
+    /// shows them.
     void scaleFrontPage(int numerator, int denominator);
     void applyFrontPageZoom();
+    /// The document of the text box named `control`; throws for no such box.
+    QTextDocument* textDocument(std::string_view control) const;
     void applyHangingIndent();
     void keepHangingIndent(int position, int added);
     /// Front page at its top-left corner, maximised, unchanged.

@@ -14,6 +14,7 @@
 #include <QTextEdit>
 #include <QToolTip>
 
+#include <algorithm>
 #include <exception>
 #include <set>
 
@@ -46,6 +47,12 @@ QTextEdit::ExtraSelection markOf(const QTextBlock& block)
         mark.format.setUnderlineColor(kFaultColor);
     }
     return mark;
+}
+
+bool namesLine(const CheckFinding& finding, int line)
+{
+    return std::ranges::any_of(
+        finding.lines, [line](const LineSpan& lines) { return lines.first <= line && line <= lines.last; });
 }
 
 } // namespace
@@ -127,22 +134,16 @@ QStringList ResumeLiveCheck::messagesOnLine(int line) const
 {
     QStringList messages;
     for (const CheckFinding& finding : findings_)
-        for (const LineSpan& lines : finding.lines)
-            if (lines.first <= line && line <= lines.last) {
-                messages << gbk::toUnicode(finding.message);
-                break;
-            }
+        if (namesLine(finding, line))
+            messages << gbk::toUnicode(finding.message);
     return messages;
 }
 
 bool ResumeLiveCheck::lineHasRule(int line, CheckRule rule) const
 {
-    for (const CheckFinding& finding : findings_)
-        if (finding.rule == rule)
-            for (const LineSpan& lines : finding.lines)
-                if (lines.first <= line && line <= lines.last)
-                    return true;
-    return false;
+    return std::ranges::any_of(findings_, [&](const CheckFinding& finding) {
+        return finding.rule == rule && namesLine(finding, line);
+    });
 }
 
 // The line under a point of the viewport; -1 beside the text.

@@ -44,11 +44,12 @@ FolderFormsModel::FolderFormsModel(const QString& folder, QObject* parent)
             refresh();
         } catch (const Error&) {
             // The folder is gone or unreadable: so are its forms.
-            showReadRows();
             beginResetModel();
             rows_.clear();
+            readCount_ = 0;
             reindex();
             endResetModel();
+            showReadRows();
         }
     });
     showTimer_.setSingleShot(true);

@@ -101,22 +101,17 @@ TFrmMain::TFrmMain(const QString& startupFile, QWidget* parent)
 
     setHandler(ActionId::FileOpen1, [this] { FileOpen1Execute(); });
     setHandler(ActionId::FileNew1, [this] { NewDocument(); });
-    setHandler(ActionId::FileSave1, [this] {
-        if (TMDIChild* editor = activeEditor())
-            editor->SaveLrm();
-    });
-    setHandler(ActionId::FileSaveAs1, [this] {
-        if (TMDIChild* editor = activeEditor())
-            editor->SaveLrmAs();
-    });
-    setHandler(ActionId::ZoomIn, [this] {
-        if (TMDIChild* editor = activeEditor())
-            editor->ZoomInPage();
-    });
-    setHandler(ActionId::ZoomOut, [this] {
-        if (TMDIChild* editor = activeEditor())
-            editor->ZoomOutPage();
-    });
+    // Commands of the active editor window, which do nothing without one.
+    const auto setEditorHandler = [this](ActionId id, auto command) {
+        setHandler(id, [this, command] {
+            if (TMDIChild* editor = activeEditor())
+                (editor->*command)();
+        });
+    };
+    setEditorHandler(ActionId::FileSave1, &TMDIChild::SaveLrm);
+    setEditorHandler(ActionId::FileSaveAs1, &TMDIChild::SaveLrmAs);
+    setEditorHandler(ActionId::ZoomIn, &TMDIChild::ZoomInPage);
+    setEditorHandler(ActionId::ZoomOut, &TMDIChild::ZoomOutPage);
     setHandler(ActionId::HelpAbout1, [this] { HelpAbout1Execute(); });
     setHandler(ActionId::FileExit1, [this] { close(); });
     for (const auto& [id, turn] :

@@ -102,7 +102,6 @@ PrintPreviewWindow::PrintPreviewWindow(report::Report report, const QString& tit
     : QWidget(parent), report_(std::move(report)), title_(title)
 {
     setObjectName(QStringLiteral("PrintPreview"));
-    setWindowTitle(QStringLiteral("打印预览 - %1").arg(title_));
     setAttribute(Qt::WA_DeleteOnClose);
 
     auto* toolBar = new QToolBar(this);
@@ -133,10 +132,9 @@ PrintPreviewWindow::PrintPreviewWindow(report::Report report, const QString& tit
     previousAction_->setShortcut(QKeySequence::MoveToPreviousPage);
     pageBox_ = new QSpinBox(toolBar);
     pageBox_->setObjectName(QStringLiteral("PageBox"));
-    pageBox_->setRange(1, qMax(1, pageCount()));
     connect(pageBox_, &QSpinBox::valueChanged, this, [this](int page) { showPage(page - 1); });
     toolBar->addWidget(pageBox_);
-    pageCountLabel_ = new QLabel(QStringLiteral(" / %1 ").arg(pageCount()), toolBar);
+    pageCountLabel_ = new QLabel(toolBar);
     toolBar->addWidget(pageCountLabel_);
     nextAction_ = toolBar->addAction(QStringLiteral("下一页"), this, &PrintPreviewWindow::nextPage);
     nextAction_->setShortcut(QKeySequence::MoveToNextPage);
@@ -192,10 +190,21 @@ PrintPreviewWindow::PrintPreviewWindow(report::Report report, const QString& tit
     layout->addWidget(statusLabel_);
 
     resize(900, 700);
-    showPage(0);
+    showReport();
 }
 
 PrintPreviewWindow::~PrintPreviewWindow() = default;
+
+// A report newly shown starts at its first page, with no hit marked.
+void PrintPreviewWindow::showReport()
+{
+    setWindowTitle(QStringLiteral("打印预览 - %1").arg(title_));
+    found_.reset();
+    view_->setMark({});
+    pageBox_->setRange(1, qMax(1, pageCount()));
+    pageCountLabel_->setText(QStringLiteral(" / %1 ").arg(pageCount()));
+    showPage(0);
+}
 
 void PrintPreviewWindow::showPage(int page)
 {
@@ -336,10 +345,21 @@ QString PrintPreviewWindow::proposedPdfPath() const
     return proposedPath(QStringLiteral(".pdf"));
 }
 
+// The caption of a saved form is its file: neither it, its photo nor the
+// template may be written over.
+std::vector<QString> PrintPreviewWindow::inputFiles() const
+{
+    std::vector<QString> inputs = formInputs(title_);
+    inputs.push_back(findDataFile(kPrintTemplateName));
+    return inputs;
+}
+
 void PrintPreviewWindow::savePrepared()
 {
+    const std::vector<QString> inputs = inputFiles();
     const QString path =
-        userPrompts().chooseFile(this, kSavePreparedDialog, proposedPath(QStringLiteral(".vrp")));
+        chooseOutputFile(this, kSavePreparedDialog, proposedPath(QStringLiteral(".vrp")),
+                         [&](const QString& chosen) { return refusedOutput(chosen, {".vrp"}, inputs); });
     if (!path.isEmpty())
         report::SavePreparedReport(report_, path);
 }
@@ -352,14 +372,8 @@ void PrintPreviewWindow::openPrepared()
         return;
     report_ = report::LoadPreparedReport(path);
     title_ = path;
-    setWindowTitle(QStringLiteral("打印预览 - %1").arg(title_));
-    printer_.reset();
-    found_.reset();
-    view_->setMark({});
-    pageBox_->setRange(1, qMax(1, pageCount()));
-    pageCountLabel_->setText(QStringLiteral(" / %1 ").arg(pageCount()));
-    page_ = -1;
-    showPage(0);
+    printer_.reset(); // its page size and document name were the former report's
+    showReport();
 }
 
 void PrintPreviewWindow::turnPage(PageTurn turn)
@@ -402,10 +416,7 @@ std::optional<PageFit> PrintPreviewWindow::pageFit() const
 void PrintPreviewWindow::exportPdf()
 {
     const QString preset = proposedPdfPath();
-    // The caption of a saved form is its file: neither it, its photo nor the
-    // template may be written over.
-    std::vector<QString> inputs = formInputs(title_);
-    inputs.push_back(findDataFile(kPrintTemplateName));
+    const std::vector<QString> inputs = inputFiles();
     const QString path = chooseOutputFile(this, kExportPdfDialog, preset, [&](const QString& chosen) {
         return refusedOutput(chosen, {".pdf"}, inputs);
     });

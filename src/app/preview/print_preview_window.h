@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QComboBox;
 class QLabel;
@@ -78,6 +79,9 @@ protected:
 private:
     QPrinter& printer();
     QString proposedPath(const QString& suffix) const;
+    /// The files a report written from here must not replace.
+    std::vector<QString> inputFiles() const;
+    void showReport();
     void updatePageControls();
     void applyZoom();
     void findNext();
