@@ -1,5 +1,7 @@
 #pragma once
 
+#include "cli/exit_code.h"
+
 #include <QtGlobal>
 
 #include <span>
@@ -7,19 +9,6 @@
 #include <string_view>
 
 namespace velmora::cli {
-
-/// Exit codes shared by every command, as the README's table gives them.
-enum ExitCode : int {
-    kExitOk = 0, ///< done; for check: every resume passed
-    /// What the command did failed: a file that could not be written
-    /// (velmora::WriteError: a full disk, a form being saved elsewhere), a
-    /// failed import or export; for check: some resume has a fault.
-    kExitFault = 1,
-    /// Bad input, nothing written: wrong arguments, an output that is one of
-    /// the inputs or has the wrong extension, a file that cannot be read or
-    /// is damaged, a field beyond its limit.
-    kExitBadInput = 2,
-};
 
 /// One subcommand of velmora-cli, as a command module runs it. `run` gets
 /// the arguments after the command's name; it prints results (UTF-8) on

@@ -83,7 +83,7 @@ int runCheck(std::span<const std::string> args)
     std::vector<std::string> rest(args.begin(), args.end());
     const bool json = takeFlag(rest, "--json");
     const bool recursive = takeFlag(rest, "--recursive");
-    if (rest.empty() || std::ranges::any_of(rest, [](const std::string& p) { return p.starts_with("--"); })) {
+    if (rest.empty() || holdsUnknownOption(rest)) {
         printErr("usage: velmora-cli check FORM.lrm...|FOLDER [--recursive] [--json]\n");
         return kExitBadInput;
     }

@@ -16,7 +16,6 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include <algorithm>
 #include <optional>
 
 namespace velmora::cli {
@@ -95,8 +94,7 @@ int runExport(std::span<const std::string> args)
     const bool recursive = takeFlag(rest, "--recursive");
     const bool many = !outDir.empty();
     const bool badPositional = many ? rest.empty() : rest.size() != 2 || legacy || recursive;
-    if (badPositional ||
-        std::ranges::any_of(rest, [](const std::string& a) { return a.starts_with("--"); }) ||
+    if (badPositional || holdsUnknownOption(rest) ||
         (!today.empty() && (today.size() != 8 || !IsAllDigits(today)))) {
         printErr("usage: velmora-cli export FORM.lrm OUT.docx|OUT.doc [--today YYYYMMDD]\n"
                  "       velmora-cli export FORM.lrm...|FOLDER [--recursive] --out-dir DIR [--doc] [--today "

@@ -147,10 +147,8 @@ int runPrint(std::span<const std::string> args)
     const bool toPrinter = !printer.queue.isEmpty();
     if (!copies.empty())
         printer.copies = std::clamp(std::atoi(copies.c_str()), 0, 999);
-    const bool usable =
-        !std::ranges::any_of(rest, [](const std::string& a) { return a.starts_with("--"); }) &&
-        (toPrinter ? !rest.empty() : rest.size() >= 2) && printer.copies > 0 &&
-        (toPrinter || (copies.empty() && !printer.duplex));
+    const bool usable = !holdsUnknownOption(rest) && (toPrinter ? !rest.empty() : rest.size() >= 2) &&
+                        printer.copies > 0 && (toPrinter || (copies.empty() && !printer.duplex));
     if (!usable) {
         printErr(
             "usage: velmora-cli print FORM.lrm OUT.pdf [--template RMBPrint.rmf]\n"
@@ -166,8 +164,11 @@ int runPrint(std::span<const std::string> args)
     if (!toPrinter) {
         output = rest.back();
         rest.pop_back();
+    }
+    const QStringList forms = formArguments(rest, recursive);
+    if (!toPrinter) {
         std::vector<QString> inputs{templatePath};
-        for (const QString& form : formArguments(rest, recursive))
+        for (const QString& form : forms)
             std::ranges::copy(formInputs(form), std::back_inserter(inputs));
         if (const auto refused = refuseOutput(refusedOutput(pathArgument(output), {".pdf"}, inputs)))
             return *refused;
@@ -177,7 +178,6 @@ int runPrint(std::span<const std::string> args)
     // A missing or incomplete template fails before any form is read.
     PreparePrintReport(MemoryForm(), 0, templatePath);
 
-    const QStringList forms = formArguments(rest, recursive);
     std::unique_ptr<PageSink> sink;
     if (toPrinter)
         sink = std::make_unique<PrinterSink>(printer, QFileInfo(forms.value(0)).completeBaseName());

@@ -8,8 +8,6 @@
 #include "batch/roster.h"
 #include "document/output_check.h"
 
-#include <algorithm>
-
 namespace velmora::cli {
 
 int runRoster(std::span<const std::string> args)
@@ -18,7 +16,7 @@ int runRoster(std::span<const std::string> args)
     const bool recursive = takeFlag(rest, "--recursive");
     const std::string output = takeOption(rest, "-o");
     if (rest.empty() || output.empty() || !RosterWriter::isRosterPath(pathArgument(output)) ||
-        std::ranges::any_of(rest, [](const std::string& a) { return a.starts_with("-"); })) {
+        holdsUnknownOption(rest, "-")) {
         printErr("usage: velmora-cli roster FORM.lrm...|FOLDER [--recursive] -o ROSTER.xlsx|ROSTER.csv\n");
         return kExitBadInput;
     }

@@ -6,6 +6,7 @@
 // loads only the libraries it needs.
 
 #include "cli/command_list.h"
+#include "cli/exit_code.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -22,9 +23,6 @@
 using namespace velmora::cli;
 
 namespace {
-
-constexpr int kExitOk = 0;
-constexpr int kExitBadInput = 2;
 
 void print(std::FILE* stream, std::string_view text)
 {

@@ -1,6 +1,6 @@
 #include "cli/terminal.h"
 
-#include "cli/cli_command.h"
+#include "cli/exit_code.h"
 
 #include "document/error.h"
 #include "document/file_path.h"
@@ -83,6 +83,12 @@ std::string takeOption(std::vector<std::string>& args, std::string_view option)
     std::string value = *std::next(found);
     args.erase(found, std::next(found, 2));
     return value;
+}
+
+bool holdsUnknownOption(const std::vector<std::string>& args, std::string_view prefix)
+{
+    return std::ranges::any_of(
+        args, [prefix](const std::string& argument) { return argument.starts_with(prefix); });
 }
 
 } // namespace velmora::cli

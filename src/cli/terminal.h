@@ -40,4 +40,8 @@ bool takeFlag(std::vector<std::string>& args, std::string_view flag);
 /// option is absent. Throws velmora::Error when the value is missing.
 std::string takeOption(std::vector<std::string>& args, std::string_view option);
 
+/// True when an argument left once the known options are taken starts with
+/// `prefix`: an option the command does not know.
+bool holdsUnknownOption(const std::vector<std::string>& args, std::string_view prefix = "--");
+
 } // namespace velmora::cli
