@@ -15,8 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ensureGuiApplication();
 
     try {
-        WordDocument document =
-            WordDocument::fromPackage(OoxmlPackage::fromBytes(std::string(reinterpret_cast<const char*>(data), size)));
+        WordDocument document = WordDocument::fromPackage(
+            OoxmlPackage::fromBytes(std::string(reinterpret_cast<const char*>(data), size)));
         for (int table = 1; table <= std::min(document.tableCount(), 3); ++table)
             for (int row = 1; row <= 12; ++row)
                 for (int column = 1; column <= 8; ++column) {

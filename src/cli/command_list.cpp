@@ -23,9 +23,10 @@ std::span<const CommandEntry> commandList()
             "print FORM.lrm...|FOLDER [--recursive] OUT.pdf|--printer QUEUE [--copies N] [--duplex]    "
             "print many forms, two pages each, into one PDF or to a printer queue",
             kPrint},
-        CommandEntry{"check",
-                     "check FORM.lrm...|FOLDER [--recursive] [--json]    check the resumes, print the reports",
-                     kForms},
+        CommandEntry{
+            "check",
+            "check FORM.lrm...|FOLDER [--recursive] [--json]    check the resumes, print the reports",
+            kForms},
         CommandEntry{"fix",
                      "fix FORM.lrm [--punctuation] [--spaces]    clean up the resume and save the form",
                      kForms},

@@ -34,7 +34,8 @@ void formFromJson(const nlohmann::json& object, Form& form)
     }
     for (const FieldSpec& field : textFields()) {
         const auto found = object.find(std::string(field.control));
-        form.setText(field.control, found == object.end() ? GbkString() : gbk::fromUtf8(found->get<std::string>()));
+        form.setText(field.control,
+                     found == object.end() ? GbkString() : gbk::fromUtf8(found->get<std::string>()));
     }
 }
 

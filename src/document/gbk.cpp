@@ -39,8 +39,8 @@ QString toUnicode(std::string_view bytes)
     UConverter* converter = gb18030();
     std::vector<UChar> out(bytes.size() + 1);
     UErrorCode status = U_ZERO_ERROR;
-    const int32_t length = ucnv_toUChars(converter, out.data(), static_cast<int32_t>(out.size()), bytes.data(),
-                                         static_cast<int32_t>(bytes.size()), &status);
+    const int32_t length = ucnv_toUChars(converter, out.data(), static_cast<int32_t>(out.size()),
+                                         bytes.data(), static_cast<int32_t>(bytes.size()), &status);
     if (U_FAILURE(status) && status != U_STRING_NOT_TERMINATED_WARNING)
         throw std::runtime_error("GB18030 decoding failed");
     return QString(reinterpret_cast<const QChar*>(out.data()), length);
@@ -53,9 +53,9 @@ GbkString fromUnicode(const QString& text)
     UConverter* converter = gb18030();
     GbkString out(static_cast<std::size_t>(text.size()) * 4 + 1, '\0');
     UErrorCode status = U_ZERO_ERROR;
-    const int32_t length =
-        ucnv_fromUChars(converter, out.data(), static_cast<int32_t>(out.size()),
-                        reinterpret_cast<const UChar*>(text.utf16()), static_cast<int32_t>(text.size()), &status);
+    const int32_t length = ucnv_fromUChars(converter, out.data(), static_cast<int32_t>(out.size()),
+                                           reinterpret_cast<const UChar*>(text.utf16()),
+                                           static_cast<int32_t>(text.size()), &status);
     if (U_FAILURE(status) && status != U_STRING_NOT_TERMINATED_WARNING)
         throw std::runtime_error("GB18030 encoding failed");
     out.resize(static_cast<std::size_t>(length));

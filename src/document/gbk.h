@@ -31,7 +31,10 @@ std::string toUtf8(std::string_view bytes);
 bool hasNonGbkCharacters(std::string_view bytes);
 
 /// True for a byte that begins a double-byte character.
-constexpr bool isLeadByte(char byte) { return static_cast<unsigned char>(byte) >= 129; }
+constexpr bool isLeadByte(char byte)
+{
+    return static_cast<unsigned char>(byte) >= 129;
+}
 
 /// Length of the character that starts at `pos`: 2 for a lead byte with a
 /// byte after it, otherwise 1.

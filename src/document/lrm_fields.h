@@ -44,16 +44,16 @@ struct PlainField {
 };
 
 inline constexpr std::array kPlainFields{
-    PlainField{0, "MemXingMing", false},  PlainField{1, "MemXingBie", false},
-    PlainField{2, "MemShengYue", true},   PlainField{3, "MemMinZu", false},
-    PlainField{4, "MemJiGuan", false},    PlainField{5, "MemRuDang", true},
-    PlainField{6, "MemJianKang", false},  PlainField{7, "MemChuSheng", false},
-    PlainField{8, "MemGongZuo", true},    PlainField{11, "MemJiShu", false},
-    PlainField{16, "MemTeChang", false},  PlainField{17, "MemJianLi", false},
+    PlainField{0, "MemXingMing", false},    PlainField{1, "MemXingBie", false},
+    PlainField{2, "MemShengYue", true},     PlainField{3, "MemMinZu", false},
+    PlainField{4, "MemJiGuan", false},      PlainField{5, "MemRuDang", true},
+    PlainField{6, "MemJianKang", false},    PlainField{7, "MemChuSheng", false},
+    PlainField{8, "MemGongZuo", true},      PlainField{11, "MemJiShu", false},
+    PlainField{16, "MemTeChang", false},    PlainField{17, "MemJianLi", false},
     PlainField{18, "MemJiangCheng", false}, PlainField{19, "MemKaoHe", false},
-    PlainField{25, "MemXianRen", false},  PlainField{26, "MemNiRen", false},
-    PlainField{27, "MemNiMian", false},   PlainField{28, "MemLiYou", false},
-    PlainField{29, "MemChengBao", false}, PlainField{30, "MemJiSuan", false},
+    PlainField{25, "MemXianRen", false},    PlainField{26, "MemNiRen", false},
+    PlainField{27, "MemNiMian", false},     PlainField{28, "MemLiYou", false},
+    PlainField{29, "MemChengBao", false},   PlainField{30, "MemJiSuan", false},
 };
 
 /// Slots of a family list: seven members and three empty ones.

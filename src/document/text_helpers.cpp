@@ -339,7 +339,8 @@ GbkString YearsBetween(std::string_view first, std::string_view second)
 
 GbkString BirthYearFromAge(std::string_view date, std::string_view age)
 {
-    if (date.size() < 4 || !IsAllDigits(date.substr(0, 4)) || age.empty() || age.size() > 3 || !IsAllDigits(age))
+    if (date.size() < 4 || !IsAllDigits(date.substr(0, 4)) || age.empty() || age.size() > 3 ||
+        !IsAllDigits(age))
         return {};
     const int year = std::stoi(GbkString(date.substr(0, 4)));
     return std::to_string(year - std::stoi(GbkString(age)));

@@ -35,7 +35,8 @@ class CrashSafeSaveTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_FALSE(QStandardPaths::findExecutable("strace").isEmpty()) << "strace is needed (Debian: strace)";
+        ASSERT_FALSE(QStandardPaths::findExecutable("strace").isEmpty())
+            << "strace is needed (Debian: strace)";
         QImage newPicture(60, 80, QImage::Format_RGB32);
         newPicture.fill(Qt::darkGreen);
         ASSERT_TRUE(newPicture.save(path("new.bmp"), "BMP"));
@@ -74,7 +75,8 @@ protected:
         restoreFormer();
         QProcess strace;
         strace.start("strace", QStringList{"-f", "-qq"} + options +
-                                   QStringList{VELMORA_CLI, "write", path("work/form.lrm"), "--photo", path("new.bmp")});
+                                   QStringList{VELMORA_CLI, "write", path("work/form.lrm"), "--photo",
+                                               path("new.bmp")});
         strace.write(kNewForm);
         strace.closeWriteChannel();
         strace.waitForFinished(60000);

@@ -21,11 +21,22 @@ TEST(TextHelpers, IntegerText)
         std::optional<std::int32_t> value;
     };
     const Case cases[] = {
-        {"197005", 197005},   {"  -12", -12},  {"+7", 7},       {"$1F", 31},
-        {"x10", 16},          {"0X10", 16},     {"2147483647", 2147483647},
-        {"-2147483648", -2147483647 - 1},       {"2147483648", std::nullopt},
-        {"", std::nullopt},   {" ", std::nullopt}, {"12 ", std::nullopt}, {"1.5", std::nullopt},
-        {"0x", std::nullopt}, {"-", std::nullopt},  {"$G", std::nullopt},
+        {"197005", 197005},
+        {"  -12", -12},
+        {"+7", 7},
+        {"$1F", 31},
+        {"x10", 16},
+        {"0X10", 16},
+        {"2147483647", 2147483647},
+        {"-2147483648", -2147483647 - 1},
+        {"2147483648", std::nullopt},
+        {"", std::nullopt},
+        {" ", std::nullopt},
+        {"12 ", std::nullopt},
+        {"1.5", std::nullopt},
+        {"0x", std::nullopt},
+        {"-", std::nullopt},
+        {"$G", std::nullopt},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ToInteger(c.text), c.value) << c.text;
@@ -96,7 +107,7 @@ TEST(TextHelpers, SplitDelimited)
         {"   ", ',', {}},
         {"", ',', {}},
         {"  a b,c", ',', {"a", "b", "c"}}, // a space ends an unquoted item
-        {"\"abc", ',', {"ab"}},             // no closing quote: the rest less its last byte
+        {"\"abc", ',', {"ab"}},            // no closing quote: the rest less its last byte
         {"\"x\"y,z", ',', {"x", "y", "z"}},
         {"@@@", '@', {"", "", "", ""}},
         {"#", '#', {"", ""}},
@@ -145,9 +156,16 @@ TEST(TextHelpers, FormatYearMonth)
         std::string_view result;
     };
     const Case cases[] = {
-        {"1970.05", "1970.05"}, {"197005", "1970.05"}, {"19700515", "1970.05"}, {" 1970 ", "1970"},
-        {"70", "****"},         {"19705", "****"},     {"1970051", "****"},     {"197005151", "****"},
-        {"", ""},               {"99999999999", "99999999999"}, // beyond 32 bits: not an integer text
+        {"1970.05", "1970.05"},
+        {"197005", "1970.05"},
+        {"19700515", "1970.05"},
+        {" 1970 ", "1970"},
+        {"70", "****"},
+        {"19705", "****"},
+        {"1970051", "****"},
+        {"197005151", "****"},
+        {"", ""},
+        {"99999999999", "99999999999"}, // beyond 32 bits: not an integer text
     };
     for (const Case& c : cases)
         EXPECT_EQ(FormatYearMonth(c.text), c.result) << c.text;

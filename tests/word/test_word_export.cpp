@@ -263,7 +263,8 @@ TEST_F(WordExportTest, ControlCharactersSurviveAsWordsOwnElements)
     const QString path = dir_.filePath(QStringLiteral("controls.docx"));
     ASSERT_TRUE(exportTo(path).succeeded);
     EXPECT_EQ(sink_.messages,
-              (std::vector<std::string>{"以下项目含有不能写入Word的控制字符，已略去：姓名、全日制教育学位", kWritten}));
+              (std::vector<std::string>{"以下项目含有不能写入Word的控制字符，已略去：姓名、全日制教育学位",
+                                        kWritten}));
 
     const WordDocument written = WordDocument::open(path);
     const pugi::xml_node resume = written.cell(1, 10, 2).node();
