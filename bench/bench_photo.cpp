@@ -1,8 +1,8 @@
 // The example form's photo through the JPEG codec: our photo functions
 // beside the libjpeg-turbo calls they wrap, to show what the wrapping costs.
 
-#include "document/jpeg_codec.h"
-#include "document/photo.h"
+#include "picture/jpeg_codec.h"
+#include "picture/photo.h"
 
 #include <QFile>
 

@@ -7,7 +7,7 @@
 #include "app/editor/editor_window.h"
 #include "app/editor/resume_live_check.h"
 #include "app/main/main_window.h"
-#include "document/gbk.h"
+#include "base/gbk.h"
 
 #include <QApplication>
 #include <QKeyEvent>

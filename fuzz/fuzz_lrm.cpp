@@ -1,7 +1,7 @@
 // The LRM reader on arbitrary record text; a form it reads is written and
 // read again, and must come back the same.
 
-#include "document/error.h"
+#include "base/error.h"
 #include "document/field_table.h"
 #include "document/lrm_file.h"
 #include "document/memory_form.h"

@@ -4,13 +4,13 @@
 // entries, line breaks as CR LF) and what the writer reports it adjusted;
 // or the writer refuses the form with a clear error.
 
-#include "document/error.h"
+#include "base/error.h"
 #include "document/field_limits.h"
 #include "document/field_table.h"
 #include "document/lrm_fields.h"
 #include "document/lrm_file.h"
 #include "document/memory_form.h"
-#include "document/text_helpers.h"
+#include "base/text_helpers.h"
 
 #include <QDir>
 #include <QFile>

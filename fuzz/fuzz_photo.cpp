@@ -2,8 +2,8 @@
 // under the limits velmora-cli reads photos with (Qt's allocation limit as it
 // stands, and the photo's own size limits).
 
-#include "document/error.h"
-#include "document/photo.h"
+#include "base/error.h"
+#include "picture/photo.h"
 
 #include "gui_application.h"
 

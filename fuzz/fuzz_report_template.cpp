@@ -1,7 +1,7 @@
 // The report template reader on arbitrary bytes: a template or an error
 // naming the file, never a crash.
 
-#include "document/error.h"
+#include "base/error.h"
 #include "print/report_template.h"
 
 #include "gui_application.h"

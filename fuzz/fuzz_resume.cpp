@@ -1,7 +1,7 @@
 // The resume checker and both clean-up commands on arbitrary bytes: a report
 // or a clear error, in bounded time.
 
-#include "document/error.h"
+#include "base/error.h"
 #include "document/memory_form.h"
 #include "resume/resume_checker.h"
 #include "resume/resume_cleanup.h"

@@ -1,7 +1,7 @@
 // The OOXML package and Word document layer on arbitrary bytes: tables and
 // cells in Word's numbering, shapes and their pictures, set-text and saving.
 
-#include "document/error.h"
+#include "base/error.h"
 #include "word/shape_picture.h"
 #include "word/word_document.h"
 

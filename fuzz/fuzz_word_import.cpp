@@ -6,7 +6,7 @@
 // starting LibreOffice.
 
 #include "document/memory_form.h"
-#include "document/message_sink.h"
+#include "base/message_sink.h"
 #include "word/word_exchange.h"
 
 #include "gui_application.h"

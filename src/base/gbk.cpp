@@ -1,4 +1,4 @@
-#include "document/gbk.h"
+#include "base/gbk.h"
 
 #include <unicode/ucnv.h>
 

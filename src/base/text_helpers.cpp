@@ -1,4 +1,4 @@
-#include "document/text_helpers.h"
+#include "base/text_helpers.h"
 
 #include <cstdlib>
 #include <limits>
@@ -7,8 +7,6 @@ namespace velmora {
 namespace {
 
 constexpr char kNul = 0;
-constexpr char kBel = 7;
-constexpr char kLf = 10;
 constexpr char kCr = 13;
 
 bool isBlank(char byte) // what trimming removes
@@ -32,15 +30,14 @@ int hexValue(char byte)
     return -1;
 }
 
-// The cell cleaners examine bytes up to the first NUL the text already held
-// and keep what follows it as it is.
+
+} // namespace
+
 std::size_t examinedLength(std::string_view text)
 {
     const std::size_t nul = text.find(kNul);
     return nul == std::string_view::npos ? text.size() : nul;
 }
-
-} // namespace
 
 GbkString Trim(std::string_view text)
 {
@@ -117,57 +114,6 @@ GbkString DeleteAll(std::string_view text, char c)
         if (byte != c)
             result += byte;
     return result;
-}
-
-GbkString CleanCellText(std::string_view text)
-{
-    const std::size_t examined = examinedLength(text);
-    GbkString result;
-    result.reserve(text.size() + 8);
-    for (std::size_t pos = 0; pos < examined; ++pos) {
-        const char byte = text[pos];
-        if (byte == kCr) {
-            if (pos + 1 < text.size() && text[pos + 1] == kBel)
-                continue;
-            result += kCr;
-            result += kLf;
-        } else if (byte == kBel) {
-            result += kNul;
-        } else {
-            result += byte;
-        }
-    }
-    result += text.substr(examined);
-    return Trim(result);
-}
-
-GbkString StripCellText(std::string_view text)
-{
-    const std::size_t examined = examinedLength(text);
-    GbkString result;
-    result.reserve(text.size());
-    for (std::size_t pos = 0; pos < examined; ++pos) {
-        const char byte = text[pos];
-        if (byte == kCr || byte == kLf)
-            continue;
-        result += byte == kBel ? kNul : byte;
-    }
-    result += text.substr(examined);
-    return Trim(result);
-}
-
-GbkString NormalizeCellText(std::string_view text)
-{
-    GbkString result = CleanCellText(text);
-    result = ReplaceAll(result, "\xA1\xA1", "  "); // full-width space
-    result = ReplaceAll(result, "\xA1\xAA", "--"); // em dash
-    result = ReplaceAll(result, "\xA3\xAD", "--"); // full-width hyphen-minus
-    return result;
-}
-
-GbkString CompactCellText(std::string_view text)
-{
-    return DeleteAll(StripCellText(text), ' ');
 }
 
 bool IsAllDigits(std::string_view text)

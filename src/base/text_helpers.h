@@ -4,7 +4,7 @@
 // Word exchange, printing and the resume tools. All work on GBK bytes and
 // none reports an error.
 
-#include "document/gbk.h"
+#include "base/gbk.h"
 
 #include <cstdint>
 #include <optional>
@@ -28,14 +28,9 @@ GbkString ReplaceAll(std::string_view text, std::string_view oldText, std::strin
 /// Removes every occurrence of the byte `c`.
 GbkString DeleteAll(std::string_view text, char c);
 
-/// Word cell text to lines joined by CR LF, end-of-cell mark removed.
-GbkString CleanCellText(std::string_view text);
-/// Word cell text flattened to one line.
-GbkString StripCellText(std::string_view text);
-/// CleanCellText, then "　" to two spaces and "—", "－" to "--".
-GbkString NormalizeCellText(std::string_view text);
-/// StripCellText without any ASCII space.
-GbkString CompactCellText(std::string_view text);
+/// Length of the text up to the first NUL it holds: the cell cleaners and
+/// the list splitter examine no byte behind it and keep what follows as it is.
+std::size_t examinedLength(std::string_view text);
 
 /// True when every byte is a digit; true for the empty text.
 bool IsAllDigits(std::string_view text);

@@ -1,6 +1,6 @@
 #include "batch/export_names.h"
 
-#include "document/text_helpers.h"
+#include "base/text_helpers.h"
 #include "word/word_exchange.h"
 
 #include <QSet>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "document/gbk.h"
+#include "base/gbk.h"
 #include "document/memory_form.h"
 #include "print/report.h"
 

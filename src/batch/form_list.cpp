@@ -1,9 +1,9 @@
 #include "batch/form_list.h"
 
-#include "document/atomic_save.h"
-#include "document/capped_file.h"
-#include "document/error.h"
-#include "document/file_system.h"
+#include "files/atomic_save.h"
+#include "files/capped_file.h"
+#include "base/error.h"
+#include "files/file_system.h"
 
 #include <QCollator>
 #include <QDir>

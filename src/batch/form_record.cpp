@@ -2,7 +2,7 @@
 
 #include "document/lrm_file.h"
 #include "document/memory_form.h"
-#include "document/text_helpers.h"
+#include "base/text_helpers.h"
 #include "print/print_report.h"
 #include "resume/resume_checker.h"
 

@@ -2,7 +2,7 @@
 
 #include "batch/roster_csv.h"
 #include "batch/roster_xlsx.h"
-#include "document/error.h"
+#include "base/error.h"
 
 #include <QFileInfo>
 

@@ -1,6 +1,6 @@
 #include "batch/roster_csv.h"
 
-#include "document/atomic_save.h"
+#include "files/atomic_save.h"
 
 namespace velmora {
 

@@ -2,7 +2,7 @@
 #include "cli/form_batch.h"
 #include "cli/terminal.h"
 
-#include "document/file_system.h"
+#include "files/file_system.h"
 #include "document/lrm_file.h"
 #include "document/memory_form.h"
 #include "resume/resume_checker.h"

@@ -6,10 +6,10 @@
 
 #include "batch/form_jobs.h"
 #include "batch/ordered_work.h"
-#include "document/atomic_save.h"
-#include "document/file_system.h"
+#include "files/atomic_save.h"
+#include "files/file_system.h"
 #include "document/output_check.h"
-#include "document/text_helpers.h"
+#include "base/text_helpers.h"
 #include "word/word_exchange.h"
 
 #include <QDate>

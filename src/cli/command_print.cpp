@@ -5,11 +5,11 @@
 
 #include "batch/form_jobs.h"
 #include "batch/ordered_work.h"
-#include "document/atomic_save.h"
-#include "document/error.h"
+#include "files/atomic_save.h"
+#include "base/error.h"
 #include "document/memory_form.h"
 #include "document/output_check.h"
-#include "document/song_font.h"
+#include "print/song_font.h"
 #include "print/print_report.h"
 #include "print/report_renderer.h"
 

@@ -2,7 +2,7 @@
 #include "cli/form_json.h"
 #include "cli/terminal.h"
 
-#include "document/error.h"
+#include "base/error.h"
 #include "document/lrm_file.h"
 #include "document/memory_form.h"
 

@@ -3,7 +3,7 @@
 #include "cli/terminal.h"
 
 #include "batch/form_list.h"
-#include "document/file_system.h"
+#include "files/file_system.h"
 
 #include <algorithm>
 

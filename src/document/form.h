@@ -1,7 +1,7 @@
 #pragma once
 
-#include "document/gbk.h"
-#include "document/photo.h"
+#include "base/gbk.h"
+#include "picture/photo.h"
 
 #include <QString>
 

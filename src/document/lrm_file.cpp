@@ -1,13 +1,13 @@
 #include "document/lrm_file.h"
 
-#include "document/atomic_save.h"
-#include "document/capped_file.h"
-#include "document/error.h"
+#include "files/atomic_save.h"
+#include "files/capped_file.h"
+#include "base/error.h"
 #include "document/field_limits.h"
-#include "document/file_path.h"
-#include "document/file_system.h"
+#include "files/file_path.h"
+#include "files/file_system.h"
 #include "document/lrm_fields.h"
-#include "document/text_helpers.h"
+#include "base/text_helpers.h"
 
 #include <algorithm>
 #include <string>

@@ -1,9 +1,9 @@
-#include "document/atomic_save.h"
+#include "files/atomic_save.h"
 #include "document/field_limits.h"
 #include "document/field_table.h"
 #include "document/lrm_fields.h"
 #include "document/lrm_file.h"
-#include "document/text_helpers.h"
+#include "base/text_helpers.h"
 
 #include <QStringList>
 

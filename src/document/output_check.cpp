@@ -1,7 +1,7 @@
 #include "document/output_check.h"
 
-#include "document/file_path.h"
-#include "document/file_system.h"
+#include "files/file_path.h"
+#include "files/file_system.h"
 #include "document/lrm_file.h"
 
 #include <algorithm>

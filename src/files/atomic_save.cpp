@@ -1,8 +1,8 @@
-#include "document/atomic_save.h"
+#include "files/atomic_save.h"
 
-#include "document/error.h"
-#include "document/file_path.h"
-#include "document/file_system.h"
+#include "base/error.h"
+#include "files/file_path.h"
+#include "files/file_system.h"
 
 #include <QCryptographicHash>
 #include <QFile>

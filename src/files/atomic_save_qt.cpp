@@ -3,11 +3,11 @@
 // use atomic_save.cpp, which flushes both files before the first rename and
 // the folder after the last.
 
-#include "document/atomic_save.h"
+#include "files/atomic_save.h"
 
-#include "document/error.h"
-#include "document/file_path.h"
-#include "document/file_system.h"
+#include "base/error.h"
+#include "files/file_path.h"
+#include "files/file_system.h"
 
 #include <QFile>
 #include <QLockFile>

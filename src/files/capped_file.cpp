@@ -1,7 +1,7 @@
-#include "document/capped_file.h"
+#include "files/capped_file.h"
 
-#include "document/file_path.h"
-#include "document/file_system.h"
+#include "files/file_path.h"
+#include "files/file_system.h"
 
 #include <cerrno>
 

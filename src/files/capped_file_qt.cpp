@@ -1,7 +1,7 @@
 // ReadFileCapped where paths are Unicode (Windows), on Qt's QFile. POSIX
 // systems use capped_file.cpp.
 
-#include "document/capped_file.h"
+#include "files/capped_file.h"
 
 #include <QFile>
 #include <QFileInfo>

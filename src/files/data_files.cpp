@@ -1,4 +1,4 @@
-#include "document/data_files.h"
+#include "files/data_files.h"
 
 #include <QCoreApplication>
 #include <QDir>

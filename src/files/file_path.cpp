@@ -1,6 +1,6 @@
-#include "document/file_path.h"
+#include "files/file_path.h"
 
-#include "document/gbk.h"
+#include "base/gbk.h"
 
 #include <QDir>
 

@@ -1,7 +1,7 @@
-#include "document/file_system.h"
+#include "files/file_system.h"
 
-#include "document/error.h"
-#include "document/file_path.h"
+#include "base/error.h"
+#include "files/file_path.h"
 
 #include <QFile>
 

@@ -2,10 +2,10 @@
 // file classes keep every name, and no byte mapping is needed. POSIX
 // systems use file_system.cpp.
 
-#include "document/file_system.h"
+#include "files/file_system.h"
 
-#include "document/error.h"
-#include "document/file_path.h"
+#include "base/error.h"
+#include "files/file_path.h"
 
 #include <QDirIterator>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
-#include "document/jpeg_codec.h"
+#include "picture/jpeg_codec.h"
 
-#include "document/error.h"
-#include "document/photo.h"
+#include "base/error.h"
+#include "picture/photo.h"
 
 #include <csetjmp>
 #include <cstddef>

@@ -1,8 +1,8 @@
-#include "document/metafile_reader.h"
+#include "picture/metafile_reader.h"
 
-#include "document/error.h"
-#include "document/little_endian.h"
-#include "document/windows_bitmap.h"
+#include "base/error.h"
+#include "picture/little_endian.h"
+#include "picture/windows_bitmap.h"
 
 #include <array>
 #include <cstdint>

@@ -1,11 +1,11 @@
-#include "document/photo.h"
+#include "picture/photo.h"
 
-#include "document/capped_file.h"
-#include "document/error.h"
-#include "document/file_path.h"
-#include "document/jpeg_codec.h"
-#include "document/metafile_reader.h"
-#include "document/windows_bitmap.h"
+#include "files/capped_file.h"
+#include "base/error.h"
+#include "files/file_path.h"
+#include "picture/jpeg_codec.h"
+#include "picture/metafile_reader.h"
+#include "picture/windows_bitmap.h"
 
 #include <QFileInfo>
 #include <QImageReader>

@@ -1,8 +1,8 @@
-#include "document/windows_bitmap.h"
+#include "picture/windows_bitmap.h"
 
-#include "document/error.h"
-#include "document/little_endian.h"
-#include "document/photo.h"
+#include "base/error.h"
+#include "picture/little_endian.h"
+#include "picture/photo.h"
 
 #include <QBuffer>
 #include <QByteArray>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "document/data_files.h"
+#include "files/data_files.h"
 #include "document/form.h"
 #include "print/report.h"
 

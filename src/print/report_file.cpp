@@ -1,6 +1,6 @@
 #include "print/report_file.h"
 
-#include "document/atomic_save.h"
+#include "files/atomic_save.h"
 
 #include <QBuffer>
 

@@ -1,8 +1,8 @@
 #include "print/report_renderer.h"
 
-#include "document/atomic_save.h"
-#include "document/error.h"
-#include "document/song_font.h"
+#include "files/atomic_save.h"
+#include "base/error.h"
+#include "print/song_font.h"
 
 #include <QPageLayout>
 #include <QPainter>

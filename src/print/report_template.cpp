@@ -1,9 +1,9 @@
 #include "print/report_template.h"
 
-#include "document/capped_file.h"
-#include "document/error.h"
-#include "document/file_path.h"
-#include "document/file_system.h"
+#include "files/capped_file.h"
+#include "base/error.h"
+#include "files/file_path.h"
+#include "files/file_system.h"
 
 #include <pugixml.hpp>
 

@@ -1,8 +1,8 @@
 #include "print/resume_lines.h"
 
-#include "document/gbk.h"
-#include "document/shown_lines.h"
-#include "document/song_font.h"
+#include "base/gbk.h"
+#include "print/shown_lines.h"
+#include "print/song_font.h"
 
 #include <QTextBlockFormat>
 #include <QTextCursor>

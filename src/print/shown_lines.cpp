@@ -1,4 +1,4 @@
-#include "document/shown_lines.h"
+#include "print/shown_lines.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QTextBlock>

@@ -1,4 +1,4 @@
-#include "document/song_font.h"
+#include "print/song_font.h"
 
 #include <QFont>
 #include <QFontDatabase>

@@ -1,6 +1,6 @@
 #include "resume/resume_checker.h"
 
-#include "document/text_helpers.h"
+#include "base/text_helpers.h"
 #include "resume/check_text.h"
 #include "resume/regular_expression.h"
 

@@ -1,6 +1,6 @@
 #include "resume/resume_cleanup.h"
 
-#include "document/text_helpers.h"
+#include "base/text_helpers.h"
 #include "resume/regular_expression.h"
 
 #include <array>

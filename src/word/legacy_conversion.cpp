@@ -1,6 +1,6 @@
 #include "word/legacy_conversion.h"
 
-#include "document/error.h"
+#include "base/error.h"
 #include "word/zip_archive.h"
 
 #include <QCryptographicHash>

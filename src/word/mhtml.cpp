@@ -1,6 +1,6 @@
 #include "word/mhtml.h"
 
-#include "document/error.h"
+#include "base/error.h"
 #include "word/ascii_text.h"
 #include "word/html_charset.h"
 

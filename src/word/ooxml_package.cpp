@@ -1,6 +1,6 @@
 #include "word/ooxml_package.h"
 
-#include "document/error.h"
+#include "base/error.h"
 #include "word/ascii_text.h"
 #include "word/xml_namespaces.h"
 #include "word/xml_part.h"

@@ -1,9 +1,9 @@
 #include "word/shape_picture.h"
 
-#include "document/error.h"
-#include "document/jpeg_codec.h"
-#include "document/metafile_reader.h"
-#include "document/windows_bitmap.h"
+#include "base/error.h"
+#include "picture/jpeg_codec.h"
+#include "picture/metafile_reader.h"
+#include "picture/windows_bitmap.h"
 
 #include <QBuffer>
 #include <QImageReader>

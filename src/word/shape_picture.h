@@ -1,6 +1,6 @@
 #pragma once
 
-#include "document/photo.h"
+#include "picture/photo.h"
 #include "word/word_document.h"
 
 namespace velmora {

@@ -1,6 +1,6 @@
 #include "word/symbol_fonts.h"
 
-#include "document/gbk.h"
+#include "base/gbk.h"
 #include "word/ascii_text.h"
 
 #include <array>

@@ -1,6 +1,6 @@
 #include "word/word_document.h"
 
-#include "document/error.h"
+#include "base/error.h"
 #include "word/hidden_styles.h"
 #include "word/wordml_walk.h"
 #include "word/xml_part.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "document/form.h"
-#include "document/message_sink.h"
+#include "base/message_sink.h"
 #include "word/legacy_conversion.h"
 
 #include <QString>

@@ -1,8 +1,8 @@
 #include "word/word_exchange.h"
 
-#include "document/data_files.h"
+#include "files/data_files.h"
 #include "document/field_table.h"
-#include "document/text_helpers.h"
+#include "base/text_helpers.h"
 #include "word/family_control.h"
 #include "word/word_file.h"
 

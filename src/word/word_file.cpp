@@ -1,7 +1,7 @@
 #include "word/word_file.h"
 
-#include "document/error.h"
-#include "document/file_path.h"
+#include "base/error.h"
+#include "files/file_path.h"
 #include "word/ascii_text.h"
 #include "word/html_charset.h"
 #include "word/html_references.h"

@@ -1,8 +1,9 @@
 #include "word/word_exchange.h"
 
-#include "document/error.h"
+#include "base/error.h"
 #include "document/field_table.h"
-#include "document/text_helpers.h"
+#include "base/text_helpers.h"
+#include "word/cell_cleaners.h"
 #include "resume/regular_expression.h"
 #include "word/family_control.h"
 #include "word/shape_picture.h"

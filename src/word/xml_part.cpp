@@ -1,6 +1,6 @@
 #include "word/xml_part.h"
 
-#include "document/error.h"
+#include "base/error.h"
 #include "word/xml_namespaces.h"
 
 #include <algorithm>

@@ -14,10 +14,10 @@
 #include "app/main/main_window.h"
 #include "app/main/translations.h"
 #include "app/prompts/file_dialogs.h"
-#include "document/gbk.h"
+#include "base/gbk.h"
 #include "document/lrm_file.h"
 #include "document/memory_form.h"
-#include "document/song_font.h"
+#include "print/song_font.h"
 
 #include <QApplication>
 #include <QDir>

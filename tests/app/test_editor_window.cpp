@@ -5,9 +5,9 @@
 #include "app/preview/print_preview_window.h"
 #include "document/field_limits.h"
 #include "document/field_table.h"
-#include "document/gbk.h"
+#include "base/gbk.h"
 #include "document/lrm_file.h"
-#include "document/page_layout.h"
+#include "app/editor/page_layout.h"
 
 #include <QAction>
 #include <QApplication>

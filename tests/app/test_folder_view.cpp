@@ -8,7 +8,7 @@
 #include "app/main/main_window.h"
 #include "app/preview/print_preview_window.h"
 #include "batch/form_list.h"
-#include "document/gbk.h"
+#include "base/gbk.h"
 #include "scripted_prompts.h"
 #include "word/word_document.h"
 

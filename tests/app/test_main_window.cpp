@@ -4,8 +4,8 @@
 #include "app/main/about_box.h"
 #include "app/main/main_window.h"
 #include "app/prompts/program_settings.h"
-#include "document/error.h"
-#include "document/gbk.h"
+#include "base/error.h"
+#include "base/gbk.h"
 
 #include <QAction>
 #include <QActionGroup>

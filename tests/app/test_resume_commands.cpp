@@ -1,6 +1,6 @@
 // The resume commands in the main window, on Qt's offscreen platform.
 
-#include "../document/gbk_literal.h"
+#include "../base/gbk_literal.h"
 #include "app/editor/editor_window.h"
 #include "app/main/main_window.h"
 #include "resume/resume_checker.h"

@@ -1,7 +1,7 @@
 // The resume box checking itself while the user types, in the main window on
 // Qt's offscreen platform.
 
-#include "../document/gbk_literal.h"
+#include "../base/gbk_literal.h"
 #include "app/editor/editor_window.h"
 #include "app/editor/resume_live_check.h"
 #include "app/main/main_window.h"

@@ -5,7 +5,7 @@
 #include "app/editor/editor_window.h"
 #include "app/main/main_window.h"
 #include "app/main/translations.h"
-#include "document/song_font.h"
+#include "print/song_font.h"
 
 #include <QApplication>
 #include <QMdiArea>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "document/gbk.h"
+#include "base/gbk.h"
 
 // GBK bytes of a UTF-8 literal, for writing Chinese test texts readably.
 inline velmora::GbkString G(std::string_view utf8)

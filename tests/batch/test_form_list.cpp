@@ -1,6 +1,6 @@
 #include "batch/form_list.h"
 
-#include "document/error.h"
+#include "base/error.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "batch/roster.h"
 
 #include "batch_fixtures.h"
-#include "document/error.h"
+#include "base/error.h"
 #include "word/legacy_conversion.h"
 
 #include <QFile>

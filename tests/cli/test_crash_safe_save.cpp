@@ -5,7 +5,7 @@
 
 #include "cli_process.h"
 
-#include "document/atomic_save.h"
+#include "files/atomic_save.h"
 
 #include <QDir>
 #include <QFile>

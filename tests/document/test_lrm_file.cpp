@@ -1,10 +1,10 @@
-#include "document/error.h"
+#include "base/error.h"
 #include "document/field_limits.h"
 #include "document/field_table.h"
 #include "document/lrm_file.h"
 #include "document/memory_form.h"
 
-#include "gbk_literal.h"
+#include "../base/gbk_literal.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "document/file_path.h"
-#include "document/file_system.h"
+#include "files/file_path.h"
+#include "files/file_system.h"
 
 #include <QDir>
 #include <QFile>

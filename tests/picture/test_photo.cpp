@@ -1,5 +1,5 @@
-#include "document/error.h"
-#include "document/photo.h"
+#include "base/error.h"
+#include "picture/photo.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -4,7 +4,7 @@
 #include "print/report_renderer.h"
 #include "print/resume_lines.h"
 
-#include "../document/gbk_literal.h"
+#include "../base/gbk_literal.h"
 #include "print_fixtures.h"
 
 #include <QProcess>

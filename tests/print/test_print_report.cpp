@@ -1,9 +1,9 @@
-#include "document/error.h"
+#include "base/error.h"
 #include "document/memory_form.h"
 #include "print/print_report.h"
 #include "print/report_template.h"
 
-#include "../document/gbk_literal.h"
+#include "../base/gbk_literal.h"
 #include "print_fixtures.h"
 
 #include <gtest/gtest.h>

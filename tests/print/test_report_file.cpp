@@ -1,6 +1,6 @@
 // A prepared report written in the report layer's format and read back: the
 // same pages, objects, texts and pictures, drawn alike.
-#include "document/error.h"
+#include "base/error.h"
 #include "print/print_report.h"
 #include "print/report_file.h"
 #include "print/report_renderer.h"

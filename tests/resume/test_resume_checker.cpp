@@ -1,7 +1,7 @@
 #include "resume/resume_checker.h"
 
-#include "../document/gbk_literal.h"
-#include "document/error.h"
+#include "../base/gbk_literal.h"
+#include "base/error.h"
 #include "document/memory_form.h"
 #include "resume_cases.h"
 

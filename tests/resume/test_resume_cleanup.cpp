@@ -1,6 +1,6 @@
 #include "resume/resume_cleanup.h"
 
-#include "../document/gbk_literal.h"
+#include "../base/gbk_literal.h"
 #include "document/memory_form.h"
 #include "resume_cases.h"
 

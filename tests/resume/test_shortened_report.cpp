@@ -1,6 +1,6 @@
 #include "resume/shortened_report.h"
 
-#include "../document/gbk_literal.h"
+#include "../base/gbk_literal.h"
 
 #include <gtest/gtest.h>
 

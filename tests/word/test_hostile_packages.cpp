@@ -3,7 +3,7 @@
 
 #include "word_test_support.h"
 
-#include "document/error.h"
+#include "base/error.h"
 #include "document/memory_form.h"
 #include "word/word_exchange.h"
 #include "word/word_file.h"

@@ -2,8 +2,8 @@
 
 #include "word_test_support.h"
 
-#include "document/error.h"
-#include "document/gbk.h"
+#include "base/error.h"
+#include "base/gbk.h"
 #include "document/memory_form.h"
 #include "word/legacy_conversion.h"
 #include "word/word_exchange.h"

@@ -1,6 +1,6 @@
 // Web archives (.mht) unpacked into one page that LibreOffice can read.
 
-#include "document/error.h"
+#include "base/error.h"
 #include "word/mhtml.h"
 
 #include <QByteArray>

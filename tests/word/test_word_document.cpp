@@ -2,7 +2,7 @@
 
 #include "word_test_support.h"
 
-#include "document/error.h"
+#include "base/error.h"
 #include "word/shape_picture.h"
 #include "word/word_document.h"
 

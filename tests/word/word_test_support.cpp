@@ -1,6 +1,6 @@
 #include "word_test_support.h"
 
-#include "document/jpeg_codec.h"
+#include "picture/jpeg_codec.h"
 
 #include <QColor>
 #include <QCoreApplication>

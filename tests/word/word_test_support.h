@@ -1,7 +1,7 @@
 #pragma once
 
-#include "document/gbk.h"
-#include "document/message_sink.h"
+#include "base/gbk.h"
+#include "base/message_sink.h"
 #include "word/zip_archive.h"
 
 #include <QString>

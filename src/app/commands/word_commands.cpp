@@ -7,7 +7,7 @@
 #include "app/main/main_window.h"
 #include "app/prompts/file_dialogs.h"
 #include "document/field_limits.h"
-#include "document/gbk.h"
+#include "base/gbk.h"
 #include "document/output_check.h"
 #include "word/word_exchange.h"
 

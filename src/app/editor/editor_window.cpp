@@ -5,14 +5,14 @@
 #include "app/prompts/file_dialogs.h"
 #include "app/prompts/program_settings.h"
 #include "app/prompts/user_prompts.h"
-#include "document/error.h"
+#include "base/error.h"
 #include "document/field_table.h"
-#include "document/file_path.h"
-#include "document/gbk.h"
+#include "files/file_path.h"
+#include "base/gbk.h"
 #include "document/lrm_file.h"
 #include "document/output_check.h"
-#include "document/page_layout.h"
-#include "document/shown_lines.h"
+#include "app/editor/page_layout.h"
+#include "print/shown_lines.h"
 
 #include <QCloseEvent>
 #include <QDate>

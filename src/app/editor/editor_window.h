@@ -2,7 +2,7 @@
 
 #include "app/main/page_view.h"
 #include "document/field_table.h"
-#include "document/file_system.h"
+#include "files/file_system.h"
 #include "document/form.h"
 
 #include <QWidget>

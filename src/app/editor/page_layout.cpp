@@ -1,4 +1,4 @@
-#include "document/page_layout.h"
+#include "app/editor/page_layout.h"
 
 #include <array>
 

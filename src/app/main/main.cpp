@@ -1,7 +1,7 @@
 #include "app/main/main_window.h"
 #include "app/main/translations.h"
-#include "document/file_path.h"
-#include "document/song_font.h"
+#include "files/file_path.h"
+#include "print/song_font.h"
 
 #include <QApplication>
 

@@ -1,7 +1,7 @@
 #include "app/preview/print_preview_window.h"
 
 #include "app/prompts/user_prompts.h"
-#include "document/data_files.h"
+#include "files/data_files.h"
 #include "document/output_check.h"
 #include "print/print_report.h"
 #include "print/report_file.h"
