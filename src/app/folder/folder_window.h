@@ -7,6 +7,7 @@
 #include <vector>
 
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QProgressBar;
 
@@ -40,6 +41,9 @@ public:
     /// Opens the form of a row of the table in an editor window, or
     /// activates its window when it is open already.
     void openForm(int tableRow);
+    /// Opens the forms of these rows; above kManyForms asks first.
+    void openForms(const QList<int>& tableRows);
+    static constexpr int kManyForms = 20;
 
     void checkResumes();
     void exportDocuments();
@@ -49,6 +53,10 @@ public:
 private:
     void showReadProgress(int read, int total);
     void updateDragging();
+    /// "12 / 200 份" while filtered, "200 份" otherwise.
+    void updateCount();
+    /// A drag while sorted otherwise than in agenda order: offers that order.
+    void offerAgendaOrder();
 
     MainWindow& main_;
     FolderFormsModel* forms_ = nullptr;
@@ -57,6 +65,7 @@ private:
     QLineEdit* filter_ = nullptr;
     QCheckBox* subfolders_ = nullptr;
     QProgressBar* progress_ = nullptr;
+    QLabel* count_ = nullptr;
 };
 
 /// The folder view of the current window of `main`'s client area, or nullptr.
