@@ -18,6 +18,7 @@
 #include <QDate>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
@@ -355,8 +356,17 @@ void EditorWindow::showStarted()
 
 QString EditorWindow::chooseSavePath()
 {
-    // "另存为" proposes the form's own file, in its folder.
-    return chooseOutputFile(this, dialogs::SaveLRMDialog, state.fileName,
+    // "另存为" proposes the form's own file, in its folder; a form without
+    // file is proposed under its person's name in the folder saved to last.
+    QString preset = state.fileName;
+    if (preset.isEmpty()) {
+        QString name = gbk::toUnicode(text("MemXingMing")).simplified();
+        static const QRegularExpression notInFileNames(QStringLiteral(R"([\\/:*?"<>|])"));
+        name.replace(notInFileNames, QStringLiteral("_"));
+        if (!name.isEmpty())
+            preset = name + QStringLiteral(".lrm");
+    }
+    return chooseOutputFile(this, dialogs::SaveLRMDialog, preset,
                             [](const QString& path) { return refusedFormOutput(path, {}); });
 }
 
@@ -500,6 +510,62 @@ void EditorWindow::fitPage(PageFit fit)
     applyFrontPageZoom();
     pageFit_ = fit;
     pages_->setCurrentIndex(0);
+}
+
+namespace {
+
+int pagePercent(int width)
+{
+    return (width * 100 + kPageWidth / 2) / kPageWidth;
+}
+
+} // namespace
+
+int EditorWindow::zoomPercent() const
+{
+    return pagePercent(frontPanelRect_.width());
+}
+
+std::pair<int, int> EditorWindow::zoomLimits() const
+{
+    QRect largest(0, 0, kPageWidth, kPageHeight);
+    QRect smallest = largest;
+    while (largest.width() < kLargestZoomedWidth)
+        largest = scaled(largest, kZoomNumerator, kZoomDenominator);
+    while (smallest.width() > kSmallestZoomedWidth)
+        smallest = scaled(smallest, kZoomDenominator, kZoomNumerator);
+    return {pagePercent(smallest.width()), pagePercent(largest.width())};
+}
+
+// From the designed size, step by step as 放大 and 缩小 go, to the step
+// nearest to `percent`.
+void EditorWindow::zoomTo(int percent)
+{
+    const int wanted = kPageWidth * percent / 100;
+    fitPage(PageFit::ActualSize);
+    for (;;) {
+        const int width = frontPanelRect_.width();
+        const bool in = wanted > width;
+        const int next = in ? scaled(frontPanelRect_, kZoomNumerator, kZoomDenominator).width()
+                            : scaled(frontPanelRect_, kZoomDenominator, kZoomNumerator).width();
+        if (std::abs(next - wanted) >= std::abs(width - wanted))
+            break;
+        in ? zoomInPage() : zoomOutPage();
+        if (frontPanelRect_.width() == width)
+            break; // at the limit
+    }
+    if (frontPanelRect_.width() != kPageWidth)
+        pageFit_.reset();
+}
+
+int EditorWindow::currentPage() const
+{
+    return pages_->currentIndex();
+}
+
+void EditorWindow::showPage(int page)
+{
+    pages_->setCurrentIndex(std::clamp(page, 0, 1));
 }
 
 void EditorWindow::choosePhoto()

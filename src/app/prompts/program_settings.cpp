@@ -14,6 +14,7 @@ QSettings store()
 const QString kRecentFiles = QStringLiteral("recentFiles");
 const QString kMainWindowGeometry = QStringLiteral("mainWindow/geometry");
 const QString kLiveResumeCheck = QStringLiteral("resume/liveCheck");
+const QString kPreviewBookmarks = QStringLiteral("preview/bookmarks");
 
 QString dialogKey(const QString& dialog)
 {
@@ -82,6 +83,16 @@ bool liveResumeCheck()
 void setLiveResumeCheck(bool on)
 {
     store().setValue(kLiveResumeCheck, on);
+}
+
+bool previewBookmarks()
+{
+    return store().value(kPreviewBookmarks, true).toBool();
+}
+
+void setPreviewBookmarks(bool on)
+{
+    store().setValue(kPreviewBookmarks, on);
 }
 
 } // namespace velmora::settings
