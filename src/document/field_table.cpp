@@ -112,8 +112,13 @@ QString fieldDisplayName(std::string_view control)
         QString name = QString::fromUtf8(field.label).remove(u' ');
         if (field.page == Page::Back && !control.empty() &&
             std::isdigit(static_cast<unsigned char>(control.back())))
-            name += QChar(control.back());
-        return name;
+            return name + QChar(control.back());
+        // The second line of a two-line box has a name of its own, for the
+        // screen reader and for messages alike.
+        const bool secondLine = std::ranges::any_of(fieldTable(), [&](const FieldSpec& other) {
+            return &other < &field && std::string_view(other.label) == std::string_view(field.label);
+        });
+        return secondLine ? name + QStringLiteral("（第二行）") : name;
     }
     return QString::fromUtf8(control);
 }

@@ -6,9 +6,12 @@
 #include "app/folder/folder_window.h"
 #include "app/main/main_window.h"
 #include "app/preview/print_preview_window.h"
+#include "app/prompts/program_settings.h"
 #include "document/field_limits.h"
 #include "print/print_report.h"
 
+#include <QAction>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 
 namespace velmora {
@@ -33,11 +36,34 @@ void printForm(MainWindow& window)
     window.addMdiChild(preview)->showMaximized();
 }
 
+PrintPreviewWindow* activePreview(const MainWindow& window)
+{
+    QMdiSubWindow* current = window.mdiArea()->currentSubWindow();
+    return current ? qobject_cast<PrintPreviewWindow*>(current->widget()) : nullptr;
+}
+
+// "显示书签": every preview lists its forms beside its pages, or none does;
+// remembered for the previews to come.
+void showBookmarks(MainWindow& window, bool shown)
+{
+    settings::setPreviewBookmarks(shown);
+    for (QMdiSubWindow* sub : window.mdiArea()->subWindowList())
+        if (auto* preview = qobject_cast<PrintPreviewWindow*>(sub->widget()))
+            preview->setBookmarksVisible(shown);
+}
+
 } // namespace
 
 void installPrintCommands(MainWindow& window)
 {
-    window.setHandler(ActionId::PrintAction, [&window] { printForm(window); });
+    window.setHandler(
+        ActionId::PrintAction, [&window] { printForm(window); },
+        [&window] { return window.activeEditor() || activeFolderView(window); });
+    QAction* bookmarks = window.action(ActionId::BookmarkAction);
+    bookmarks->setChecked(settings::previewBookmarks());
+    window.setHandler(
+        ActionId::BookmarkAction, [&window, bookmarks] { showBookmarks(window, bookmarks->isChecked()); },
+        [&window] { return activePreview(window) != nullptr; });
 }
 
 } // namespace velmora

@@ -57,9 +57,14 @@ void joinResumeLines(MainWindow& window)
 
 void installResumeCommands(MainWindow& window)
 {
-    window.setHandler(ActionId::CheckJL, [&window] { checkActiveResume(window); });
-    window.setHandler(ActionId::ReplaceJL, [&window] { replaceEnglishCharacters(window); });
-    window.setHandler(ActionId::ReplaceJL2, [&window] { joinResumeLines(window); });
+    const auto hasEditor = [&window] { return window.activeEditor() != nullptr; };
+    window.setHandler(
+        ActionId::CheckJL, [&window] { checkActiveResume(window); },
+        [&window] { return window.activeEditor() || activeFolderView(window); });
+    window.setHandler(
+        ActionId::ReplaceJL, [&window] { replaceEnglishCharacters(window); }, hasEditor);
+    window.setHandler(
+        ActionId::ReplaceJL2, [&window] { joinResumeLines(window); }, hasEditor);
 
     QAction* liveCheck = window.action(ActionId::LiveCheckJL);
     liveCheck->setChecked(settings::liveResumeCheck());

@@ -6,10 +6,14 @@
 #include "app/folder/folder_window.h"
 #include "app/main/main_window.h"
 #include "app/prompts/file_dialogs.h"
+#include "app/prompts/written_notice.h"
 #include "base/gbk.h"
 #include "document/field_limits.h"
 #include "document/output_check.h"
+#include "files/file_path.h"
 #include "word/word_exchange.h"
+
+#include <QFileInfo>
 
 #include <vector>
 
@@ -39,15 +43,23 @@ private:
     std::vector<QString> texts_;
 };
 
-// Imports the document at `path` into a new editor window; a missing file is
-// reported and opens nothing.
+// Imports the document at `path` into a new editor window, captioned as a
+// new form of its person; a missing file is reported and opens nothing, and
+// a failed import leaves no window behind.
 void openWord(MainWindow& window, const QString& path)
 {
     if (!window.requireExistingFile(path))
         return;
     EditorWindow* editor = window.createEditorWindow();
     ExchangeMessages messages;
-    messages.show(&window, importWordFile(*editor, path, messages));
+    const WordExchangeResult result = importWordFile(*editor, path, messages);
+    if (result.succeeded) {
+        const QString name = gbk::toUnicode(editor->text("MemXingMing")).simplified();
+        editor->setCaption(name.isEmpty() ? QStringLiteral("新任免表") : QStringLiteral("新任免表 - ") + name);
+    } else {
+        delete editor->parentWidget(); // its sub-window, without asking to save what was read
+    }
+    messages.show(&window, result);
 }
 
 void importFromWord(MainWindow& window)
@@ -77,7 +89,11 @@ void exportToWord(MainWindow& window)
     if (path.isEmpty())
         return;
     ExchangeMessages messages;
-    messages.show(&window, exportWordFile(*editor, path, messages));
+    const WordExchangeResult result = exportWordFile(*editor, path, messages);
+    messages.show(&window, result);
+    if (result.succeeded)
+        showWrittenNotice(&window, QStringLiteral("已导出Word：%1").arg(displayPath(path)),
+                          QFileInfo(path).absolutePath());
 }
 
 } // namespace
@@ -85,7 +101,9 @@ void exportToWord(MainWindow& window)
 void installWordCommands(MainWindow& window)
 {
     window.setHandler(ActionId::ImportFromWord, [&window] { importFromWord(window); });
-    window.setHandler(ActionId::ExportToWord, [&window] { exportToWord(window); });
+    window.setHandler(
+        ActionId::ExportToWord, [&window] { exportToWord(window); },
+        [&window] { return window.activeEditor() || activeFolderView(window); });
 }
 
 } // namespace velmora

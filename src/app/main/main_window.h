@@ -9,17 +9,20 @@
 //
 //     void installPrintCommands(MainWindow& window)
 //     {
-//         window.setHandler(ActionId::PrintAction, [&window] {
-//             if (EditorWindow* editor = window.activeEditor())
-//                 showPrintPreview(window, *editor);
-//         });
+//         window.setHandler(
+//             ActionId::PrintAction,
+//             [&window] {
+//                 if (EditorWindow* editor = window.activeEditor())
+//                     showPrintPreview(window, *editor);
+//             },
+//             [&window] { return window.activeEditor() != nullptr; });
 //     }
 //
 // and declares and calls it in app/commands/subsystem_commands.cpp, one line
 // each. A handler runs inside the program's default error handler: the text
 // of an exception that escapes it is shown in a message box and the program
-// goes on. Commands that work on a form use activeEditor() and do nothing
-// without one. A window of a subsystem (the print preview) joins the
+// goes on. Commands that work on a form use activeEditor() and say when
+// they can act, so that they are greyed without a form. A window of a subsystem (the print preview) joins the
 // client area through addMdiChild().
 
 #include "app/main/action_table.h"
@@ -54,8 +57,9 @@ public:
 
     QAction* action(ActionId id) const { return actions_[std::size_t(id)]; }
 
-    /// Gives a command action its handler, which enables it.
-    void setHandler(ActionId id, std::function<void()> handler);
+    /// Gives a command action its handler, which enables it while
+    /// `available` (when given) says the command can act now.
+    void setHandler(ActionId id, std::function<void()> handler, std::function<bool()> available = {});
     bool hasHandler(ActionId id) const { return bool(handlers_[std::size_t(id)]); }
 
     /// The editor window of the current sub-window, or nullptr.
@@ -76,7 +80,7 @@ public:
     /// Opens an LRM file in a new window; nullptr when no file is at `path`.
     /// An error while reading escapes, the window staying as far as it got.
     EditorWindow* openLrm(const QString& path);
-    /// True when a file is at `path`; otherwise tells the user
+    /// True when a file is at `path`; otherwise warns the user
     /// (path + " 不存在，请检查！").
     bool requireExistingFile(const QString& path);
 
@@ -102,10 +106,17 @@ private:
     void openForm();
     void showAbout();
     void tileSubWindows(Qt::Orientation stacking);
+    void cascadeSubWindows();
+    void zoomTo();
+    void goToPage();
+    /// A size that shows a page whole on the screen, or maximised when the
+    /// screen is too small for that.
+    void showAtFirstStartSize();
     void arrangeIcons();
 
     std::array<QAction*, kActionCount> actions_{};
     std::array<std::function<void()>, kActionCount> handlers_;
+    std::array<std::function<bool()>, kActionCount> available_;
     QMdiArea* mdiArea_ = nullptr;
     QMenu* recentFilesMenu_ = nullptr;
     QAction* windowListSeparator_ = nullptr; // the open windows follow it
