@@ -1,10 +1,10 @@
 #include "word/word_exchange.h"
 
 #include "base/error.h"
-#include "document/field_table.h"
 #include "base/text_helpers.h"
-#include "word/cell_cleaners.h"
+#include "document/field_table.h"
 #include "resume/regular_expression.h"
+#include "word/cell_cleaners.h"
 #include "word/family_control.h"
 #include "word/shape_picture.h"
 #include "word/word_file.h"
@@ -152,13 +152,23 @@ private:
                     if (inPhotoCell && !WordDocument::holds(*photoCell, shape))
                         continue;
                     if (std::optional<ShapePicture> picture = document_.picture(shape)) {
-                        form_.setPhoto(PhotoFromShapePicture(*picture));
+                        takePhoto(*picture, shape.view);
                         return;
                     }
                 }
             }
         }
         sink_.showMessage(gbk::fromUtf8("文档中没有照片"));
+    }
+
+    // A photo that does not decode costs the photo, never the fields read.
+    void takePhoto(const ShapePicture& picture, const PictureView& view)
+    {
+        try {
+            form_.setPhoto(PhotoFromShapePicture(picture, view));
+        } catch (const Error& error) {
+            sink_.showMessage(gbk::fromUtf8(std::string("文档中的照片已损坏，未导入照片：") + error.what()));
+        }
     }
 
     std::optional<WordCell> photoCell() const
