@@ -95,7 +95,7 @@ int orientationOf(const jpeg_decompress_struct& info)
 {
     for (jpeg_saved_marker_ptr marker = info.marker_list; marker; marker = marker->next)
         if (marker->marker == JPEG_APP0 + 1)
-            if (int orientation = ExifOrientation(
+            if (int orientation = exifOrientation(
                     std::string_view(reinterpret_cast<const char*>(marker->data), marker->data_length));
                 orientation != 1)
                 return orientation;
@@ -234,7 +234,7 @@ void convertCmykToRgb(QImage& image, bool inverted)
 
 } // namespace
 
-QImage DecodeJpeg(std::string_view bytes)
+QImage decodeJpeg(std::string_view bytes)
 {
     QImage image;
     DecodeJob job{};
@@ -246,10 +246,10 @@ QImage DecodeJpeg(std::string_view bytes)
         throw Error(std::string("JPEG图片无法读取：") + job.message);
     if (job.cmyk)
         convertCmykToRgb(image, job.adobeInverted);
-    return Oriented(std::move(image), job.orientation);
+    return oriented(std::move(image), job.orientation);
 }
 
-QByteArray EncodeJpeg(const QImage& image, int quality)
+QByteArray encodeJpeg(const QImage& image, int quality)
 {
     if (image.isNull())
         throw Error("没有可压缩为JPEG的图片");

@@ -32,7 +32,7 @@ double clampedFraction(double value)
 
 } // namespace
 
-int ExifOrientation(std::string_view app1)
+int exifOrientation(std::string_view app1)
 {
     constexpr std::string_view kExif("Exif\0\0", 6);
     constexpr std::uint16_t kOrientationTag = 0x0112;
@@ -60,7 +60,7 @@ int ExifOrientation(std::string_view app1)
     return 1;
 }
 
-QImage Oriented(QImage image, int orientation)
+QImage oriented(QImage image, int orientation)
 {
     const auto turned = [](const QImage& source, int degrees) {
         return source.transformed(QTransform().rotate(degrees));
@@ -91,7 +91,7 @@ bool PictureView::isIdentity() const
            !flipVertical && std::fmod(rotationDegrees, 360.0) == 0;
 }
 
-QImage Viewed(const QImage& image, const PictureView& view)
+QImage viewed(const QImage& image, const PictureView& view)
 {
     if (view.isIdentity() || image.isNull())
         return image;
@@ -123,7 +123,7 @@ QImage Viewed(const QImage& image, const PictureView& view)
     return canvas;
 }
 
-QRect CentredCrop(QSize size, QSizeF frame)
+QRect centredCrop(QSize size, QSizeF frame)
 {
     if (size.isEmpty() || frame.isEmpty())
         return QRect(QPoint(0, 0), size);
@@ -136,7 +136,7 @@ QRect CentredCrop(QSize size, QSizeF frame)
     return QRect(0, (size.height() - height) / 2, size.width(), height);
 }
 
-QRectF FittedRect(QSize picture, const QRectF& box)
+QRectF fittedRect(QSize picture, const QRectF& box)
 {
     if (picture.isEmpty() || box.isEmpty())
         return box;

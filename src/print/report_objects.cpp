@@ -55,7 +55,7 @@ void paintText(QPainter& painter, const PaintScale& scale, const QRectF& rect, c
 
 } // namespace
 
-QStringList SplitTextLines(const QString& text)
+QStringList splitTextLines(const QString& text)
 {
     QStringList lines;
     qsizetype start = 0;
@@ -108,7 +108,7 @@ void LineObject::paint(QPainter& painter, const PaintScale& scale) const
 
 void MemoObject::setText(const QString& text)
 {
-    lines_ = SplitTextLines(text);
+    lines_ = splitTextLines(text);
 }
 
 QString MemoObject::text() const
@@ -127,7 +127,7 @@ void MemoObject::paint(QPainter& painter, const PaintScale& scale) const
 
 void RichTextObject::setText(const QString& text)
 {
-    paragraphs_ = SplitTextLines(text);
+    paragraphs_ = splitTextLines(text);
 }
 
 void RichTextObject::paint(QPainter& painter, const PaintScale& scale) const
@@ -142,9 +142,9 @@ void PictureObject::paint(QPainter& painter, const PaintScale& scale) const
         // A camera's photo is many times larger than its frame; 300 dots per
         // inch are plenty on paper and keep a PDF small.
         // It keeps its aspect: fitted within the frame and centred.
-        const QRectF target = FittedRect(picture.size(), scale.toDevice(rect));
+        const QRectF target = fittedRect(picture.size(), scale.toDevice(rect));
         const QSize enough =
-            (FittedRect(picture.size(), QRectF(QPointF(), rect.size())).size() * (300 / 25.4))
+            (fittedRect(picture.size(), QRectF(QPointF(), rect.size())).size() * (300 / 25.4))
                 .boundedTo(target.size())
                 .toSize();
         const bool oversized = picture.width() > 2 * enough.width() && picture.height() > 2 * enough.height();

@@ -53,9 +53,9 @@ Photo decodedPicture(const ShapePicture& picture)
 {
     const std::string& bytes = picture.bytes;
     if (startsWith(bytes, "\xFF\xD8"))
-        return {PhotoKind::Jpeg, DecodeJpeg(bytes)};
+        return {PhotoKind::Jpeg, decodeJpeg(bytes)};
     if (startsWith(bytes, "BM"))
-        return {PhotoKind::Bitmap, DecodeBitmapFile(bytes)};
+        return {PhotoKind::Bitmap, decodeBitmapFile(bytes)};
     if (startsWith(bytes, "\x89PNG"))
         return {PhotoKind::Bitmap, decodeWithQt(bytes, "png")};
     if (startsWith(bytes, "GIF8"))
@@ -63,16 +63,16 @@ Photo decodedPicture(const ShapePicture& picture)
     if (startsWith(bytes, std::string_view("II*\0", 4)) || startsWith(bytes, std::string_view("MM\0*", 4)))
         return {PhotoKind::Bitmap, decodeWithQt(bytes, "tiff")};
     if (isEnhancedMetafile(bytes) || isWindowsMetafile(bytes))
-        return {PhotoKind::Metafile, ReadMetafilePicture(bytes)};
+        return {PhotoKind::Metafile, readMetafilePicture(bytes)};
     throw Error("文档中的图片“" + picture.partName + "”的类型不能用作照片");
 }
 
 } // namespace
 
-Photo PhotoFromShapePicture(const ShapePicture& picture, const PictureView& view)
+Photo photoFromShapePicture(const ShapePicture& picture, const PictureView& view)
 {
     Photo photo = decodedPicture(picture);
-    photo.image = Viewed(photo.image, view);
+    photo.image = viewed(photo.image, view);
     return photo;
 }
 

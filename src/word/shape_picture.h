@@ -10,6 +10,6 @@ namespace velmora {
 /// metafile; shown as the shape shows it (cropped, mirrored, turned; a JPEG
 /// or TIFF turned first by its own orientation). Throws velmora::Error for an image that is damaged, too
 /// large or of a kind a photo cannot hold.
-Photo PhotoFromShapePicture(const ShapePicture& picture, const PictureView& view = {});
+Photo photoFromShapePicture(const ShapePicture& picture, const PictureView& view = {});
 
 } // namespace velmora

@@ -85,7 +85,7 @@ pugi::xml_node blipFill(pugi::xml_node element)
 // has no r:embed; text boxes are not looked into.
 pugi::xml_node pictureElement(pugi::xml_node node, int depth)
 {
-    CheckXmlDepth(depth);
+    checkXmlDepth(depth);
     if (isNamed(node, "pic:pic") || isNamed(node, "wps:wsp"))
         return node;
     if (isNamed(node, "mc:AlternateContent"))
@@ -153,7 +153,7 @@ PictureView vmlView(pugi::xml_node shape, pugi::xml_node data)
 // stretched over the shape; a group's first such picture.
 WordShape vmlShape(pugi::xml_node shape, pugi::xml_node outer, int depth = 0)
 {
-    CheckXmlDepth(depth);
+    checkXmlDepth(depth);
     pugi::xml_node data = shape.child("v:imagedata");
     if (const char* id = data.attribute("r:id").value(); *id)
         return {outer, id, vmlView(shape, data)};
@@ -176,7 +176,7 @@ public:
 
     void walk(pugi::xml_node parent, int depth)
     {
-        CheckXmlDepth(depth);
+        checkXmlDepth(depth);
         for (pugi::xml_node child : parent.children()) {
             if (child.type() != pugi::node_element)
                 continue;

@@ -54,7 +54,7 @@ TEST(DecodeJpeg, PhotosBeyondThePixelLimitDecodeScaledByEighths)
         SCOPED_TRACE(c.name);
         const std::string jpeg =
             test::QuartersJpeg(c.stored.width(), c.stored.height(), {kRed, kGreen, kBlue, kYellow});
-        const QImage image = DecodeJpeg(jpeg);
+        const QImage image = decodeJpeg(jpeg);
         EXPECT_EQ(image.size(), c.decoded);
         EXPECT_LE(qint64(image.width()) * image.height(), kMaxPhotoPixels);
         expectCorners(image, {kRed, kGreen, kBlue, kYellow});
@@ -80,22 +80,22 @@ TEST(DecodeJpeg, ExifOrientationTurnsThePictureAsViewersShowIt)
         for (bool bigEndian : {false, true}) {
             SCOPED_TRACE(testing::Message()
                          << "orientation " << c.orientation << (bigEndian ? " MM" : " II"));
-            const QImage image = DecodeJpeg(test::WithExifOrientation(stored, c.orientation, bigEndian));
+            const QImage image = decodeJpeg(test::WithExifOrientation(stored, c.orientation, bigEndian));
             EXPECT_EQ(image.size(), c.turned ? QSize(32, 64) : QSize(64, 32));
             expectCorners(image, c.shown);
         }
     }
     // An orientation out of range, or a damaged Exif segment, leaves it as stored.
-    expectCorners(DecodeJpeg(test::WithExifOrientation(stored, 9)), {kRed, kGreen, kBlue, kYellow});
+    expectCorners(decodeJpeg(test::WithExifOrientation(stored, 9)), {kRed, kGreen, kBlue, kYellow});
     std::string cut = test::WithExifOrientation(stored, 6);
     cut[4 + 2 + 6 + 4] = 0x7F; // the first directory's offset points far away
-    EXPECT_EQ(DecodeJpeg(cut).size(), QSize(64, 32));
+    EXPECT_EQ(decodeJpeg(cut).size(), QSize(64, 32));
 }
 
 TEST(Viewed, CropsMirrorsAndTurnsAsTheDocumentShowsIt)
 {
     // Four stripes, 600 x 400: red, green, blue, yellow.
-    const QImage stripes = DecodeJpeg(test::StripedJpeg(600, 400, {kRed, kGreen, kBlue, kYellow}));
+    const QImage stripes = decodeJpeg(test::StripedJpeg(600, 400, {kRed, kGreen, kBlue, kYellow}));
     struct Case {
         const char* name;
         PictureView view;
@@ -120,24 +120,24 @@ TEST(Viewed, CropsMirrorsAndTurnsAsTheDocumentShowsIt)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const QImage shown = Viewed(stripes, c.view);
+        const QImage shown = viewed(stripes, c.view);
         EXPECT_EQ(shown.size(), c.size);
         expectCorners(shown, c.shown);
     }
     // Other angles turn the picture onto white, within its bounding box.
-    const QImage tilted = Viewed(stripes, {.rotationDegrees = 45});
+    const QImage tilted = viewed(stripes, {.rotationDegrees = 45});
     EXPECT_NEAR(tilted.width(), 708, 3);
     EXPECT_TRUE(near(tilted.pixelColor(2, 2), Qt::white));
 }
 
 TEST(PictureGeometry, FramesKeepThePicturesAspect)
 {
-    EXPECT_EQ(CentredCrop({4000, 3000}, {104, 136}), QRect(853, 0, 2294, 3000));
-    EXPECT_EQ(CentredCrop({300, 400}, {3, 4}), QRect(0, 0, 300, 400));
-    EXPECT_EQ(CentredCrop({300, 800}, {3, 4}), QRect(0, 200, 300, 400));
-    EXPECT_EQ(FittedRect({600, 400}, QRectF(0, 0, 104, 136)),
+    EXPECT_EQ(centredCrop({4000, 3000}, {104, 136}), QRect(853, 0, 2294, 3000));
+    EXPECT_EQ(centredCrop({300, 400}, {3, 4}), QRect(0, 0, 300, 400));
+    EXPECT_EQ(centredCrop({300, 800}, {3, 4}), QRect(0, 200, 300, 400));
+    EXPECT_EQ(fittedRect({600, 400}, QRectF(0, 0, 104, 136)),
               QRectF(0, 33.3333333333333333, 104, 69.3333333333333333));
-    EXPECT_EQ(FittedRect({60, 80}, QRectF(10, 10, 104, 136)), QRectF(11, 10, 102, 136));
+    EXPECT_EQ(fittedRect({60, 80}, QRectF(10, 10, 104, 136)), QRectF(11, 10, 102, 136));
 }
 
 } // namespace

@@ -89,7 +89,7 @@ TEST(CompoundFileTest, OtherOfficeFilesAreNamedWhateverTheirTextHolds)
         MemoryForm form;
         test::RecordingSink sink;
         const WordExchangeResult result =
-            ImportWordFile(form, test::WriteFile(dir, QStringLiteral("表.doc"), c.bytes), sink);
+            importWordFile(form, test::WriteFile(dir, QStringLiteral("表.doc"), c.bytes), sink);
         EXPECT_FALSE(result.succeeded);
         EXPECT_NE(result.failure.find(c.failure), std::string::npos) << result.failure;
         EXPECT_NE(result.failure.find("表.doc"), std::string::npos) << result.failure;
@@ -100,23 +100,23 @@ TEST(CompoundFileTest, OtherOfficeFilesAreNamedWhateverTheirTextHolds)
 // a style's name, import as Word documents; its workbooks are refused.
 TEST(CompoundFileTest, FilesLibreOfficeWritesAreToldApart)
 {
-    if (FindLibreOffice().isEmpty())
+    if (findLibreOffice().isEmpty())
         GTEST_SKIP() << "LibreOffice is not installed";
     if (test::GeneratedFixtures().isEmpty())
         GTEST_SKIP() << "python3 with python-docx is not installed";
     QTemporaryDir dir;
     const std::string docx =
-        ReadFileBytes(QDir(test::GeneratedFixtures()).filePath("book_style.docx"), 1 << 24);
-    const std::string doc = ConvertBytesWithLibreOffice(docx, "docx", "doc:MS Word 97", "doc");
+        readFileBytes(QDir(test::GeneratedFixtures()).filePath("book_style.docx"), 1 << 24);
+    const std::string doc = convertBytesWithLibreOffice(docx, "docx", "doc:MS Word 97", "doc");
     ASSERT_NE(doc.find(utf16("Book")), std::string::npos) << "the fixture lost its word";
-    EXPECT_NO_THROW(OpenWordFile(test::WriteFile(dir, "book.doc", doc)));
+    EXPECT_NO_THROW(openWordFile(test::WriteFile(dir, "book.doc", doc)));
 
     const std::string workbook =
-        ConvertBytesWithLibreOffice("Book,WordDocument\n1,2\n", "csv", "xls:MS Excel 97", "xls");
+        convertBytesWithLibreOffice("Book,WordDocument\n1,2\n", "csv", "xls:MS Excel 97", "xls");
     MemoryForm none;
     test::RecordingSink sink;
     const WordExchangeResult refused =
-        ImportWordFile(none, test::WriteFile(dir, "book.xls.doc", workbook), sink);
+        importWordFile(none, test::WriteFile(dir, "book.xls.doc", workbook), sink);
     EXPECT_FALSE(refused.succeeded);
     EXPECT_EQ(refused.failure, "不是Word文档：“book.xls.doc”是一个Excel工作簿");
 }

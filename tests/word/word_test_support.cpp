@@ -73,7 +73,7 @@ std::string DocxWithBody(std::string_view body, std::string_view relationships,
     };
     for (ZipEntry& part : extraParts)
         parts.push_back(std::move(part));
-    return BuildZipArchive(parts);
+    return buildZipArchive(parts);
 }
 
 std::string PlainFormBody(std::string_view birth)
@@ -223,7 +223,7 @@ QString GeneratedFixtures()
         const QString jpeg = QDir(dir).filePath(QStringLiteral("photo.jpg"));
         QFile jpegFile(jpeg);
         EXPECT_TRUE(jpegFile.open(QIODevice::WriteOnly));
-        jpegFile.write(EncodeJpeg(photo, 90));
+        jpegFile.write(encodeJpeg(photo, 90));
         jpegFile.close();
         // The pictures of phones and of crops the generator puts into documents.
         const std::vector<QColor> quarters{Qt::red, Qt::green, Qt::blue, Qt::yellow};
