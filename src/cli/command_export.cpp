@@ -4,12 +4,12 @@
 #include "cli/stderr_message_sink.h"
 #include "cli/terminal.h"
 
+#include "base/text_helpers.h"
 #include "batch/form_jobs.h"
 #include "batch/ordered_work.h"
+#include "document/output_check.h"
 #include "files/atomic_save.h"
 #include "files/file_system.h"
-#include "document/output_check.h"
-#include "base/text_helpers.h"
 #include "word/word_exchange.h"
 
 #include <QDate>
@@ -44,11 +44,8 @@ int exportMany(const std::vector<std::string>& positional, const std::string& ou
                const std::string& today, bool recursive)
 {
     const QDir target(pathArgument(outDir));
-    if (fileStatus(target.path()).kind != FileStatus::Kind::Folder) {
-        printErr("velmora-cli export: " + shownPath(outDir) + " 不存在，请检查！\n");
-        return kExitBadInput;
-    }
     const QStringList forms = formArguments(positional, recursive);
+    createFolders(target.path()); // as soffice --outdir does
     const std::vector<std::optional<QString>> names =
         ExportDocumentNames(forms, today, legacy ? QStringLiteral(".doc") : QStringLiteral(".docx"));
 
