@@ -61,6 +61,12 @@ QStringList listFolderFiles(const QString& folder, QStringView suffix, bool recu
     return files;
 }
 
+void createFolders(const QString& path)
+{
+    if (!QDir().mkpath(path))
+        throw WriteError(QStringLiteral("无法创建文件夹 %1").arg(displayPath(path)).toStdString());
+}
+
 QStringList pathsQtShowsAs(const QString& path)
 {
     return {path};
