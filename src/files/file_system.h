@@ -46,9 +46,14 @@ QString resolveSymbolicLinks(const QString& path);
 /// The regular files (links followed) of a folder whose names end in
 /// `suffix` in any letter case, as paths relative to the folder, in no
 /// particular order; with `recursive` those of its subfolders as well, each
-/// folder once however links lead to it. Names keep their bytes. Throws
+/// folder once however links lead to it, and never a folder that a link
+/// leads to outside the one given. Names keep their bytes. Throws
 /// velmora::Error when the folder itself cannot be read.
 QStringList listFolderFiles(const QString& folder, QStringView suffix, bool recursive);
+
+/// Makes the folder and those above it that are missing, as `mkdir -p`.
+/// Throws velmora::WriteError with the system's reason.
+void createFolders(const QString& path);
 
 /// The files that a path from Qt's own classes (a file dialog's choice)
 /// may stand for. Qt shows each byte of a name that is not UTF-8 as U+FFFD,

@@ -7,6 +7,7 @@
 #include "base/error.h"
 #include "files/file_path.h"
 
+#include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
 
@@ -56,6 +57,12 @@ QStringList listFolderFiles(const QString& folder, QStringView suffix, bool recu
             files.append(dir.relativeFilePath(path));
     }
     return files;
+}
+
+void createFolders(const QString& path)
+{
+    if (!QDir().mkpath(path))
+        throw WriteError(QStringLiteral("无法创建文件夹 %1").arg(displayPath(path)).toStdString());
 }
 
 QStringList pathsQtShowsAs(const QString& path)
