@@ -338,8 +338,14 @@ void saveFilesAtomically(const std::vector<FileContent>& files)
         pending.back()->finish();
     }
 
+    // The marker stands for the pair of files: only a save of the pair that
+    // runs to its end removes it, so the warning of an earlier save cut off
+    // between its renames outlives every save that does not make the pair
+    // whole again.
     const bool several = pending.size() > 1;
     const QByteArray marker = markerPath(targets.front());
+    struct stat markerInfo {};
+    const bool markedBefore = ::stat(marker.constData(), &markerInfo) == 0;
     if (several) {
         FileDescriptor file(::open(marker.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
         if (!file.valid() || ::fsync(file.get()) != 0)
@@ -349,7 +355,7 @@ void saveFilesAtomically(const std::vector<FileContent>& files)
     }
     for (std::size_t i = 0; i < pending.size(); ++i) {
         if (const int error = pending[i]->rename()) {
-            if (i == 0) // nothing was replaced yet
+            if (i == 0 && several && !markedBefore) // nothing was replaced yet
                 ::unlink(marker.constData());
             failWithErrno(QStringLiteral("无法保存文件"), pending[i]->target(), error);
         }

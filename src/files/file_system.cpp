@@ -181,6 +181,60 @@ QStringList pathsQtShowsAs(const QString& path)
     return {joined(folders.constFirst(), name)};
 }
 
+QStringList folderEntries(const QString& folder)
+{
+    QStringList names;
+    DIR* entries = ::opendir(nativePath(folder).constData());
+    if (!entries)
+        return names;
+    while (const dirent* entry = ::readdir(entries)) {
+        const std::string_view name(entry->d_name);
+        if (name != "." && name != "..")
+            names.append(pathFromNative(name));
+    }
+    ::closedir(entries);
+    return names;
+}
+
+void makeFolders(const QString& path)
+{
+    const QByteArray native = nativePath(path);
+    const auto fail = [&](int error) {
+        throw WriteError(QStringLiteral("无法创建文件夹 %1：%2")
+                             .arg(displayPath(path), systemErrorText(error))
+                             .toStdString());
+    };
+    qsizetype slash = 0;
+    do { // each folder from the top down; the ones there already are kept
+        slash = native.indexOf('/', slash + 1);
+        const QByteArray folder = slash < 0 ? native : native.left(slash);
+        if (::mkdir(folder.constData(), 0700) != 0 && errno != EEXIST)
+            fail(errno);
+    } while (slash >= 0);
+    struct stat info {};
+    if (::stat(native.constData(), &info) != 0 || !S_ISDIR(info.st_mode))
+        fail(ENOTDIR);
+}
+
+int renamePath(const QString& from, const QString& to)
+{
+    return ::rename(nativePath(from).constData(), nativePath(to).constData()) == 0 ? 0 : errno;
+}
+
+bool removeTree(const QString& path)
+{
+    const QByteArray native = nativePath(path);
+    struct stat info {};
+    if (::lstat(native.constData(), &info) != 0)
+        return errno == ENOENT;
+    if (!S_ISDIR(info.st_mode))
+        return ::unlink(native.constData()) == 0 || errno == ENOENT;
+    bool removed = true;
+    for (const QString& name : folderEntries(path))
+        removed = removeTree(path + u'/' + name) && removed;
+    return (::rmdir(native.constData()) == 0 || errno == ENOENT) && removed;
+}
+
 int FileDescriptor::close()
 {
     if (fd_ < 0)

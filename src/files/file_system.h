@@ -64,6 +64,23 @@ void createFolders(const QString& path);
 /// A path that names a file, or holds no U+FFFD, is the only one.
 QStringList pathsQtShowsAs(const QString& path);
 
+/// The names of everything in a folder but "." and "..", bytes kept, in no
+/// particular order; nothing when the folder cannot be read.
+QStringList folderEntries(const QString& folder);
+
+/// Makes a folder and the folders above it that are missing. Throws
+/// velmora::WriteError with the system's reason.
+void makeFolders(const QString& path);
+
+/// Renames a file or folder within its file system; the system's error
+/// number, else 0.
+int renamePath(const QString& from, const QString& to);
+
+/// Removes a file, or a folder with everything in it; a symbolic link is
+/// removed, never followed. What is missing counts as removed; false when
+/// something could not be removed.
+bool removeTree(const QString& path);
+
 /// The system's text for an error number, as strerror gives it.
 QString systemErrorText(int errorNumber);
 
