@@ -8,7 +8,7 @@ namespace velmora::review {
 
 QString fieldName(std::string_view control)
 {
-    QString name = FieldDisplayName(control);
+    QString name = fieldDisplayName(control);
     // "出生年月（岁）": the age's brackets belong to the printed form.
     if (const qsizetype bracket = name.indexOf(u'（'); bracket > 0)
         name.truncate(bracket);

@@ -27,7 +27,7 @@ namespace {
 MemoryForm exampleForm()
 {
     MemoryForm form;
-    LoadLrmTexts(form, QStringLiteral(VELMORA_SOURCE_DIR "/examples/张明远.lrm"));
+    loadLrmTexts(form, QStringLiteral(VELMORA_SOURCE_DIR "/examples/张明远.lrm"));
     return form;
 }
 
@@ -63,7 +63,7 @@ TEST(FormReview, ShippedFormsHaveNoError)
             const QString path = it.next();
             MemoryForm form;
             try {
-                LoadLrmTexts(form, path);
+                loadLrmTexts(form, path);
             } catch (const std::exception&) {
                 continue; // a damaged seed of the fuzzer
             }

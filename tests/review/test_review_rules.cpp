@@ -227,7 +227,7 @@ const std::vector<RuleCase>& ruleCases()
 MemoryForm exampleForm()
 {
     MemoryForm form;
-    LoadLrmTexts(form, QStringLiteral(VELMORA_SOURCE_DIR "/examples/张明远.lrm"));
+    loadLrmTexts(form, QStringLiteral(VELMORA_SOURCE_DIR "/examples/张明远.lrm"));
     return form;
 }
 
