@@ -152,13 +152,23 @@ private:
                     if (inPhotoCell && !WordDocument::holds(*photoCell, shape))
                         continue;
                     if (std::optional<ShapePicture> picture = document_.picture(shape)) {
-                        form_.setPhoto(photoFromShapePicture(*picture));
+                        takePhoto(*picture, shape.view);
                         return;
                     }
                 }
             }
         }
         sink_.showMessage(gbk::fromUtf8("文档中没有照片"));
+    }
+
+    // A photo that does not decode costs the photo, never the fields read.
+    void takePhoto(const ShapePicture& picture, const PictureView& view)
+    {
+        try {
+            form_.setPhoto(photoFromShapePicture(picture, view));
+        } catch (const Error& error) {
+            sink_.showMessage(gbk::fromUtf8(std::string("文档中的照片已损坏，未导入照片：") + error.what()));
+        }
     }
 
     std::optional<WordCell> photoCell() const
