@@ -70,19 +70,9 @@ FolderWindow::FolderWindow(MainWindow& main, const QString& folder, QWidget* par
     table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     // Widths in characters of the texts a column holds most often.
     const int character = table_->fontMetrics().horizontalAdvance(u'中');
-    for (const auto& [column, characters] : {std::pair{SummaryColumn::Number, 3},
-                                             {SummaryColumn::Name, 5},
-                                             {SummaryColumn::Sex, 3},
-                                             {SummaryColumn::BirthMonth, 5},
-                                             {SummaryColumn::Age, 3},
-                                             {SummaryColumn::Ethnicity, 4},
-                                             {SummaryColumn::NativePlace, 6},
-                                             {SummaryColumn::CurrentPost, 11},
-                                             {SummaryColumn::ProposedPost, 11},
-                                             {SummaryColumn::RemovedPost, 11},
-                                             {SummaryColumn::ResumeCheck, 6},
-                                             {SummaryColumn::Modified, 9}})
-        table_->setColumnWidth(int(column), characters * character + 8);
+    for (const SummaryColumnSpec& column : summaryColumns())
+        if (column.typicalCharacters > 0)
+            table_->setColumnWidth(int(column.column), column.typicalCharacters * character + 8);
 
     progress_ = new QProgressBar(this);
     progress_->setObjectName(QStringLiteral("ReadProgress"));
