@@ -1,3 +1,4 @@
+#include "app/commands/subsystem_commands.h"
 #include "app/main/main_window.h"
 #include "app/main/translations.h"
 #include "files/file_path.h"
@@ -21,6 +22,7 @@ int main(int argc, char* argv[])
 #else
     velmora::MainWindow window(argc > 1 ? velmora::pathFromNative(argv[1]) : QString());
 #endif
+    velmora::installSubsystemCommands(window);
     window.show();
     return application.exec();
 }

@@ -48,7 +48,7 @@ FolderWindow::FolderWindow(MainWindow& main, const QString& folder, QWidget* par
     command(QStringLiteral("FolderCheckJL"), QStringLiteral("检查简历"), QStringLiteral(":/icons/12.svg"),
             &FolderWindow::checkResumes);
     command(QStringLiteral("FolderExportToWord"), QStringLiteral("导出Word"), QStringLiteral(":/icons/1.svg"),
-            &FolderWindow::exportDocuments);
+            &FolderWindow::exportToWord);
     command(QStringLiteral("FolderPrint"), QStringLiteral("打印"), QStringLiteral(":/icons/31.svg"),
             &FolderWindow::printForms);
     command(QStringLiteral("FolderRoster"), QStringLiteral("导出花名册"), QStringLiteral(":/icons/36.svg"),
@@ -153,17 +153,22 @@ void FolderWindow::checkResumes()
     checkFormResumes(this, chosenForms());
 }
 
-void FolderWindow::exportDocuments()
+void FolderWindow::exportToWord()
 {
     exportFormDocuments(this, chosenForms());
 }
 
+std::optional<report::Report> FolderWindow::preparePrint()
+{
+    return prepareFormsPrint(this, chosenForms());
+}
+
 void FolderWindow::printForms()
 {
-    std::optional<report::Report> report = prepareFormsPrint(this, chosenForms());
+    std::optional<report::Report> report = preparePrint();
     if (!report)
         return;
-    auto* preview = new PrintPreviewWindow(std::move(*report), windowTitle());
+    auto* preview = new PrintPreviewWindow(std::move(*report), printCaption());
     main_.addMdiChild(preview)->showMaximized();
 }
 
