@@ -12,6 +12,7 @@
 #include "document/field_limits.h"
 #include "document/field_table.h"
 #include "document/form_document.h"
+#include "document/unstored_fields.h"
 #include "files/file_path.h"
 #include "print/print_report.h"
 #include "print/shown_lines.h"
@@ -213,7 +214,10 @@ void EditorWindow::exportToWord()
 std::optional<report::Report> EditorWindow::preparePrint()
 {
     checkFieldLimits(*document_); // beyond them no page could hold the text
-    return preparePrintReport(*document_, resumeVisualLineCount());
+    report::Report report = preparePrintReport(*document_, resumeVisualLineCount());
+    showStatusNote(window(),
+                   unstoredFieldsNote(unstoredControlsWithText(*document_), QStringLiteral("，也不打印")));
+    return report;
 }
 
 QString EditorWindow::printCaption() const
