@@ -2,13 +2,13 @@
 
 #include "app/editor/editor_window.h"
 #include "app/prompts/user_prompts.h"
+#include "document/form_document.h"
 #include "resume/resume_cleanup.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QContextMenuEvent>
 #include <QHelpEvent>
 #include <QMenu>
-#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextEdit>
@@ -68,9 +68,10 @@ ResumeLiveCheck::ResumeLiveCheck(EditorWindow& editor, QTextEdit& box, bool enab
         if (enabled_)
             pause_.start();
     };
-    connect(box_.document(), &QTextDocument::contentsChanged, this, restartPause);
-    if (auto* workDate = qobject_cast<QPlainTextEdit*>(editor_.control("MemGongZuo")))
-        connect(workDate->document(), &QTextDocument::contentsChanged, this, restartPause);
+    connect(editor_.document(), &FormDocument::textChanged, this, [restartPause](std::string_view control) {
+        if (control == "MemJianLi" || control == "MemGongZuo")
+            restartPause();
+    });
     box_.viewport()->installEventFilter(this);
     setEnabled(enabled);
 }
@@ -103,7 +104,7 @@ void ResumeLiveCheck::checkNow()
         return;
     pause_.stop();
     try {
-        findings_ = checkResumeFindings(editor_);
+        findings_ = checkResumeFindings(*editor_.document());
         failure_.clear();
     } catch (const std::exception& error) {
         // Too long or too tangled a text for the patterns: said in the status
@@ -162,7 +163,7 @@ std::unique_ptr<QMenu> ResumeLiveCheck::contextMenu(const QPoint& position)
     const int line = lineAt(position);
     const auto offer = [&](const char* caption, GbkString (*rewrite)(std::string_view)) {
         connect(menu->addAction(QString::fromUtf8(caption)), &QAction::triggered, &editor_, [this, rewrite] {
-            runGuarded(&editor_, [this, rewrite] { editor_.rewriteResume(rewrite); });
+            runGuarded(&editor_, [this, rewrite] { editor_.document()->rewriteResume(rewrite); });
         });
     };
     const bool punctuation = lineHasRule(line, CheckRule::HalfWidthPunctuation);
