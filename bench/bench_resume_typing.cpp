@@ -5,10 +5,10 @@
 //     build/bin/bench_resume_typing
 
 #include "app/editor/editor_window.h"
-#include "app/editor/resume_live_check.h"
 #include "app/main/main_window.h"
-#include "document/form_document.h"
 #include "base/gbk.h"
+#include "document/form_document.h"
+#include "resume/resume_live_check.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -8,7 +8,6 @@
 //     velmora_screenshot FORM.lrm OUTPUT_FOLDER
 
 #include "app/editor/editor_window.h"
-#include "app/editor/resume_live_check.h"
 #include "app/folder/folder_forms_model.h"
 #include "app/folder/folder_window.h"
 #include "app/main/main_window.h"
@@ -19,6 +18,7 @@
 #include "document/lrm_file.h"
 #include "document/memory_form.h"
 #include "print/song_font.h"
+#include "resume/resume_live_check.h"
 
 #include <QApplication>
 #include <QDir>

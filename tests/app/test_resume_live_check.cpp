@@ -3,12 +3,13 @@
 
 #include "../base/gbk_literal.h"
 #include "app/editor/editor_window.h"
-#include "app/editor/resume_live_check.h"
+#include "app/editor/resume_check_marks.h"
 #include "app/main/main_window.h"
 #include "app/prompts/program_settings.h"
 #include "document/form_document.h"
 #include "document/lrm_file.h"
 #include "document/memory_form.h"
+#include "resume/resume_live_check.h"
 #include "scripted_prompts.h"
 
 #include <QAction>
@@ -90,7 +91,7 @@ protected:
 
     static QStringList menuEntries(EditorWindow& editor, int line)
     {
-        const std::unique_ptr<QMenu> menu = editor.resumeLiveCheck()->contextMenu(pointOnLine(editor, line));
+        const std::unique_ptr<QMenu> menu = editor.resumeCheckMarks()->contextMenu(pointOnLine(editor, line));
         QStringList entries;
         for (QAction* action : menu->actions())
             entries << action->text();
@@ -248,7 +249,7 @@ TEST_F(ResumeLiveCheckTest, RightClickOffersTheCleanUpOfItsFault)
 
     QTextDocument* document = editor.resumeBox()->document();
     document->clearUndoRedoStacks();
-    const std::unique_ptr<QMenu> menu = editor.resumeLiveCheck()->contextMenu(pointOnLine(editor, 2));
+    const std::unique_ptr<QMenu> menu = editor.resumeCheckMarks()->contextMenu(pointOnLine(editor, 2));
     for (QAction* action : menu->actions())
         if (action->text() == spaces)
             action->trigger();

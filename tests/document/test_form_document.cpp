@@ -7,6 +7,7 @@
 #include "print/print_report.h"
 #include "resume/resume_checker.h"
 #include "resume/resume_cleanup.h"
+#include "resume/resume_live_check.h"
 #include "word/word_exchange.h"
 
 #include "../base/gbk_literal.h"
@@ -19,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 using namespace velmora;
@@ -234,6 +236,42 @@ TEST_F(FormDocumentTest, ResumeCommandsWorkOnTheDocument)
     EXPECT_EQ(document_.text("MemJianLi"), G("1990.09--1994.07 大学(学习)\r\n\r\n1994.07--  工作"))
         << "one undo step each";
     EXPECT_FALSE(document_.isModified());
+}
+
+// The live check's findings, as the editor's marks and the status bar show
+// them: a pause after an edit of the resume or the work date checks again.
+TEST_F(FormDocumentTest, LiveCheckFindsTheFaultyLinesAfterAPause)
+{
+    document_.setText("MemGongZuo", "199009");
+    document_.setText("MemJianLi", G("1990.09--1994.07  甲大学学习\r\n"
+                                     "1994.07--2001.03  乙局科员(学习)\r\n"
+                                     "\r\n"
+                                     "2001.03--         乙局副局长\r\n"));
+    const int undoSteps = document_.textDocument("MemJianLi")->availableUndoSteps();
+    ResumeLiveCheck check(document_, true);
+    QSignalSpy checked(&check, &ResumeLiveCheck::checked);
+    ASSERT_TRUE(checked.wait(5000));
+    ASSERT_TRUE(check.hasResult());
+    EXPECT_EQ(check.findings().size(), 3u);
+    EXPECT_EQ(check.messagesOnLine(1).join(u'\n'),
+              QStringLiteral("第2行出现英文[左括号]\n第2行出现英文[右括号]"));
+    EXPECT_TRUE(check.lineHasRule(1, CheckRule::HalfWidthPunctuation));
+    EXPECT_TRUE(check.lineHasRule(2, CheckRule::BlankLine));
+    EXPECT_TRUE(check.messagesOnLine(0).isEmpty());
+    EXPECT_EQ(document_.textDocument("MemJianLi")->availableUndoSteps(), undoSteps) << "no edit";
+
+    document_.setText("MemGongZuo", "199801"); // the work date is read too
+    ASSERT_TRUE(checked.wait(5000));
+    EXPECT_TRUE(std::ranges::any_of(check.findings(), [](const CheckFinding& finding) {
+        return gbk::toUnicode(finding.message).contains(QStringLiteral("参加工作时间"));
+    }));
+
+    document_.setText("MemXingMing", G("张三")); // other fields start no check
+    EXPECT_FALSE(checked.wait(ResumeLiveCheck::kPauseMilliseconds * 3));
+
+    check.setEnabled(false);
+    EXPECT_FALSE(check.hasResult());
+    EXPECT_TRUE(check.findings().empty());
 }
 
 TEST_F(FormDocumentTest, ExportsAndImportsIntoANewForm)

@@ -5,13 +5,13 @@
 
 #include "app/commands/resume_check_status.h"
 #include "app/editor/editor_window.h"
-#include "app/editor/resume_live_check.h"
 #include "app/folder/folder_window.h"
 #include "app/main/main_window.h"
 #include "app/prompts/program_settings.h"
 #include "document/form_document.h"
 #include "resume/resume_checker.h"
 #include "resume/resume_cleanup.h"
+#include "resume/resume_live_check.h"
 #include "resume/shortened_report.h"
 
 #include <QAction>

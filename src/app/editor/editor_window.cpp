@@ -3,7 +3,7 @@
 #include "app/editor/editor_page.h"
 #include "app/editor/form_saving.h"
 #include "app/editor/page_layout.h"
-#include "app/editor/resume_live_check.h"
+#include "app/editor/resume_check_marks.h"
 #include "app/prompts/file_dialogs.h"
 #include "app/prompts/program_settings.h"
 #include "app/prompts/user_prompts.h"
@@ -12,6 +12,7 @@
 #include "document/form_document.h"
 #include "files/file_path.h"
 #include "print/shown_lines.h"
+#include "resume/resume_live_check.h"
 
 #include <QCloseEvent>
 #include <QMdiSubWindow>
@@ -51,7 +52,8 @@ EditorWindow::EditorWindow(QWidget* parent) : QWidget(parent), document_(new For
 
     buildPage(Page::Front);
     buildPage(Page::Back);
-    resumeLiveCheck_ = new ResumeLiveCheck(*this, *resume_, settings::liveResumeCheck());
+    resumeLiveCheck_ = new ResumeLiveCheck(*document_, settings::liveResumeCheck(), document_);
+    resumeCheckMarks_ = new ResumeCheckMarks(*resumeLiveCheck_, *resume_);
 
     connect(document_, &FormDocument::captionChanged, this, &EditorWindow::updateWindowTitle);
     connect(document_, &FormDocument::modifiedChanged, this, &EditorWindow::updateWindowTitle);

@@ -19,6 +19,7 @@ class FormDocument;
 class PagePanel;
 class PhotoBox;
 class PageScrollBox;
+class ResumeCheckMarks;
 class ResumeLiveCheck;
 
 /// The editor window: a view of one form document, drawn as the paper
@@ -71,6 +72,7 @@ public:
     QWidget* control(std::string_view name) const;
     QTextEdit* resumeBox() const { return resume_; }
     ResumeLiveCheck* resumeLiveCheck() const { return resumeLiveCheck_; }
+    ResumeCheckMarks* resumeCheckMarks() const { return resumeCheckMarks_; }
     QTabWidget* pages() const { return pages_; }
     QScrollArea* scrollBox(Page page) const;
     QWidget* pagePanel(Page page) const;
@@ -103,6 +105,7 @@ private:
     std::vector<QWidget*> textControls_; // by textFieldIndex()
     QTextEdit* resume_ = nullptr;
     ResumeLiveCheck* resumeLiveCheck_ = nullptr;
+    ResumeCheckMarks* resumeCheckMarks_ = nullptr;
     PhotoBox* photo_ = nullptr;
     QRect frontPanelRect_;
     std::vector<ZoomedWidget> frontWidgets_;
