@@ -4,10 +4,12 @@
 //
 //     build/bin/bench_resume_typing
 
+#include "app/commands/subsystem_commands.h"
 #include "app/editor/editor_window.h"
-#include "app/editor/resume_live_check.h"
 #include "app/main/main_window.h"
 #include "base/gbk.h"
+#include "document/form_document.h"
+#include "resume/resume_live_check.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -39,11 +41,12 @@ std::string longResume()
 struct TypingWindow {
     TypingWindow()
     {
+        velmora::installSubsystemCommands(window);
         window.resize(960, 960);
         window.show();
         editor = window.newDocument();
-        editor->setText("MemGongZuo", "180001");
-        editor->setText("MemJianLi", velmora::gbk::fromUtf8(longResume()));
+        editor->document()->setText("MemGongZuo", "180001");
+        editor->document()->setText("MemJianLi", velmora::gbk::fromUtf8(longResume()));
         box = editor->resumeBox();
         box->setFocus();
         QTextCursor middle(box->document()->findBlockByNumber(100));

@@ -3,8 +3,10 @@
 //
 //     build/bin/bench_window
 
+#include "app/commands/subsystem_commands.h"
 #include "app/editor/editor_window.h"
 #include "app/main/main_window.h"
+#include "document/form_document.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -39,12 +41,13 @@ void BM_StartAndOpenExample(benchmark::State& state)
         QElapsedTimer timer;
         timer.start();
         velmora::MainWindow window(kExampleForm);
+        velmora::installSubsystemCommands(window);
         window.show();
         // The form opens once the window is on screen.
         while (!window.activeEditor() && timer.elapsed() < 10000)
             QApplication::processEvents();
         velmora::EditorWindow* editor = window.activeEditor();
-        if (!editor || editor->text("MemXingMing").empty()) {
+        if (!editor || editor->document()->text("MemXingMing").empty()) {
             state.SkipWithError("the example form did not open");
             break;
         }
@@ -60,6 +63,7 @@ void BM_TenFormsOpen(benchmark::State& state)
 {
     for (auto _ : state) {
         velmora::MainWindow window;
+        velmora::installSubsystemCommands(window);
         window.show();
         for (int i = 0; i < 10; ++i)
             window.openLrm(kExampleForm);

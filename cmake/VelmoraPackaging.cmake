@@ -15,10 +15,12 @@ set(CPACK_PACKAGE_INSTALL_DIRECTORY velmora)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION editors)
-# The libraries (Qt, ICU, libjpeg-turbo, PCRE2, libzip, pugixml) are found by
+# The libraries (Qt, ICU, libjpeg-turbo, PCRE2, zlib, pugixml) are found by
 # dpkg-shlibdeps from the binaries; the font, the platform plugin and Qt's
 # translations (its dialogs in Chinese) are not linked and are named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-arphic-uming | fonts-noto-cjk, qt6-qpa-plugins, qt6-translations-l10n")
+# bubblewrap: every LibreOffice conversion runs in its sandbox.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "fonts-arphic-uming | fonts-noto-cjk, qt6-qpa-plugins, qt6-translations-l10n, bubblewrap")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libreoffice-writer-nogui | libreoffice-writer")
 include(CPack)

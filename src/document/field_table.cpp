@@ -102,6 +102,14 @@ std::optional<std::size_t> textFieldIndex(std::string_view control)
     return found->second;
 }
 
+bool holdsOneLine(const FieldSpec& field)
+{
+    constexpr std::string_view kSeveralLines[] = {"MemXianRen",    "MemNiRen", "MemNiMian",
+                                                  "MemJiangCheng", "MemKaoHe", "MemLiYou"};
+    return field.kind == FieldKind::Plain &&
+           std::ranges::find(kSeveralLines, field.control) == std::end(kSeveralLines);
+}
+
 QString fieldDisplayName(std::string_view control)
 {
     if (control == "Image1")

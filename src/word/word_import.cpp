@@ -2,6 +2,7 @@
 
 #include "base/error.h"
 #include "base/text_helpers.h"
+#include "base/year_month.h"
 #include "document/field_table.h"
 #include "resume/regular_expression.h"
 #include "word/cell_cleaners.h"
@@ -36,8 +37,10 @@ public:
     {
         if (document_.hasTrackedChanges())
             sink_.showMessage(gbk::fromUtf8("文档含有修订，已按接受全部修订后的内容导入"));
+        otherForms();
         frontPage();
         backPage();
+        familyBeyondSeven();
         photo();
     }
 
@@ -45,7 +48,7 @@ private:
     // The cell's text as Word hands it, in GBK.
     GbkString cell(int table, int row, int column) const
     {
-        return gbk::fromUnicode(document_.cell(table, row, column).text());
+        return gbk::fromUnicode(withBlanksAsSpaces(document_.cell(table, row, column).text()));
     }
 
     // An edit control ends its text at a NUL byte, which a cleaner leaves
@@ -62,9 +65,17 @@ private:
         set(control, compactCellText(cell(table, row, column)));
     }
 
+    // A date Word shows as year and month in any plain spelling is stored as
+    // its digits; other texts keep the digits of their first characters.
+    static GbkString dateDigits(std::string_view text)
+    {
+        const GbkString normalized = normalizedYearMonth(text);
+        return isAllDigits(normalized) ? normalized : keepDigits(firstCharacters(text, 7));
+    }
+
     void date(std::string_view control, int row, int column)
     {
-        set(control, keepDigits(firstCharacters(compactCellText(cell(1, row, column)), 7)));
+        set(control, dateDigits(compactCellText(cell(1, row, column))));
     }
 
     // Two fields of one education or school cell, each from a read of its own.
@@ -106,7 +117,9 @@ private:
         RegexSearch search(age, text("MemShengYue"));
         if (search.next())
             set("MemJiSuan", search.group(1));
-        set("MemShengYue", keepDigits(firstCharacters(text("MemShengYue"), 7)));
+        const GbkString birth = text("MemShengYue");
+        set("MemShengYue",
+            dateDigits(birth.substr(0, std::min(birth.find('('), birth.find(gbk::fromUtf8("（"))))));
 
         std::optional<std::int32_t> year = ToInteger(firstCharacters(text("MemShengYue"), 4));
         std::optional<std::int32_t> years = ToInteger(text("MemJiSuan"));
@@ -134,6 +147,42 @@ private:
         }
     }
 
+    // The text of a cell that may be the continuation of a merge.
+    GbkString textIfAny(int table, int row, int column) const
+    {
+        try {
+            return cell(table, row, column);
+        } catch (const Error&) {
+            return {};
+        }
+    }
+
+    // A clerk may append another person's form: its front table has as
+    // many rows as the first one.
+    void otherForms()
+    {
+        const int frontRows = document_.rowCount(1);
+        int forms = 1;
+        for (int table = 3; frontRows >= 10 && table <= document_.tableCount(); ++table)
+            forms += document_.rowCount(table) == frontRows ? 1 : 0;
+        if (forms > 1)
+            sink_.showMessage(
+                gbk::fromUtf8("文档中有 " + std::to_string(forms) + " 份任免表，只导入了第一份"));
+    }
+
+    // The form holds seven members; rows of the family's shape after the
+    // seventh that hold text were not read.
+    void familyBeyondSeven()
+    {
+        const int cells = document_.cellCount(2, 4 + kFamilyMembers);
+        bool more = false;
+        for (int row = 5 + kFamilyMembers; !more && document_.cellCount(2, row) == cells; ++row)
+            for (int column = 2; column <= cells && !more; ++column)
+                more = !compactCellText(textIfAny(2, row, column)).empty();
+        if (more)
+            sink_.showMessage(gbk::fromUtf8("家庭成员超过七人，第八人起没有导入"));
+    }
+
     // A picture in the photo cell, else the first floating shape that holds
     // a picture of its own, else the first such inline shape; text boxes,
     // drawings and linked images are passed over. The photo cell comes
@@ -152,13 +201,23 @@ private:
                     if (inPhotoCell && !WordDocument::holds(*photoCell, shape))
                         continue;
                     if (std::optional<ShapePicture> picture = document_.picture(shape)) {
-                        form_.setPhoto(photoFromShapePicture(*picture));
+                        takePhoto(*picture, shape.view);
                         return;
                     }
                 }
             }
         }
         sink_.showMessage(gbk::fromUtf8("文档中没有照片"));
+    }
+
+    // A photo that does not decode costs the photo, never the fields read.
+    void takePhoto(const ShapePicture& picture, const PictureView& view)
+    {
+        try {
+            form_.setPhoto(photoFromShapePicture(picture, view));
+        } catch (const Error& error) {
+            sink_.showMessage(gbk::fromUtf8(std::string("文档中的照片已损坏，未导入照片：") + error.what()));
+        }
     }
 
     std::optional<WordCell> photoCell() const
@@ -181,6 +240,7 @@ WordExchangeResult importWordFile(Form& form, const QString& path, MessageSink& 
                                   const WordExchangeOptions& options)
 {
     form.state.editMode = EditMode::Add;
+    form.noteStateChange();
     try {
         const WordDocument document = openWordFile(path, options.conversion);
         Importer(form, sink, document).run();

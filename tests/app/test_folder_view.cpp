@@ -1,5 +1,6 @@
 // The folder view (表册) on folders of real forms, on Qt's offscreen platform.
 
+#include "app/commands/subsystem_commands.h"
 #include "app/editor/editor_window.h"
 #include "app/folder/folder_forms_model.h"
 #include "app/folder/folder_sort_model.h"
@@ -9,6 +10,7 @@
 #include "app/preview/print_preview_window.h"
 #include "base/gbk.h"
 #include "batch/form_list.h"
+#include "document/form_document.h"
 #include "scripted_prompts.h"
 #include "word/word_document.h"
 
@@ -45,6 +47,8 @@ namespace {
 
 class FolderView : public testing::Test {
 protected:
+    void SetUp() override { installSubsystemCommands(window); }
+
     /// Writes a form named `name` (UTF-8) as `file` in the folder.
     void form(const QString& file, std::string_view name,
               std::vector<std::pair<std::string_view, std::string_view>> changes = {})
@@ -392,7 +396,7 @@ TEST_F(FolderView, ActivatingARowOpensTheFormOrActivatesItsWindow)
     QTest::keyClick(view->table(), Qt::Key_Return);
     ASSERT_EQ(window.editorWindows().size(), 1);
     EditorWindow* editor = window.activeEditor();
-    EXPECT_EQ(gbk::toUtf8(editor->text("MemXingMing")), "甲");
+    EXPECT_EQ(gbk::toUtf8(editor->document()->text("MemXingMing")), "甲");
 
     window.mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(view->parentWidget()));
     view->openForm(0);

@@ -1,5 +1,6 @@
 #include "scripted_prompts.h"
 
+#include "app/commands/subsystem_commands.h"
 #include "app/editor/editor_window.h"
 #include "app/folder/folder_window.h"
 #include "app/main/about_box.h"
@@ -8,10 +9,13 @@
 #include "app/prompts/program_settings.h"
 #include "base/error.h"
 #include "base/gbk.h"
+#include "document/form_document.h"
+#include "resume/resume_live_check.h"
 
 #include <QAccessible>
 #include <QAction>
 #include <QActionGroup>
+#include <QClipboard>
 #include <QDate>
 #include <QDragEnterEvent>
 #include <QFile>
@@ -19,6 +23,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -65,6 +70,7 @@ private slots:
         QSettings(QStringLiteral("Velmora"), QStringLiteral("Velmora")).clear();
         prompts = std::make_unique<ScriptedPrompts>();
         window = std::make_unique<MainWindow>();
+        installSubsystemCommands(*window);
         window->show();
         settle();
     }
@@ -435,6 +441,7 @@ private slots:
     void handlerEnablesItsAction()
     {
         MainWindow fresh;
+        installSubsystemCommands(fresh);
         QAction* check = fresh.action(ActionId::CheckJL);
         fresh.setHandler(ActionId::CheckJL, [] {});
         QVERIFY(check->isEnabled());
@@ -499,17 +506,18 @@ private slots:
         QCOMPARE(window->editorWindows().size(), 2);
         EditorWindow* editor = window->activeEditor();
         QVERIFY(editor);
-        QCOMPARE(editor->caption(), QStringLiteral("新任免表"));
-        QCOMPARE(editor->state.editMode, EditMode::Add);
-        QCOMPARE(QString::fromStdString(editor->state.todayText), QDate::currentDate().toString("yyyyMMdd"));
-        QVERIFY(editor->state.fileName.isEmpty());
+        QCOMPARE(editor->document()->caption(), QStringLiteral("新任免表"));
+        QCOMPARE(editor->document()->state.editMode, EditMode::Add);
+        QCOMPARE(QString::fromStdString(editor->document()->state.todayText),
+                 QDate::currentDate().toString("yyyyMMdd"));
+        QVERIFY(editor->document()->state.fileName.isEmpty());
         QVERIFY(qobject_cast<QMdiSubWindow*>(editor->parentWidget())->isMaximized());
         for (const FieldSpec& field : textFields())
-            QVERIFY(editor->text(field.control).empty());
-        QVERIFY(!editor->photo());
+            QVERIFY(editor->document()->text(field.control).empty());
+        QVERIFY(!editor->document()->photo());
         QCOMPARE(editor->scrollBox(Page::Front)->verticalScrollBar()->value(), 0);
         QCOMPARE(editor->scrollBox(Page::Front)->verticalScrollBar()->singleStep(), 1);
-        QVERIFY(!editor->isModified());
+        QVERIFY(!editor->document()->isModified());
 
         QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
         QTest::keyClick(window.get(), Qt::Key_O, Qt::ControlModifier);
@@ -544,6 +552,7 @@ private slots:
         QFETCH(int, windows);
         QFETCH(QStringList, messages);
         MainWindow started(argument);
+        installSubsystemCommands(started);
         QVERIFY(started.editorWindows().isEmpty()); // nothing before the window is on screen
         started.show();
         QVERIFY(QTest::qWaitForWindowExposed(&started));
@@ -552,13 +561,13 @@ private slots:
         QCOMPARE(prompts->messages, messages);
         if (windows == 1) {
             EditorWindow* editor = started.activeEditor();
-            QCOMPARE(editor->caption(), argument);
-            QCOMPARE(editor->state.editMode, EditMode::Edit);
-            QCOMPARE(editor->state.fileName, argument);
-            QCOMPARE(gbk::toUnicode(editor->text("MemXingMing")), QStringLiteral("张明远"));
-            QVERIFY(editor->photo());
+            QCOMPARE(editor->document()->caption(), argument);
+            QCOMPARE(editor->document()->state.editMode, EditMode::Edit);
+            QCOMPARE(editor->document()->state.fileName, argument);
+            QCOMPARE(gbk::toUnicode(editor->document()->text("MemXingMing")), QStringLiteral("张明远"));
+            QVERIFY(editor->document()->photo());
             QVERIFY(qobject_cast<QMdiSubWindow*>(editor->parentWidget())->isMaximized());
-            QVERIFY(!editor->isModified());
+            QVERIFY(!editor->document()->isModified());
         }
         // Showing again opens nothing more.
         started.hide();
@@ -589,7 +598,61 @@ private slots:
         prompts->paths = {kExampleForm + u'\n' + copy};
         window->action(ActionId::FileOpen1)->trigger();
         QCOMPARE(window->editorWindows().size(), 2);
-        QCOMPARE(window->activeEditor()->state.fileName, copy);
+        QCOMPARE(window->activeEditor()->document()->state.fileName, copy);
+    }
+
+    // A box of one line takes Enter as Tab and stores no line break; pasted
+    // lines are joined. Tabbing into a box selects its text, so that typing
+    // replaces it.
+    void oneLineBoxesTakeNoLineBreak()
+    {
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        EditorWindow* editor = window->newDocument();
+        FormDocument& form = *editor->document();
+        QWidget* name = editor->control("MemXingMing");
+        name->setFocus();
+        QTest::keyClicks(name, QStringLiteral("张明远"));
+        QTest::keyClick(name, Qt::Key_Return);
+        QCOMPARE(gbk::toUnicode(form.text("MemXingMing")), QStringLiteral("张明远"));
+        QCOMPARE(QApplication::focusWidget(), editor->control("MemXingBie"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::ShiftModifier);
+        QVERIFY(form.text("MemXingBie").empty());
+        QVERIFY(QApplication::focusWidget() != editor->control("MemXingBie"));
+
+        auto* place = static_cast<QPlainTextEdit*>(editor->control("MemJiGuan"));
+        place->setFocus();
+        QApplication::clipboard()->setText(QStringLiteral("江苏\r\n东江\n"));
+        place->paste();
+        QCOMPARE(gbk::toUnicode(form.text("MemJiGuan")), QStringLiteral("江苏东江"));
+
+        // A box of several lines keeps its Enter.
+        QWidget* reason = editor->control("MemLiYou");
+        reason->setFocus();
+        QTest::keyClicks(reason, QStringLiteral("甲"));
+        QTest::keyClick(reason, Qt::Key_Return);
+        QTest::keyClicks(reason, QStringLiteral("乙"));
+        QCOMPARE(gbk::toUnicode(form.text("MemLiYou")), QStringLiteral("甲\r\n乙"));
+
+        form.setText("MemMinZu", gbk::fromUtf8("汉族"));
+        editor->control("MemXingMing")->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); // 性别
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); // 出生年月
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); // 民族
+        QCOMPARE(QApplication::focusWidget(), editor->control("MemMinZu"));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("回族"));
+        QCOMPARE(gbk::toUnicode(form.text("MemMinZu")), QStringLiteral("回族"));
+    }
+
+    // A new form's empty resume gets no live check result ("1 处问题").
+    void emptyResumeIsNotChecked()
+    {
+        EditorWindow* editor = window->newDocument();
+        editor->resumeLiveCheck()->checkNow();
+        QVERIFY(!editor->resumeLiveCheck()->hasResult());
+        editor->document()->setText("MemJianLi", gbk::fromUtf8("1990.01--1995.1 某单位科员"));
+        editor->resumeLiveCheck()->checkNow();
+        QVERIFY(editor->resumeLiveCheck()->hasResult());
     }
 
     // A missing file warns, with the warning icon.
@@ -629,9 +692,9 @@ private slots:
     void quittingAsksAboutEachFormOverIt()
     {
         EditorWindow* first = window->newDocument();
-        first->setText("MemXingMing", gbk::fromUtf8("甲"));
+        first->document()->setText("MemXingMing", gbk::fromUtf8("甲"));
         EditorWindow* second = window->openLrm(kExampleForm);
-        second->setText("MemXingMing", gbk::fromUtf8("乙"));
+        second->document()->setText("MemXingMing", gbk::fromUtf8("乙"));
         window->newDocument(); // unchanged: asks nothing
         QList<EditorWindow*> shownWhenAsked;
         prompts->onAsk = [&] { shownWhenAsked << window->activeEditor(); };
@@ -684,14 +747,14 @@ private slots:
                  QStringList{QStringLiteral("文件 %1 已损坏，无法完整读取：第 30 项缺失").arg(path)});
         EditorWindow* editor = window->activeEditor();
         QVERIFY(editor);
-        QCOMPARE(editor->caption(), path);
-        QCOMPARE(gbk::toUnicode(editor->text("MemXingMing")), QStringLiteral("王小明"));
-        QVERIFY(editor->state.editMode == EditMode::None);
-        QVERIFY(editor->state.fileName.isEmpty());
+        QCOMPARE(editor->document()->caption(), path);
+        QCOMPARE(gbk::toUnicode(editor->document()->text("MemXingMing")), QStringLiteral("王小明"));
+        QVERIFY(editor->document()->state.editMode == EditMode::None);
+        QVERIFY(editor->document()->state.fileName.isEmpty());
         QVERIFY(qobject_cast<QMdiSubWindow*>(editor->parentWidget())->isMaximized());
 
         // "保存" never writes over the file; declining the other name writes nothing.
-        editor->setText("MemXingMing", gbk::fromUtf8("王晓明"));
+        editor->document()->setText("MemXingMing", gbk::fromUtf8("王晓明"));
         window->action(ActionId::FileSave1)->trigger();
         QCOMPARE(prompts->questions.size(), 1);
         QVERIFY(prompts->questions[0].contains(QStringLiteral("另存为")));
@@ -706,9 +769,9 @@ private slots:
         prompts->paths = {other};
         window->action(ActionId::FileSave1)->trigger();
         QVERIFY(QFile::exists(other));
-        QCOMPARE(editor->state.editMode, EditMode::Edit);
-        QCOMPARE(editor->caption(), other);
-        QVERIFY(!editor->isModified());
+        QCOMPARE(editor->document()->state.editMode, EditMode::Edit);
+        QCOMPARE(editor->document()->caption(), other);
+        QVERIFY(!editor->document()->isModified());
     }
 
     void closingAChangedForm_data()
@@ -724,13 +787,13 @@ private slots:
         QFETCH(int, answer);
         QFETCH(bool, closed);
         EditorWindow* editor = window->newDocument();
-        editor->setText("MemXingMing", gbk::fromUtf8("李四"));
-        QVERIFY(editor->isModified());
+        editor->document()->setText("MemXingMing", gbk::fromUtf8("李四"));
+        QVERIFY(editor->document()->isModified());
         prompts->answers = {answer};
         window->action(ActionId::FileClose1)->trigger();
         settle();
         QCOMPARE(prompts->questions.size(), 1);
-        QVERIFY(prompts->questions[0].contains(QStringLiteral("[保存/不保存/取消]")));
+        QVERIFY(prompts->questions[0].contains(QStringLiteral("[保存(&S)/不保存(&N)/取消(&C)]")));
         QCOMPARE(window->editorWindows().isEmpty(), closed);
     }
 
@@ -747,7 +810,7 @@ private slots:
     {
         window->newDocument();
         EditorWindow* changed = window->newDocument();
-        changed->setText("MemMinZu", gbk::fromUtf8("汉族"));
+        changed->document()->setText("MemMinZu", gbk::fromUtf8("汉族"));
         prompts->answers = {2};
         QVERIFY(!window->close());
         settle();
@@ -767,7 +830,7 @@ private slots:
     {
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
-        window->newDocument()->setText("MemXingMing", gbk::fromUtf8("李四"));
+        window->newDocument()->document()->setText("MemXingMing", gbk::fromUtf8("李四"));
         prompts->answers = {2};
         window->action(ActionId::FileExit1)->trigger();
         QVERIFY(window->isVisible());
@@ -786,8 +849,8 @@ private slots:
         QStringList captions;
         for (int i = 0; i < 3; ++i) {
             EditorWindow* editor = window->newDocument();
-            editor->setCaption(QStringLiteral("表%1").arg(i));
-            captions << editor->caption();
+            editor->document()->setCaption(QStringLiteral("表%1").arg(i));
+            captions << editor->document()->caption();
         }
         auto* menu = window->menuBar()->findChild<QMenu*>(QStringLiteral("Window1"));
         auto listed = [&] {
@@ -801,7 +864,7 @@ private slots:
         };
         QCOMPARE(listed(), (QStringList{"&1 表0", "&2 表1", "&3 表2 ✓"}));
 
-        auto activeCaption = [&] { return window->activeEditor()->caption(); };
+        auto activeCaption = [&] { return window->activeEditor()->document()->caption(); };
         QTest::keyClick(window->activeEditor()->control("MemXingMing"), Qt::Key_Tab, Qt::ControlModifier);
         QCOMPARE(activeCaption(), captions[0]);
         QTest::keyClick(window->activeEditor()->control("MemXingMing"), Qt::Key_Tab,
@@ -849,7 +912,7 @@ private slots:
         const int open = int(window->editorWindows().size());
         entries[1]->trigger();
         QCOMPARE(window->editorWindows().size(), open + 1);
-        QCOMPARE(window->activeEditor()->caption(), paths[10]);
+        QCOMPARE(window->activeEditor()->document()->caption(), paths[10]);
 
         QVERIFY(QFile::remove(paths[9]));
         emit file->aboutToShow();
@@ -866,6 +929,7 @@ private slots:
         window->setGeometry(120, 90, 900, 640);
         QVERIFY(window->close());
         MainWindow restarted;
+        installSubsystemCommands(restarted);
         QCOMPARE(restarted.geometry(), QRect(120, 90, 900, 640));
     }
 
@@ -956,8 +1020,8 @@ private slots:
         QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(box, &drop);
         QCOMPARE(window->editorWindows().size(), 2);
-        QCOMPARE(window->activeEditor()->caption(), kExampleForm);
-        QVERIFY(editor->text("MemXingMing").empty());
+        QCOMPARE(window->activeEditor()->document()->caption(), kExampleForm);
+        QVERIFY(editor->document()->text("MemXingMing").empty());
     }
 
 private:

@@ -1,8 +1,10 @@
 // "打印(&P)" in the main window, offscreen.
+#include "app/commands/subsystem_commands.h"
 #include "app/editor/editor_window.h"
 #include "app/main/main_window.h"
 #include "app/preview/print_preview_window.h"
 #include "document/field_table.h"
+#include "document/form_document.h"
 
 #include "scripted_prompts.h"
 
@@ -58,10 +60,11 @@ TEST(PrintPreview, OpensBesideTheEditorAndLeavesTheFormAsItWas)
 {
     ScriptedPrompts prompts;
     MainWindow window;
+    installSubsystemCommands(window);
     window.show();
     EditorWindow* editor = window.openLrm(kExample);
     ASSERT_NE(editor, nullptr);
-    const std::vector<GbkString> before = allTexts(*editor);
+    const std::vector<GbkString> before = allTexts(*editor->document());
 
     window.action(ActionId::PrintAction)->trigger();
     PrintPreviewWindow* preview = findPreview(window);
@@ -69,7 +72,7 @@ TEST(PrintPreview, OpensBesideTheEditorAndLeavesTheFormAsItWas)
     EXPECT_TRUE(prompts.messages.isEmpty()) << prompts.messages.join('\n').toStdString();
     EXPECT_EQ(preview->pageCount(), 2);
     EXPECT_EQ(window.editorWindows().size(), 1);
-    EXPECT_EQ(allTexts(*editor), before);
+    EXPECT_EQ(allTexts(*editor->document()), before);
 
     // Not modal: the editor window can be worked on while the preview is open.
     window.mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(editor->parentWidget()));
@@ -80,6 +83,7 @@ TEST(PrintPreview, NavigatesFindsExportsAndCloses)
 {
     ScriptedPrompts prompts;
     MainWindow window;
+    installSubsystemCommands(window);
     PrintPreviewWindow* preview = previewOf(window, kExample);
     ASSERT_NE(preview, nullptr);
 
@@ -138,6 +142,7 @@ TEST(PrintPreview, FailedFindClearsTheMarkAndProposalsNameTheForm)
 {
     ScriptedPrompts prompts;
     MainWindow window;
+    installSubsystemCommands(window);
     PrintPreviewWindow* preview = previewOf(window, kExample);
     ASSERT_NE(preview, nullptr);
 
@@ -174,6 +179,7 @@ TEST(PrintPreview, FitCheckFollowsItsZoomBox)
 {
     ScriptedPrompts prompts;
     MainWindow window;
+    installSubsystemCommands(window);
     PrintPreviewWindow* preview = previewOf(window, kExample);
     ASSERT_NE(preview, nullptr);
     auto* zoomBox = preview->findChild<QComboBox*>(QStringLiteral("ZoomBox"));
@@ -199,6 +205,7 @@ TEST(PrintPreview, SavesAndOpensAPreparedReport)
 {
     ScriptedPrompts prompts;
     MainWindow window;
+    installSubsystemCommands(window);
     window.show();
     QTemporaryDir dir;
     const QString form = dir.filePath(QStringLiteral("张明远.lrm"));
@@ -248,6 +255,7 @@ TEST(PrintPreview, DoesNothingWithoutAnEditorWindow)
 {
     ScriptedPrompts prompts;
     MainWindow window;
+    installSubsystemCommands(window);
     window.show();
     window.action(ActionId::PrintAction)->trigger();
     EXPECT_TRUE(window.mdiArea()->subWindowList().isEmpty());

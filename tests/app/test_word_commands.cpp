@@ -1,7 +1,9 @@
 // "导入Word" and "导出Word" in the main window, on Qt's offscreen platform.
 
+#include "app/commands/subsystem_commands.h"
 #include "app/editor/editor_window.h"
 #include "app/main/main_window.h"
+#include "document/form_document.h"
 #include "scripted_prompts.h"
 #include "word/word_document.h"
 
@@ -38,6 +40,8 @@ public slots:
 
 class WordCommands : public testing::Test {
 protected:
+    void SetUp() override { installSubsystemCommands(window); }
+
     void trigger(ActionId id) { window.action(id)->trigger(); }
     bool checked(ActionId id) { return window.action(id)->isChecked(); }
 
@@ -49,15 +53,15 @@ protected:
 TEST_F(WordCommands, ExportProposesDateAndNameAndWritesTheActiveForm)
 {
     EditorWindow* editor = window.newDocument();
-    editor->setText("MemXingMing", gbk::fromUtf8("张明远"));
-    editor->setText("MemShengYue", "197005");
+    editor->document()->setText("MemXingMing", gbk::fromUtf8("张明远"));
+    editor->document()->setText("MemShengYue", "197005");
     const QString path = dir.filePath(QStringLiteral("exported.docx"));
     prompts.paths << path;
     trigger(ActionId::ExportToWord);
 
     EXPECT_EQ(prompts.dialogs, QStringList{QStringLiteral("SaveWordDialog")});
     EXPECT_EQ(prompts.presets,
-              QStringList{gbk::toUnicode(editor->state.todayText) + QStringLiteral("张明远")});
+              QStringList{gbk::toUnicode(editor->document()->state.todayText) + QStringLiteral("张明远")});
     EXPECT_EQ(prompts.messages, QStringList{QStringLiteral("写入Word成功")});
     // The status bar says where it went, with a button to its folder.
     auto* notice = window.statusBar()->findChild<QLabel*>(QStringLiteral("WrittenText"));
@@ -79,10 +83,10 @@ TEST_F(WordCommands, ExportProposesDateAndNameAndWritesTheActiveForm)
     ASSERT_EQ(window.editorWindows().size(), 2);
     EditorWindow* imported = window.activeEditor();
     ASSERT_NE(imported, editor);
-    EXPECT_EQ(gbk::toUtf8(imported->text("MemXingMing")), "张明远");
-    EXPECT_EQ(imported->state.editMode, EditMode::Add);
+    EXPECT_EQ(gbk::toUtf8(imported->document()->text("MemXingMing")), "张明远");
+    EXPECT_EQ(imported->document()->state.editMode, EditMode::Add);
     // Captioned as a new form of its person, in the title and in 窗口.
-    EXPECT_EQ(imported->caption(), QStringLiteral("新任免表 - 张明远"));
+    EXPECT_EQ(imported->document()->caption(), QStringLiteral("新任免表 - 张明远"));
     EXPECT_TRUE(imported->windowTitle().startsWith(QStringLiteral("新任免表 - 张明远")));
     EXPECT_EQ(prompts.messages.last(), QStringLiteral("文档中没有照片"));
     EXPECT_TRUE(checked(ActionId::ImportFromWord));

@@ -97,7 +97,8 @@ TEST_F(WordExportTest, EveryCellReadsBackWithAnotherReader)
         GTEST_SKIP() << "python3 with python-docx is not installed";
     const QString path = dir_.filePath(QStringLiteral("out.docx"));
     ASSERT_TRUE(exportTo(path).succeeded);
-    EXPECT_EQ(sink_.messages, std::vector<std::string>{kWritten});
+    EXPECT_EQ(sink_.messages,
+              (std::vector<std::string>{"填表人不随任免表文件保存，也没有写入Word文档", kWritten}));
 
     const nlohmann::json cells = test::ReadCellsWithPythonDocx(path)["tables"];
     struct Cell {
@@ -155,7 +156,8 @@ TEST_F(WordExportTest, EveryCellReadsBackWithAnotherReader)
     // Reporting unit and the person who filled in are never written.
     EXPECT_EQ(cells[1][11][1]["text"], "");
     EXPECT_EQ(cells[1][13][1]["text"], "");
-    EXPECT_EQ(cells[0][0][6]["pictures"], nlohmann::json::parse("[[104.0, 136.0]]"));
+    // The 60 x 80 photo fitted within its 104 x 136 points, never squeezed.
+    EXPECT_EQ(cells[0][0][6]["pictures"], nlohmann::json::parse("[[102.0, 136.0]]"));
 }
 
 TEST_F(WordExportTest, AgesUseTheReferenceDateWithTheMendedArgumentOrder)
@@ -190,6 +192,32 @@ TEST_F(WordExportTest, AgesUseTheReferenceDateWithTheMendedArgumentOrder)
         EXPECT_EQ(document.cell(2, 5, 4).text().toStdString(), c.memberAge);
         EXPECT_TRUE(document.inlineShapes().empty()); // no photo, nothing in its cell
     }
+}
+
+// Dates typed in another plain spelling go out as the form's own, the birth
+// with its age, and the document imports again; the family column that
+// holds ages is headed as the paper form heads it.
+TEST_F(WordExportTest, PlainlySpeltDatesExportAsDatesAndImportAgain)
+{
+    MemoryForm form;
+    form.setText("MemShengYue", gbk::fromUtf8("1979年03月"));
+    form.setText("MemRuDang", gbk::fromUtf8("1998．6"));
+    form.setText("MemGongZuo", "2000.7");
+    form.state.todayText = "20250615";
+    const QString path = dir_.filePath(QStringLiteral("dates.docx"));
+    ASSERT_TRUE(exportWordFile(form, path, sink_, {test::TemplatePath(), {}}).succeeded);
+    const WordDocument document = WordDocument::open(path);
+    EXPECT_EQ(document.cell(1, 1, 6).text().toStdString(), "1979.03\r(46岁)\r\a");
+    EXPECT_EQ(document.cell(1, 3, 2).text().toStdString(), "1998.06\r\a");
+    EXPECT_EQ(document.cell(1, 3, 4).text().toStdString(), "2000.07\r\a");
+    EXPECT_EQ(document.cell(2, 4, 4).text().toStdString(), "年 龄\r\a");
+
+    MemoryForm back;
+    ASSERT_TRUE(importWordFile(back, path, sink_).succeeded);
+    EXPECT_EQ(back.text("MemShengYue"), "197903");
+    EXPECT_EQ(back.text("MemRuDang"), "199806");
+    EXPECT_EQ(back.text("MemGongZuo"), "200007");
+    EXPECT_EQ(back.text("MemJiSuan"), "2025");
 }
 
 TEST_F(WordExportTest, ProposedFileNameIsTheDateFollowedByTheName)
@@ -252,6 +280,59 @@ TEST_F(WordExportTest, ImportGivesBackWhatTheFormHeld)
 
 // Characters a form may hold from an import come back from an export;
 // other control characters are left out, and the message names the field.
+// Documents are copies of one parsed template: one export never shows in
+// the next, and a template changed on disk is read again.
+TEST_F(WordExportTest, EveryDocumentStartsFromTheTemplateAsItIsOnDisk)
+{
+    const QString first = dir_.filePath(QStringLiteral("first.docx"));
+    ASSERT_TRUE(exportTo(first).succeeded);
+    MemoryForm other;
+    other.setText("MemXingMing", gbk::fromUtf8("李四"));
+    ASSERT_TRUE(exportWordFile(other, dir_.filePath(QStringLiteral("other.docx")), sink_,
+                               {.templatePath = test::TemplatePath()})
+                    .succeeded);
+    const QString again = dir_.filePath(QStringLiteral("again.docx"));
+    ASSERT_TRUE(exportTo(again).succeeded);
+    EXPECT_EQ(readFileBytes(again, 1 << 24), readFileBytes(first, 1 << 24));
+
+    std::vector<ZipEntry> parts = readZipArchive(test::TemplatePath());
+    for (ZipEntry& part : parts)
+        if (part.name == "word/document.xml")
+            part.data.replace(part.data.find("<w:body>"), 8,
+                              "<w:body><w:p><w:r><w:t>新模板</w:t></w:r></w:p>");
+    const QString changedTemplate = dir_.filePath(QStringLiteral("template.dotx"));
+    writeFileBytes(changedTemplate, buildZipArchive(parts));
+    const QString fromOld = dir_.filePath(QStringLiteral("old.docx"));
+    ASSERT_TRUE(exportWordFile(form_, fromOld, sink_, {.templatePath = test::TemplatePath()}).succeeded);
+    const QString fromChanged = dir_.filePath(QStringLiteral("changed.docx"));
+    ASSERT_TRUE(exportWordFile(form_, fromChanged, sink_, {.templatePath = changedTemplate}).succeeded);
+    const auto mainPart = [](const QString& path) {
+        for (ZipEntry& part : readZipArchive(path))
+            if (part.name == "word/document.xml")
+                return part.data;
+        return std::string();
+    };
+    EXPECT_NE(mainPart(fromChanged).find("新模板"), std::string::npos);
+    writeFileBytes(changedTemplate, readFileBytes(test::TemplatePath(), 1 << 24));
+    ASSERT_TRUE(exportWordFile(form_, fromChanged, sink_, {.templatePath = changedTemplate}).succeeded);
+    EXPECT_EQ(readFileBytes(fromChanged, 1 << 24), readFileBytes(fromOld, 1 << 24));
+}
+
+TEST_F(WordExportTest, SaysThatTheFieldsTheFileDoesNotKeepAreNotExported)
+{
+    const QString path = dir_.filePath(QStringLiteral("unstored.docx"));
+    form_.setText("MemTianBiao", "20250601");
+    ASSERT_TRUE(exportTo(path).succeeded);
+    EXPECT_EQ(sink_.messages,
+              (std::vector<std::string>{"填表时间、填表人不随任免表文件保存，也没有写入Word文档", kWritten}));
+
+    sink_.messages.clear();
+    form_.setText("MemTianBiao", "");
+    form_.setText("MemTianBiaoRen", " 	");
+    ASSERT_TRUE(exportTo(path).succeeded);
+    EXPECT_EQ(sink_.messages, std::vector<std::string>{kWritten});
+}
+
 TEST_F(WordExportTest, ControlCharactersSurviveAsWordsOwnElements)
 {
     form_.setText("MemJianLi", "1988.09\x1E\x1E"

@@ -1,14 +1,11 @@
-// "打印(&P)": fills the report template from the active editor window (or
-// with the forms chosen in the active folder view) and shows it in a preview
-// window beside the editor windows.
+// "打印(&P)": fills the report template with the forms of the active window
+// (the editor window's form, or the forms chosen in the folder view) and
+// shows it in a preview window beside the editor windows.
 
-#include "app/editor/editor_window.h"
-#include "app/folder/folder_window.h"
 #include "app/main/main_window.h"
 #include "app/preview/print_preview_window.h"
 #include "app/prompts/program_settings.h"
-#include "document/field_limits.h"
-#include "print/print_report.h"
+#include "app/shared/forms_view.h"
 
 #include <QAction>
 #include <QMdiArea>
@@ -17,24 +14,6 @@
 namespace velmora {
 
 namespace {
-
-// Fills the template afresh from the editor's form and opens the preview.
-// A missing or incomplete template throws before any preview opens, and the
-// main window shows the message; the form is only read.
-void printForm(MainWindow& window)
-{
-    if (FolderWindow* folder = activeFolderView(window)) {
-        folder->printForms(); // the chosen forms of a folder view
-        return;
-    }
-    EditorWindow* editor = window.activeEditor();
-    if (!editor)
-        return;
-    checkFieldLimits(*editor); // beyond them no page could hold the text
-    report::Report report = preparePrintReport(*editor, editor->resumeVisualLineCount());
-    auto* preview = new PrintPreviewWindow(std::move(report), editor->caption());
-    window.addMdiChild(preview)->showMaximized();
-}
 
 PrintPreviewWindow* activePreview(const MainWindow& window)
 {
@@ -56,9 +35,21 @@ void showBookmarks(MainWindow& window, bool shown)
 
 void installPrintCommands(MainWindow& window)
 {
+    // A missing or incomplete template throws before any preview opens, and
+    // the main window shows the message; the forms are only read.
     window.setHandler(
-        ActionId::PrintAction, [&window] { printForm(window); },
-        [&window] { return window.activeEditor() || activeFolderView(window); });
+        ActionId::PrintAction,
+        [&window] {
+            FormsView* view = window.activeFormsView();
+            if (!view)
+                return;
+            std::optional<report::Report> report = view->preparePrint();
+            if (!report)
+                return;
+            auto* preview = new PrintPreviewWindow(std::move(*report), view->printCaption());
+            window.addMdiChild(preview)->showMaximized();
+        },
+        [&window] { return window.activeFormsView() != nullptr; });
     QAction* bookmarks = window.action(ActionId::BookmarkAction);
     bookmarks->setChecked(settings::previewBookmarks());
     window.setHandler(

@@ -1,17 +1,22 @@
 #include "app/editor/editor_page.h"
 
 #include "app/editor/page_layout.h"
+#include "document/unstored_fields.h"
 #include "files/file_path.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
 
 namespace velmora {
@@ -19,28 +24,74 @@ namespace {
 
 const QColor kButtonFace(240, 240, 240);
 
-QWidget* newFieldWidget(FieldKind kind, QWidget* panel)
+// A box of the form. Tabbing into it selects its text, so that typing
+// replaces it, as in a line edit. A box of one line (holdsOneLine) takes
+// Enter and Shift+Enter as Tab, and joins the lines of what is pasted.
+class FieldBox final : public QPlainTextEdit {
+public:
+    FieldBox(bool oneLine, QWidget* parent) : QPlainTextEdit(parent), oneLine_(oneLine) {}
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+        if (oneLine_ && enter) {
+            focusNextChild();
+            event->accept();
+            return;
+        }
+        QPlainTextEdit::keyPressEvent(event);
+    }
+
+    void insertFromMimeData(const QMimeData* source) override
+    {
+        if (!oneLine_ || !source->hasText()) {
+            QPlainTextEdit::insertFromMimeData(source);
+            return;
+        }
+        QString text = source->text();
+        text.remove(u'\r').remove(u'\n').remove(QChar::LineSeparator).remove(QChar::ParagraphSeparator);
+        textCursor().insertText(text);
+        ensureCursorVisible();
+    }
+
+    void focusInEvent(QFocusEvent* event) override
+    {
+        QPlainTextEdit::focusInEvent(event);
+        if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason)
+            selectAll();
+    }
+
+private:
+    bool oneLine_;
+};
+
+QWidget* newFieldWidget(const FieldSpec& field, QWidget* panel, QTextDocument* text)
 {
-    switch (kind) {
+    switch (field.kind) {
     case FieldKind::Plain: {
-        auto* edit = new QPlainTextEdit(panel);
+        auto* edit = new FieldBox(holdsOneLine(field), panel);
+        // A plain text box lays out its document with a layout of its own.
+        text->setDocumentLayout(new QPlainTextDocumentLayout(text));
+        edit->setDocument(text);
         edit->setFrameStyle(QFrame::Box | QFrame::Plain);
         edit->setLineWidth(1);
         edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
         edit->setTabChangesFocus(true);
-        edit->document()->setDocumentMargin(1);
+        text->setDocumentMargin(1);
         return edit;
     }
     case FieldKind::Resume: {
         auto* resume = new QTextEdit(panel);
+        resume->setDocument(text);
         resume->setFrameShape(QFrame::NoFrame);
         resume->setAcceptRichText(false);
         resume->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         resume->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         resume->setTabChangesFocus(true);
-        resume->document()->setDocumentMargin(1);
+        text->setDocumentMargin(1);
         return resume;
     }
     case FieldKind::Photo:
@@ -75,6 +126,30 @@ QRect scaled(const QRect& rect, int numerator, int denominator)
 {
     return {scaled(rect.left(), numerator, denominator), scaled(rect.top(), numerator, denominator),
             scaled(rect.width(), numerator, denominator), scaled(rect.height(), numerator, denominator)};
+}
+
+int fittingZoomStep(PageFit fit, QSize room, int scrollBarExtent)
+{
+    // The steps from the designed size that zooming allows, largest first;
+    // each rounds as zooming does.
+    const QRect design(0, 0, kPageWidth, kPageHeight);
+    std::vector<std::pair<int, QSize>> steps{{0, design.size()}};
+    for (QRect page = design; page.width() < kLargestZoomedWidth;) {
+        page = scaled(page, kZoomNumerator, kZoomDenominator);
+        steps.insert(steps.begin(), {steps.front().first + 1, page.size()});
+    }
+    for (QRect page = design; page.width() > kSmallestZoomedWidth;) {
+        page = scaled(page, kZoomDenominator, kZoomNumerator);
+        steps.push_back({steps.back().first - 1, page.size()});
+    }
+    for (const auto& [step, size] : steps) {
+        const bool fits = fit == PageFit::Width
+                              ? size.width() <= room.width() - scrollBarExtent
+                              : size.width() <= room.width() && size.height() <= room.height();
+        if (fits)
+            return step;
+    }
+    return steps.back().first;
 }
 
 PagePanel::PagePanel(Page page, QWidget* parent) : QWidget(parent)
@@ -144,22 +219,23 @@ PhotoBox::PhotoBox(QWidget* parent) : QWidget(parent)
     setAcceptDrops(true);
 }
 
-void PhotoBox::setPhoto(std::optional<Photo> photo)
+void PhotoBox::showPhotoOf(const Form* form)
 {
-    photo_ = std::move(photo);
+    form_ = form;
     update();
 }
 
 void PhotoBox::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    if (!photo_ || photo_->image.isNull()) {
+    const std::optional<Photo>* photo = form_ ? &form_->photo() : nullptr;
+    if (!photo || !*photo || (*photo)->image.isNull()) {
         painter.setPen(Qt::gray);
         painter.drawText(rect(), int(Qt::AlignCenter) | Qt::TextWordWrap, QStringLiteral("双击选择照片"));
         return;
     }
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(rect(), photo_->image);
+    painter.drawImage(rect(), (*photo)->image);
 }
 
 void PhotoBox::mouseDoubleClickEvent(QMouseEvent*)
@@ -247,9 +323,9 @@ void PageScrollBox::resizeEvent(QResizeEvent* event)
         verticalScrollBar()->setValue(firstVerticalPosition_);
 }
 
-QWidget* createFieldWidget(const FieldSpec& field, PagePanel* panel)
+QWidget* createFieldWidget(const FieldSpec& field, PagePanel* panel, QTextDocument* text)
 {
-    QWidget* widget = newFieldWidget(field.kind, panel);
+    QWidget* widget = newFieldWidget(field, panel, text);
     widget->setObjectName(QString::fromUtf8(field.control));
     widget->setAccessibleName(fieldDisplayName(field.control));
     widget->setGeometry(field.left, field.top, field.width, field.height);
@@ -257,8 +333,15 @@ QWidget* createFieldWidget(const FieldSpec& field, PagePanel* panel)
         QPalette palette = widget->palette();
         palette.setColor(QPalette::Base, Qt::white);
         palette.setColor(QPalette::Text, Qt::black);
+        palette.setColor(QPalette::PlaceholderText, Qt::gray);
         widget->setPalette(palette);
         widget->setFont(pageFont(pixelsToPoints(kPageFontPixels)));
+    }
+    if (std::ranges::find(kUnstoredControls, field.control) != kUnstoredControls.end()) {
+        // The form's file has no field for it: say so before anything is typed.
+        static_cast<QPlainTextEdit*>(widget)->setPlaceholderText(kUnstoredHint);
+        widget->setToolTip(kUnstoredHint);
+        widget->setAccessibleDescription(kUnstoredHint);
     }
     return widget;
 }

@@ -4,10 +4,11 @@
 #include "app/editor/editor_window.h"
 #include "app/editor/page_layout.h"
 #include "app/main/about_box.h"
-#include "app/main/page_view.h"
 #include "app/prompts/file_dialogs.h"
 #include "app/prompts/program_settings.h"
 #include "app/prompts/user_prompts.h"
+#include "app/shared/forms_view.h"
+#include "app/shared/page_view.h"
 #include "files/file_path.h"
 #include "files/file_system.h"
 
@@ -139,7 +140,6 @@ MainWindow::MainWindow(const QString& startupFile, QWidget* parent)
         setPageViewHandler(id, [turn](PageView& view) { view.turnPage(turn); });
     for (const auto& [id, fit] : kFitActions)
         setPageViewHandler(id, [fit](PageView& view) { view.fitPage(fit); });
-    installSubsystemCommands(*this);
     updateActions();
     // An LRM file dropped anywhere on the window opens, over an edit box too.
     qApp->installEventFilter(this);
@@ -338,6 +338,12 @@ PageView* MainWindow::activePageView() const
     return current ? dynamic_cast<PageView*>(current->widget()) : nullptr;
 }
 
+FormsView* MainWindow::activeFormsView() const
+{
+    QMdiSubWindow* current = mdiArea_->currentSubWindow();
+    return current ? dynamic_cast<FormsView*>(current->widget()) : nullptr;
+}
+
 QList<EditorWindow*> MainWindow::editorWindows() const
 {
     QList<EditorWindow*> editors;
@@ -401,6 +407,7 @@ EditorWindow* MainWindow::createEditorWindow()
 {
     auto* editor = new EditorWindow;
     addMdiChild(editor, QSize(817, 511))->setWindowIcon(windowIcon());
+    watchEditorWindow(editor);
     return editor;
 }
 
@@ -426,6 +433,8 @@ EditorWindow* MainWindow::openLrm(const QString& path)
         settings::removeRecentFile(path);
         return nullptr;
     }
+    if (EditorWindow* recovered = openLeftEntryOf(path))
+        return recovered;
     EditorWindow* editor = createEditorWindow();
     editor->openDocument(path);
     settings::addRecentFile(path);
@@ -617,6 +626,7 @@ void MainWindow::openStartupForm()
 {
     if (!startupFile_.isEmpty())
         runGuarded(this, [this] { openLrm(startupFile_); });
+    offerLeftRecoveryEntries();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

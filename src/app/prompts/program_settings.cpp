@@ -15,6 +15,7 @@ const QString kRecentFiles = QStringLiteral("recentFiles");
 const QString kMainWindowGeometry = QStringLiteral("mainWindow/geometry");
 const QString kLiveResumeCheck = QStringLiteral("resume/liveCheck");
 const QString kPreviewBookmarks = QStringLiteral("preview/bookmarks");
+const QString kReloadUnchangedForms = QStringLiteral("forms/reloadUnchanged");
 
 QString dialogKey(const QString& dialog)
 {
@@ -93,6 +94,16 @@ bool previewBookmarks()
 void setPreviewBookmarks(bool on)
 {
     store().setValue(kPreviewBookmarks, on);
+}
+
+bool reloadUnchangedForms()
+{
+    return store().value(kReloadUnchangedForms, false).toBool();
+}
+
+void setReloadUnchangedForms(bool on)
+{
+    store().setValue(kReloadUnchangedForms, on);
 }
 
 } // namespace velmora::settings

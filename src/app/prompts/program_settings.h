@@ -3,8 +3,9 @@
 // What the program remembers between runs, kept with QSettings under the
 // program's name: the main window's place, the forms opened last, the
 // folder each file dialog used last, whether the resume is checked while
-// the user types and whether the print preview lists its forms. Nothing
-// else is kept.
+// the user types, whether unchanged forms reload by themselves when their
+// files change and whether the print preview lists its forms. Nothing else
+// is kept.
 
 #include <QByteArray>
 #include <QString>
@@ -37,5 +38,10 @@ void setLiveResumeCheck(bool on);
 /// on unless turned off.
 bool previewBookmarks();
 void setPreviewBookmarks(bool on);
+
+/// "总是重新载入未修改的表": a window without unsaved changes whose form's
+/// file changed on disk reloads it without asking; off unless turned on.
+bool reloadUnchangedForms();
+void setReloadUnchangedForms(bool on);
 
 } // namespace velmora::settings
