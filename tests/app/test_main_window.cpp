@@ -19,6 +19,7 @@
 #include <QDate>
 #include <QDragEnterEvent>
 #include <QFile>
+#include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -50,6 +51,13 @@ QStringList names(const QList<QAction*>& actions)
     for (QAction* action : actions)
         result << (action->isSeparator() ? QStringLiteral("-") : action->objectName());
     return result;
+}
+
+// Types Chinese text into the widget as an input method would hand it over.
+void typeText(QWidget* widget, const QString& text)
+{
+    QKeyEvent event(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text);
+    QApplication::sendEvent(widget, &event);
 }
 
 // Closes the windows that were closed and lets the enabling catch up.
@@ -612,7 +620,7 @@ private slots:
         FormDocument& form = *editor->document();
         QWidget* name = editor->control("MemXingMing");
         name->setFocus();
-        QTest::keyClicks(name, QStringLiteral("张明远"));
+        typeText(name, QStringLiteral("张明远"));
         QTest::keyClick(name, Qt::Key_Return);
         QCOMPARE(gbk::toUnicode(form.text("MemXingMing")), QStringLiteral("张明远"));
         QCOMPARE(QApplication::focusWidget(), editor->control("MemXingBie"));
@@ -629,9 +637,9 @@ private slots:
         // A box of several lines keeps its Enter.
         QWidget* reason = editor->control("MemLiYou");
         reason->setFocus();
-        QTest::keyClicks(reason, QStringLiteral("甲"));
+        typeText(reason, QStringLiteral("甲"));
         QTest::keyClick(reason, Qt::Key_Return);
-        QTest::keyClicks(reason, QStringLiteral("乙"));
+        typeText(reason, QStringLiteral("乙"));
         QCOMPARE(gbk::toUnicode(form.text("MemLiYou")), QStringLiteral("甲\r\n乙"));
 
         form.setText("MemMinZu", gbk::fromUtf8("汉族"));
@@ -640,7 +648,7 @@ private slots:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); // 出生年月
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); // 民族
         QCOMPARE(QApplication::focusWidget(), editor->control("MemMinZu"));
-        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("回族"));
+        typeText(QApplication::focusWidget(), QStringLiteral("回族"));
         QCOMPARE(gbk::toUnicode(form.text("MemMinZu")), QStringLiteral("回族"));
     }
 
