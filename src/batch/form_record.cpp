@@ -5,6 +5,7 @@
 #include "document/memory_form.h"
 #include "print/print_report.h"
 #include "resume/resume_checker.h"
+#include "review/form_review.h"
 
 #include <QFileInfo>
 
@@ -62,7 +63,16 @@ QString FormRecord::resumeCheckText() const
     return resumeFaults == 0 ? QStringLiteral("通过") : QStringLiteral("%1 处问题").arg(resumeFaults);
 }
 
-FormRecord readFormRecord(const QString& path, bool withResumeCheck)
+QString FormRecord::reviewText() const
+{
+    if (error || reviewErrors < 0)
+        return {};
+    if (reviewErrors == 0 && reviewReminders == 0)
+        return QStringLiteral("通过");
+    return QStringLiteral("%1 处错误，%2 处提醒").arg(reviewErrors).arg(reviewReminders);
+}
+
+FormRecord readFormRecord(const QString& path, bool withChecks)
 {
     FormRecord record;
     record.path = path;
@@ -73,8 +83,12 @@ FormRecord readFormRecord(const QString& path, bool withResumeCheck)
         MemoryForm form;
         loadLrmTexts(form, path);
         fillFields(record, form);
-        if (withResumeCheck)
+        if (withChecks) {
             record.resumeFaults = int(checkReportMessages(checkResume(form)).size());
+            const review::ReviewCounts counts = review::countFindings(review::reviewForm(form));
+            record.reviewErrors = counts.errors;
+            record.reviewReminders = counts.reminders;
+        }
     } catch (const std::exception& error) {
         record = FormRecord{path, record.label, record.modified, QString::fromUtf8(error.what())};
     }
@@ -87,8 +101,8 @@ const QStringList& summaryColumnHeads()
         QStringLiteral("序号"),     QStringLiteral("姓名"),     QStringLiteral("性别"),
         QStringLiteral("出生年月"), QStringLiteral("年龄"),     QStringLiteral("民族"),
         QStringLiteral("籍贯"),     QStringLiteral("现任职务"), QStringLiteral("拟任职务"),
-        QStringLiteral("拟免职务"), QStringLiteral("简历检查"), QStringLiteral("修改时间"),
-        QStringLiteral("文件"),
+        QStringLiteral("拟免职务"), QStringLiteral("简历检查"), QStringLiteral("审核"),
+        QStringLiteral("修改时间"), QStringLiteral("文件"),
     };
     return heads;
 }
@@ -100,6 +114,8 @@ QString summaryText(const FormRecord& record, SummaryColumn column, int number)
         return QString::number(number);
     case SummaryColumn::ResumeCheck:
         return record.resumeCheckText();
+    case SummaryColumn::Review:
+        return record.reviewText();
     case SummaryColumn::Modified:
         return record.modified.isValid() ? record.modified.toString(QStringLiteral("yyyy-MM-dd HH:mm"))
                                          : QString();

@@ -42,6 +42,7 @@ public:
     void openForm(int tableRow);
 
     void checkResumes();
+    void reviewForms();
     void exportDocuments();
     void printForms();
     void writeRoster();
@@ -56,6 +57,7 @@ private:
     FolderTableView* table_ = nullptr;
     QLineEdit* filter_ = nullptr;
     QCheckBox* subfolders_ = nullptr;
+    QCheckBox* rosterWithReview_ = nullptr;
     QProgressBar* progress_ = nullptr;
 };
 
