@@ -23,7 +23,7 @@ QString unstoredFieldsNote(const std::vector<std::string_view>& controls, const 
     QStringList labels;
     for (std::string_view control : controls)
         labels << fieldDisplayName(control);
-    return labels.join(u'、') + QStringLiteral("不随任免表文件保存") + where;
+    return labels.join(u'、') + kUnstoredHint + where;
 }
 
 } // namespace velmora

@@ -15,6 +15,9 @@ namespace velmora {
 /// of it, and out of the Word document and the printout too.
 inline constexpr std::array<std::string_view, 2> kUnstoredControls{"MemTianBiao", "MemTianBiaoRen"};
 
+/// What their boxes say while empty, and what every note about them says.
+inline const QString kUnstoredHint = QStringLiteral("不随任免表文件保存");
+
 /// Those of kUnstoredControls that hold text other than blanks in `form`.
 std::vector<std::string_view> unstoredControlsWithText(const Form& form);
 
