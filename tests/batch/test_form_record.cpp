@@ -27,7 +27,9 @@ TEST(FormRecord, ShowsTheFormAsPrinted)
     EXPECT_EQ(record.label, "周.lrm");
     EXPECT_TRUE(record.modified.isValid());
 
-    const QStringList heads = summaryColumnHeads();
+    QStringList heads;
+    for (const SummaryColumnSpec& column : summaryColumns())
+        heads << summaryColumnHead(column.column);
     ASSERT_EQ(heads.size(), kSummaryColumnCount);
     EXPECT_EQ(
         heads.join(','),
