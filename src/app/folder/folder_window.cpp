@@ -187,12 +187,6 @@ void FolderWindow::writeRoster()
     writeFormRoster(this, chosenForms(), {.withReview = rosterWithReview_->isChecked()});
 }
 
-FolderWindow* activeFolderView(const MainWindow& main)
-{
-    QMdiSubWindow* current = main.mdiArea()->currentSubWindow();
-    return current ? qobject_cast<FolderWindow*>(current->widget()) : nullptr;
-}
-
 FolderWindow* showFolderView(MainWindow& main, const QString& folder)
 {
     const QString path = QDir(folder).absolutePath();

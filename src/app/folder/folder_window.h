@@ -68,9 +68,6 @@ private:
     QProgressBar* progress_ = nullptr;
 };
 
-/// The folder view of the current window of `main`'s client area, or nullptr.
-FolderWindow* activeFolderView(const MainWindow& main);
-
 /// The folder view of `folder` in the client area of `main`: the one open
 /// already, activated, or a new one. Throws velmora::Error when the folder
 /// cannot be read.
