@@ -306,7 +306,16 @@ void EditorWindow::choosePhoto()
 void EditorWindow::loadPhotoFrom(const QString& path)
 {
     try {
-        document_->setPhoto(loadPhotoFile(path));
+        Photo photo = loadPhotoFile(path);
+        const std::optional<PhotoFrameAnswer> answer = userPrompts().framePhoto(this, photo.image);
+        if (!answer)
+            return;
+        if (answer->removePhoto) {
+            document_->setPhoto(std::nullopt);
+            return;
+        }
+        photo.image = answer->picture;
+        document_->setPhoto(std::move(photo));
     } catch (const DamagedFileError& error) {
         throw Error(damagedFileMessage(path, error).toStdString());
     }
