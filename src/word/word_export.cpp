@@ -1,8 +1,10 @@
 #include "word/word_exchange.h"
 
 #include "base/text_helpers.h"
+#include "base/year_month.h"
 #include "document/field_table.h"
 #include "document/unstored_fields.h"
+#include "picture/photo_jpeg.h"
 #include "files/data_files.h"
 #include "picture/picture_geometry.h"
 #include "word/family_control.h"
@@ -40,7 +42,7 @@ public:
     Exporter(const Form& form, WordDocument& document) : form_(form), document_(document)
     {
         const GbkString computed = form.text("MemJiSuan");
-        reference_ = trim(computed).empty() ? form.state.todayText : computed;
+        reference_ = normalizedYearMonth(trim(computed).empty() ? form.state.todayText : computed);
     }
 
     void run()
@@ -95,13 +97,16 @@ private:
     {
         plain(1, 1, 2, "MemXingMing");
         plain(1, 1, 4, "MemXingBie");
-        const GbkString birth = text("MemShengYue");
+        // Dates typed in another plain spelling ("1979．03", "1979年03月")
+        // go out as the form's own, so the age is found and the document
+        // imports again.
+        const GbkString birth = normalizedYearMonth(text("MemShengYue"));
         write(1, 1, 6, formatYearMonth(birth) + "\r\n(" + age(birth) + gbk::fromUtf8("岁)"));
         plain(1, 2, 2, "MemMinZu");
         plain(1, 2, 4, "MemJiGuan");
         plain(1, 2, 6, "MemChuSheng");
-        write(1, 3, 2, formatYearMonth(text("MemRuDang")));
-        write(1, 3, 4, formatYearMonth(text("MemGongZuo")));
+        write(1, 3, 2, formatYearMonth(normalizedYearMonth(text("MemRuDang"))));
+        write(1, 3, 4, formatYearMonth(normalizedYearMonth(text("MemGongZuo"))));
         plain(1, 3, 6, "MemJianKang");
         plain(1, 4, 2, "MemJiShu");
         plain(1, 4, 4, "MemTeChang");
@@ -141,7 +146,7 @@ private:
             const QImage& image = form_.photo()->image;
             const QSizeF size =
                 fittedRect(image.size(), QRectF(0, 0, kPhotoWidthPoints, kPhotoHeightPoints)).size();
-            const QByteArray jpeg = encodePhotoJpeg(image);
+            const QByteArray jpeg = photoAsJpeg(*form_.photo());
             document_.putInlinePicture(document_.cell(1, 1, 7), jpeg.toStdString(), size.width(),
                                        size.height());
         } catch (const std::exception&) {

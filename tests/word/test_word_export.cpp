@@ -194,6 +194,32 @@ TEST_F(WordExportTest, AgesUseTheReferenceDateWithTheMendedArgumentOrder)
     }
 }
 
+// Dates typed in another plain spelling go out as the form's own, the birth
+// with its age, and the document imports again; the family column that
+// holds ages is headed as the paper form heads it.
+TEST_F(WordExportTest, PlainlySpeltDatesExportAsDatesAndImportAgain)
+{
+    MemoryForm form;
+    form.setText("MemShengYue", gbk::fromUtf8("1979年03月"));
+    form.setText("MemRuDang", gbk::fromUtf8("1998．6"));
+    form.setText("MemGongZuo", "2000.7");
+    form.state.todayText = "20250615";
+    const QString path = dir_.filePath(QStringLiteral("dates.docx"));
+    ASSERT_TRUE(exportWordFile(form, path, sink_, {test::TemplatePath(), {}}).succeeded);
+    const WordDocument document = WordDocument::open(path);
+    EXPECT_EQ(document.cell(1, 1, 6).text().toStdString(), "1979.03\r(46岁)\r\a");
+    EXPECT_EQ(document.cell(1, 3, 2).text().toStdString(), "1998.06\r\a");
+    EXPECT_EQ(document.cell(1, 3, 4).text().toStdString(), "2000.07\r\a");
+    EXPECT_EQ(document.cell(2, 4, 4).text().toStdString(), "年 龄\r\a");
+
+    MemoryForm back;
+    ASSERT_TRUE(importWordFile(back, path, sink_).succeeded);
+    EXPECT_EQ(back.text("MemShengYue"), "197903");
+    EXPECT_EQ(back.text("MemRuDang"), "199806");
+    EXPECT_EQ(back.text("MemGongZuo"), "200007");
+    EXPECT_EQ(back.text("MemJiSuan"), "2025");
+}
+
 TEST_F(WordExportTest, ProposedFileNameIsTheDateFollowedByTheName)
 {
     EXPECT_EQ(proposedWordFileName(form_), QStringLiteral("20250615张明远"));
@@ -254,6 +280,44 @@ TEST_F(WordExportTest, ImportGivesBackWhatTheFormHeld)
 
 // Characters a form may hold from an import come back from an export;
 // other control characters are left out, and the message names the field.
+// Documents are copies of one parsed template: one export never shows in
+// the next, and a template changed on disk is read again.
+TEST_F(WordExportTest, EveryDocumentStartsFromTheTemplateAsItIsOnDisk)
+{
+    const QString first = dir_.filePath(QStringLiteral("first.docx"));
+    ASSERT_TRUE(exportTo(first).succeeded);
+    MemoryForm other;
+    other.setText("MemXingMing", gbk::fromUtf8("李四"));
+    ASSERT_TRUE(exportWordFile(other, dir_.filePath(QStringLiteral("other.docx")), sink_,
+                               {.templatePath = test::TemplatePath()})
+                    .succeeded);
+    const QString again = dir_.filePath(QStringLiteral("again.docx"));
+    ASSERT_TRUE(exportTo(again).succeeded);
+    EXPECT_EQ(readFileBytes(again, 1 << 24), readFileBytes(first, 1 << 24));
+
+    std::vector<ZipEntry> parts = readZipArchive(test::TemplatePath());
+    for (ZipEntry& part : parts)
+        if (part.name == "word/document.xml")
+            part.data.replace(part.data.find("<w:body>"), 8,
+                              "<w:body><w:p><w:r><w:t>新模板</w:t></w:r></w:p>");
+    const QString changedTemplate = dir_.filePath(QStringLiteral("template.dotx"));
+    writeFileBytes(changedTemplate, buildZipArchive(parts));
+    const QString fromOld = dir_.filePath(QStringLiteral("old.docx"));
+    ASSERT_TRUE(exportWordFile(form_, fromOld, sink_, {.templatePath = test::TemplatePath()}).succeeded);
+    const QString fromChanged = dir_.filePath(QStringLiteral("changed.docx"));
+    ASSERT_TRUE(exportWordFile(form_, fromChanged, sink_, {.templatePath = changedTemplate}).succeeded);
+    const auto mainPart = [](const QString& path) {
+        for (ZipEntry& part : readZipArchive(path))
+            if (part.name == "word/document.xml")
+                return part.data;
+        return std::string();
+    };
+    EXPECT_NE(mainPart(fromChanged).find("新模板"), std::string::npos);
+    writeFileBytes(changedTemplate, readFileBytes(test::TemplatePath(), 1 << 24));
+    ASSERT_TRUE(exportWordFile(form_, fromChanged, sink_, {.templatePath = changedTemplate}).succeeded);
+    EXPECT_EQ(readFileBytes(fromChanged, 1 << 24), readFileBytes(fromOld, 1 << 24));
+}
+
 TEST_F(WordExportTest, SaysThatTheFieldsTheFileDoesNotKeepAreNotExported)
 {
     const QString path = dir_.filePath(QStringLiteral("unstored.docx"));

@@ -366,6 +366,7 @@ EditorWindow* MainWindow::createEditorWindow()
 {
     auto* editor = new EditorWindow;
     addMdiChild(editor, QSize(817, 511))->setWindowIcon(windowIcon());
+    watchEditorWindow(editor);
     return editor;
 }
 
@@ -391,6 +392,8 @@ EditorWindow* MainWindow::openLrm(const QString& path)
         settings::removeRecentFile(path);
         return nullptr;
     }
+    if (EditorWindow* recovered = openLeftEntryOf(path))
+        return recovered;
     EditorWindow* editor = createEditorWindow();
     editor->openDocument(path);
     settings::addRecentFile(path);
@@ -531,6 +534,7 @@ void MainWindow::openStartupForm()
 {
     if (!startupFile_.isEmpty())
         runGuarded(this, [this] { openLrm(startupFile_); });
+    offerLeftRecoveryEntries();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

@@ -40,6 +40,8 @@ namespace velmora {
 
 class PageView;
 class EditorWindow;
+class RecoveryService;
+struct RecoveryEntryInfo;
 
 /// The main window "Velmora": the commands, the menus, the toolbar and the
 /// client area in which every open form has its editor window.
@@ -76,6 +78,16 @@ public:
     /// Opens an LRM file in a new window; nullptr when no file is at `path`.
     /// An error while reading escapes, the window staying as far as it got.
     EditorWindow* openLrm(const QString& path);
+    /// The program's recovery store, in which every editor window keeps its
+    /// unsaved changes; none (nullptr) keeps nothing (recovery_windows.cpp).
+    void setRecoveryService(RecoveryService* service) { recovery_ = service; }
+    /// The one question about the entries that programs gone without
+    /// quitting left: asked after the startup form opened.
+    void offerLeftRecoveryEntries();
+    /// A changed window of what a left recovery entry holds, which becomes
+    /// this program's entry. Throws velmora::DamagedFileError.
+    EditorWindow* openRecovered(const RecoveryEntryInfo& entry);
+
     /// True when a file is at `path`; otherwise tells the user
     /// (path + " 不存在，请检查！").
     bool requireExistingFile(const QString& path);
@@ -99,6 +111,12 @@ private:
     void updateWindowList();
     void runAction(ActionId id);
     void openStartupForm();
+    /// What every editor window gets: its recovery autosave and the bar
+    /// that tells of its file changed on disk.
+    void watchEditorWindow(EditorWindow* editor);
+    /// When a left recovery entry of the form at `path` exists and the user
+    /// wants it shown, its window; nullptr otherwise.
+    EditorWindow* openLeftEntryOf(const QString& path);
     void openForm();
     void showAbout();
     void tileSubWindows(Qt::Orientation stacking);
@@ -112,6 +130,7 @@ private:
     QString startupFile_;
     bool shown_ = false;
     bool started_ = false; // the startup file was handed to openStartupForm
+    RecoveryService* recovery_ = nullptr;
 };
 
 /// Connects the commands of the subsystems (app/commands/subsystem_commands.cpp).
