@@ -10,17 +10,18 @@
 //     void installPrintCommands(MainWindow& window)
 //     {
 //         window.setHandler(ActionId::PrintAction, [&window] {
-//             if (EditorWindow* editor = window.activeEditor())
-//                 showPrintPreview(window, *editor);
+//             if (FormsView* view = window.activeFormsView())
+//                 showPrintPreview(window, *view);
 //         });
 //     }
 //
 // and declares and calls it in app/commands/subsystem_commands.cpp, one line
-// each. A handler runs inside the program's default error handler: the text
-// of an exception that escapes it is shown in a message box and the program
-// goes on. Commands that work on a form use activeEditor() and do nothing
-// without one. A window of a subsystem (the print preview) joins the
-// client area through addMdiChild().
+// each; main() installs them all once the window is made. A handler runs
+// inside the program's default error handler: the text of an exception that
+// escapes it is shown in a message box and the program goes on. Commands on
+// the forms a window shows use activeFormsView(), those on one form
+// activeEditor(); both do nothing without one. A window of a subsystem (the
+// print preview) joins the client area through addMdiChild().
 
 #include "app/main/action_table.h"
 
@@ -38,6 +39,7 @@ class QMdiSubWindow;
 
 namespace velmora {
 
+class FormsView;
 class PageView;
 class EditorWindow;
 class RecoveryService;
@@ -65,6 +67,9 @@ public:
     QList<EditorWindow*> editorWindows() const;
     /// The current sub-window when it shows pages, or nullptr.
     PageView* activePageView() const;
+    /// The current sub-window when it shows forms (an editor window or a
+    /// folder view), or nullptr: "检查简历", "导出Word" and "打印" act on it.
+    FormsView* activeFormsView() const;
 
     QMdiArea* mdiArea() const { return mdiArea_; }
     /// Shows `child` as a window of the client area, deleted when closed,
@@ -132,8 +137,5 @@ private:
     bool started_ = false; // the startup file was handed to openStartupForm
     RecoveryService* recovery_ = nullptr;
 };
-
-/// Connects the commands of the subsystems (app/commands/subsystem_commands.cpp).
-void installSubsystemCommands(MainWindow& window);
 
 } // namespace velmora

@@ -1,3 +1,4 @@
+#include "app/commands/subsystem_commands.h"
 #include "app/main/main_window.h"
 #include "app/main/test_edits.h"
 #include "app/main/translations.h"
@@ -37,6 +38,7 @@ int main(int argc, char* argv[])
 #else
     velmora::MainWindow window(argc > 1 ? velmora::pathFromNative(argv[1]) : QString());
 #endif
+    velmora::installSubsystemCommands(window);
     window.setRecoveryService(recovery.get());
     window.show();
     if (!recoveryFailure.isEmpty())
