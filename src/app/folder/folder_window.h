@@ -45,6 +45,8 @@ public:
     // FormsView: the commands on the chosen forms.
     void checkResumes() override;
     void exportToWord() override;
+    /// "审核全表" of the chosen forms.
+    void reviewForms();
     std::optional<report::Report> preparePrint() override;
     QString printCaption() const override { return windowTitle(); }
 
@@ -62,6 +64,7 @@ private:
     FolderTableView* table_ = nullptr;
     QLineEdit* filter_ = nullptr;
     QCheckBox* subfolders_ = nullptr;
+    QCheckBox* rosterWithReview_ = nullptr;
     QProgressBar* progress_ = nullptr;
 };
 
