@@ -359,6 +359,23 @@ private slots:
             qPrintable(prompts->errors[0]));
         QVERIFY(editor->document()->photo());
         QCOMPARE(editor->document()->photo()->image.size(), QSize(300, 400));
+
+        // The photo dialog: what it frames is the photo, cancelling keeps
+        // the photo, "删除照片" removes it.
+        QImage framed(30, 40, QImage::Format_RGB32);
+        framed.fill(Qt::red);
+        prompts->photoAnswers = {PhotoFrameAnswer{false, framed}, std::nullopt, PhotoFrameAnswer{true, {}}};
+        prompts->framedPictures.clear();
+        for (int i = 0; i < 3; ++i) {
+            prompts->paths = {picture};
+            QTest::mouseDClick(photo, Qt::LeftButton);
+            if (i < 2) {
+                QVERIFY(editor->document()->photo());
+                QCOMPARE(editor->document()->photo()->image.size(), QSize(30, 40));
+            }
+        }
+        QCOMPARE(prompts->framedPictures, QList<QSize>(3, QSize(300, 400)));
+        QVERIFY(!editor->document()->photo());
     }
 
     void savedFormOpensAgain()

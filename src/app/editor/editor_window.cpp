@@ -107,7 +107,7 @@ void EditorWindow::buildPage(Page page)
             photo_ = static_cast<PhotoBox*>(widget);
             photo_->onDoubleClick = [this] { runGuarded(this, [this] { choosePhoto(); }); };
             photo_->onFileDropped = [this](const QString& file) {
-                runGuarded(this, [&] { loadPhotoFrom(file); });
+                runGuarded(this, [&] { framePhotoFrom(file); });
             };
             break;
         }
@@ -301,13 +301,32 @@ void EditorWindow::choosePhoto()
     const QString path =
         userPrompts().chooseFile(this, dialogs::OpenPictureDialog, besideForm(document_->state.fileName, {}));
     if (!path.isEmpty())
-        loadPhotoFrom(path);
+        framePhotoFrom(path);
 }
 
 void EditorWindow::loadPhotoFrom(const QString& path)
 {
+    document_->setPhoto(readPhotoFile(path));
+}
+
+void EditorWindow::framePhotoFrom(const QString& path)
+{
+    Photo photo = readPhotoFile(path);
+    const std::optional<PhotoFrameAnswer> answer = userPrompts().framePhoto(this, photo.image);
+    if (!answer)
+        return;
+    if (answer->removePhoto) {
+        document_->setPhoto(std::nullopt);
+        return;
+    }
+    photo.image = answer->picture;
+    document_->setPhoto(std::move(photo));
+}
+
+Photo EditorWindow::readPhotoFile(const QString& path)
+{
     try {
-        document_->setPhoto(loadPhotoFile(path));
+        return loadPhotoFile(path);
     } catch (const DamagedFileError& error) {
         throw Error(damagedFileMessage(path, error).toStdString());
     }
