@@ -132,6 +132,25 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(std::invalid_argument, editor->document()->text("MemNoSuchField"));
     }
 
+    // The boxes show the document's own texts: what is typed is the
+    // document's at once, and the window keeps no text of its own.
+    void boxesShowTheDocumentsTexts()
+    {
+        for (const FieldSpec& field : textFields()) {
+            QWidget* box = editor->control(field.control);
+            QTextDocument* shown = field.kind == FieldKind::Resume
+                                       ? static_cast<QTextEdit*>(box)->document()
+                                       : static_cast<QPlainTextEdit*>(box)->document();
+            QCOMPARE(shown, editor->document()->textDocument(field.control));
+        }
+        QTest::keyClicks(editor->control("MemMinZu"), QStringLiteral("Han"));
+        QCOMPARE(editor->document()->text("MemMinZu"), GbkString("Han"));
+        QImage image(30, 40, QImage::Format_RGB32);
+        image.fill(Qt::blue);
+        editor->document()->setPhoto(Photo{PhotoKind::Bitmap, image});
+        QCOMPARE(editor->control("Image1")->grab().toImage().pixelColor(10, 10), QColor(Qt::blue));
+    }
+
     void settingTheSameTextChangesNothing()
     {
         EditorWindow* opened = window->openLrm(kExampleForm);
@@ -359,6 +378,41 @@ private slots:
             qPrintable(prompts->errors[0]));
         QVERIFY(editor->document()->photo());
         QCOMPARE(editor->document()->photo()->image.size(), QSize(300, 400));
+
+        // The photo dialog: what it frames is the photo, cancelling keeps
+        // the photo, "删除照片" removes it.
+        QImage framed(30, 40, QImage::Format_RGB32);
+        framed.fill(Qt::red);
+        prompts->photoAnswers = {PhotoFrameAnswer{false, framed}, std::nullopt, PhotoFrameAnswer{true, {}}};
+        prompts->framedPictures.clear();
+        for (int i = 0; i < 3; ++i) {
+            prompts->paths = {picture};
+            QTest::mouseDClick(photo, Qt::LeftButton);
+            if (i < 2) {
+                QVERIFY(editor->document()->photo());
+                QCOMPARE(editor->document()->photo()->image.size(), QSize(30, 40));
+            }
+        }
+        QCOMPARE(prompts->framedPictures, QList<QSize>(3, QSize(300, 400)));
+        QVERIFY(!editor->document()->photo());
+    }
+
+    // A date typed plainly is stored as the form's digits once the box is
+    // left; other texts stay as typed.
+    void datesTypedPlainlyBecomeDigits()
+    {
+        const std::pair<const char*, const char*> cases[] = {
+            {"MemShengYue", "1979年3月"}, {"MemGongZuo", "2000.7"}, {"MemRuDang", "约1992年"}};
+        for (const auto& [control, typed] : cases) {
+            auto* box = static_cast<QPlainTextEdit*>(editor->control(control));
+            box->setFocus();
+            box->insertPlainText(QString::fromUtf8(typed));
+            QFocusEvent leaving(QEvent::FocusOut);
+            QApplication::sendEvent(box, &leaving);
+        }
+        QCOMPARE(editor->document()->text("MemShengYue"), GbkString("197903"));
+        QCOMPARE(editor->document()->text("MemGongZuo"), GbkString("200007"));
+        QCOMPARE(editor->document()->text("MemRuDang"), gbk::fromUtf8("约1992年"));
     }
 
     void savedFormOpensAgain()

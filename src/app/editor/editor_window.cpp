@@ -1,22 +1,27 @@
 #include "app/editor/editor_window.h"
 
+#include "app/editor/date_tidying.h"
 #include "app/editor/editor_page.h"
 #include "app/editor/form_commands.h"
 #include "app/editor/form_saving.h"
 #include "app/editor/page_layout.h"
 #include "app/editor/resume_check_marks.h"
+#include "app/editor/review_marks.h"
+#include "app/editor/review_report.h"
 #include "app/prompts/file_dialogs.h"
 #include "app/prompts/program_settings.h"
 #include "app/prompts/user_prompts.h"
 #include "base/error.h"
 #include "document/field_limits.h"
 #include "document/field_table.h"
+#include "document/form_dates.h"
 #include "document/form_document.h"
 #include "document/unstored_fields.h"
 #include "files/file_path.h"
 #include "print/print_report.h"
 #include "print/shown_lines.h"
 #include "resume/resume_live_check.h"
+#include "review/review_live_check.h"
 
 #include <QCloseEvent>
 #include <QMdiSubWindow>
@@ -30,6 +35,7 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 
 namespace velmora {
@@ -53,7 +59,11 @@ EditorWindow::EditorWindow(QWidget* parent) : QWidget(parent), document_(new For
     buildPage(Page::Front);
     buildPage(Page::Back);
     resumeLiveCheck_ = new ResumeLiveCheck(*document_, settings::liveResumeCheck(), document_);
-    resumeCheckMarks_ = new ResumeCheckMarks(*resumeLiveCheck_, *resume_);
+    // The review of the whole form runs on the same switch as the resume's.
+    reviewLiveCheck_ = new review::ReviewLiveCheck(*document_, settings::liveResumeCheck(),
+                                                   settings::disabledReviewRuleIds(), document_);
+    resumeCheckMarks_ = new ResumeCheckMarks(*resumeLiveCheck_, *reviewLiveCheck_, *resume_);
+    reviewMarks_ = new ReviewMarks(*reviewLiveCheck_, *this);
 
     connect(document_, &FormDocument::captionChanged, this, &EditorWindow::updateWindowTitle);
     connect(document_, &FormDocument::modifiedChanged, this, &EditorWindow::updateWindowTitle);
@@ -99,6 +109,8 @@ void EditorWindow::buildPage(Page page)
         QWidget* widget = createFieldWidget(field, panel, text);
         switch (field.kind) {
         case FieldKind::Plain:
+            if (std::ranges::count(yearMonthControls(), field.control))
+                tidyDateOnLeaving(widget, *document_, field.control);
             break;
         case FieldKind::Resume:
             resume_ = static_cast<QTextEdit*>(widget);
@@ -107,7 +119,7 @@ void EditorWindow::buildPage(Page page)
             photo_ = static_cast<PhotoBox*>(widget);
             photo_->onDoubleClick = [this] { runGuarded(this, [this] { choosePhoto(); }); };
             photo_->onFileDropped = [this](const QString& file) {
-                runGuarded(this, [&] { loadPhotoFrom(file); });
+                runGuarded(this, [&] { framePhotoFrom(file); });
             };
             break;
         }
@@ -205,6 +217,13 @@ bool EditorWindow::saveLrmAs()
 void EditorWindow::checkResumes()
 {
     checkFormResume(window(), *document_);
+}
+
+void EditorWindow::reviewForms()
+{
+    review::ReviewOptions options;
+    options.disabledRules = settings::disabledReviewRuleIds();
+    (new ReviewReport(*this, review::reviewForm(*document_, options)))->show();
 }
 
 void EditorWindow::exportToWord()
@@ -357,13 +376,32 @@ void EditorWindow::choosePhoto()
     const QString path =
         userPrompts().chooseFile(this, dialogs::OpenPictureDialog, besideForm(document_->state.fileName, {}));
     if (!path.isEmpty())
-        loadPhotoFrom(path);
+        framePhotoFrom(path);
 }
 
 void EditorWindow::loadPhotoFrom(const QString& path)
 {
+    document_->setPhoto(readPhotoFile(path));
+}
+
+void EditorWindow::framePhotoFrom(const QString& path)
+{
+    Photo photo = readPhotoFile(path);
+    const std::optional<PhotoFrameAnswer> answer = userPrompts().framePhoto(this, photo.image);
+    if (!answer)
+        return;
+    if (answer->removePhoto) {
+        document_->setPhoto(std::nullopt);
+        return;
+    }
+    photo.image = answer->picture;
+    document_->setPhoto(std::move(photo));
+}
+
+Photo EditorWindow::readPhotoFile(const QString& path)
+{
     try {
-        document_->setPhoto(loadPhotoFile(path));
+        return loadPhotoFile(path);
     } catch (const DamagedFileError& error) {
         throw Error(damagedFileMessage(path, error).toStdString());
     }

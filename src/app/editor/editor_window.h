@@ -3,6 +3,7 @@
 #include "app/shared/forms_view.h"
 #include "app/shared/page_view.h"
 #include "document/field_table.h"
+#include "picture/photo.h"
 
 #include <QWidget>
 
@@ -22,6 +23,11 @@ class PhotoBox;
 class PageScrollBox;
 class ResumeCheckMarks;
 class ResumeLiveCheck;
+class ReviewMarks;
+
+namespace review {
+class ReviewLiveCheck;
+}
 
 /// The editor window: a view of one form document, drawn as the paper
 /// form's front and back page. Its boxes show the document's texts and its
@@ -72,6 +78,8 @@ public:
     // FormsView: the commands on this window's form, with the questions and
     // messages they show over the main window.
     void checkResumes() override;
+    /// "审核全表" of the form: its report beside the window.
+    void reviewForms() override;
     void exportToWord() override;
     /// The template filled with the form, its resume styled for the lines
     /// its box shows.
@@ -83,6 +91,9 @@ public:
     /// The photo from a picture file; one that cannot be read throws and
     /// leaves the former photo.
     void loadPhotoFrom(const QString& path);
+    /// The same, the picture framed first in the photo dialog, which may
+    /// also remove the photo or leave it as it was.
+    void framePhotoFrom(const QString& path);
 
     /// Lines the resume box shows at its width: wrapped lines count one each,
     /// an empty last line does not.
@@ -93,6 +104,7 @@ public:
     QTextEdit* resumeBox() const { return resume_; }
     ResumeLiveCheck* resumeLiveCheck() const { return resumeLiveCheck_; }
     ResumeCheckMarks* resumeCheckMarks() const { return resumeCheckMarks_; }
+    review::ReviewLiveCheck* reviewLiveCheck() const { return reviewLiveCheck_; }
     QTabWidget* pages() const { return pages_; }
     QScrollArea* scrollBox(Page page) const;
     QWidget* pagePanel(Page page) const;
@@ -101,6 +113,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    static Photo readPhotoFile(const QString& path);
     struct ZoomedWidget {
         QWidget* widget;
         QRect rect;
@@ -126,6 +139,8 @@ private:
     QTextEdit* resume_ = nullptr;
     ResumeLiveCheck* resumeLiveCheck_ = nullptr;
     ResumeCheckMarks* resumeCheckMarks_ = nullptr;
+    review::ReviewLiveCheck* reviewLiveCheck_ = nullptr;
+    ReviewMarks* reviewMarks_ = nullptr;
     PhotoBox* photo_ = nullptr;
     QRect frontPanelRect_;
     std::vector<ZoomedWidget> frontWidgets_;

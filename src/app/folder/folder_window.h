@@ -49,6 +49,7 @@ public:
     // FormsView: the commands on the chosen forms.
     void checkResumes() override;
     void exportToWord() override;
+    void reviewForms() override;
     std::optional<report::Report> preparePrint() override;
     QString printCaption() const override { return windowTitle(); }
 
@@ -70,6 +71,7 @@ private:
     FolderTableView* table_ = nullptr;
     QLineEdit* filter_ = nullptr;
     QCheckBox* subfolders_ = nullptr;
+    QCheckBox* rosterWithReview_ = nullptr;
     QProgressBar* progress_ = nullptr;
     QLabel* count_ = nullptr;
 };

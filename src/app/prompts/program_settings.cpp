@@ -15,6 +15,7 @@ const QString kRecentFiles = QStringLiteral("recentFiles");
 const QString kMainWindowGeometry = QStringLiteral("mainWindow/geometry");
 const QString kLiveResumeCheck = QStringLiteral("resume/liveCheck");
 const QString kPreviewBookmarks = QStringLiteral("preview/bookmarks");
+const QString kDisabledReviewRules = QStringLiteral("review/disabledRules");
 const QString kReloadUnchangedForms = QStringLiteral("forms/reloadUnchanged");
 
 QString dialogKey(const QString& dialog)
@@ -94,6 +95,24 @@ bool previewBookmarks()
 void setPreviewBookmarks(bool on)
 {
     store().setValue(kPreviewBookmarks, on);
+}
+
+QStringList disabledReviewRules()
+{
+    return store().value(kDisabledReviewRules).toStringList();
+}
+
+void setDisabledReviewRules(const QStringList& ids)
+{
+    store().setValue(kDisabledReviewRules, ids);
+}
+
+std::vector<std::string> disabledReviewRuleIds()
+{
+    std::vector<std::string> ids;
+    for (const QString& id : disabledReviewRules())
+        ids.push_back(id.toStdString());
+    return ids;
 }
 
 bool reloadUnchangedForms()
