@@ -11,21 +11,37 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # What the package declares.
 fields=$(dpkg-deb --field "$deb" Package Depends Recommends)
-for needed in libqt6widgets6 libqt6gui6 qt6-translations-l10n libjpeg62-turbo libpcre2-32-0 libzip4 libpugixml1v5 'fonts-arphic-uming | fonts-noto-cjk' libreoffice-writer; do
+for needed in libqt6widgets6 libqt6gui6 libqt6svg6 qt6-image-formats-plugins qt6-translations-l10n libjpeg62-turbo \
+              libpcre2-32-0 libzip4 libpugixml1v5 'fonts-arphic-uming | fonts-noto-cjk' libreoffice-writer qt6-wayland; do
   grep -q -- "$needed" <<<"$fields" || fail "the package does not declare $needed: $fields"
 done
+
+# lintian finds no error and no warning.
+if command -v lintian >/dev/null; then
+  lintian --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1 || { cat "$work/lintian.log"; fail "lintian complains"; }
+fi
 
 # What it installs.
 root=$work/root
 dpkg-deb -x "$deb" "$root"
 for file in usr/bin/velmora usr/bin/velmora-cli usr/share/velmora/RMBTmp.dotx usr/share/velmora/RMBPrint.rmf \
             usr/share/applications/velmora.desktop usr/share/mime/packages/velmora-lrm.xml \
-            usr/share/icons/hicolor/scalable/apps/velmora.svg "usr/share/velmora/examples/张明远.lrm"; do
+            usr/share/icons/hicolor/scalable/apps/velmora.svg "usr/share/velmora/examples/张明远.lrm" \
+            usr/share/doc/velmora/copyright usr/share/doc/velmora/changelog.gz \
+            usr/share/man/man1/velmora.1.gz usr/share/man/man1/velmora-cli.1.gz \
+            usr/share/bash-completion/completions/velmora-cli usr/share/zsh/vendor-completions/_velmora-cli; do
   [ -e "$root/$file" ] || fail "the package lacks /$file"
 done
 grep -q '^Categories=Office;' "$root/usr/share/applications/velmora.desktop" || fail "the desktop entry is not in the office category"
 grep -q 'MimeType=application/x-velmora-lrm;' "$root/usr/share/applications/velmora.desktop" || fail "the desktop entry opens no .lrm files"
 grep -q 'pattern="\*.lrm"' "$root/usr/share/mime/packages/velmora-lrm.xml" || fail "the MIME type does not match .lrm files"
+
+# One version: the package's, the programs' and the changelog's.
+version=$(dpkg-deb --field "$deb" Version)
+for program in velmora velmora-cli; do
+  "$root/usr/bin/$program" --version | grep -qx "$program $version (built [0-9-]*)" || fail "$program --version is not $version"
+done
+zcat "$root/usr/share/doc/velmora/changelog.gz" | head -1 | grep -q "^velmora ($version) " || fail "the changelog is not of $version"
 
 # The installed tool reads the installed example, and finds its templates in
 # the installed data folder.

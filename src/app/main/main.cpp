@@ -1,3 +1,4 @@
+#include "app/main/command_line.h"
 #include "app/main/main_window.h"
 #include "app/main/translations.h"
 #include "document/file_path.h"
@@ -7,20 +8,29 @@
 
 int main(int argc, char* argv[])
 {
+    if (const std::optional<int> exitCode = velmora::answerInformationOptions(argc, argv))
+        return *exitCode;
     velmora::useChineseLocaleUnlessSystemIsChinese();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velmora"));
+
+    // The forms as given: on POSIX systems their bytes (QApplication has
+    // taken its own options out of argv), so that a name that is not UTF-8
+    // opens too.
+#ifdef Q_OS_WIN
+    const QStringList arguments = QApplication::arguments().mid(1);
+#else
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << velmora::pathFromNative(argv[i]);
+#endif
+    const std::optional<QStringList> forms = velmora::formsToOpen(arguments);
+    if (!forms)
+        return 2;
+
     velmora::installSongFontSubstitution();
     velmora::installQtTranslations(application);
-
-    // The first argument, when given, is the LRM file to open: on POSIX
-    // systems its bytes as given (QApplication has taken its own options out
-    // of argv), so that a name that is not UTF-8 opens too.
-#ifdef Q_OS_WIN
-    velmora::TFrmMain window(QApplication::arguments().value(1));
-#else
-    velmora::TFrmMain window(argc > 1 ? velmora::pathFromNative(argv[1]) : QString());
-#endif
+    velmora::TFrmMain window(forms->value(0));
     window.show();
     return application.exec();
 }
