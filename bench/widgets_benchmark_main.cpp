@@ -1,7 +1,7 @@
 // main() of the benchmarks that open windows: a widgets application on Qt's
 // offscreen platform, with the program's Song font.
 
-#include "document/song_font.h"
+#include "print/song_font.h"
 
 #include <QApplication>
 

@@ -69,7 +69,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION editors)
 # The binaries are stripped and their debug symbols left out: CMake 3.25's
 # -dbgsym package lists its files by their build paths in md5sums.
 set(CPACK_STRIP_FILES ON)
-# The libraries (Qt, ICU, libjpeg-turbo, PCRE2, libzip, pugixml) are found by
+# The libraries (Qt, ICU, libjpeg-turbo, PCRE2, zlib, pugixml) are found by
 # dpkg-shlibdeps from the binaries. What Qt loads at run time is not linked
 # and is named here: the SVG icon engine and image reader (every toolbar
 # icon, the window icon), the TIFF reader (photos in Word documents), Qt's

@@ -1,7 +1,7 @@
 // GBK text: decoding never fails, and text that decodes without a
 // replacement character encodes back to the very same bytes.
 
-#include "document/gbk.h"
+#include "base/gbk.h"
 
 #include <QString>
 

@@ -2,8 +2,8 @@
 // under the limits velmora-cli reads photos with (Qt's allocation limit as it
 // stands, and the photo's own size limits).
 
-#include "document/error.h"
-#include "document/photo.h"
+#include "base/error.h"
+#include "picture/photo.h"
 
 #include "gui_application.h"
 
@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     std::optional<velmora::Photo> photo;
     try {
-        velmora::LoadPhotoFromStream(std::string_view(reinterpret_cast<const char*>(data), size), photo);
+        velmora::loadPhotoFromStream(std::string_view(reinterpret_cast<const char*>(data), size), photo);
     } catch (const velmora::Error&) {
     }
     return 0;

@@ -1,7 +1,7 @@
 // The report template reader on arbitrary bytes: a template or an error
 // naming the file, never a crash.
 
-#include "document/error.h"
+#include "base/error.h"
 #include "print/report_template.h"
 
 #include "gui_application.h"
@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ensureGuiApplication();
 
     try {
-        velmora::report::ParseReportTemplate(
+        velmora::report::parseReportTemplate(
             QByteArrayView(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)),
             QStringLiteral("fuzz.rmf"));
     } catch (const velmora::Error&) {

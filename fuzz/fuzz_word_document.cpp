@@ -1,7 +1,7 @@
 // The OOXML package and Word document layer on arbitrary bytes: tables and
 // cells in Word's numbering, shapes and their pictures, set-text and saving.
 
-#include "document/error.h"
+#include "base/error.h"
 #include "word/shape_picture.h"
 #include "word/word_document.h"
 
@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             for (const WordShape& shape : shapes)
                 if (const auto picture = document.picture(shape)) {
                     try {
-                        PhotoFromShapePicture(*picture);
+                        photoFromShapePicture(*picture);
                     } catch (const Error&) {
                     }
                 }

@@ -1,14 +1,15 @@
 #include "batch/roster_xlsx.h"
 
-#include "document/atomic_save.h"
-#include "document/error.h"
-
-#include <QFile>
-#include <QTemporaryFile>
+#include "base/error.h"
+#include "files/atomic_save.h"
+#include "files/file_path.h"
+#include "files/file_system.h"
+#include "files/scratch_file.h"
 
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <vector>
 
@@ -50,13 +51,11 @@ bool isWholeNumber(const QString& text)
 
 class XlsxRosterWriter final : public RosterWriter {
 public:
-    explicit XlsxRosterWriter(const QString& path) : path_(path), widths_(std::size_t(RosterColumnCount()), 0)
+    explicit XlsxRosterWriter(const QString& path) : path_(path), widths_(std::size_t(rosterColumnCount()), 0)
     {
-        if (!scratch_.open())
-            fail(scratch_.errorString());
         lxw_workbook_options options{};
         options.constant_memory = LXW_TRUE;
-        workbook_ = workbook_new_opt(QFile::encodeName(scratch_.fileName()).constData(), &options);
+        workbook_ = workbook_new_opt(nativePath(scratch_.path()).constData(), &options);
         if (!workbook_)
             fail(QStringLiteral("无法创建工作簿"));
         sheet_ = workbook_add_worksheet(workbook_, "花名册");
@@ -73,7 +72,7 @@ public:
 
     void addRow(const FormRecord& record) override
     {
-        const QStringList cells = RosterCells(record, ++rows_);
+        const QStringList cells = rosterCells(record, ++rows_);
         const lxw_row_t row = kFirstDataRow + lxw_row_t(rows_ - 1);
         for (int column = 0; column < cells.size(); ++column) {
             const QString& text = cells[column];
@@ -97,17 +96,18 @@ public:
                                  std::min(kMaxColumnWidth, std::ceil(widths_[column] + kCellPadding)),
                                  nullptr);
         lxw_workbook* workbook = std::exchange(workbook_, nullptr);
-        if (const lxw_error error = workbook_close(workbook); error != LXW_NO_ERROR)
-            fail(QString::fromUtf8(lxw_strerror(error)));
+        errno = 0;
+        if (const lxw_error error = workbook_close(workbook); error != LXW_NO_ERROR) {
+            const int reason = errno; // the scratch file's, when it could not be written
+            throw WriteError(
+                QStringLiteral("无法写入 %1：%2%3")
+                    .arg(displayPath(path_), QString::fromUtf8(lxw_strerror(error)),
+                         reason ? QStringLiteral("（%1）").arg(systemErrorText(reason)) : QString())
+                    .toStdString());
+        }
 
         AtomicFileWriter out(path_);
-        scratch_.seek(0);
-        while (!scratch_.atEnd()) {
-            const QByteArray piece = scratch_.read(1 << 20);
-            if (piece.isEmpty())
-                fail(scratch_.errorString());
-            out.device().write(piece); // a failed write is told by commit()
-        }
+        scratch_.copyTo(out.device()); // a failed write is told by commit()
         out.commit();
     }
 
@@ -116,7 +116,7 @@ private:
 
     [[noreturn]] void fail(const QString& reason) const
     {
-        throw Error(QStringLiteral("无法写入 %1：%2").arg(path_, reason).toStdString());
+        throw Error(QStringLiteral("无法写入 %1：%2").arg(displayPath(path_), reason).toStdString());
     }
 
     lxw_format* newFormat(bool bold, double size, bool border)
@@ -152,7 +152,7 @@ private:
     // head rows.
     void writeHead()
     {
-        const lxw_col_t last = lxw_col_t(RosterColumnCount() - 1);
+        const lxw_col_t last = lxw_col_t(rosterColumnCount() - 1);
         worksheet_set_row(sheet_, kTitleRow, 30, nullptr);
         worksheet_merge_range(sheet_, kTitleRow, 0, kTitleRow, last, kRosterTitle.toUtf8().constData(),
                               title_);
@@ -164,7 +164,7 @@ private:
         };
         std::vector<Span> spans;
         lxw_col_t column = 0;
-        for (const RosterHead& head : RosterHeads()) {
+        for (const RosterHead& head : rosterHeads()) {
             const lxw_col_t width = lxw_col_t(std::max<qsizetype>(1, head.subheads.size()));
             spans.push_back({column, lxw_col_t(column + width - 1), &head});
             column += width;
@@ -204,7 +204,7 @@ private:
     }
 
     QString path_;
-    QTemporaryFile scratch_;
+    ScratchFile scratch_; // the workbook before it is whole
     lxw_workbook* workbook_ = nullptr;
     lxw_worksheet* sheet_ = nullptr;
     lxw_format* title_ = nullptr;
@@ -216,7 +216,7 @@ private:
 
 } // namespace
 
-std::unique_ptr<RosterWriter> CreateXlsxRosterWriter(const QString& path)
+std::unique_ptr<RosterWriter> createXlsxRosterWriter(const QString& path)
 {
     return std::make_unique<XlsxRosterWriter>(path);
 }

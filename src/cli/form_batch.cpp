@@ -3,7 +3,7 @@
 #include "cli/terminal.h"
 
 #include "batch/form_list.h"
-#include "document/file_system.h"
+#include "files/file_system.h"
 
 #include <algorithm>
 
@@ -14,7 +14,7 @@ QStringList formArguments(const std::vector<std::string>& positional, bool recur
     QStringList arguments;
     for (const std::string& argument : positional)
         arguments.append(pathArgument(argument));
-    return ExpandFormArguments(arguments, recursive);
+    return expandFormArguments(arguments, recursive);
 }
 
 bool namesFolder(const std::vector<std::string>& positional)

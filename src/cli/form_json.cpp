@@ -1,6 +1,6 @@
 #include "cli/form_json.h"
 
-#include "document/error.h"
+#include "base/error.h"
 #include "document/field_table.h"
 
 namespace velmora::cli {

@@ -1,7 +1,7 @@
 #include "cli/cli_command.h"
 #include "cli/terminal.h"
 
-#include "document/error.h"
+#include "base/error.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

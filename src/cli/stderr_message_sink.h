@@ -2,7 +2,7 @@
 
 #include "cli/terminal.h"
 
-#include "document/message_sink.h"
+#include "base/message_sink.h"
 
 namespace velmora::cli {
 

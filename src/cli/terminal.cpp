@@ -2,8 +2,8 @@
 
 #include "cli/exit_code.h"
 
-#include "document/error.h"
-#include "document/file_path.h"
+#include "base/error.h"
+#include "files/file_path.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,7 +1,7 @@
 #include "document/field_limits.h"
 
-#include "document/error.h"
-#include "document/gbk.h"
+#include "base/error.h"
+#include "base/gbk.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
 #include "document/output_check.h"
 
-#include "document/file_path.h"
-#include "document/file_system.h"
 #include "document/lrm_file.h"
+#include "files/file_path.h"
+#include "files/file_system.h"
 
 #include <algorithm>
 
@@ -43,12 +43,12 @@ std::optional<QString> refusedFormOutput(const QString& lrmPath, const std::vect
 {
     if (auto refusal = refusedOutput(lrmPath, {".lrm"}, inputs))
         return refusal;
-    return refusedAsInput(FormPhotoFile(lrmPath), inputs);
+    return refusedAsInput(formPhotoFile(lrmPath), inputs);
 }
 
 std::vector<QString> formInputs(const QString& lrmPath)
 {
-    return {lrmPath, FormPhotoFile(lrmPath)};
+    return {lrmPath, formPhotoFile(lrmPath)};
 }
 
 } // namespace velmora

@@ -105,7 +105,7 @@ private:
     QStringList paragraphs_;
 };
 
-/// A picture stretched to fill its rect, as the editor window shows the photo.
+/// A picture fitted within its rect and centred, keeping its aspect.
 class PictureObject final : public ReportObject {
 public:
     QImage picture; ///< null: nothing drawn but the frame
@@ -116,6 +116,6 @@ public:
 
 /// Splits a text into lines at CR LF, CR or LF, the way a memo takes it: a
 /// break at the very end of the text opens no further line.
-QStringList SplitTextLines(const QString& text);
+QStringList splitTextLines(const QString& text);
 
 } // namespace velmora::report

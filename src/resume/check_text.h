@@ -1,6 +1,6 @@
 #pragma once
 
-#include "document/gbk.h"
+#include "base/gbk.h"
 #include "resume/resume_checker.h"
 
 #include <cstddef>

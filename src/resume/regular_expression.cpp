@@ -1,6 +1,6 @@
 #include "resume/regular_expression.h"
 
-#include "document/error.h"
+#include "base/error.h"
 
 #define PCRE2_CODE_UNIT_WIDTH 32
 #include <pcre2.h>

@@ -34,7 +34,7 @@
 //     if (search.next())
 //         years = search.group(1);
 
-#include "document/gbk.h"
+#include "base/gbk.h"
 
 #include <memory>
 #include <string_view>

@@ -2,7 +2,7 @@
 
 #include "word/word_document.h"
 
-#include "document/error.h"
+#include "base/error.h"
 #include "word/wordml_walk.h"
 
 #include <cmath>

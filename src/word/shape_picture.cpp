@@ -1,9 +1,9 @@
 #include "word/shape_picture.h"
 
-#include "document/error.h"
-#include "document/jpeg_codec.h"
-#include "document/metafile_reader.h"
-#include "document/windows_bitmap.h"
+#include "base/error.h"
+#include "picture/jpeg_codec.h"
+#include "picture/metafile_reader.h"
+#include "picture/windows_bitmap.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -37,6 +37,7 @@ QImage decodeWithQt(const std::string& bytes, const char* format)
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, format);
+    reader.setAutoTransform(true); // a TIFF's orientation, as for a JPEG's
     const std::string kind = QByteArray(format).toUpper().toStdString();
     if (!reader.canRead())
         throw Error("文档中的" + kind + "图片无法读取");
@@ -48,15 +49,13 @@ QImage decodeWithQt(const std::string& bytes, const char* format)
     return image;
 }
 
-} // namespace
-
-Photo PhotoFromShapePicture(const ShapePicture& picture)
+Photo decodedPicture(const ShapePicture& picture)
 {
     const std::string& bytes = picture.bytes;
     if (startsWith(bytes, "\xFF\xD8"))
-        return {PhotoKind::Jpeg, DecodeJpeg(bytes)};
+        return {PhotoKind::Jpeg, decodeJpeg(bytes)};
     if (startsWith(bytes, "BM"))
-        return {PhotoKind::Bitmap, DecodeBitmapFile(bytes)};
+        return {PhotoKind::Bitmap, decodeBitmapFile(bytes)};
     if (startsWith(bytes, "\x89PNG"))
         return {PhotoKind::Bitmap, decodeWithQt(bytes, "png")};
     if (startsWith(bytes, "GIF8"))
@@ -64,8 +63,17 @@ Photo PhotoFromShapePicture(const ShapePicture& picture)
     if (startsWith(bytes, std::string_view("II*\0", 4)) || startsWith(bytes, std::string_view("MM\0*", 4)))
         return {PhotoKind::Bitmap, decodeWithQt(bytes, "tiff")};
     if (isEnhancedMetafile(bytes) || isWindowsMetafile(bytes))
-        return {PhotoKind::Metafile, ReadMetafilePicture(bytes)};
+        return {PhotoKind::Metafile, readMetafilePicture(bytes)};
     throw Error("文档中的图片“" + picture.partName + "”的类型不能用作照片");
+}
+
+} // namespace
+
+Photo photoFromShapePicture(const ShapePicture& picture, const PictureView& view)
+{
+    Photo photo = decodedPicture(picture);
+    photo.image = viewed(photo.image, view);
+    return photo;
 }
 
 } // namespace velmora

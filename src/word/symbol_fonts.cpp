@@ -1,6 +1,6 @@
 #include "word/symbol_fonts.h"
 
-#include "document/gbk.h"
+#include "base/gbk.h"
 #include "word/ascii_text.h"
 
 #include <array>
@@ -151,7 +151,7 @@ bool holdsInGbk(QChar c)
 
 } // namespace
 
-QString SymbolCharacter(std::string_view font, std::string_view hexCode)
+QString symbolCharacter(std::string_view font, std::string_view hexCode)
 {
     unsigned code = 0;
     auto [end, error] = std::from_chars(hexCode.data(), hexCode.data() + hexCode.size(), code, 16);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "picture/picture_geometry.h"
 #include "word/ooxml_package.h"
 
 #include <QString>
@@ -48,6 +49,8 @@ struct WordShape {
     /// The relationship id of its own embedded picture, if it has one: a
     /// picture shape's blip or a VML shape's image data.
     std::string pictureRelationship;
+    /// How the shape shows that picture: its crop, flips and rotation.
+    PictureView view;
 };
 
 /// The bytes of a part the main text refers to: a shape's embedded image,

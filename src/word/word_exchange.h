@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/message_sink.h"
 #include "document/form.h"
-#include "document/message_sink.h"
 #include "word/legacy_conversion.h"
 
 #include <QString>
@@ -28,24 +28,26 @@ struct WordExchangeOptions {
 /// into `form`, a new form: fixed cells of the document's first two tables,
 /// the birth month with the date for computing ages derived from the age
 /// printed beside it, the family ages turned into years of birth, and the
-/// first picture as the photo. Shows "年龄计算时间可能有错请检查!",
-/// "文档中没有照片" and, on any failure, "导入Word失败"; the fields keep what
-/// was read up to a failure. `EditMode` becomes "add".
-WordExchangeResult ImportWordFile(Form& form, const QString& path, MessageSink& sink,
+/// first picture as the photo, as the document shows it. Shows
+/// "年龄计算时间可能有错请检查!", "文档中没有照片", a message naming a photo
+/// that could not be read (the form comes in without it) and, on any other
+/// failure, "导入Word失败"; the fields keep what was read up to a failure.
+/// `EditMode` becomes "add".
+WordExchangeResult importWordFile(Form& form, const QString& path, MessageSink& sink,
                                   const WordExchangeOptions& options = {});
 
 /// Writes the form into a new document made from the Word template and
 /// saves it under `path` (.docx, or .doc through LibreOffice), with ages
 /// computed against `MemJiSuan` or else `TodayText` and the photo in its
 /// cell. Shows "写入Word成功" or "写入Word失败"; on failure no file is written.
-WordExchangeResult ExportWordFile(const Form& form, const QString& path, MessageSink& sink,
+WordExchangeResult exportWordFile(const Form& form, const QString& path, MessageSink& sink,
                                   const WordExchangeOptions& options = {});
 
 /// The file name "导出Word" proposes: the form's date for today
 /// (`TodayText`) followed by the name.
-QString ProposedWordFileName(const Form& form);
+QString proposedWordFileName(const Form& form);
 
 /// The template export uses by default.
-QString WordTemplatePath();
+QString wordTemplatePath();
 
 } // namespace velmora

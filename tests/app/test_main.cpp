@@ -2,7 +2,7 @@
 // as the program loads them and settings in a folder of their own.
 
 #include "app/main/translations.h"
-#include "document/song_font.h"
+#include "print/song_font.h"
 
 #include <QApplication>
 #include <QSettings>

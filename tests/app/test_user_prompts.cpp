@@ -1,7 +1,7 @@
 #include "app/prompts/file_dialogs.h"
 #include "app/prompts/program_settings.h"
 #include "app/prompts/user_prompts.h"
-#include "document/file_path.h"
+#include "files/file_path.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -30,7 +30,7 @@ int drawnPixels(const QIcon& icon, QSize size)
 int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
-    velmora::TFrmMain window;
+    velmora::MainWindow window;
     window.show();
 
     int failures = 0;

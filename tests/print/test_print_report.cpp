@@ -1,12 +1,14 @@
-#include "document/error.h"
+#include "base/error.h"
 #include "document/memory_form.h"
 #include "print/print_report.h"
 #include "print/report_template.h"
 
-#include "../document/gbk_literal.h"
+#include "../base/gbk_literal.h"
 #include "print_fixtures.h"
 
 #include <gtest/gtest.h>
+
+#include <QPainter>
 
 #include <string>
 #include <vector>
@@ -47,7 +49,7 @@ protected:
         for (const auto& [control, text] : fields)
             form.setText(control, G(text));
         report::Report report = shippedTemplate();
-        FillPrintReport(report, form, 0);
+        fillPrintReport(report, form, 0);
         return report.find<MemoObject>(QString::fromStdString(object))->text();
     }
 };
@@ -151,7 +153,7 @@ TEST_P(ResumeStyle, FollowsTheLinesTheResumeBoxShows)
     auto* resume = report.find<RichTextObject>(u"memJianLi");
     const double expectedSize = c.fontSize > 0 ? c.fontSize : resume->style.pointSize;
     const double expectedIndent = c.fontSize > 0 ? c.hangingIndent : resume->hangingIndent;
-    FillPrintReport(report, form, c.lines);
+    fillPrintReport(report, form, c.lines);
 
     EXPECT_EQ(resume->style.pointSize, expectedSize);
     EXPECT_EQ(resume->hangingIndent, expectedIndent);
@@ -177,12 +179,39 @@ TEST(PrintReport, PhotoFillsThePictureObjectOrEmptiesIt)
     image.fill(Qt::red);
     form.setPhoto(Photo{PhotoKind::Jpeg, image});
     report::Report report = shippedTemplate();
-    FillPrintReport(report, form, 0);
+    fillPrintReport(report, form, 0);
     EXPECT_EQ(report.find<PictureObject>(u"PicZhaoPian")->picture, image);
 
     form.setPhoto(std::nullopt);
-    FillPrintReport(report, form, 0);
+    fillPrintReport(report, form, 0);
     EXPECT_TRUE(report.find<PictureObject>(u"PicZhaoPian")->picture.isNull());
+}
+
+// A photo that is not the box's shape prints fitted within it and centred,
+// never squeezed.
+TEST(PrintReport, PhotoKeepsItsAspectWithinItsBox)
+{
+    struct Case {
+        const char* name;
+        QSize picture;
+        QPoint blank; // a point of the box the picture leaves white
+    };
+    const Case cases[] = {{"wide", {60, 20}, {30, 10}}, {"tall", {10, 80}, {5, 40}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PictureObject object;
+        object.rect = QRectF(0, 0, 30, 40);
+        object.picture = QImage(c.picture, QImage::Format_RGB32);
+        object.picture.fill(Qt::red);
+        QImage page(60, 80, QImage::Format_RGB32);
+        page.fill(Qt::white);
+        QPainter painter(&page);
+        object.paint(painter, report::PaintScale{2, 1, {}});
+        painter.end();
+        EXPECT_EQ(page.pixelColor(30, 40), QColor(Qt::red));
+        EXPECT_EQ(page.pixelColor(c.blank), QColor(Qt::white));
+        EXPECT_EQ(page.pixelColor(c.blank.y() == 10 ? QPoint(30, 70) : QPoint(55, 40)), QColor(Qt::white));
+    }
 }
 
 // Removes the objects of these names from the shipped template.
@@ -200,7 +229,7 @@ TEST(PrintReport, TemplateWithoutPictureObjectPrintsWithoutPhoto)
     form.setPhoto(Photo{PhotoKind::Bitmap, QImage(10, 10, QImage::Format_RGB32)});
     form.setText("MemXingMing", G("张三"));
     report::Report report = templateWithout({"PicZhaoPian"});
-    FillPrintReport(report, form, 0);
+    fillPrintReport(report, form, 0);
     EXPECT_EQ(report.find<MemoObject>(u"memXingMing")->text(), "张  三\r\n");
 }
 
@@ -210,7 +239,7 @@ TEST(PrintReport, TemplateLackingObjectsNamesThemAndFillsNothing)
     form.setText("MemXingBie", G("男"));
     report::Report report = templateWithout({"memNianLing7", "memJianLi"});
     try {
-        FillPrintReport(report, form, 0);
+        fillPrintReport(report, form, 0);
         FAIL() << "a template without memNianLing7 and memJianLi was filled";
     } catch (const Error& error) {
         const QString message = QString::fromUtf8(error.what());
@@ -228,14 +257,14 @@ TEST(PrintReport, MemoOfTheWrongKindCountsAsMissing)
     auto memo = std::make_unique<MemoObject>();
     memo->name = "memJianLi";
     report.pages.front().objects.push_back(std::move(memo));
-    EXPECT_THROW(FillPrintReport(report, MemoryForm(), 0), Error);
+    EXPECT_THROW(fillPrintReport(report, MemoryForm(), 0), Error);
 }
 
 TEST(PrintReport, MissingTemplateFileIsNamed)
 {
     const QString path = QStringLiteral(VELMORA_SOURCE_DIR "/no-such-folder/RMBPrint.rmf");
     try {
-        PreparePrintReport(MemoryForm(), 0, path);
+        preparePrintReport(MemoryForm(), 0, path);
         FAIL() << "a missing template was printed";
     } catch (const Error& error) {
         EXPECT_EQ(QString::fromUtf8(error.what()), path + " 不存在，请检查！");

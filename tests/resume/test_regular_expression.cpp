@@ -1,7 +1,7 @@
 #include "resume/regular_expression.h"
 
-#include "../document/gbk_literal.h"
-#include "document/error.h"
+#include "../base/gbk_literal.h"
+#include "base/error.h"
 
 #include <gtest/gtest.h>
 

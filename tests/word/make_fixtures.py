@@ -526,3 +526,62 @@ parts["[Content_Types].xml"] = types.replace("</Types>", '<Override PartName="/w
                                              'ContentType="text/html"/></Types>').encode()
 parts["word/chunk.htm"] = web_page().encode()
 write_parts(parts, "alt_chunk.docx")
+
+# A form whose speciality reads "Book Title" in the style of that name, as
+# the compound file of a Word 97 document then holds it in its text and in
+# its style sheet.
+doc = form()
+book = doc.styles["Book Title"]  # one of python-docx's template styles
+put(doc.tables[0].cell(3, 4))
+doc.tables[0].cell(3, 4).paragraphs[0].add_run("Book Title", style=book)
+save(doc, "book_style.docx")
+
+
+# --- photos as phones and Word's picture tools leave them ------------------------
+
+def picture(name):
+    return (Path(sys.argv[2]).parent / name).read_bytes()
+
+
+def photo_in_cell(data, name, edit=None):
+    """The picture inline in the photo cell; `edit` changes its pic:pic."""
+    doc = form()
+    drawing = inline_picture(doc, data, doc.tables[0].cell(0, 6))
+    if edit:
+        edit(drawing.find(".//" + qn("pic:pic")))
+    save(doc, name)
+
+
+def cropped(l=0, t=0, r=0, b=0):
+    def edit(pic):
+        fill = pic.find(qn("pic:blipFill"))
+        fill.find(qn("a:blip")).addnext(xml('<a:srcRect l="%d" t="%d" r="%d" b="%d"/>' % (l, t, r, b)))
+    return edit
+
+
+def transformed(**attributes):
+    def edit(pic):
+        transform = pic.find(qn("pic:spPr")).find(qn("a:xfrm"))
+        for name, value in attributes.items():
+            transform.set(name, value)
+    return edit
+
+
+# Four stripes, 600 x 400: red, green, blue, yellow.
+STRIPES = picture("stripes.jpg")
+photo_in_cell(STRIPES, "photo_cropped.docx", cropped(l=25000, r=25000))
+photo_in_cell(STRIPES, "photo_turned.docx", transformed(rot="5400000"))
+photo_in_cell(STRIPES, "photo_flipped_turned_back.docx", transformed(rot="16200000", flipH="1"))
+photo_in_cell(picture("stripes_exif6.jpg"), "photo_exif_turned.docx")
+photo_in_cell(picture("stripes_truncated.jpg"), "photo_truncated.docx")
+photo_in_cell(picture("phone_16mp.jpg"), "phone_16mp.docx")
+photo_in_cell(picture("phone_50mp.jpg"), "phone_50mp.docx")
+
+# The older way: a VML picture with crop attributes and a rotation in its style.
+for name, shape in (("photo_vml_cropped.docx", '<v:shape style="width:60pt;height:80pt">'
+                     '<v:imagedata r:id="RID" cropleft="16384f" cropright=".25"/></v:shape>'),
+                    ("photo_vml_turned.docx", '<v:shape style="width:80pt;height:60pt;rotation:90;flip:x">'
+                     '<v:imagedata r:id="RID"/></v:shape>')):
+    doc = form()
+    vml(inline_picture(doc, STRIPES, doc.tables[0].cell(0, 6)), shape)
+    save(doc, name)

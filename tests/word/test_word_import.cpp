@@ -36,7 +36,7 @@ protected:
 
     WordExchangeResult import(const char* fixture)
     {
-        return ImportWordFile(form_, QDir(test::GeneratedFixtures()).filePath(QString::fromLatin1(fixture)),
+        return importWordFile(form_, QDir(test::GeneratedFixtures()).filePath(QString::fromLatin1(fixture)),
                               sink_);
     }
 
@@ -110,8 +110,8 @@ TEST_F(WordImportTest, ReadsTheWholeFormAndTheBackmostFloatingPicture)
     ASSERT_TRUE(form_.photo());
     EXPECT_EQ(form_.photo()->kind, PhotoKind::Jpeg);
     EXPECT_EQ(form_.photo()->image.size(), QSize(12, 16));
-    EXPECT_EQ(form_.state.EditMode, "add");
-    EXPECT_TRUE(form_.state.TodayText.empty());
+    EXPECT_EQ(form_.state.editMode, EditMode::Add);
+    EXPECT_TRUE(form_.state.todayText.empty());
     EXPECT_EQ(form_.caption(), QStringLiteral("MDIChild"));
 }
 
@@ -152,7 +152,7 @@ TEST_F(WordImportTest, BirthCellWithoutAgeFailsWithThreeFields)
     EXPECT_FALSE(import("no_age.docx").succeeded);
     EXPECT_EQ(sink_.messages, std::vector<std::string>{kFailed});
     expectFields({{"MemXingMing", "张明远"}, {"MemXingBie", "男"}, {"MemShengYue", "197005"}});
-    EXPECT_EQ(form_.state.EditMode, "add");
+    EXPECT_EQ(form_.state.editMode, EditMode::Add);
 }
 
 TEST(WordImportBirthTest, BirthCellGivesMonthAndReferenceYear)
@@ -180,7 +180,7 @@ TEST(WordImportBirthTest, BirthCellGivesMonthAndReferenceYear)
                                              test::DocxWithBody(test::PlainFormBody(c.cell)));
         MemoryForm form;
         test::RecordingSink sink;
-        ImportWordFile(form, path, sink);
+        importWordFile(form, path, sink);
         EXPECT_EQ(gbk::toUtf8(form.text("MemShengYue")), c.birth);
         EXPECT_EQ(gbk::toUtf8(form.text("MemJiSuan")), c.reference);
         EXPECT_EQ(gbk::toUtf8(form.text("MemShengRi1")), c.familyBirth);
@@ -199,6 +199,7 @@ struct ConstructCase {
     std::vector<std::string> messages;
     std::optional<QSize> jpegPhoto; // the fixture's JPEG photo, 12 x 16
     bool throughLibreOffice = false;
+    std::optional<QColor> photoTopLeft; // of a photo in stripes or quarters
 };
 
 std::map<std::string, std::string> wholeFormWith(std::map<std::string, std::string> changed)
@@ -250,14 +251,34 @@ const ConstructCase kConstructs[] = {
     {"web_archive.doc", kWebForm, {}, kJpeg, true},
     {"rich_text.docx", kWebForm, {kNoPhoto}, {}, true},
     {"alt_chunk.docx", kWebForm, {kNoPhoto}, {}, true},
+    // Photos of four stripes, 600 x 400, red, green, blue and yellow, and
+    // phones' photos in quarters, red at the top left.
+    {"photo_cropped.docx", wholeForm(), {}, QSize(300, 400), false, Qt::green},
+    {"photo_turned.docx", wholeForm(), {}, QSize(400, 600), false, Qt::red},
+    {"photo_flipped_turned_back.docx", wholeForm(), {}, QSize(400, 600), false, Qt::red},
+    {"photo_vml_cropped.docx", wholeForm(), {}, QSize(300, 400), false, Qt::green},
+    {"photo_vml_turned.docx", wholeForm(), {}, QSize(400, 600), false, Qt::yellow},
+    {"photo_exif_turned.docx", wholeForm(), {}, QSize(400, 600), false, Qt::red},
+    {"phone_16mp.docx", wholeForm(), {}, QSize(3038, 4046), false, Qt::red},
+    {"phone_50mp.docx", wholeForm(), {}, QSize(4080, 3060), false, Qt::red},
+    {"photo_truncated.docx",
+     wholeForm(),
+     {"文档中的照片已损坏，未导入照片：JPEG图片无法读取：Premature end of JPEG file"},
+     {}},
 };
+
+bool nearColour(QColor actual, QColor expected)
+{
+    return std::abs(actual.red() - expected.red()) < 40 && std::abs(actual.green() - expected.green()) < 40 &&
+           std::abs(actual.blue() - expected.blue()) < 40;
+}
 
 class WordConstructTest : public WordImportTest, public testing::WithParamInterface<ConstructCase> {};
 
 TEST_P(WordConstructTest, ReadsWhatWordReadsAndKeepsItThroughARoundTrip)
 {
     const ConstructCase& c = GetParam();
-    if (c.throughLibreOffice && FindLibreOffice().isEmpty())
+    if (c.throughLibreOffice && findLibreOffice().isEmpty())
         GTEST_SKIP() << "LibreOffice is not installed";
     const WordExchangeResult result = import(c.fixture);
     EXPECT_TRUE(result.succeeded) << result.failure;
@@ -267,17 +288,22 @@ TEST_P(WordConstructTest, ReadsWhatWordReadsAndKeepsItThroughARoundTrip)
         ASSERT_TRUE(form_.photo());
         EXPECT_EQ(form_.photo()->kind, PhotoKind::Jpeg);
         EXPECT_EQ(form_.photo()->image.size(), *c.jpegPhoto);
+        if (c.photoTopLeft)
+            EXPECT_TRUE(nearColour(form_.photo()->image.pixelColor(5, 5), *c.photoTopLeft))
+                << form_.photo()->image.pixelColor(5, 5).name().toStdString();
     } else {
         EXPECT_FALSE(form_.photo());
     }
 
     QTemporaryDir out;
     const QString exported = out.filePath(QStringLiteral("round_trip.docx"));
-    ASSERT_TRUE(ExportWordFile(form_, exported, sink_, {test::TemplatePath(), {}}).succeeded);
+    ASSERT_TRUE(exportWordFile(form_, exported, sink_, {test::TemplatePath(), {}}).succeeded);
     MemoryForm back;
-    ASSERT_TRUE(ImportWordFile(back, exported, sink_).succeeded);
+    ASSERT_TRUE(importWordFile(back, exported, sink_).succeeded);
     expectFields(back, c.fields);
-    EXPECT_EQ(bool(back.photo()), bool(c.jpegPhoto));
+    ASSERT_EQ(bool(back.photo()), bool(c.jpegPhoto));
+    if (c.jpegPhoto)
+        EXPECT_EQ(back.photo()->image.size(), *c.jpegPhoto);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, WordConstructTest, testing::ValuesIn(kConstructs),

@@ -6,7 +6,7 @@
 // the window's business (editor_window.h).
 
 #include "document/field_table.h"
-#include "document/photo.h"
+#include "picture/photo.h"
 
 #include <QFont>
 #include <QRect>

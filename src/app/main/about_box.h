@@ -6,11 +6,11 @@ namespace velmora {
 
 /// The About box "关于": who made the program, how to reach them, and the
 /// program's version and build date.
-class TFrmAbout : public QDialog {
+class AboutBox : public QDialog {
     Q_OBJECT
 
 public:
-    explicit TFrmAbout(QWidget* parent = nullptr);
+    explicit AboutBox(QWidget* parent = nullptr);
 };
 
 } // namespace velmora

@@ -1,8 +1,8 @@
 #include "app/main/command_line.h"
 #include "app/main/main_window.h"
 #include "app/main/translations.h"
-#include "document/file_path.h"
-#include "document/song_font.h"
+#include "files/file_path.h"
+#include "print/song_font.h"
 
 #include <QApplication>
 
@@ -30,7 +30,7 @@ int main(int argc, char* argv[])
 
     velmora::installSongFontSubstitution();
     velmora::installQtTranslations(application);
-    velmora::TFrmMain window(forms->value(0));
+    velmora::MainWindow window(forms->value(0));
     window.show();
     return application.exec();
 }

@@ -5,7 +5,7 @@
 // dialogs; the tests install a scripted set of answers instead, so that no
 // dialog ever waits for a click.
 
-#include "document/message_sink.h"
+#include "base/message_sink.h"
 
 #include <QString>
 #include <QStringList>
