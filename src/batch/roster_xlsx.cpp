@@ -43,12 +43,6 @@ double displayWidth(const QString& text)
     return widest;
 }
 
-bool isWholeNumber(const QString& text)
-{
-    return !text.isEmpty() && text.size() <= 9 &&
-           std::ranges::all_of(text, [](QChar c) { return c.isDigit(); });
-}
-
 class XlsxRosterWriter final : public RosterWriter {
 public:
     explicit XlsxRosterWriter(const QString& path) : path_(path), widths_(std::size_t(rosterColumnCount()), 0)
@@ -77,7 +71,7 @@ public:
         for (int column = 0; column < cells.size(); ++column) {
             const QString& text = cells[column];
             const lxw_error written =
-                isWholeNumber(text) && (column == 0 || column == kAgeColumn)
+                isRosterNumber(text, column)
                     ? worksheet_write_number(sheet_, row, lxw_col_t(column), text.toDouble(), body_)
                     : worksheet_write_string(sheet_, row, lxw_col_t(column), text.toUtf8().constData(),
                                              body_);
@@ -112,8 +106,6 @@ public:
     }
 
 private:
-    static constexpr int kAgeColumn = 5;
-
     [[noreturn]] void fail(const QString& reason) const
     {
         throw Error(QStringLiteral("无法写入 %1：%2").arg(displayPath(path_), reason).toStdString());

@@ -136,6 +136,16 @@ RecoveryEntryInfo infoFrom(const QString& folder, const QJsonObject& metadata)
 
 } // namespace
 
+RecoverySnapshot takeRecoverySnapshot(const Form& form, const QDateTime& changedAt)
+{
+    RecoverySnapshot snapshot{MemoryForm(), changedAt};
+    for (const FieldSpec& field : textFields())
+        snapshot.form.setText(field.control, form.text(field.control));
+    snapshot.form.setPhoto(form.photo()); // the picture's data is shared, not copied
+    snapshot.form.state = form.state;
+    return snapshot;
+}
+
 void writeRecoveryEntry(const QString& folder, const RecoverySnapshot& snapshot, qint64 processId)
 {
     makeFolders(folder);

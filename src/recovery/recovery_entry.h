@@ -15,6 +15,10 @@ struct RecoverySnapshot {
     QDateTime changedAt; ///< the last change that the snapshot holds
 };
 
+/// A copy of the form's texts, photo and state, to be written elsewhere
+/// while the form goes on changing.
+RecoverySnapshot takeRecoverySnapshot(const Form& form, const QDateTime& changedAt);
+
 /// What a recovery entry says of itself.
 struct RecoveryEntryInfo {
     QString folder; ///< the entry's own folder

@@ -79,6 +79,10 @@ public:
 
     /// The number of top-level tables of the main text.
     int tableCount() const;
+    /// The rows of a top-level table, and the cells of one of its rows (0
+    /// where there is no such table or row), counted as `cell` counts them.
+    int rowCount(int table) const;
+    int cellCount(int table, int row) const;
     /// Cell (row, column) of table `table`, all counted from 1 as Word counts.
     WordCell cell(int table, int row, int column) const;
 

@@ -5,6 +5,7 @@
 #include "picture/little_endian.h"
 #include "word/ascii_text.h"
 #include "word/compound_file.h"
+#include "word/flat_package.h"
 #include "word/html_charset.h"
 #include "word/html_references.h"
 #include "word/mhtml.h"
@@ -25,7 +26,7 @@ constexpr std::uint64_t kMaxWordFileBytes = ZipLimits{}.maxFileBytes;
 constexpr std::string_view kDocxFilter = "docx:MS Word 2007 XML";
 
 // How the bytes of a file are to be read.
-enum class Reader { Package, LibreOffice, None };
+enum class Reader { Package, FlatPackage, LibreOffice, None };
 
 struct Sniffed {
     Reader reader;
@@ -132,6 +133,8 @@ Sniffed sniff(std::string_view bytes)
         return {Reader::LibreOffice, "mht", {}};
     if (start.starts_with("<?xml")) {
         const std::string head = ascii::lowered(start.substr(0, 4096));
+        if (isFlatPackage(start))
+            return {Reader::FlatPackage, {}, {}};
         if (contains(head, "word.document") || contains(head, "wordml") || contains(head, "pkg:package"))
             return {Reader::LibreOffice, "xml", {}};
         if (contains(head, "<html"))
@@ -222,6 +225,9 @@ WordDocument openWordFile(const QString& path, const ConversionOptions& conversi
     switch (sniffed.reader) {
     case Reader::Package:
         return withAltChunkConverted(WordDocument::fromPackage(OoxmlPackage::fromBytes(bytes)), conversion);
+    case Reader::FlatPackage:
+        return withAltChunkConverted(
+            WordDocument::fromPackage(OoxmlPackage::fromBytes(zipFromFlatPackage(bytes))), conversion);
     case Reader::LibreOffice:
         if (sniffed.sourceExtension == "doc" && isEncrypted(bytes))
             throw Error("“" + displayName(path) + "”已用密码加密，请先取消密码另存一份再导入");

@@ -36,8 +36,10 @@ public:
     {
         if (document_.hasTrackedChanges())
             sink_.showMessage(gbk::fromUtf8("文档含有修订，已按接受全部修订后的内容导入"));
+        otherForms();
         frontPage();
         backPage();
+        familyBeyondSeven();
         photo();
     }
 
@@ -45,7 +47,7 @@ private:
     // The cell's text as Word hands it, in GBK.
     GbkString cell(int table, int row, int column) const
     {
-        return gbk::fromUnicode(document_.cell(table, row, column).text());
+        return gbk::fromUnicode(withBlanksAsSpaces(document_.cell(table, row, column).text()));
     }
 
     // An edit control ends its text at a NUL byte, which a cleaner leaves
@@ -132,6 +134,42 @@ private:
             compact(familyControl("MemZhengZhi", k), 2, row, 5);
             compact(familyControl("MemDanWei", k), 2, row, 6);
         }
+    }
+
+    // The text of a cell that may be the continuation of a merge.
+    GbkString textIfAny(int table, int row, int column) const
+    {
+        try {
+            return cell(table, row, column);
+        } catch (const Error&) {
+            return {};
+        }
+    }
+
+    // A clerk may append another person's form: its front table has as
+    // many rows as the first one.
+    void otherForms()
+    {
+        const int frontRows = document_.rowCount(1);
+        int forms = 1;
+        for (int table = 3; frontRows >= 10 && table <= document_.tableCount(); ++table)
+            forms += document_.rowCount(table) == frontRows ? 1 : 0;
+        if (forms > 1)
+            sink_.showMessage(
+                gbk::fromUtf8("文档中有 " + std::to_string(forms) + " 份任免表，只导入了第一份"));
+    }
+
+    // The form holds seven members; rows of the family's shape after the
+    // seventh that hold text were not read.
+    void familyBeyondSeven()
+    {
+        const int cells = document_.cellCount(2, 4 + kFamilyMembers);
+        bool more = false;
+        for (int row = 5 + kFamilyMembers; !more && document_.cellCount(2, row) == cells; ++row)
+            for (int column = 2; column <= cells && !more; ++column)
+                more = !compactCellText(textIfAny(2, row, column)).empty();
+        if (more)
+            sink_.showMessage(gbk::fromUtf8("家庭成员超过七人，第八人起没有导入"));
     }
 
     // A picture in the photo cell, else the first floating shape that holds
