@@ -229,6 +229,7 @@ WordExchangeResult importWordFile(Form& form, const QString& path, MessageSink& 
                                   const WordExchangeOptions& options)
 {
     form.state.editMode = EditMode::Add;
+    form.noteStateChange();
     try {
         const WordDocument document = openWordFile(path, options.conversion);
         Importer(form, sink, document).run();
