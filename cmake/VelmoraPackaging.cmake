@@ -4,7 +4,9 @@ include(GNUInstallDirs)
 set(_desktop ${PROJECT_SOURCE_DIR}/resources/desktop)
 install(FILES ${_desktop}/velmora.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${_desktop}/velmora-lrm.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
+install(FILES ${_desktop}/velmora.thumbnailer DESTINATION ${CMAKE_INSTALL_DATADIR}/thumbnailers)
 install(FILES ${_desktop}/velmora.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+install(FILES ${_desktop}/org.velmora.Velmora.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES examples/张明远.lrm examples/张明远.Pic DESTINATION ${CMAKE_INSTALL_DATADIR}/velmora/examples)
 
 set(_completion ${PROJECT_SOURCE_DIR}/resources/completion)
@@ -27,7 +29,7 @@ find_program(GO_MD2MAN go-md2man)
 if(NOT GO_MD2MAN)
   message(WARNING "go-md2man is missing (scripts/install-deps.sh installs it): no man pages")
 endif()
-set(_compressed ${_generated}/changelog.gz)
+set(_package_files ${_generated}/changelog.gz)
 add_custom_command(OUTPUT ${_generated}/changelog.gz
                    COMMAND ${GZIP} -9n -c ${_debian}/changelog > ${_generated}/changelog.gz
                    DEPENDS ${_debian}/changelog VERBATIM)
@@ -38,11 +40,28 @@ foreach(page velmora velmora-cli)
                        COMMAND ${GO_MD2MAN} -in ${_source} -out ${_generated}/${page}.1
                        COMMAND ${GZIP} -9n -f ${_generated}/${page}.1
                        DEPENDS ${_source} VERBATIM)
-    list(APPEND _compressed ${_generated}/${page}.1.gz)
+    list(APPEND _package_files ${_generated}/${page}.1.gz)
     install(FILES ${_generated}/${page}.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   endif()
 endforeach()
-add_custom_target(velmora_package_files ALL DEPENDS ${_compressed})
+# The icon at the fixed sizes that menus and docks ask for, drawn from the
+# SVG, for desktops that do not scale SVG icons themselves.
+find_program(RSVG_CONVERT rsvg-convert)
+if(NOT RSVG_CONVERT)
+  message(WARNING "rsvg-convert is missing (scripts/install-deps.sh installs it): no PNG icons")
+endif()
+foreach(size 16 22 24 32 48 64 128 256)
+  if(RSVG_CONVERT)
+    set(_png ${_generated}/icons/${size}/velmora.png)
+    add_custom_command(OUTPUT ${_png}
+                       COMMAND ${CMAKE_COMMAND} -E make_directory ${_generated}/icons/${size}
+                       COMMAND ${RSVG_CONVERT} -w ${size} -h ${size} -o ${_png} ${_desktop}/velmora.svg
+                       DEPENDS ${_desktop}/velmora.svg VERBATIM)
+    list(APPEND _package_files ${_png})
+    install(FILES ${_png} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+  endif()
+endforeach()
+add_custom_target(velmora_package_files ALL DEPENDS ${_package_files})
 install(FILES ${_debian}/copyright ${_generated}/changelog.gz DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/velmora)
 
 set(VELMORA_MAINTAINER "Velmora developers <developers@velmora.org>"

@@ -6,7 +6,7 @@ _velmora_cli()
     local cur prev words cword
     _init_completion || return
 
-    local commands="show write print check fix import export roster help"
+    local commands="show write print check fix import export roster thumbnail help"
     if ((cword == 1)); then
         COMPREPLY=($(compgen -W "$commands --help --version" -- "$cur"))
         return
@@ -22,6 +22,7 @@ _velmora_cli()
         import) options="" ;;
         export) options="--today --out-dir --doc --recursive" ;;
         roster) options="--recursive -o" ;;
+        thumbnail) options="--size" ;;
         *) return ;;
     esac
 
@@ -34,7 +35,7 @@ _velmora_cli()
             COMPREPLY=($(compgen -W "$(lpstat -e 2>/dev/null)" -- "$cur"))
             return
             ;;
-        --copies | --today) return ;;
+        --copies | --today | --size) return ;;
     esac
 
     if [[ $cur == -* ]]; then
@@ -45,6 +46,7 @@ _velmora_cli()
         import) _filedir '@(docx|doc|lrm)' ;;
         print) _filedir '@(lrm|pdf)' ;;
         export) _filedir '@(lrm|docx|doc)' ;;
+        thumbnail) _filedir '@(lrm|png)' ;;
         show | write | fix) _filedir lrm ;;
         *) _filedir lrm ;;
     esac
