@@ -2,6 +2,7 @@
 
 #include "base/text_helpers.h"
 #include "document/field_table.h"
+#include "document/unstored_fields.h"
 #include "files/data_files.h"
 #include "picture/picture_geometry.h"
 #include "word/family_control.h"
@@ -178,6 +179,10 @@ WordExchangeResult exportWordFile(const Form& form, const QString& path, Message
             !dropped.empty())
             sink.showMessage(gbk::fromUnicode(QStringLiteral("以下项目含有不能写入Word的控制字符，已略去：") +
                                               fieldDisplayList(dropped)));
+        if (const QString note =
+                unstoredFieldsNote(unstoredControlsWithText(form), QStringLiteral("，也没有写入Word文档"));
+            !note.isEmpty())
+            sink.showMessage(gbk::fromUnicode(note));
     } catch (const std::exception& error) {
         sink.showMessage(gbk::fromUtf8("写入Word失败"));
         return {false, error.what()};

@@ -43,6 +43,10 @@ TEST_F(CliFormTest, WrittenFormReadsBack)
     const CliResult written = runCli({"write", path("li.lrm")}, input.dump());
     ASSERT_EQ(written.exitCode, 0) << written.err;
     EXPECT_NE(written.err.find("MemXingMing2"), std::string::npos); // the "@" was replaced, and said so
+    EXPECT_NE(written.err.find("MemTianBiao holds text that the form's file has no field for"),
+              std::string::npos)
+        << written.err;
+    EXPECT_EQ(written.err.find("MemTianBiaoRen"), std::string::npos) << "an empty field is not named";
     EXPECT_FALSE(QFile::exists(path("li.Pic")));
 
     const json form = json::parse(runCli({"show", path("li.lrm")}).out);

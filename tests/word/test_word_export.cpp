@@ -97,7 +97,8 @@ TEST_F(WordExportTest, EveryCellReadsBackWithAnotherReader)
         GTEST_SKIP() << "python3 with python-docx is not installed";
     const QString path = dir_.filePath(QStringLiteral("out.docx"));
     ASSERT_TRUE(exportTo(path).succeeded);
-    EXPECT_EQ(sink_.messages, std::vector<std::string>{kWritten});
+    EXPECT_EQ(sink_.messages,
+              (std::vector<std::string>{"填表人不随任免表文件保存，也没有写入Word文档", kWritten}));
 
     const nlohmann::json cells = test::ReadCellsWithPythonDocx(path)["tables"];
     struct Cell {
@@ -253,6 +254,21 @@ TEST_F(WordExportTest, ImportGivesBackWhatTheFormHeld)
 
 // Characters a form may hold from an import come back from an export;
 // other control characters are left out, and the message names the field.
+TEST_F(WordExportTest, SaysThatTheFieldsTheFileDoesNotKeepAreNotExported)
+{
+    const QString path = dir_.filePath(QStringLiteral("unstored.docx"));
+    form_.setText("MemTianBiao", "20250601");
+    ASSERT_TRUE(exportTo(path).succeeded);
+    EXPECT_EQ(sink_.messages,
+              (std::vector<std::string>{"填表时间、填表人不随任免表文件保存，也没有写入Word文档", kWritten}));
+
+    sink_.messages.clear();
+    form_.setText("MemTianBiao", "");
+    form_.setText("MemTianBiaoRen", " 	");
+    ASSERT_TRUE(exportTo(path).succeeded);
+    EXPECT_EQ(sink_.messages, std::vector<std::string>{kWritten});
+}
+
 TEST_F(WordExportTest, ControlCharactersSurviveAsWordsOwnElements)
 {
     form_.setText("MemJianLi", "1988.09\x1E\x1E"
