@@ -6,7 +6,7 @@ _velmora_cli()
     local cur prev words cword
     _init_completion || return
 
-    local commands="show write print check fix import export roster thumbnail help"
+    local commands="show write print check review fix import export roster thumbnail help"
     if ((cword == 1)); then
         COMPREPLY=($(compgen -W "$commands --help --version" -- "$cur"))
         return
@@ -18,6 +18,7 @@ _velmora_cli()
         write) options="--photo" ;;
         print) options="--template --recursive --printer --copies --duplex" ;;
         check) options="--recursive --json" ;;
+        review) options="--recursive --json --today" ;;
         fix) options="--punctuation --spaces" ;;
         import) options="" ;;
         export) options="--today --out-dir --doc --recursive" ;;
