@@ -96,7 +96,8 @@ set(CPACK_STRIP_FILES ON)
 # offscreen platforms and the JPEG, GIF and ICO readers come with
 # libqt6gui6, the Wayland platform is recommended.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# bubblewrap: every LibreOffice conversion runs in its sandbox.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "fonts-arphic-uming | fonts-noto-cjk, libqt6svg6, qt6-image-formats-plugins, qt6-translations-l10n")
+    "fonts-arphic-uming | fonts-noto-cjk, libqt6svg6, qt6-image-formats-plugins, qt6-translations-l10n, bubblewrap")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libreoffice-writer-nogui | libreoffice-writer, qt6-wayland")
 include(CPack)

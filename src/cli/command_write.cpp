@@ -2,6 +2,7 @@
 #include "cli/form_json.h"
 #include "cli/terminal.h"
 
+#include "document/form_dates.h"
 #include "document/lrm_file.h"
 #include "document/memory_form.h"
 #include "document/output_check.h"
@@ -41,6 +42,7 @@ int runWrite(std::span<const std::string> args)
 
     MemoryForm form;
     formFromJson(input, form);
+    normalizeFormDates(form);
     if (!photoPath.empty())
         form.setPhoto(loadPhotoFile(inputs.front()));
 

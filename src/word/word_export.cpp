@@ -1,6 +1,7 @@
 #include "word/word_exchange.h"
 
 #include "base/text_helpers.h"
+#include "base/year_month.h"
 #include "document/field_table.h"
 #include "document/unstored_fields.h"
 #include "files/data_files.h"
@@ -40,7 +41,7 @@ public:
     Exporter(const Form& form, WordDocument& document) : form_(form), document_(document)
     {
         const GbkString computed = form.text("MemJiSuan");
-        reference_ = trim(computed).empty() ? form.state.todayText : computed;
+        reference_ = normalizedYearMonth(trim(computed).empty() ? form.state.todayText : computed);
     }
 
     void run()
@@ -95,13 +96,16 @@ private:
     {
         plain(1, 1, 2, "MemXingMing");
         plain(1, 1, 4, "MemXingBie");
-        const GbkString birth = text("MemShengYue");
+        // Dates typed in another plain spelling ("1979．03", "1979年03月")
+        // go out as the form's own, so the age is found and the document
+        // imports again.
+        const GbkString birth = normalizedYearMonth(text("MemShengYue"));
         write(1, 1, 6, formatYearMonth(birth) + "\r\n(" + age(birth) + gbk::fromUtf8("岁)"));
         plain(1, 2, 2, "MemMinZu");
         plain(1, 2, 4, "MemJiGuan");
         plain(1, 2, 6, "MemChuSheng");
-        write(1, 3, 2, formatYearMonth(text("MemRuDang")));
-        write(1, 3, 4, formatYearMonth(text("MemGongZuo")));
+        write(1, 3, 2, formatYearMonth(normalizedYearMonth(text("MemRuDang"))));
+        write(1, 3, 4, formatYearMonth(normalizedYearMonth(text("MemGongZuo"))));
         plain(1, 3, 6, "MemJianKang");
         plain(1, 4, 2, "MemJiShu");
         plain(1, 4, 4, "MemTeChang");

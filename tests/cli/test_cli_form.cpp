@@ -37,6 +37,8 @@ TEST_F(CliFormTest, WrittenFormReadsBack)
 {
     const json input = {{"MemXingMing", "李明"},
                         {"MemShengYue", "1970.05"},
+                        {"MemRuDang", "1992年6月"},
+                        {"MemGongZuo", "2000.7"},
                         {"MemJianLi", "1990.09--1994.07  甲大学学习\r\n"},
                         {"MemXingMing2", "王@芳"},
                         {"MemTianBiao", "20240101"}};
@@ -52,6 +54,8 @@ TEST_F(CliFormTest, WrittenFormReadsBack)
     const json form = json::parse(runCli({"show", path("li.lrm")}).out);
     EXPECT_EQ(form["MemXingMing"], "李明");
     EXPECT_EQ(form["MemShengYue"], "197005");
+    EXPECT_EQ(form["MemRuDang"], "199206");
+    EXPECT_EQ(form["MemGongZuo"], "200007");
     EXPECT_EQ(form["MemJianLi"], "1990.09--1994.07  甲大学学习\r\n");
     EXPECT_EQ(form["MemXingMing2"], "王＠芳");
     EXPECT_EQ(form["MemTianBiao"], "");
