@@ -39,7 +39,7 @@ void BM_StartAndOpenExample(benchmark::State& state)
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
-        velmora::MainWindow window(kExampleForm);
+        velmora::MainWindow window({kExampleForm});
         window.show();
         // The form opens once the window is on screen.
         while (!window.activeEditor() && timer.elapsed() < 10000)

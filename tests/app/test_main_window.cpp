@@ -431,7 +431,7 @@ private slots:
         QFETCH(QString, argument);
         QFETCH(int, windows);
         QFETCH(QStringList, messages);
-        MainWindow started(argument);
+        MainWindow started({argument});
         QVERIFY(started.editorWindows().isEmpty()); // nothing before the window is on screen
         started.show();
         QVERIFY(QTest::qWaitForWindowExposed(&started));

@@ -8,6 +8,7 @@
 #include "print/song_font.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
@@ -66,7 +67,7 @@ private slots:
     // the middle of the main window, wherever the window manager put it.
     void missingFileMessageIsCentredOnTheMainWindow()
     {
-        MainWindow window(QStringLiteral("/nonexistent/缺少.lrm"));
+        MainWindow window({QStringLiteral("/nonexistent/缺少.lrm")});
         window.resize(800, 600);
         QPoint boxCentre;
         QString text;
@@ -98,6 +99,8 @@ int main(int argc, char* argv[])
     velmora::installQtTranslations(application);
     const QTemporaryDir settings;
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
+    // Nor the desktop's recent files.
+    qputenv("XDG_DATA_HOME", QFile::encodeName(settings.path()));
     WindowSystemTest test;
     return QTest::qExec(&test, argc, argv);
 }

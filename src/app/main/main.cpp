@@ -1,10 +1,12 @@
 #include "app/main/command_line.h"
 #include "app/main/main_window.h"
+#include "app/main/single_instance.h"
 #include "app/main/translations.h"
 #include "files/file_path.h"
 #include "print/song_font.h"
 
 #include <QApplication>
+#include <QDir>
 
 int main(int argc, char* argv[])
 {
@@ -28,9 +30,26 @@ int main(int argc, char* argv[])
     if (!forms)
         return 2;
 
+    // Named from the folder the program was started in: a running program
+    // may be in another.
+    QStringList absolute;
+    for (const QString& form : *forms)
+        absolute << QDir::current().absoluteFilePath(form);
+    velmora::SingleInstance instance;
+    if (instance.handOverOrListen(absolute))
+        return 0;
+
     velmora::installSongFontSubstitution();
     velmora::installQtTranslations(application);
-    velmora::MainWindow window(forms->value(0));
+    velmora::MainWindow window(absolute);
+    QObject::connect(&instance, &velmora::SingleInstance::formsReceived, &window,
+                     [&window](const QStringList& handed) {
+                         window.openForms(handed);
+                         if (window.isMinimized())
+                             window.showNormal();
+                         window.raise();
+                         window.activateWindow();
+                     });
     window.show();
     return application.exec();
 }
