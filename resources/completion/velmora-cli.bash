@@ -16,7 +16,7 @@ _velmora_cli()
     case $command in
         show) options="--partial" ;;
         write) options="--photo" ;;
-        print) options="--template --recursive --printer --copies --duplex" ;;
+        print) options="--template --recursive --printer --copies --duplex --pdfa" ;;
         check) options="--recursive --json" ;;
         review) options="--recursive --json --today" ;;
         fix) options="--punctuation --spaces" ;;
