@@ -1,5 +1,6 @@
 #include "scripted_prompts.h"
 
+#include "app/commands/subsystem_commands.h"
 #include "app/editor/editor_window.h"
 #include "app/editor/page_layout.h"
 #include "app/main/main_window.h"
@@ -69,6 +70,7 @@ private slots:
     {
         prompts = std::make_unique<ScriptedPrompts>();
         window = std::make_unique<MainWindow>();
+        installSubsystemCommands(*window);
         window->resize(900, 700);
         window->show();
         editor = window->newDocument();
@@ -310,6 +312,7 @@ private slots:
 
         // A window tall enough for the whole page has nothing to scroll.
         MainWindow tall;
+        installSubsystemCommands(tall);
         tall.resize(1000, 1100);
         tall.show();
         EditorWindow* roomy = tall.newDocument();
@@ -356,6 +359,23 @@ private slots:
             qPrintable(prompts->errors[0]));
         QVERIFY(editor->document()->photo());
         QCOMPARE(editor->document()->photo()->image.size(), QSize(300, 400));
+
+        // The photo dialog: what it frames is the photo, cancelling keeps
+        // the photo, "删除照片" removes it.
+        QImage framed(30, 40, QImage::Format_RGB32);
+        framed.fill(Qt::red);
+        prompts->photoAnswers = {PhotoFrameAnswer{false, framed}, std::nullopt, PhotoFrameAnswer{true, {}}};
+        prompts->framedPictures.clear();
+        for (int i = 0; i < 3; ++i) {
+            prompts->paths = {picture};
+            QTest::mouseDClick(photo, Qt::LeftButton);
+            if (i < 2) {
+                QVERIFY(editor->document()->photo());
+                QCOMPARE(editor->document()->photo()->image.size(), QSize(30, 40));
+            }
+        }
+        QCOMPARE(prompts->framedPictures, QList<QSize>(3, QSize(300, 400)));
+        QVERIFY(!editor->document()->photo());
     }
 
     void savedFormOpensAgain()

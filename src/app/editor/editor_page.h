@@ -5,12 +5,15 @@
 // 96 dpi, and the widgets that stand in its cells. What the widgets do is
 // the window's business (editor_window.h).
 
+#include "app/shared/page_view.h"
 #include "document/field_table.h"
+#include "document/form.h"
 #include "picture/photo.h"
 
 #include <QFont>
 #include <QRect>
 #include <QScrollArea>
+#include <QSize>
 #include <QString>
 #include <QWidget>
 
@@ -34,6 +37,19 @@ QFont pageFont(int points);
 /// halves away from zero.
 int scaled(int value, int numerator, int denominator);
 QRect scaled(const QRect& rect, int numerator, int denominator);
+
+/// The front page zooms in steps of a ninth, between 700 and 1000 pixels of
+/// page width; each step scales and rounds from the one before.
+inline constexpr int kZoomNumerator = 11111111;
+inline constexpr int kZoomDenominator = 10000000;
+inline constexpr int kLargestZoomedWidth = 1000;
+inline constexpr int kSmallestZoomedWidth = 700;
+
+/// The largest zoom step (1 a ninth larger than the designed size, -1 a
+/// ninth smaller, …) at which the front page fits into `room`: its width
+/// beside a vertical scroll bar of `scrollBarExtent` for PageFit::Width,
+/// the whole page for PageFit::WholePage; the smallest step when none fits.
+int fittingZoomStep(PageFit fit, QSize room, int scrollBarExtent);
 
 /// A page of the paper form: the panel that draws the grid, the labels and
 /// the title, with the edit boxes on it.
@@ -67,15 +83,15 @@ private:
     std::vector<Caption> designCaptions_;
 };
 
-/// `Image1`: the photo, stretched to the box whatever its own size. Empty,
-/// it says in grey how to choose one; a picture file dropped on it is
-/// handed to onFileDropped.
+/// `Image1`: the photo of a form, stretched to the box whatever its own
+/// size. Empty, it says in grey how to choose one; a picture file dropped
+/// on it is handed to onFileDropped.
 class PhotoBox final : public QWidget {
 public:
     explicit PhotoBox(QWidget* parent);
 
-    const std::optional<Photo>& photo() const { return photo_; }
-    void setPhoto(std::optional<Photo> photo);
+    /// Shows the photo of `form` (not owned), drawn afresh at every update().
+    void showPhotoOf(const Form* form);
     std::function<void()> onDoubleClick;
     std::function<void(const QString& path)> onFileDropped;
 
@@ -86,7 +102,7 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    std::optional<Photo> photo_;
+    const Form* form_ = nullptr;
 };
 
 /// A page's scroll box. The wheel, wherever it turns on the page, moves the

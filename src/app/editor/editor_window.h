@@ -1,7 +1,9 @@
 #pragma once
 
-#include "app/main/page_view.h"
+#include "app/shared/forms_view.h"
+#include "app/shared/page_view.h"
 #include "document/field_table.h"
+#include "picture/photo.h"
 
 #include <QWidget>
 
@@ -26,7 +28,7 @@ class ResumeLiveCheck;
 /// form's front and back page. Its boxes show the document's texts and its
 /// photo box the document's photo; its caption follows the document's, with
 /// the change marker while the document is modified.
-class EditorWindow : public QWidget, public PageView {
+class EditorWindow : public QWidget, public PageView, public FormsView {
     Q_OBJECT
 
 public:
@@ -58,11 +60,23 @@ public:
     void fitPage(PageFit fit) override;
     std::optional<PageFit> pageFit() const override { return pageFit_; }
 
+    // FormsView: the commands on this window's form, with the questions and
+    // messages they show over the main window.
+    void checkResumes() override;
+    void exportToWord() override;
+    /// The template filled with the form, its resume styled for the lines
+    /// its box shows.
+    std::optional<report::Report> preparePrint() override;
+    QString printCaption() const override;
+
     /// Lets the user pick a picture file for the photo.
     void choosePhoto();
     /// The photo from a picture file; one that cannot be read throws and
     /// leaves the former photo.
     void loadPhotoFrom(const QString& path);
+    /// The same, the picture framed first in the photo dialog, which may
+    /// also remove the photo or leave it as it was.
+    void framePhotoFrom(const QString& path);
 
     /// Lines the resume box shows at its width: wrapped lines count one each,
     /// an empty last line does not.
@@ -81,6 +95,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    static Photo readPhotoFile(const QString& path);
     struct ZoomedWidget {
         QWidget* widget;
         QRect rect;

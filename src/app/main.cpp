@@ -1,12 +1,19 @@
+#include "app/commands/subsystem_commands.h"
 #include "app/main/command_line.h"
 #include "app/main/main_window.h"
 #include "app/main/single_instance.h"
+#include "app/main/test_edits.h"
 #include "app/main/translations.h"
+#include "app/prompts/recovery_prompts.h"
+#include "base/error.h"
 #include "files/file_path.h"
 #include "print/song_font.h"
+#include "recovery/recovery_autosave.h"
 
 #include <QApplication>
 #include <QDir>
+
+#include <memory>
 
 int main(int argc, char* argv[])
 {
@@ -41,7 +48,20 @@ int main(int argc, char* argv[])
 
     velmora::installSongFontSubstitution();
     velmora::installQtTranslations(application);
+
+    // Unsaved changes are kept for after a crash; a state folder that cannot
+    // be written is told of, and the program runs on without.
+    std::unique_ptr<velmora::RecoveryService> recovery;
+    QString recoveryFailure;
+    try {
+        recovery = std::make_unique<velmora::RecoveryService>();
+    } catch (const velmora::Error& error) {
+        recoveryFailure = QString::fromUtf8(error.what());
+    }
+
     velmora::MainWindow window(absolute);
+    velmora::installSubsystemCommands(window);
+    window.setRecoveryService(recovery.get());
     QObject::connect(&instance, &velmora::SingleInstance::formsReceived, &window,
                      [&window](const QStringList& handed) {
                          window.openForms(handed);
@@ -51,5 +71,8 @@ int main(int argc, char* argv[])
                          window.activateWindow();
                      });
     window.show();
+    if (!recoveryFailure.isEmpty())
+        velmora::tellOfFailedRecoveryWrite(&window, recoveryFailure);
+    velmora::applyTestEditsWhenAsked(window);
     return application.exec();
 }
