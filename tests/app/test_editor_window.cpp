@@ -378,6 +378,24 @@ private slots:
         QVERIFY(!editor->document()->photo());
     }
 
+    // A date typed plainly is stored as the form's digits once the box is
+    // left; other texts stay as typed.
+    void datesTypedPlainlyBecomeDigits()
+    {
+        const std::pair<const char*, const char*> cases[] = {
+            {"MemShengYue", "1979年3月"}, {"MemGongZuo", "2000.7"}, {"MemRuDang", "约1992年"}};
+        for (const auto& [control, typed] : cases) {
+            auto* box = static_cast<QPlainTextEdit*>(editor->control(control));
+            box->setFocus();
+            box->insertPlainText(QString::fromUtf8(typed));
+            QFocusEvent leaving(QEvent::FocusOut);
+            QApplication::sendEvent(box, &leaving);
+        }
+        QCOMPARE(editor->document()->text("MemShengYue"), GbkString("197903"));
+        QCOMPARE(editor->document()->text("MemGongZuo"), GbkString("200007"));
+        QCOMPARE(editor->document()->text("MemRuDang"), gbk::fromUtf8("约1992年"));
+    }
+
     void savedFormOpensAgain()
     {
         QTemporaryDir dir;

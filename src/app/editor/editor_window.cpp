@@ -1,5 +1,6 @@
 #include "app/editor/editor_window.h"
 
+#include "app/editor/date_tidying.h"
 #include "app/editor/editor_page.h"
 #include "app/editor/form_commands.h"
 #include "app/editor/form_saving.h"
@@ -11,6 +12,7 @@
 #include "base/error.h"
 #include "document/field_limits.h"
 #include "document/field_table.h"
+#include "document/form_dates.h"
 #include "document/form_document.h"
 #include "document/unstored_fields.h"
 #include "files/file_path.h"
@@ -30,6 +32,7 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 
 namespace velmora {
@@ -99,6 +102,8 @@ void EditorWindow::buildPage(Page page)
         QWidget* widget = createFieldWidget(field, panel, text);
         switch (field.kind) {
         case FieldKind::Plain:
+            if (std::ranges::count(yearMonthControls(), field.control))
+                tidyDateOnLeaving(widget, *document_, field.control);
             break;
         case FieldKind::Resume:
             resume_ = static_cast<QTextEdit*>(widget);
