@@ -14,6 +14,7 @@
 #include "print/song_font.h"
 
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QPrinter>
 #include <QPrinterInfo>
 
@@ -170,6 +171,11 @@ int runPrint(std::span<const std::string> args)
                  "       velmora-cli print FORM.lrm...|FOLDER [--recursive] --printer QUEUE [--copies N] "
                  "[--duplex]\n");
         return kExitBadInput;
+    }
+    // Without a Chinese font every character of the form would be a box.
+    if (QFontDatabase::families(QFontDatabase::SimplifiedChinese).isEmpty()) {
+        printErr("velmora-cli print: 系统缺少中文字体（请安装 fonts-noto-cjk）\n");
+        return kExitFault;
     }
     const QString templatePath =
         templateOption.empty() ? findDataFile(kPrintTemplateName) : pathArgument(templateOption);
