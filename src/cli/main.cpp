@@ -2,17 +2,22 @@
 //
 // This launcher links no Qt: it answers "help" itself and hands every
 // command to the command module that runs it (loaded from beside the
-// executable, or from ../lib/velmora when installed), so that each command
+// executable, or from ../libexec/velmora when installed), so that each command
 // loads only the libraries it needs.
 
 #include "cli/command_list.h"
 #include "cli/exit_code.h"
 
+#include <velmora_version.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -44,6 +49,42 @@ int printUsage(int exitCode)
     return exitCode;
 }
 
+// "velmora-cli COMMAND --help": the command's own forms of use.
+int printCommandUsage(const CommandEntry& command)
+{
+    std::string usage;
+    std::string_view lines = command.usage;
+    while (!lines.empty()) {
+        const std::size_t end = lines.find('\n');
+        usage += (usage.empty() ? "usage: velmora-cli " : "       velmora-cli ") +
+                 std::string(lines.substr(0, end)) + "\n";
+        lines.remove_prefix(end == lines.npos ? lines.size() : end + 1);
+    }
+    print(stdout, usage);
+    return kExitOk;
+}
+
+// The arguments as a command module takes them: "--" ends the options, so
+// an argument after it that starts with a dash is made "./-…", the same
+// file, which no option parser takes for an option; "--" itself goes.
+// Null when an option before "--" asks for the command's help.
+std::optional<std::vector<std::string>> commandArguments(int argc, char* argv[])
+{
+    std::vector<std::string> arguments(argv, argv + argc);
+    const auto end = std::find(arguments.begin() + 2, arguments.end(), "--");
+    if (std::find_if(arguments.begin() + 2, end, [](const std::string& argument) {
+            return argument == "--help" || argument == "-h";
+        }) != end)
+        return std::nullopt;
+    if (end != arguments.end()) {
+        for (auto file = end + 1; file != arguments.end(); ++file)
+            if (file->starts_with('-'))
+                *file = "./" + *file;
+        arguments.erase(end);
+    }
+    return arguments;
+}
+
 std::filesystem::path executableFolder()
 {
 #ifdef _WIN32
@@ -67,7 +108,8 @@ ModuleMain loadModule(std::string_view name, std::string& why)
     const std::string file = std::string(name) + ".so";
 #endif
     const std::filesystem::path folder = executableFolder();
-    for (const std::filesystem::path& candidate : {folder / file, folder / ".." / "lib" / "velmora" / file}) {
+    for (const std::filesystem::path& candidate :
+         {folder / file, folder / ".." / "libexec" / "velmora" / file}) {
         if (!std::filesystem::exists(candidate))
             continue;
 #ifdef _WIN32
@@ -94,17 +136,29 @@ int main(int argc, char* argv[])
     const std::string_view name = argv[1];
     if (name == "help" || name == "--help" || name == "-h")
         return printUsage(kExitOk);
+    if (name == "--version") {
+        print(stdout,
+              std::string("velmora-cli ") + velmora::kVersion + " (built " + velmora::kBuildDate + ")\n");
+        return kExitOk;
+    }
 
     for (const CommandEntry& command : commandList()) {
         if (command.name != name)
             continue;
+        std::optional<std::vector<std::string>> arguments = commandArguments(argc, argv);
+        if (!arguments)
+            return printCommandUsage(command);
         std::string why;
         const ModuleMain run = loadModule(command.module, why);
         if (!run) {
             print(stderr, "velmora-cli: " + why + "\n");
             return kExitBadInput;
         }
-        return run(argc, argv);
+        std::vector<char*> moduleArgv;
+        for (std::string& argument : *arguments)
+            moduleArgv.push_back(argument.data());
+        moduleArgv.push_back(nullptr);
+        return run(static_cast<int>(arguments->size()), moduleArgv.data());
     }
     print(stderr, "velmora-cli: unknown command \"" + std::string(name) + "\"\n");
     return printUsage(kExitBadInput);

@@ -5,6 +5,7 @@
 #include "print/song_font.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -23,6 +24,8 @@ int main(int argc, char* argv[])
     velmora::installQtTranslations(application);
     const QTemporaryDir settings;
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
+    // Nor the desktop's recent files.
+    qputenv("XDG_DATA_HOME", QFile::encodeName(settings.path()));
 
     int failed = 0;
     for (QObject* test : {createMainWindowTest(), createEditorWindowTest(), createUserPromptsTest()}) {
