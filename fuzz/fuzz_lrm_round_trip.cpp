@@ -5,12 +5,12 @@
 // or the writer refuses the form with a clear error.
 
 #include "base/error.h"
+#include "base/text_helpers.h"
 #include "document/field_limits.h"
 #include "document/field_table.h"
 #include "document/lrm_fields.h"
 #include "document/lrm_file.h"
 #include "document/memory_form.h"
-#include "base/text_helpers.h"
 
 #include <QDir>
 #include <QFile>

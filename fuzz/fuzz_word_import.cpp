@@ -5,8 +5,8 @@
 // that does not exist, so a legacy document fails at once instead of
 // starting LibreOffice.
 
-#include "document/memory_form.h"
 #include "base/message_sink.h"
+#include "document/memory_form.h"
 #include "word/word_exchange.h"
 
 #include "gui_application.h"

@@ -30,7 +30,6 @@ int hexValue(char byte)
     return -1;
 }
 
-
 } // namespace
 
 std::size_t examinedLength(std::string_view text)

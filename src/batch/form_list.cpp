@@ -1,8 +1,8 @@
 #include "batch/form_list.h"
 
+#include "base/error.h"
 #include "files/atomic_save.h"
 #include "files/capped_file.h"
-#include "base/error.h"
 #include "files/file_system.h"
 
 #include <QCollator>

@@ -1,8 +1,8 @@
 #include "batch/form_record.h"
 
+#include "base/text_helpers.h"
 #include "document/lrm_file.h"
 #include "document/memory_form.h"
-#include "base/text_helpers.h"
 #include "print/print_report.h"
 #include "resume/resume_checker.h"
 

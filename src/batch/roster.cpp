@@ -1,8 +1,8 @@
 #include "batch/roster.h"
 
+#include "base/error.h"
 #include "batch/roster_csv.h"
 #include "batch/roster_xlsx.h"
-#include "base/error.h"
 
 #include <QFileInfo>
 

@@ -1,7 +1,7 @@
 #include "batch/roster_xlsx.h"
 
-#include "files/atomic_save.h"
 #include "base/error.h"
+#include "files/atomic_save.h"
 
 #include <QFile>
 #include <QTemporaryFile>

@@ -2,9 +2,9 @@
 #include "cli/form_batch.h"
 #include "cli/terminal.h"
 
-#include "files/file_system.h"
 #include "document/lrm_file.h"
 #include "document/memory_form.h"
+#include "files/file_system.h"
 #include "resume/resume_checker.h"
 
 #include <nlohmann/json.hpp>

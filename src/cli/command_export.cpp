@@ -4,12 +4,12 @@
 #include "cli/stderr_message_sink.h"
 #include "cli/terminal.h"
 
+#include "base/text_helpers.h"
 #include "batch/form_jobs.h"
 #include "batch/ordered_work.h"
+#include "document/output_check.h"
 #include "files/atomic_save.h"
 #include "files/file_system.h"
-#include "document/output_check.h"
-#include "base/text_helpers.h"
 #include "word/word_exchange.h"
 
 #include <QDate>

@@ -2,10 +2,10 @@
 #include "cli/stderr_message_sink.h"
 #include "cli/terminal.h"
 
-#include "files/file_system.h"
 #include "document/lrm_file.h"
 #include "document/memory_form.h"
 #include "document/output_check.h"
+#include "files/file_system.h"
 #include "word/word_exchange.h"
 
 namespace velmora::cli {

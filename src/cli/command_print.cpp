@@ -3,15 +3,15 @@
 #include "cli/progress_bar.h"
 #include "cli/terminal.h"
 
+#include "base/error.h"
 #include "batch/form_jobs.h"
 #include "batch/ordered_work.h"
-#include "files/atomic_save.h"
-#include "base/error.h"
 #include "document/memory_form.h"
 #include "document/output_check.h"
-#include "print/song_font.h"
+#include "files/atomic_save.h"
 #include "print/print_report.h"
 #include "print/report_renderer.h"
+#include "print/song_font.h"
 
 #include <QFileInfo>
 #include <QPrinter>

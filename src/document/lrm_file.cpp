@@ -1,13 +1,13 @@
 #include "document/lrm_file.h"
 
+#include "base/error.h"
+#include "base/text_helpers.h"
+#include "document/field_limits.h"
+#include "document/lrm_fields.h"
 #include "files/atomic_save.h"
 #include "files/capped_file.h"
-#include "base/error.h"
-#include "document/field_limits.h"
 #include "files/file_path.h"
 #include "files/file_system.h"
-#include "document/lrm_fields.h"
-#include "base/text_helpers.h"
 
 #include <algorithm>
 #include <string>

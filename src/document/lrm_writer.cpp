@@ -1,9 +1,9 @@
-#include "files/atomic_save.h"
+#include "base/text_helpers.h"
 #include "document/field_limits.h"
 #include "document/field_table.h"
 #include "document/lrm_fields.h"
 #include "document/lrm_file.h"
-#include "base/text_helpers.h"
+#include "files/atomic_save.h"
 
 #include <QStringList>
 

@@ -1,8 +1,8 @@
 #include "document/output_check.h"
 
+#include "document/lrm_file.h"
 #include "files/file_path.h"
 #include "files/file_system.h"
-#include "document/lrm_file.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "picture/photo.h"
 
-#include "files/capped_file.h"
 #include "base/error.h"
+#include "files/capped_file.h"
 #include "files/file_path.h"
 #include "picture/jpeg_codec.h"
 #include "picture/metafile_reader.h"

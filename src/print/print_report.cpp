@@ -1,8 +1,8 @@
 #include "print/print_report.h"
 
 #include "base/error.h"
-#include "document/field_table.h"
 #include "base/text_helpers.h"
+#include "document/field_table.h"
 #include "print/report_template.h"
 
 #include <QStringList>

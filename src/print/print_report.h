@@ -1,7 +1,7 @@
 #pragma once
 
-#include "files/data_files.h"
 #include "document/form.h"
+#include "files/data_files.h"
 #include "print/report.h"
 
 #include <QString>

@@ -1,7 +1,7 @@
 #include "print/report_renderer.h"
 
-#include "files/atomic_save.h"
 #include "base/error.h"
+#include "files/atomic_save.h"
 #include "print/song_font.h"
 
 #include <QPageLayout>

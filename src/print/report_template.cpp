@@ -1,7 +1,7 @@
 #include "print/report_template.h"
 
-#include "files/capped_file.h"
 #include "base/error.h"
+#include "files/capped_file.h"
 #include "files/file_path.h"
 #include "files/file_system.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "document/form.h"
 #include "base/message_sink.h"
+#include "document/form.h"
 #include "word/legacy_conversion.h"
 
 #include <QString>

@@ -1,8 +1,8 @@
 #include "word/word_exchange.h"
 
-#include "files/data_files.h"
-#include "document/field_table.h"
 #include "base/text_helpers.h"
+#include "document/field_table.h"
+#include "files/data_files.h"
 #include "word/family_control.h"
 #include "word/word_file.h"
 

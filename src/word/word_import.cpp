@@ -1,10 +1,10 @@
 #include "word/word_exchange.h"
 
 #include "base/error.h"
-#include "document/field_table.h"
 #include "base/text_helpers.h"
-#include "word/cell_cleaners.h"
+#include "document/field_table.h"
 #include "resume/regular_expression.h"
+#include "word/cell_cleaners.h"
 #include "word/family_control.h"
 #include "word/shape_picture.h"
 #include "word/word_file.h"

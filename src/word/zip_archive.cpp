@@ -1,8 +1,8 @@
 #include "word/zip_archive.h"
 
+#include "base/error.h"
 #include "files/atomic_save.h"
 #include "files/capped_file.h"
-#include "base/error.h"
 #include "files/file_path.h"
 
 #include <zip.h>

@@ -1,13 +1,13 @@
 #include "scripted_prompts.h"
 
 #include "app/editor/editor_window.h"
+#include "app/editor/page_layout.h"
 #include "app/main/main_window.h"
 #include "app/preview/print_preview_window.h"
+#include "base/gbk.h"
 #include "document/field_limits.h"
 #include "document/field_table.h"
-#include "base/gbk.h"
 #include "document/lrm_file.h"
-#include "app/editor/page_layout.h"
 
 #include <QAction>
 #include <QApplication>

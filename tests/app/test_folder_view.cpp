@@ -7,8 +7,8 @@
 #include "app/folder/folder_window.h"
 #include "app/main/main_window.h"
 #include "app/preview/print_preview_window.h"
-#include "batch/form_list.h"
 #include "base/gbk.h"
+#include "batch/form_list.h"
 #include "scripted_prompts.h"
 #include "word/word_document.h"
 

@@ -1,7 +1,7 @@
 #include "batch/roster.h"
 
-#include "batch_fixtures.h"
 #include "base/error.h"
+#include "batch_fixtures.h"
 #include "word/legacy_conversion.h"
 
 #include <QFile>

@@ -1,7 +1,7 @@
 // velmora-cli check and fix, run as a user runs them.
 
-#include "../cli/cli_process.h"
 #include "../base/gbk_literal.h"
+#include "../cli/cli_process.h"
 #include "document/lrm_file.h"
 #include "document/memory_form.h"
 #include "resume/resume_cleanup.h"

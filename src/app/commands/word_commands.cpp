@@ -6,8 +6,8 @@
 #include "app/folder/folder_window.h"
 #include "app/main/main_window.h"
 #include "app/prompts/file_dialogs.h"
-#include "document/field_limits.h"
 #include "base/gbk.h"
+#include "document/field_limits.h"
 #include "document/output_check.h"
 #include "word/word_exchange.h"
 

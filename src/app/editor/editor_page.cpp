@@ -1,7 +1,7 @@
 #include "app/editor/editor_page.h"
 
-#include "files/file_path.h"
 #include "app/editor/page_layout.h"
+#include "files/file_path.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>

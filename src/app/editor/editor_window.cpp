@@ -1,17 +1,17 @@
 #include "app/editor/editor_window.h"
 
 #include "app/editor/editor_page.h"
+#include "app/editor/page_layout.h"
 #include "app/editor/resume_live_check.h"
 #include "app/prompts/file_dialogs.h"
 #include "app/prompts/program_settings.h"
 #include "app/prompts/user_prompts.h"
 #include "base/error.h"
-#include "document/field_table.h"
-#include "files/file_path.h"
 #include "base/gbk.h"
+#include "document/field_table.h"
 #include "document/lrm_file.h"
 #include "document/output_check.h"
-#include "app/editor/page_layout.h"
+#include "files/file_path.h"
 #include "print/shown_lines.h"
 
 #include <QCloseEvent>

@@ -2,8 +2,8 @@
 
 #include "app/main/page_view.h"
 #include "document/field_table.h"
-#include "files/file_system.h"
 #include "document/form.h"
+#include "files/file_system.h"
 
 #include <QWidget>
 

@@ -1,15 +1,15 @@
 #include "app/folder/folder_commands.h"
 
 #include "app/prompts/file_dialogs.h"
+#include "base/error.h"
 #include "batch/export_names.h"
 #include "batch/form_jobs.h"
 #include "batch/roster.h"
-#include "base/error.h"
 #include "document/lrm_file.h"
 #include "document/memory_form.h"
 #include "document/output_check.h"
-#include "print/song_font.h"
 #include "print/print_report.h"
+#include "print/song_font.h"
 #include "resume/resume_checker.h"
 #include "resume/shortened_report.h"
 

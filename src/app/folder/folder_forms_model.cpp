@@ -1,7 +1,7 @@
 #include "app/folder/folder_forms_model.h"
 
-#include "batch/form_list.h"
 #include "base/error.h"
+#include "batch/form_list.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -1,8 +1,8 @@
 #include "app/preview/print_preview_window.h"
 
 #include "app/prompts/user_prompts.h"
-#include "files/data_files.h"
 #include "document/output_check.h"
+#include "files/data_files.h"
 #include "print/print_report.h"
 #include "print/report_file.h"
 #include "print/report_renderer.h"

@@ -1,9 +1,9 @@
 #include "app/prompts/user_prompts.h"
 
 #include "app/prompts/program_settings.h"
+#include "base/gbk.h"
 #include "files/file_path.h"
 #include "files/file_system.h"
-#include "base/gbk.h"
 
 #include <QApplication>
 #include <QDateTime>
