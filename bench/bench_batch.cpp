@@ -182,11 +182,11 @@ void BM_ReadFolderRecords(benchmark::State& state)
     const int forms = int(state.range(0));
     const QString folder = formsFolder(forms).path();
     for (auto _ : state) {
-        const QStringList names = ListFolderForms(folder);
+        const QStringList names = listFolderForms(folder);
         std::size_t rows = 0;
-        ForEachInOrder<FormRecord>(
+        forEachInOrder<FormRecord>(
             std::size_t(names.size()),
-            [&](std::size_t i) { return ReadFormRecord(QDir(folder).filePath(names[qsizetype(i)])); },
+            [&](std::size_t i) { return readFormRecord(QDir(folder).filePath(names[qsizetype(i)])); },
             [&](std::size_t, FormRecord& record) {
                 rows += record.error ? 0 : 1;
                 return true;

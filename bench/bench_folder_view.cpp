@@ -39,7 +39,7 @@ void BM_ListFolder(benchmark::State& state)
 {
     const int count = int(state.range(0));
     const QString folder = folderOfForms(count).path();
-    velmora::TFrmMain window;
+    velmora::MainWindow window;
     window.show();
     QApplication::processEvents();
     for (auto _ : state) {

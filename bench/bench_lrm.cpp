@@ -20,7 +20,7 @@ QString exampleCopy(const QTemporaryDir& dir, bool withPhoto)
     const QString path = dir.filePath("form.lrm");
     QFile::copy(kExample, path);
     if (withPhoto)
-        QFile::copy(PhotoFilePath(kExample), PhotoFilePath(path));
+        QFile::copy(photoFilePath(kExample), photoFilePath(path));
     return path;
 }
 
@@ -30,7 +30,7 @@ void BM_ReadForm(benchmark::State& state)
     const QString path = exampleCopy(dir, state.range(0) != 0);
     for (auto _ : state) {
         MemoryForm form;
-        LoadLrmFile(form, path);
+        loadLrmFile(form, path);
         benchmark::DoNotOptimize(form);
     }
 }
@@ -40,24 +40,24 @@ void BM_WriteForm(benchmark::State& state)
 {
     const bool withPhoto = state.range(0) != 0;
     MemoryForm form;
-    LoadLrmFile(form, kExample);
+    loadLrmFile(form, kExample);
     if (!withPhoto)
         form.setPhoto(std::nullopt);
     QTemporaryDir dir;
     const QString path = dir.filePath("bench.lrm");
     for (auto _ : state)
-        WriteLrmFiles(form, path);
+        writeLrmFiles(form, path);
 }
 BENCHMARK(BM_WriteForm)->Arg(0)->Arg(1)->ArgName("photo");
 
 void BM_ParseRecord(benchmark::State& state)
 {
     MemoryForm source;
-    LoadLrmFile(source, kExample);
-    const GbkString record = BuildLrmRecord(source);
+    loadLrmFile(source, kExample);
+    const GbkString record = buildLrmRecord(source);
     for (auto _ : state) {
         MemoryForm form;
-        ParseLrmText(form, record);
+        parseLrmText(form, record);
         benchmark::DoNotOptimize(form);
     }
 }

@@ -28,7 +28,7 @@ void BM_LoadPhotoFromStream(benchmark::State& state)
     const std::string bytes = examplePhotoBytes();
     for (auto _ : state) {
         std::optional<Photo> photo;
-        LoadPhotoFromStream(bytes, photo);
+        loadPhotoFromStream(bytes, photo);
         benchmark::DoNotOptimize(photo);
     }
 }
@@ -38,23 +38,23 @@ void BM_DecodeJpeg(benchmark::State& state)
 {
     const std::string bytes = examplePhotoBytes();
     for (auto _ : state)
-        benchmark::DoNotOptimize(DecodeJpeg(bytes));
+        benchmark::DoNotOptimize(decodeJpeg(bytes));
 }
 BENCHMARK(BM_DecodeJpeg);
 
 void BM_EncodePhotoJpeg(benchmark::State& state)
 {
-    const QImage image = DecodeJpeg(examplePhotoBytes());
+    const QImage image = decodeJpeg(examplePhotoBytes());
     for (auto _ : state)
-        benchmark::DoNotOptimize(EncodePhotoJpeg(image));
+        benchmark::DoNotOptimize(encodePhotoJpeg(image));
 }
 BENCHMARK(BM_EncodePhotoJpeg);
 
 void BM_EncodeJpeg(benchmark::State& state)
 {
-    const QImage image = DecodeJpeg(examplePhotoBytes()); // already the codec's pixel format
+    const QImage image = decodeJpeg(examplePhotoBytes()); // already the codec's pixel format
     for (auto _ : state)
-        benchmark::DoNotOptimize(EncodeJpeg(image, kPhotoJpegQuality));
+        benchmark::DoNotOptimize(encodeJpeg(image, kPhotoJpegQuality));
 }
 BENCHMARK(BM_EncodeJpeg);
 
@@ -63,8 +63,8 @@ void BM_PhotoRoundTrip(benchmark::State& state)
     const std::string bytes = examplePhotoBytes();
     for (auto _ : state) {
         std::optional<Photo> photo;
-        LoadPhotoFromStream(bytes, photo);
-        benchmark::DoNotOptimize(EncodePhotoJpeg(photo->image));
+        loadPhotoFromStream(bytes, photo);
+        benchmark::DoNotOptimize(encodePhotoJpeg(photo->image));
     }
 }
 BENCHMARK(BM_PhotoRoundTrip);

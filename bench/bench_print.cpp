@@ -23,7 +23,7 @@ const QString kTemplate = QStringLiteral(VELMORA_SOURCE_DIR "/resources/print/RM
 MemoryForm exampleForm()
 {
     MemoryForm form;
-    LoadLrmFile(form, kExample);
+    loadLrmFile(form, kExample);
     if (!form.photo()) {
         // A photo of a camera's size, so that scaling it is part of the cost.
         QImage photo(1200, 1600, QImage::Format_RGB32);
@@ -40,10 +40,10 @@ void BM_PrintExampleToPdf(benchmark::State& state)
     const MemoryForm form = exampleForm();
     for (auto _ : state) {
         const report::Report report =
-            PreparePrintReport(form, MeasureResumeLines(form.text("MemJianLi")), kTemplate);
+            preparePrintReport(form, measureResumeLines(form.text("MemJianLi")), kTemplate);
         QBuffer pdf;
         pdf.open(QIODevice::WriteOnly);
-        report::WriteReportPdf(report, pdf);
+        report::writeReportPdf(report, pdf);
         state.counters["pdf_kB"] = double(pdf.size()) / 1024;
     }
 }
@@ -53,8 +53,8 @@ void BM_FillTemplate(benchmark::State& state)
 {
     const MemoryForm form = exampleForm();
     for (auto _ : state) {
-        report::Report report = report::LoadReportTemplate(kTemplate);
-        FillPrintReport(report, form, MeasureResumeLines(form.text("MemJianLi")));
+        report::Report report = report::loadReportTemplate(kTemplate);
+        fillPrintReport(report, form, measureResumeLines(form.text("MemJianLi")));
         benchmark::DoNotOptimize(report);
     }
 }

@@ -24,9 +24,9 @@ const QString kExamplePhoto = QStringLiteral(VELMORA_SOURCE_DIR "/examples/å¼ æ˜
 void BM_CheckResumeExample(benchmark::State& state)
 {
     MemoryForm form;
-    LoadLrmFile(form, kExample);
+    loadLrmFile(form, kExample);
     for (auto _ : state)
-        benchmark::DoNotOptimize(CheckResume(form));
+        benchmark::DoNotOptimize(checkResume(form));
 }
 BENCHMARK(BM_CheckResumeExample)->Unit(benchmark::kMicrosecond);
 
@@ -40,17 +40,17 @@ void BM_CheckResumeFaulty(benchmark::State& state)
     MemoryForm form;
     form.setText("MemJianLi", resume);
     for (auto _ : state)
-        benchmark::DoNotOptimize(CheckResume(form));
+        benchmark::DoNotOptimize(checkResume(form));
 }
 BENCHMARK(BM_CheckResumeFaulty)->Unit(benchmark::kMicrosecond);
 
 void BM_CleanUpExample(benchmark::State& state)
 {
     MemoryForm form;
-    LoadLrmFile(form, kExample);
+    loadLrmFile(form, kExample);
     const GbkString resume = form.text("MemJianLi");
     for (auto _ : state)
-        benchmark::DoNotOptimize(ReplaceResumeSpaces(ReplaceEnglishPunctuation(resume)));
+        benchmark::DoNotOptimize(replaceResumeSpaces(replaceEnglishPunctuation(resume)));
 }
 BENCHMARK(BM_CleanUpExample)->Unit(benchmark::kMicrosecond);
 

@@ -41,7 +41,7 @@ struct TypingWindow {
     {
         window.resize(960, 960);
         window.show();
-        editor = window.NewDocument();
+        editor = window.newDocument();
         editor->setText("MemGongZuo", "180001");
         editor->setText("MemJianLi", velmora::gbk::fromUtf8(longResume()));
         box = editor->resumeBox();
@@ -67,8 +67,8 @@ struct TypingWindow {
         box->viewport()->repaint();
     }
 
-    velmora::TFrmMain window;
-    velmora::TMDIChild* editor = nullptr;
+    velmora::MainWindow window;
+    velmora::EditorWindow* editor = nullptr;
     QTextEdit* box = nullptr;
     int strokes = 0;
 };

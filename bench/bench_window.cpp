@@ -38,12 +38,12 @@ void BM_StartAndOpenExample(benchmark::State& state)
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
-        velmora::TFrmMain window(kExampleForm);
+        velmora::MainWindow window(kExampleForm);
         window.show();
         // The form opens once the window is on screen.
         while (!window.activeEditor() && timer.elapsed() < 10000)
             QApplication::processEvents();
-        velmora::TMDIChild* editor = window.activeEditor();
+        velmora::EditorWindow* editor = window.activeEditor();
         if (!editor || editor->text("MemXingMing").empty()) {
             state.SkipWithError("the example form did not open");
             break;
@@ -59,10 +59,10 @@ BENCHMARK(BM_StartAndOpenExample)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_TenFormsOpen(benchmark::State& state)
 {
     for (auto _ : state) {
-        velmora::TFrmMain window;
+        velmora::MainWindow window;
         window.show();
         for (int i = 0; i < 10; ++i)
-            window.OpenLrm(kExampleForm);
+            window.openLrm(kExampleForm);
         QApplication::processEvents();
         benchmark::DoNotOptimize(window.grab());
         state.counters["resident_MB"] = residentBytes() / (1024.0 * 1024.0);

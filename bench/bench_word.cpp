@@ -27,8 +27,8 @@ public:
 MemoryForm exampleForm()
 {
     MemoryForm form;
-    LoadLrmFile(form, kExample);
-    form.state.TodayText = "20250615";
+    loadLrmFile(form, kExample);
+    form.state.todayText = "20250615";
     return form;
 }
 
@@ -37,7 +37,7 @@ QString exportedExample(const QTemporaryDir& dir)
 {
     const QString path = dir.filePath(QStringLiteral("example.docx"));
     SilentSink sink;
-    if (!ExportWordFile(exampleForm(), path, sink).succeeded)
+    if (!exportWordFile(exampleForm(), path, sink).succeeded)
         throw std::runtime_error("the example form cannot be exported");
     return path;
 }
@@ -49,7 +49,7 @@ void BM_ExportDocx(benchmark::State& state)
     const QString path = dir.filePath(QStringLiteral("bench.docx"));
     SilentSink sink;
     for (auto _ : state)
-        if (!ExportWordFile(form, path, sink).succeeded)
+        if (!exportWordFile(form, path, sink).succeeded)
             state.SkipWithError("export failed");
 }
 BENCHMARK(BM_ExportDocx)->Unit(benchmark::kMillisecond);
@@ -61,7 +61,7 @@ void BM_ImportDocx(benchmark::State& state)
     SilentSink sink;
     for (auto _ : state) {
         MemoryForm form;
-        if (!ImportWordFile(form, path, sink).succeeded)
+        if (!importWordFile(form, path, sink).succeeded)
             state.SkipWithError("import failed");
         benchmark::DoNotOptimize(form);
     }
@@ -73,7 +73,7 @@ BENCHMARK(BM_ImportDocx)->Unit(benchmark::kMillisecond);
 // "peer_ratio" is how many times longer LibreOffice takes than both.
 void BM_PeerLibreOfficeConversion(benchmark::State& state)
 {
-    if (FindLibreOffice().isEmpty()) {
+    if (findLibreOffice().isEmpty()) {
         state.SkipWithError("LibreOffice is not installed");
         return;
     }
@@ -86,8 +86,8 @@ void BM_PeerLibreOfficeConversion(benchmark::State& state)
     ours.start();
     for (int i = 0; i < kRounds; ++i) {
         MemoryForm back;
-        ExportWordFile(form, dir.filePath(QStringLiteral("ours.docx")), sink);
-        ImportWordFile(back, path, sink);
+        exportWordFile(form, dir.filePath(QStringLiteral("ours.docx")), sink);
+        importWordFile(back, path, sink);
     }
     const double oursSeconds = ours.nsecsElapsed() / 1e9 / kRounds;
 
@@ -95,7 +95,7 @@ void BM_PeerLibreOfficeConversion(benchmark::State& state)
     for (auto _ : state) {
         QElapsedTimer peer;
         peer.start();
-        benchmark::DoNotOptimize(ConvertWithLibreOffice(path, "docx:MS Word 2007 XML", "docx"));
+        benchmark::DoNotOptimize(convertWithLibreOffice(path, "docx:MS Word 2007 XML", "docx"));
         peerSeconds += peer.nsecsElapsed() / 1e9;
     }
     state.counters["velmora_ms"] = oursSeconds * 1e3;
@@ -109,7 +109,7 @@ BENCHMARK(BM_PeerLibreOfficeConversion)->Unit(benchmark::kMillisecond)->Iteratio
 // start LibreOffice afresh each round; "ratio" is ours over LibreOffice's.
 void BM_ImportThroughLibreOffice(benchmark::State& state)
 {
-    const QString soffice = FindLibreOffice();
+    const QString soffice = findLibreOffice();
     if (soffice.isEmpty()) {
         state.SkipWithError("LibreOffice is not installed");
         return;
@@ -117,7 +117,7 @@ void BM_ImportThroughLibreOffice(benchmark::State& state)
     QTemporaryDir dir;
     const QString doc = dir.filePath(QStringLiteral("example.doc"));
     SilentSink sink;
-    if (!ExportWordFile(exampleForm(), doc, sink).succeeded) {
+    if (!exportWordFile(exampleForm(), doc, sink).succeeded) {
         state.SkipWithError("the example cannot be saved as .doc");
         return;
     }
@@ -127,7 +127,7 @@ void BM_ImportThroughLibreOffice(benchmark::State& state)
         QElapsedTimer timer;
         timer.start();
         MemoryForm form;
-        if (!ImportWordFile(form, doc, sink).succeeded)
+        if (!importWordFile(form, doc, sink).succeeded)
             state.SkipWithError("import failed");
         oursSeconds += timer.nsecsElapsed() / 1e9;
 

@@ -14,16 +14,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace velmora;
     MemoryForm form;
     try {
-        ParseLrmText(form, std::string_view(reinterpret_cast<const char*>(data), size));
+        parseLrmText(form, std::string_view(reinterpret_cast<const char*>(data), size));
     } catch (const Error&) {
         return 0;
     }
     // What the writer stores, the reader gives back unchanged: a second
     // round changes nothing.
     MemoryForm once;
-    ParseLrmText(once, BuildLrmRecord(form) + "\r\n");
+    parseLrmText(once, buildLrmRecord(form) + "\r\n");
     MemoryForm twice;
-    ParseLrmText(twice, BuildLrmRecord(once) + "\r\n");
+    parseLrmText(twice, buildLrmRecord(once) + "\r\n");
     for (const FieldSpec& field : textFields())
         if (once.text(field.control) != twice.text(field.control))
             std::abort();

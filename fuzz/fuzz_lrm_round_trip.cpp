@@ -77,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     GbkString record;
     try {
         checkFieldLimits(form);
-        record = BuildLrmRecord(form, &report) + "\r\n";
+        record = buildLrmRecord(form, &report) + "\r\n";
     } catch (const Error&) {
         return 0;
     }
@@ -88,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     out.close();
 
     MemoryForm back;
-    LoadLrmTexts(back, file.path); // a record of the writer always reads whole
+    loadLrmTexts(back, file.path); // a record of the writer always reads whole
     for (const FieldSpec& field : textFields()) {
         const std::string_view control = field.control;
         if (!isStored(control) ||
@@ -96,9 +96,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             continue;
         GbkString expected = asReadFromFile(form.text(control));
         if (isDateField(control))
-            expected = DeleteAll(expected, '.');
+            expected = deleteAll(expected, '.');
         if (!isPlainField(control))
-            expected = DeleteAll(expected, ' ');
+            expected = deleteAll(expected, ' ');
         if (back.text(control) != expected)
             std::abort();
     }

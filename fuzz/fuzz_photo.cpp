@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     std::optional<velmora::Photo> photo;
     try {
-        velmora::LoadPhotoFromStream(std::string_view(reinterpret_cast<const char*>(data), size), photo);
+        velmora::loadPhotoFromStream(std::string_view(reinterpret_cast<const char*>(data), size), photo);
     } catch (const velmora::Error&) {
     }
     return 0;

@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ensureGuiApplication();
 
     try {
-        velmora::report::ParseReportTemplate(
+        velmora::report::parseReportTemplate(
             QByteArrayView(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)),
             QStringLiteral("fuzz.rmf"));
     } catch (const velmora::Error&) {

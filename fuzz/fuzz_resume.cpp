@@ -20,13 +20,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     form.setText("MemGongZuo", bytes.substr(0, split));
     form.setText("MemJianLi", bytes.substr(std::min(split + 1, bytes.size())));
     try {
-        const GbkString report = CheckResume(form);
-        if (report.empty() || report != form.state.CheckMessages)
+        const GbkString report = checkResume(form);
+        if (report.empty() || report != form.state.checkMessages)
             std::abort();
         // The findings are the report's messages, on lines in order.
-        const std::vector<CheckFinding> findings = CheckResumeFindings(form);
-        const std::vector<GbkString> messages = CheckReportMessages(report);
-        if (form.state.CheckMessages != report || findings.size() != messages.size())
+        const std::vector<CheckFinding> findings = checkResumeFindings(form);
+        const std::vector<GbkString> messages = checkReportMessages(report);
+        if (form.state.checkMessages != report || findings.size() != messages.size())
             std::abort();
         for (std::size_t i = 0; i < findings.size(); ++i) {
             if (findings[i].message != messages[i])
@@ -35,8 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 if (lines.first < 0 || lines.first > lines.last)
                     std::abort();
         }
-        ReplaceEnglishPunctuation(form);
-        ReplaceResumeSpaces(form);
+        replaceEnglishPunctuation(form);
+        replaceResumeSpaces(form);
     } catch (const Error&) {
         // a match limit was reached: reported, not hung
     }

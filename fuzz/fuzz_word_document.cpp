@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             for (const WordShape& shape : shapes)
                 if (const auto picture = document.picture(shape)) {
                     try {
-                        PhotoFromShapePicture(*picture);
+                        photoFromShapePicture(*picture);
                     } catch (const Error&) {
                     }
                 }

@@ -1,4 +1,4 @@
-// ImportWordFile end to end on arbitrary bytes named as a .doc file, so that
+// importWordFile end to end on arbitrary bytes named as a .doc file, so that
 // every input goes through the content detection that tells a package, an
 // encrypted document and a legacy document apart: the fields as far as the
 // import got and its messages, never a crash. The converter is a program
@@ -46,6 +46,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     DiscardingSink sink;
     velmora::WordExchangeOptions options;
     options.conversion.program = QStringLiteral("/nonexistent/soffice");
-    velmora::ImportWordFile(form, path, sink, options);
+    velmora::importWordFile(form, path, sink, options);
     return 0;
 }

@@ -38,7 +38,7 @@ std::size_t examinedLength(std::string_view text)
     return nul == std::string_view::npos ? text.size() : nul;
 }
 
-GbkString Trim(std::string_view text)
+GbkString trim(std::string_view text)
 {
     std::size_t begin = 0;
     std::size_t end = text.size();
@@ -87,7 +87,7 @@ std::optional<std::int32_t> ToInteger(std::string_view text)
     return static_cast<std::int32_t>(value);
 }
 
-GbkString ReplaceAll(std::string_view text, std::string_view oldText, std::string_view newText)
+GbkString replaceAll(std::string_view text, std::string_view oldText, std::string_view newText)
 {
     GbkString result;
     result.reserve(text.size());
@@ -105,7 +105,7 @@ GbkString ReplaceAll(std::string_view text, std::string_view oldText, std::strin
     return result;
 }
 
-GbkString DeleteAll(std::string_view text, char c)
+GbkString deleteAll(std::string_view text, char c)
 {
     GbkString result;
     result.reserve(text.size());
@@ -115,7 +115,7 @@ GbkString DeleteAll(std::string_view text, char c)
     return result;
 }
 
-bool IsAllDigits(std::string_view text)
+bool isAllDigits(std::string_view text)
 {
     for (char byte : text)
         if (!isDigit(byte))
@@ -123,7 +123,7 @@ bool IsAllDigits(std::string_view text)
     return true;
 }
 
-GbkString KeepDigits(std::string_view text)
+GbkString keepDigits(std::string_view text)
 {
     GbkString result;
     std::size_t pos = 0;
@@ -134,7 +134,7 @@ GbkString KeepDigits(std::string_view text)
     return result;
 }
 
-std::vector<GbkString> SplitDelimited(std::string_view text, char delimiter, std::size_t maxItems)
+std::vector<GbkString> splitDelimited(std::string_view text, char delimiter, std::size_t maxItems)
 {
     text = text.substr(0, examinedLength(text)); // a NUL ends the text
     const auto skipBlanks = [&](std::size_t& pos) {
@@ -165,7 +165,7 @@ std::vector<GbkString> SplitDelimited(std::string_view text, char delimiter, std
             }
             if (!closed) {
                 // No closing quote: the rest of the text without its last byte.
-                item = ReplaceAll(text.substr(start, text.size() - start - 1), "\"\"", "\"");
+                item = replaceAll(text.substr(start, text.size() - start - 1), "\"\"", "\"");
                 pos = text.size();
             }
         } else {
@@ -188,15 +188,15 @@ std::vector<GbkString> SplitDelimited(std::string_view text, char delimiter, std
     return items;
 }
 
-std::vector<GbkString> SplitLines(std::string_view text)
+std::vector<GbkString> splitLines(std::string_view text)
 {
-    std::vector<GbkString> lines = SplitDelimited(text, kCr);
+    std::vector<GbkString> lines = splitDelimited(text, kCr);
     while (lines.size() < 2)
         lines.emplace_back();
     return lines;
 }
 
-GbkString SpaceTwoCharName(std::string_view text)
+GbkString spaceTwoCharName(std::string_view text)
 {
     if (text.size() != 4)
         return GbkString(text);
@@ -206,7 +206,7 @@ GbkString SpaceTwoCharName(std::string_view text)
     return GbkString(text.substr(0, 2)) + "  " + GbkString(text.substr(2));
 }
 
-GbkString InsertLineBreakAt(std::string_view text, int n)
+GbkString insertLineBreakAt(std::string_view text, int n)
 {
     // The simple count: bytes of 129 or more pair up with each other,
     // wherever they stand.
@@ -228,9 +228,9 @@ GbkString InsertLineBreakAt(std::string_view text, int n)
     return GbkString(text);
 }
 
-GbkString FormatYearMonth(std::string_view text)
+GbkString formatYearMonth(std::string_view text)
 {
-    const GbkString t = DeleteAll(Trim(text), '.');
+    const GbkString t = deleteAll(trim(text), '.');
     if (!ToInteger(t))
         return t;
     if (t.size() < 4)
@@ -268,9 +268,9 @@ std::optional<std::int64_t> firstOfMonth(std::string_view yearMonth)
 
 } // namespace
 
-GbkString YearsBetween(std::string_view first, std::string_view second)
+GbkString yearsBetween(std::string_view first, std::string_view second)
 {
-    if (Trim(first).size() < 4 || Trim(second).size() < 4)
+    if (trim(first).size() < 4 || trim(second).size() < 4)
         return {};
     const GbkString a = (GbkString(first) + "01").substr(0, 6);
     const GbkString b = (GbkString(second) + "12").substr(0, 6);
@@ -282,10 +282,10 @@ GbkString YearsBetween(std::string_view first, std::string_view second)
     return std::to_string(static_cast<std::int64_t>(static_cast<double>(days) / 365.25));
 }
 
-GbkString BirthYearFromAge(std::string_view date, std::string_view age)
+GbkString birthYearFromAge(std::string_view date, std::string_view age)
 {
-    if (date.size() < 4 || !IsAllDigits(date.substr(0, 4)) || age.empty() || age.size() > 3 ||
-        !IsAllDigits(age))
+    if (date.size() < 4 || !isAllDigits(date.substr(0, 4)) || age.empty() || age.size() > 3 ||
+        !isAllDigits(age))
         return {};
     const int year = std::stoi(GbkString(date.substr(0, 4)));
     return std::to_string(year - std::stoi(GbkString(age)));

@@ -16,9 +16,9 @@ bool forbiddenInFileName(QChar c)
 
 } // namespace
 
-QString ExportDocumentName(const Form& form, const QString& fallback, const QString& extension)
+QString exportDocumentName(const Form& form, const QString& fallback, const QString& extension)
 {
-    QString stem = Trim(form.text("MemXingMing")).empty() ? fallback : ProposedWordFileName(form);
+    QString stem = trim(form.text("MemXingMing")).empty() ? fallback : proposedWordFileName(form);
     for (QChar& c : stem) {
         if (forbiddenInFileName(c))
             c = u'_';
@@ -26,7 +26,7 @@ QString ExportDocumentName(const Form& form, const QString& fallback, const QStr
     return stem + extension;
 }
 
-QStringList DistinctFileNames(const QStringList& names)
+QStringList distinctFileNames(const QStringList& names)
 {
     QSet<QString> taken;
     for (const QString& name : names)

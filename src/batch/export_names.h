@@ -8,16 +8,16 @@
 namespace velmora {
 
 /// The file name of a form's document in a folder of exported documents:
-/// what "导出Word" proposes (ProposedWordFileName: TodayText, then the
+/// what "导出Word" proposes (proposedWordFileName: TodayText, then the
 /// name), then `extension` (".docx" or ".doc"). Characters that no file name
 /// may hold become "_"; a form without a name is named after its LRM file
 /// (`fallback`, the file's base name).
-QString ExportDocumentName(const Form& form, const QString& fallback, const QString& extension);
+QString exportDocumentName(const Form& form, const QString& fallback, const QString& extension);
 
 /// `names` with every name that an earlier one already took (letter case
 /// ignored, as on Windows) given a suffix before its extension: the second
 /// "a.docx" becomes "a (2).docx", the third "a (3).docx", never one that is
 /// already in the list.
-QStringList DistinctFileNames(const QStringList& names);
+QStringList distinctFileNames(const QStringList& names);
 
 } // namespace velmora

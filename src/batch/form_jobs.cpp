@@ -24,22 +24,22 @@ public:
 
 } // namespace
 
-void LoadFormForExport(MemoryForm& form, const QString& path, const GbkString& today)
+void loadFormForExport(MemoryForm& form, const QString& path, const GbkString& today)
 {
-    LoadLrmFile(form, path);
-    form.state.EditMode = GbkString(kEditModeEdit);
-    form.state.FileName = path;
-    form.state.TodayText = today;
+    loadLrmFile(form, path);
+    form.state.editMode = EditMode::Edit;
+    form.state.fileName = path;
+    form.state.todayText = today;
 }
 
-std::optional<QString> ExportFormDocument(const QString& path, const QString& document,
+std::optional<QString> exportFormDocument(const QString& path, const QString& document,
                                           const GbkString& today)
 {
     try {
         MemoryForm form;
-        LoadFormForExport(form, path, today);
+        loadFormForExport(form, path, today);
         SilentSink sink;
-        const WordExchangeResult result = ExportWordFile(form, document, sink);
+        const WordExchangeResult result = exportWordFile(form, document, sink);
         if (!result.succeeded)
             return QString::fromStdString(result.failure);
         return std::nullopt;
@@ -48,19 +48,19 @@ std::optional<QString> ExportFormDocument(const QString& path, const QString& do
     }
 }
 
-std::vector<std::optional<QString>> ExportDocumentNames(const QStringList& forms, const GbkString& today,
+std::vector<std::optional<QString>> exportDocumentNames(const QStringList& forms, const GbkString& today,
                                                         const QString& extension)
 {
     std::vector<std::optional<QString>> names(std::size_t(forms.size()));
-    RunInOrder(
+    runInOrder(
         names.size(),
         [&](std::size_t i) {
             const QString& path = forms[qsizetype(i)];
             try {
                 MemoryForm form;
-                LoadLrmTexts(form, path);
-                form.state.TodayText = today;
-                names[i] = ExportDocumentName(form, QFileInfo(path).completeBaseName(), extension);
+                loadLrmTexts(form, path);
+                form.state.todayText = today;
+                names[i] = exportDocumentName(form, QFileInfo(path).completeBaseName(), extension);
             } catch (const std::exception&) {
                 // An unreadable form gets no name; its export says why.
             }
@@ -69,7 +69,7 @@ std::vector<std::optional<QString>> ExportDocumentNames(const QStringList& forms
     QStringList proposed;
     for (const auto& name : names)
         proposed.append(name.value_or(QString()));
-    const QStringList distinct = DistinctFileNames(proposed);
+    const QStringList distinct = distinctFileNames(proposed);
     for (std::size_t i = 0; i < names.size(); ++i) {
         if (names[i])
             names[i] = distinct[qsizetype(i)];
@@ -77,13 +77,13 @@ std::vector<std::optional<QString>> ExportDocumentNames(const QStringList& forms
     return names;
 }
 
-PrintedForm PrepareFormPrint(const QString& path, const QString& templatePath)
+PrintedForm prepareFormPrint(const QString& path, const QString& templatePath)
 {
     MemoryForm form;
     PrintedForm printed;
-    printed.warning = lrmLoadWarning(LoadLrmFile(form, path));
-    printed.resumeLines = MeasureResumeLines(form.text("MemJianLi"));
-    printed.report = PreparePrintReport(form, printed.resumeLines, templatePath);
+    printed.warning = lrmLoadWarning(loadLrmFile(form, path));
+    printed.resumeLines = measureResumeLines(form.text("MemJianLi"));
+    printed.report = preparePrintReport(form, printed.resumeLines, templatePath);
     return printed;
 }
 

@@ -17,19 +17,19 @@ namespace velmora {
 
 /// Loads a form with its photo as the program opens one for export: in
 /// "edit" mode, tied to `path`, TodayText being `today` (YYYYMMDD). Throws
-/// velmora::Error as LoadLrmFile does.
-void LoadFormForExport(MemoryForm& form, const QString& path, const GbkString& today);
+/// velmora::Error as loadLrmFile does.
+void loadFormForExport(MemoryForm& form, const QString& path, const GbkString& today);
 
 /// Writes the form at `path` into the Word document `document` (.docx, or
 /// .doc through LibreOffice) as "导出Word" writes it, silently; the reason
 /// (UTF-8) when the form cannot be read or the document not written.
-std::optional<QString> ExportFormDocument(const QString& path, const QString& document,
+std::optional<QString> exportFormDocument(const QString& path, const QString& document,
                                           const GbkString& today);
 
 /// The document names of the forms for one folder of exported documents,
-/// as "导出Word" proposes them (ExportDocumentName) and made distinct
-/// (DistinctFileNames); nothing for a form that cannot be read.
-std::vector<std::optional<QString>> ExportDocumentNames(const QStringList& forms, const GbkString& today,
+/// as "导出Word" proposes them (exportDocumentName) and made distinct
+/// (distinctFileNames); nothing for a form that cannot be read.
+std::vector<std::optional<QString>> exportDocumentNames(const QStringList& forms, const GbkString& today,
                                                         const QString& extension);
 
 /// A form read and filled for print: its report (two pages), the resume's
@@ -46,6 +46,6 @@ struct PrintedForm {
 /// installSongFontSubstitution() once on the main thread, as Qt's font
 /// substitutions may not be changed while other threads read them. Throws
 /// velmora::Error.
-PrintedForm PrepareFormPrint(const QString& path, const QString& templatePath);
+PrintedForm prepareFormPrint(const QString& path, const QString& templatePath);
 
 } // namespace velmora

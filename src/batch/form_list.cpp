@@ -25,12 +25,12 @@ QString orderFilePath(const QString& folder)
 
 } // namespace
 
-QStringList ReadAgendaOrder(const QString& folder)
+QStringList readAgendaOrder(const QString& folder)
 {
     const QString path = orderFilePath(folder);
     if (!fileStatus(path).exists())
         return {};
-    const CappedRead read = ReadFileCapped(path, kMaxAgendaOrderBytes);
+    const CappedRead read = readFileCapped(path, kMaxAgendaOrderBytes);
     if (!read.ok())
         throw Error(QStringLiteral("无法读取 %1：%2")
                         .arg(QDir::toNativeSeparators(path), read.status == CappedRead::Status::TooLarge
@@ -49,15 +49,15 @@ QStringList ReadAgendaOrder(const QString& folder)
     return names;
 }
 
-void WriteAgendaOrder(const QString& folder, const QStringList& names)
+void writeAgendaOrder(const QString& folder, const QStringList& names)
 {
     QByteArray bytes;
     for (const QString& name : names)
         bytes += name.toUtf8() + '\n';
-    SaveFilesAtomically({{orderFilePath(folder), bytes}});
+    saveFilesAtomically({{orderFilePath(folder), bytes}});
 }
 
-QStringList ApplyAgendaOrder(const QStringList& names, const QStringList& order)
+QStringList applyAgendaOrder(const QStringList& names, const QStringList& order)
 {
     QHash<QString, qsizetype> rank;
     for (qsizetype i = 0; i < order.size(); ++i)
@@ -76,14 +76,14 @@ QStringList ApplyAgendaOrder(const QStringList& names, const QStringList& order)
     return sorted;
 }
 
-QStringList ListFolderForms(const QString& folder, bool recursive)
+QStringList listFolderForms(const QString& folder, bool recursive)
 {
     // Listed by the bytes of the names: forms copied from Windows often
     // carry GBK names.
-    return ApplyAgendaOrder(listFolderFiles(folder, u".lrm", recursive), ReadAgendaOrder(folder));
+    return applyAgendaOrder(listFolderFiles(folder, u".lrm", recursive), readAgendaOrder(folder));
 }
 
-QStringList ExpandFormArguments(const QStringList& arguments, bool recursive)
+QStringList expandFormArguments(const QStringList& arguments, bool recursive)
 {
     QStringList forms;
     for (const QString& argument : arguments) {
@@ -92,7 +92,7 @@ QStringList ExpandFormArguments(const QStringList& arguments, bool recursive)
             continue;
         }
         const QDir dir(argument);
-        for (const QString& name : ListFolderForms(argument, recursive))
+        for (const QString& name : listFolderForms(argument, recursive))
             forms.append(dir.filePath(name));
     }
     return forms;

@@ -23,7 +23,7 @@ QString cellText(std::string_view gbkText)
 
 QString dateText(std::string_view gbkText)
 {
-    return cellText(FormatYearMonth(DeleteAll(gbkText, '.')));
+    return cellText(formatYearMonth(deleteAll(gbkText, '.')));
 }
 
 void fillFields(FormRecord& record, const Form& form)
@@ -33,18 +33,18 @@ void fillFields(FormRecord& record, const Form& form)
     record.sex = text("MemXingBie");
     record.ethnicity = text("MemMinZu");
     record.birthMonth = dateText(form.text("MemShengYue"));
-    record.age = cellText(PrintedAge(form.text("MemShengYue"), form.text("MemJiSuan")));
+    record.age = cellText(printedAge(form.text("MemShengYue"), form.text("MemJiSuan")));
     record.nativePlace = text("MemJiGuan");
     record.joinedParty = dateText(form.text("MemRuDang"));
     record.startedWork = dateText(form.text("MemGongZuo"));
-    record.fullTimeEducation = cellText(Trim(form.text("MemQuanRiXueli")));
-    record.fullTimeDegree = cellText(Trim(form.text("MemQuanRiXueWei")));
+    record.fullTimeEducation = cellText(trim(form.text("MemQuanRiXueli")));
+    record.fullTimeDegree = cellText(trim(form.text("MemQuanRiXueWei")));
     record.fullTimeSchools =
-        cellText(PrintedSchools(form.text("MemQuanRiBiYe1"), form.text("MemQuanRiBiYe2")));
-    record.inServiceEducation = cellText(Trim(form.text("MemZaiZhiXueLi")));
-    record.inServiceDegree = cellText(Trim(form.text("MemZaiZhiXueWei")));
+        cellText(printedSchools(form.text("MemQuanRiBiYe1"), form.text("MemQuanRiBiYe2")));
+    record.inServiceEducation = cellText(trim(form.text("MemZaiZhiXueLi")));
+    record.inServiceDegree = cellText(trim(form.text("MemZaiZhiXueWei")));
     record.inServiceSchools =
-        cellText(PrintedSchools(form.text("MemZaiZhiBiYe1"), form.text("MemZaiZhiBiYe2")));
+        cellText(printedSchools(form.text("MemZaiZhiBiYe1"), form.text("MemZaiZhiBiYe2")));
     record.technicalPost = text("MemJiShu");
     record.currentPost = text("MemXianRen");
     record.proposedPost = text("MemNiRen");
@@ -62,7 +62,7 @@ QString FormRecord::resumeCheckText() const
     return resumeFaults == 0 ? QStringLiteral("通过") : QStringLiteral("%1 处问题").arg(resumeFaults);
 }
 
-FormRecord ReadFormRecord(const QString& path, bool checkResume)
+FormRecord readFormRecord(const QString& path, bool withResumeCheck)
 {
     FormRecord record;
     record.path = path;
@@ -71,17 +71,17 @@ FormRecord ReadFormRecord(const QString& path, bool checkResume)
     record.modified = info.lastModified();
     try {
         MemoryForm form;
-        LoadLrmTexts(form, path);
+        loadLrmTexts(form, path);
         fillFields(record, form);
-        if (checkResume)
-            record.resumeFaults = int(CheckReportMessages(CheckResume(form)).size());
+        if (withResumeCheck)
+            record.resumeFaults = int(checkReportMessages(checkResume(form)).size());
     } catch (const std::exception& error) {
         record = FormRecord{path, record.label, record.modified, QString::fromUtf8(error.what())};
     }
     return record;
 }
 
-const QStringList& SummaryColumnHeads()
+const QStringList& summaryColumnHeads()
 {
     static const QStringList heads{
         QStringLiteral("序号"),     QStringLiteral("姓名"),     QStringLiteral("性别"),
@@ -93,7 +93,7 @@ const QStringList& SummaryColumnHeads()
     return heads;
 }
 
-QString SummaryText(const FormRecord& record, SummaryColumn column, int number)
+QString summaryText(const FormRecord& record, SummaryColumn column, int number)
 {
     switch (column) {
     case SummaryColumn::Number:

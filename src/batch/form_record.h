@@ -35,9 +35,9 @@ struct FormRecord {
 
 /// Reads one form's record. Never throws: a form that cannot be read, or
 /// whose record is damaged, gives a record with `error` set. With
-/// `checkResume` the resume checker runs on it too. Safe to call from
+/// `withResumeCheck` the resume checker runs on it too. Safe to call from
 /// several threads at once.
-FormRecord ReadFormRecord(const QString& path, bool checkResume = true);
+FormRecord readFormRecord(const QString& path, bool withResumeCheck = true);
 
 /// The columns of the folder view, in order: 序号, 姓名, 性别, 出生年月, 年龄,
 /// 民族, 籍贯, 现任职务, 拟任职务, 拟免职务, 简历检查, 修改时间, 文件.
@@ -59,10 +59,10 @@ enum class SummaryColumn {
 inline constexpr int kSummaryColumnCount = int(SummaryColumn::File) + 1;
 
 /// The heads of the folder view's columns, in SummaryColumn order.
-const QStringList& SummaryColumnHeads();
+const QStringList& summaryColumnHeads();
 
 /// The text of one cell of the folder view: `number` is the row's 序号
 /// (from 1). An unreadable form shows its 序号, 简历检查, 修改时间 and 文件 only.
-QString SummaryText(const FormRecord& record, SummaryColumn column, int number);
+QString summaryText(const FormRecord& record, SummaryColumn column, int number);
 
 } // namespace velmora

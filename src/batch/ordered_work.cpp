@@ -17,15 +17,15 @@ unsigned threadCount(const OrderedWorkOptions& options)
 
 } // namespace
 
-std::size_t OrderedWorkWindow(const OrderedWorkOptions& options)
+std::size_t orderedWorkWindow(const OrderedWorkOptions& options)
 {
     return options.window ? options.window : 4 * std::size_t(threadCount(options));
 }
 
-std::size_t RunInOrder(std::size_t count, const std::function<void(std::size_t)>& work,
+std::size_t runInOrder(std::size_t count, const std::function<void(std::size_t)>& work,
                        const std::function<bool(std::size_t)>& deliver, OrderedWorkOptions options)
 {
-    const std::size_t window = OrderedWorkWindow(options);
+    const std::size_t window = orderedWorkWindow(options);
     std::mutex mutex;
     std::condition_variable roomToStart; // workers wait for room in the window
     std::condition_variable nextIsDone;  // the caller waits for the result it delivers next

@@ -10,7 +10,7 @@
 
 namespace velmora {
 
-const std::vector<RosterHead>& RosterHeads()
+const std::vector<RosterHead>& rosterHeads()
 {
     static const std::vector<RosterHead> heads{
         {QStringLiteral("序号")},
@@ -34,18 +34,18 @@ const std::vector<RosterHead>& RosterHeads()
     return heads;
 }
 
-int RosterColumnCount()
+int rosterColumnCount()
 {
     static const int count = [] {
         int columns = 0;
-        for (const RosterHead& head : RosterHeads())
+        for (const RosterHead& head : rosterHeads())
             columns += std::max(1, int(head.subheads.size()));
         return columns;
     }();
     return count;
 }
 
-QStringList RosterCells(const FormRecord& r, int number)
+QStringList rosterCells(const FormRecord& r, int number)
 {
     return {QString::number(number),
             r.name,
@@ -78,9 +78,9 @@ std::unique_ptr<RosterWriter> RosterWriter::create(const QString& path)
 {
     const QString suffix = QFileInfo(path).suffix().toLower();
     if (suffix == u"xlsx")
-        return CreateXlsxRosterWriter(path);
+        return createXlsxRosterWriter(path);
     if (suffix == u"csv")
-        return CreateCsvRosterWriter(path);
+        return createCsvRosterWriter(path);
     throw Error(QStringLiteral("花名册只能写成 .xlsx 或 .csv：%1").arg(path).toStdString());
 }
 

@@ -23,14 +23,14 @@ struct RosterHead {
 /// 籍贯, 入党时间, 参加工作时间, 全日制教育 (学历, 学位), 毕业院校系及专业,
 /// 在职教育 (学历, 学位), 毕业院校系及专业, 专业技术职务, 现任职务, 拟任职务,
 /// 拟免职务.
-const std::vector<RosterHead>& RosterHeads();
+const std::vector<RosterHead>& rosterHeads();
 
 /// The number of the roster's columns: its heads' subheads counted one each.
-int RosterColumnCount();
+int rosterColumnCount();
 
 /// The roster's cells of one readable form, a text per column (the
 /// subheads' columns one each), `number` being its 序号.
-QStringList RosterCells(const FormRecord& record, int number);
+QStringList rosterCells(const FormRecord& record, int number);
 
 /// Writes a roster row by row, so that a roster of any length holds only
 /// its current row in memory: `.xlsx` (title row, two head rows, the head

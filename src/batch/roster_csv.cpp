@@ -22,11 +22,11 @@ public:
     explicit CsvRosterWriter(const QString& path) : file_(path)
     {
         file_.device().write("\xEF\xBB\xBF");
-        QStringList title(RosterColumnCount());
+        QStringList title(rosterColumnCount());
         title[0] = kRosterTitle;
         writeLine(title);
         QStringList top, bottom;
-        for (const RosterHead& head : RosterHeads()) {
+        for (const RosterHead& head : rosterHeads()) {
             top.append(head.text);
             if (head.subheads.isEmpty()) {
                 bottom.append(QString());
@@ -40,7 +40,7 @@ public:
         writeLine(bottom);
     }
 
-    void addRow(const FormRecord& record) override { writeLine(RosterCells(record, ++rows_)); }
+    void addRow(const FormRecord& record) override { writeLine(rosterCells(record, ++rows_)); }
 
     void finish() override { file_.commit(); }
 
@@ -59,7 +59,7 @@ private:
 
 } // namespace
 
-std::unique_ptr<RosterWriter> CreateCsvRosterWriter(const QString& path)
+std::unique_ptr<RosterWriter> createCsvRosterWriter(const QString& path)
 {
     return std::make_unique<CsvRosterWriter>(path);
 }

@@ -5,6 +5,6 @@
 namespace velmora {
 
 /// The CSV kind of RosterWriter::create.
-std::unique_ptr<RosterWriter> CreateCsvRosterWriter(const QString& path);
+std::unique_ptr<RosterWriter> createCsvRosterWriter(const QString& path);
 
 } // namespace velmora

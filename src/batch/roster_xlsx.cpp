@@ -50,7 +50,7 @@ bool isWholeNumber(const QString& text)
 
 class XlsxRosterWriter final : public RosterWriter {
 public:
-    explicit XlsxRosterWriter(const QString& path) : path_(path), widths_(std::size_t(RosterColumnCount()), 0)
+    explicit XlsxRosterWriter(const QString& path) : path_(path), widths_(std::size_t(rosterColumnCount()), 0)
     {
         if (!scratch_.open())
             fail(scratch_.errorString());
@@ -73,7 +73,7 @@ public:
 
     void addRow(const FormRecord& record) override
     {
-        const QStringList cells = RosterCells(record, ++rows_);
+        const QStringList cells = rosterCells(record, ++rows_);
         const lxw_row_t row = kFirstDataRow + lxw_row_t(rows_ - 1);
         for (int column = 0; column < cells.size(); ++column) {
             const QString& text = cells[column];
@@ -152,7 +152,7 @@ private:
     // head rows.
     void writeHead()
     {
-        const lxw_col_t last = lxw_col_t(RosterColumnCount() - 1);
+        const lxw_col_t last = lxw_col_t(rosterColumnCount() - 1);
         worksheet_set_row(sheet_, kTitleRow, 30, nullptr);
         worksheet_merge_range(sheet_, kTitleRow, 0, kTitleRow, last, kRosterTitle.toUtf8().constData(),
                               title_);
@@ -164,7 +164,7 @@ private:
         };
         std::vector<Span> spans;
         lxw_col_t column = 0;
-        for (const RosterHead& head : RosterHeads()) {
+        for (const RosterHead& head : rosterHeads()) {
             const lxw_col_t width = lxw_col_t(std::max<qsizetype>(1, head.subheads.size()));
             spans.push_back({column, lxw_col_t(column + width - 1), &head});
             column += width;
@@ -216,7 +216,7 @@ private:
 
 } // namespace
 
-std::unique_ptr<RosterWriter> CreateXlsxRosterWriter(const QString& path)
+std::unique_ptr<RosterWriter> createXlsxRosterWriter(const QString& path)
 {
     return std::make_unique<XlsxRosterWriter>(path);
 }

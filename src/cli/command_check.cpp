@@ -30,10 +30,10 @@ CheckOutcome checkForm(const QString& path)
     CheckOutcome outcome;
     try {
         MemoryForm form;
-        LoadLrmTexts(form, path);
-        const GbkString report = CheckResume(form);
+        loadLrmTexts(form, path);
+        const GbkString report = checkResume(form);
         outcome.report = gbk::toUtf8(report);
-        for (const GbkString& message : CheckReportMessages(report))
+        for (const GbkString& message : checkReportMessages(report))
             outcome.messages.push_back(gbk::toUtf8(message));
     } catch (const std::exception& error) {
         outcome.error = error.what();

@@ -30,9 +30,9 @@ int exportOne(const std::string& input, const std::string& output, const std::st
         return *refused;
 
     MemoryForm form;
-    LoadFormForExport(form, path, today);
+    loadFormForExport(form, path, today);
     StderrMessageSink sink("export");
-    const WordExchangeResult result = ExportWordFile(form, document, sink);
+    const WordExchangeResult result = exportWordFile(form, document, sink);
     if (!result.succeeded) {
         printErr("velmora-cli export: " + shownPath(output) + ": " + result.failure + "\n");
         return kExitFault;
@@ -50,7 +50,7 @@ int exportMany(const std::vector<std::string>& positional, const std::string& ou
     }
     const QStringList forms = formArguments(positional, recursive);
     const std::vector<std::optional<QString>> names =
-        ExportDocumentNames(forms, today, legacy ? QStringLiteral(".doc") : QStringLiteral(".docx"));
+        exportDocumentNames(forms, today, legacy ? QStringLiteral(".doc") : QStringLiteral(".docx"));
 
     struct Outcome {
         QString document;
@@ -61,11 +61,11 @@ int exportMany(const std::vector<std::string>& positional, const std::string& ou
     // folder at the end rather than two for every document.
     DeferredFlush flush;
     ProgressBar progress("export", std::size_t(forms.size()));
-    ForEachInOrder<Outcome>(
+    forEachInOrder<Outcome>(
         std::size_t(forms.size()),
         [&](std::size_t i) -> Outcome {
             const QString document = target.filePath(names[i].value_or(QString()));
-            if (auto failure = ExportFormDocument(forms[qsizetype(i)], document, today))
+            if (auto failure = exportFormDocument(forms[qsizetype(i)], document, today))
                 return {{}, *failure};
             return {document, {}};
         },
@@ -95,7 +95,7 @@ int runExport(std::span<const std::string> args)
     const bool many = !outDir.empty();
     const bool badPositional = many ? rest.empty() : rest.size() != 2 || legacy || recursive;
     if (badPositional || holdsUnknownOption(rest) ||
-        (!today.empty() && (today.size() != 8 || !IsAllDigits(today)))) {
+        (!today.empty() && (today.size() != 8 || !isAllDigits(today)))) {
         printErr("usage: velmora-cli export FORM.lrm OUT.docx|OUT.doc [--today YYYYMMDD]\n"
                  "       velmora-cli export FORM.lrm...|FOLDER [--recursive] --out-dir DIR [--doc] [--today "
                  "YYYYMMDD]\n");

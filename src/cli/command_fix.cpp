@@ -22,18 +22,18 @@ int runFix(std::span<const std::string> args)
     // A form that cannot be read whole is never written back. The photo is
     // not read: its file stays as it is rather than being encoded again.
     MemoryForm form;
-    LoadLrmTexts(form, path);
+    loadLrmTexts(form, path);
     const GbkString before = form.text("MemJianLi");
     if (punctuation)
-        ReplaceEnglishPunctuation(form);
+        replaceEnglishPunctuation(form);
     if (spaces)
-        ReplaceResumeSpaces(form);
+        replaceResumeSpaces(form);
     if (form.text("MemJianLi") == before) {
         printOut(file + ": the resume needs no change; the file was not written\n");
         return kExitOk;
     }
 
-    WriteLrmFiles(form, path);
+    writeLrmFiles(form, path);
     printOut(file + ": resume rewritten and saved\n");
     return kExitOk;
 }

@@ -27,7 +27,7 @@ int runImport(std::span<const std::string> args)
 
     MemoryForm form;
     StderrMessageSink sink("import");
-    const WordExchangeResult result = ImportWordFile(form, input, sink);
+    const WordExchangeResult result = importWordFile(form, input, sink);
     if (!result.succeeded) {
         printErr("velmora-cli import: " + shownPath(args[0]) + ": " + result.failure +
                  "; nothing was written\n");
@@ -35,7 +35,7 @@ int runImport(std::span<const std::string> args)
     }
 
     // A form read from Word is a new form: it is saved the way "保存" saves one.
-    const SaveResult saved = SaveLrm(form, [&] { return output; });
+    const SaveResult saved = saveLrm(form, [&] { return output; });
     for (std::string_view control : saved.report.adjustedControls)
         printErr(shownPath(args[1]) + ": warning: " + std::string(control) +
                  " held characters a list entry cannot store; they were replaced\n");

@@ -28,10 +28,10 @@ namespace {
 
 int printOne(const std::string& input, const std::string& output, const QString& templatePath)
 {
-    const PrintedForm printed = PrepareFormPrint(pathArgument(input), templatePath);
+    const PrintedForm printed = prepareFormPrint(pathArgument(input), templatePath);
     if (!printed.warning.isEmpty())
         printErr(shownPath(input) + ": warning: " + printed.warning.toStdString() + "\n");
-    report::SaveReportPdf(printed.report, pathArgument(output), QString());
+    report::saveReportPdf(printed.report, pathArgument(output), QString());
     printOut(shownPath(output) + ": " + std::to_string(printed.report.pages.size()) + " pages, resume " +
              std::to_string(printed.resumeLines) + " lines\n");
     return kExitOk;
@@ -101,11 +101,11 @@ int printMany(const QStringList& forms, PageSink& sink, const QString& templateP
     {
         ProgressBar progress("print", std::size_t(forms.size()));
         using Outcome = std::variant<PrintedForm, QString>;
-        ForEachInOrder<Outcome>(
+        forEachInOrder<Outcome>(
             std::size_t(forms.size()),
             [&](std::size_t i) -> Outcome {
                 try {
-                    return PrepareFormPrint(forms[qsizetype(i)], templatePath);
+                    return prepareFormPrint(forms[qsizetype(i)], templatePath);
                 } catch (const std::exception& error) {
                     return QString::fromUtf8(error.what());
                 }
@@ -176,7 +176,7 @@ int runPrint(std::span<const std::string> args)
             return printOne(rest[0], output, templatePath);
     }
     // A missing or incomplete template fails before any form is read.
-    PreparePrintReport(MemoryForm(), 0, templatePath);
+    preparePrintReport(MemoryForm(), 0, templatePath);
 
     std::unique_ptr<PageSink> sink;
     if (toPrinter)

@@ -30,9 +30,9 @@ int runRoster(std::span<const std::string> args)
     int unreadable = 0;
     {
         ProgressBar progress("roster", std::size_t(forms.size()));
-        ForEachInOrder<FormRecord>(
+        forEachInOrder<FormRecord>(
             std::size_t(forms.size()),
-            [&](std::size_t i) { return ReadFormRecord(forms[qsizetype(i)], false); },
+            [&](std::size_t i) { return readFormRecord(forms[qsizetype(i)], false); },
             [&](std::size_t, FormRecord& record) {
                 if (record.error) {
                     ++unreadable;

@@ -19,7 +19,7 @@ int runShow(std::span<const std::string> args)
 
     MemoryForm form;
     try {
-        const QString warning = lrmLoadWarning(LoadLrmFile(form, pathArgument(rest[0])));
+        const QString warning = lrmLoadWarning(loadLrmFile(form, pathArgument(rest[0])));
         if (!warning.isEmpty())
             printErr(shownPath(rest[0]) + ": warning: " + warning.toStdString() + "\n");
     } catch (const Error& error) {

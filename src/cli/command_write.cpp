@@ -41,9 +41,9 @@ int runWrite(std::span<const std::string> args)
     MemoryForm form;
     formFromJson(input, form);
     if (!photoPath.empty())
-        form.setPhoto(LoadPhotoFile(inputs.front()));
+        form.setPhoto(loadPhotoFile(inputs.front()));
 
-    const LrmWriteReport report = WriteLrmFiles(form, output);
+    const LrmWriteReport report = writeLrmFiles(form, output);
     const std::string shown = shownPath(rest[0]);
     warn(shown, report.adjustedControls, "held characters a list entry cannot store; they were replaced");
     warn(shown, report.nonGbkControls, "holds characters without a GBK form, kept in GB18030 form");

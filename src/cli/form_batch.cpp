@@ -14,7 +14,7 @@ QStringList formArguments(const std::vector<std::string>& positional, bool recur
     QStringList arguments;
     for (const std::string& argument : positional)
         arguments.append(pathArgument(argument));
-    return ExpandFormArguments(arguments, recursive);
+    return expandFormArguments(arguments, recursive);
 }
 
 bool namesFolder(const std::vector<std::string>& positional)

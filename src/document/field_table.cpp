@@ -102,7 +102,7 @@ std::optional<std::size_t> textFieldIndex(std::string_view control)
     return found->second;
 }
 
-QString FieldDisplayName(std::string_view control)
+QString fieldDisplayName(std::string_view control)
 {
     if (control == "Image1")
         return QStringLiteral("照片");
@@ -118,11 +118,11 @@ QString FieldDisplayName(std::string_view control)
     return QString::fromUtf8(control);
 }
 
-QString FieldDisplayList(const std::vector<std::string_view>& controls)
+QString fieldDisplayList(const std::vector<std::string_view>& controls)
 {
     QStringList names;
     for (std::string_view control : controls)
-        names << FieldDisplayName(control);
+        names << fieldDisplayName(control);
     return names.join(QStringLiteral("、"));
 }
 

@@ -43,9 +43,9 @@ inline constexpr int kFamilyMembers = 7;
 
 /// A field's name as the user reads it: its label without its spaces, with
 /// the member's number for the family columns; "照片" for the photo.
-QString FieldDisplayName(std::string_view control);
+QString fieldDisplayName(std::string_view control);
 
 /// The fields' names as the user reads them, joined by "、".
-QString FieldDisplayList(const std::vector<std::string_view>& controls);
+QString fieldDisplayList(const std::vector<std::string_view>& controls);
 
 } // namespace velmora

@@ -10,16 +10,20 @@
 
 namespace velmora {
 
-/// The four small texts an editor window keeps beside its controls.
-struct FormState {
-    GbkString EditMode;      ///< "add", "edit", or empty after a failed load
-    QString FileName;        ///< path of the LRM file the form belongs to
-    GbkString TodayText;     ///< YYYYMMDD of the day the window was started
-    GbkString CheckMessages; ///< the resume checker's last report
+/// Whether saving writes to the form's file or asks for one first.
+enum class EditMode {
+    None, ///< after a failed load: saving does nothing
+    Add,  ///< a new or imported form: saving asks for a file
+    Edit, ///< a form read from its file: saving writes it back
 };
 
-inline constexpr std::string_view kEditModeAdd = "add";
-inline constexpr std::string_view kEditModeEdit = "edit";
+/// The four small texts an editor window keeps beside its controls.
+struct FormState {
+    EditMode editMode = EditMode::None;
+    QString fileName;        ///< path of the LRM file the form belongs to
+    GbkString todayText;     ///< YYYYMMDD of the day the window was started
+    GbkString checkMessages; ///< the resume checker's last report
+};
 
 /// One form, as every operation sees it: the texts of the controls of the
 /// field table by control name, the photo, the state texts and the caption.

@@ -43,9 +43,9 @@ void setField(Form& form, std::string_view control, const GbkString& text)
 // millions of separators costs no more than its own bytes.
 void readEducationList(Form& form, const lrm::EducationList& list, std::string_view value)
 {
-    const std::vector<GbkString> parts = SplitDelimited(DeleteAll(value, ' '), '@', 2);
+    const std::vector<GbkString> parts = splitDelimited(deleteAll(value, ' '), '@', 2);
     for (std::size_t row = 0; row < 2; ++row) {
-        const std::vector<GbkString> lines = SplitDelimited(item(parts, row), '#', 2);
+        const std::vector<GbkString> lines = splitDelimited(item(parts, row), '#', 2);
         for (std::size_t line = 0; line < 2; ++line)
             setField(form, list.controls[row * 2 + line], item(lines, line));
     }
@@ -53,7 +53,7 @@ void readEducationList(Form& form, const lrm::EducationList& list, std::string_v
 
 void readFamilyList(Form& form, const lrm::FamilyList& list, std::string_view value)
 {
-    const std::vector<GbkString> members = SplitDelimited(DeleteAll(value, ' '), '@', kFamilyMembers);
+    const std::vector<GbkString> members = splitDelimited(deleteAll(value, ' '), '@', kFamilyMembers);
     for (int member = 1; member <= kFamilyMembers; ++member)
         setField(form, std::string(list.prefix) + std::to_string(member), item(members, member - 1));
 }
@@ -62,7 +62,7 @@ void readFamilyList(Form& form, const lrm::FamilyList& list, std::string_view va
 // ends the file, and every line gets CR LF.
 GbkString readLines(const QString& path)
 {
-    const CappedRead read = ReadFileCapped(path, kMaxLrmFileBytes);
+    const CappedRead read = readFileCapped(path, kMaxLrmFileBytes);
     switch (read.status) {
     case CappedRead::Status::Ok:
         break;
@@ -100,15 +100,15 @@ GbkString readLines(const QString& path)
 
 } // namespace
 
-void ParseLrmText(Form& form, std::string_view text)
+void parseLrmText(Form& form, std::string_view text)
 {
-    const std::vector<GbkString> fields = SplitDelimited(text, ',', lrm::kFieldCount);
+    const std::vector<GbkString> fields = splitDelimited(text, ',', lrm::kFieldCount);
     for (int field = 0; field < lrm::kFieldCount; ++field) {
         if (field >= 12 && field <= 15)
             continue;
         if (const auto* plain = plainField(field)) {
             const GbkString& value = item(fields, field);
-            setField(form, plain->control, plain->dropPoints ? DeleteAll(value, '.') : value);
+            setField(form, plain->control, plain->dropPoints ? deleteAll(value, '.') : value);
         } else if (const auto education =
                        std::ranges::find(lrm::kEducationLists, field, &lrm::EducationList::field);
                    education != lrm::kEducationLists.end()) {
@@ -121,7 +121,7 @@ void ParseLrmText(Form& form, std::string_view text)
     form.focusControl("MemXingMing");
 }
 
-QString PhotoFilePath(const QString& lrmPath, bool existing)
+QString photoFilePath(const QString& lrmPath, bool existing)
 {
     // Plain text work on the path: it keeps its bytes (file_path.h).
     const qsizetype nameStart = lrmPath.lastIndexOf(u'/') + 1;
@@ -144,29 +144,29 @@ QString PhotoFilePath(const QString& lrmPath, bool existing)
     return path;
 }
 
-QString FormPhotoFile(const QString& lrmPath)
+QString formPhotoFile(const QString& lrmPath)
 {
-    return PhotoFilePath(resolveSymbolicLinks(lrmPath), true);
+    return photoFilePath(resolveSymbolicLinks(lrmPath), true);
 }
 
-void LoadLrmTexts(Form& form, const QString& path)
+void loadLrmTexts(Form& form, const QString& path)
 {
-    ParseLrmText(form, readLines(path));
+    parseLrmText(form, readLines(path));
 }
 
-LrmLoadReport LoadLrmFile(Form& form, const QString& path)
+LrmLoadReport loadLrmFile(Form& form, const QString& path)
 {
-    LoadLrmTexts(form, path);
-    const LrmLoadReport report{SaveWasInterrupted(path)};
+    loadLrmTexts(form, path);
+    const LrmLoadReport report{saveWasInterrupted(path)};
 
     // A missing, unreadable or undecodable photo means no photo, silently.
     // Anything but a regular file counts as missing too.
-    const QByteArray bytes = ReadFileCapped(FormPhotoFile(path), kMaxPhotoFileBytes).bytes;
+    const QByteArray bytes = readFileCapped(formPhotoFile(path), kMaxPhotoFileBytes).bytes;
     if (bytes.isEmpty())
         return report;
     std::optional<Photo> photo = form.photo();
     try {
-        LoadPhotoFromStream(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+        loadPhotoFromStream(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
                             photo);
     } catch (const Error&) {
         photo.reset();

@@ -24,28 +24,28 @@ struct LrmLoadReport {
 /// velmora::Error("List index out of bounds (N)"); a file that cannot be
 /// read throws before anything is filled. A missing or undecodable photo
 /// leaves the form without photo, silently.
-LrmLoadReport LoadLrmFile(Form& form, const QString& path);
+LrmLoadReport loadLrmFile(Form& form, const QString& path);
 
 /// The warning to show for a report that has one, or an empty text.
 QString lrmLoadWarning(const LrmLoadReport& report);
 
 /// Fills the form's controls from a whole record text.
-void ParseLrmText(Form& form, std::string_view text);
+void parseLrmText(Form& form, std::string_view text);
 
-/// The text controls of LoadLrmFile without the photo, for tools that read
+/// The text controls of loadLrmFile without the photo, for tools that read
 /// many forms and need only their texts (velmora-cli check).
-void LoadLrmTexts(Form& form, const QString& path);
+void loadLrmTexts(Form& form, const QString& path);
 
 /// The photo file of an LRM file: its extension replaced by ".Pic". When
 /// `existing` is set and no ".Pic" exists, an existing file whose extension
 /// is ".pic" in other letter case (".pic", ".PIC", …) is returned instead.
-QString PhotoFilePath(const QString& lrmPath, bool existing = false);
+QString photoFilePath(const QString& lrmPath, bool existing = false);
 
 /// The photo file that belongs to a form file, for reading and writing
 /// alike: beside the file a symbolic link names (not beside the link), and
 /// the existing spelling of ".Pic" in any letter case, so that a save
 /// replaces the very file the reader finds.
-QString FormPhotoFile(const QString& lrmPath);
+QString formPhotoFile(const QString& lrmPath);
 
 /// What the writer had to change to keep the record readable, and which
 /// fields hold characters that GBK cannot store (kept in GB18030 form).
@@ -62,13 +62,13 @@ QString lrmSaveNotes(const LrmWriteReport& report);
 
 /// The record of the form: 31 quoted fields joined by commas, without the
 /// closing CR LF.
-GbkString BuildLrmRecord(const Form& form, LrmWriteReport* report = nullptr);
+GbkString buildLrmRecord(const Form& form, LrmWriteReport* report = nullptr);
 
 /// Writes the LRM file and, when the form has a photo, its photo file
-/// (FormPhotoFile), both atomically: on failure the former files stay whole
+/// (formPhotoFile), both atomically: on failure the former files stay whole
 /// and velmora::WriteError is thrown. A photo read from the photo file is
 /// written with the bytes it was read from.
-LrmWriteReport WriteLrmFiles(const Form& form, const QString& path);
+LrmWriteReport writeLrmFiles(const Form& form, const QString& path);
 
 /// Asks for the path to save under; an empty result means cancelled.
 using ChooseSavePath = std::function<QString()>;
@@ -80,8 +80,8 @@ struct SaveResult {
 
 /// "保存": in "add" mode asks for a path and ties the form to it, in "edit"
 /// mode writes to FileName, with EditMode empty does nothing.
-SaveResult SaveLrm(Form& form, const ChooseSavePath& choosePath);
-/// "另存为": EditMode becomes "add", then SaveLrm.
-SaveResult SaveLrmAs(Form& form, const ChooseSavePath& choosePath);
+SaveResult saveLrm(Form& form, const ChooseSavePath& choosePath);
+/// "另存为": EditMode becomes "add", then saveLrm.
+SaveResult saveLrmAs(Form& form, const ChooseSavePath& choosePath);
 
 } // namespace velmora

@@ -170,37 +170,37 @@ private:
 
 } // namespace
 
-GbkString BuildLrmRecord(const Form& form, LrmWriteReport* report)
+GbkString buildLrmRecord(const Form& form, LrmWriteReport* report)
 {
     return RecordBuilder(form, report).build();
 }
 
-LrmWriteReport WriteLrmFiles(const Form& form, const QString& path)
+LrmWriteReport writeLrmFiles(const Form& form, const QString& path)
 {
     checkFieldLimits(form);
     LrmWriteReport report;
-    const GbkString record = BuildLrmRecord(form, &report) + "\r\n";
+    const GbkString record = buildLrmRecord(form, &report) + "\r\n";
     std::vector<FileContent> files{{path, QByteArray(record.data(), static_cast<qsizetype>(record.size()))}};
     if (const std::optional<Photo>& photo = form.photo())
-        files.push_back({FormPhotoFile(path),
-                         photo->storedBytes.isEmpty() ? EncodePhotoJpeg(photo->image) : photo->storedBytes});
-    SaveFilesAtomically(files);
+        files.push_back({formPhotoFile(path),
+                         photo->storedBytes.isEmpty() ? encodePhotoJpeg(photo->image) : photo->storedBytes});
+    saveFilesAtomically(files);
     return report;
 }
 
-SaveResult SaveLrm(Form& form, const ChooseSavePath& choosePath)
+SaveResult saveLrm(Form& form, const ChooseSavePath& choosePath)
 {
     SaveResult result;
-    if (form.state.EditMode == kEditModeAdd) {
+    if (form.state.editMode == EditMode::Add) {
         const QString path = choosePath();
         if (path.isEmpty())
             return result;
-        result.report = WriteLrmFiles(form, path);
-        form.state.EditMode = kEditModeEdit;
-        form.state.FileName = path;
+        result.report = writeLrmFiles(form, path);
+        form.state.editMode = EditMode::Edit;
+        form.state.fileName = path;
         form.setCaption(path);
-    } else if (form.state.EditMode == kEditModeEdit) {
-        result.report = WriteLrmFiles(form, form.state.FileName);
+    } else if (form.state.editMode == EditMode::Edit) {
+        result.report = writeLrmFiles(form, form.state.fileName);
     } else {
         return result; // the form's file failed to load: never overwrite it
     }
@@ -208,10 +208,10 @@ SaveResult SaveLrm(Form& form, const ChooseSavePath& choosePath)
     return result;
 }
 
-SaveResult SaveLrmAs(Form& form, const ChooseSavePath& choosePath)
+SaveResult saveLrmAs(Form& form, const ChooseSavePath& choosePath)
 {
-    form.state.EditMode = kEditModeAdd;
-    return SaveLrm(form, choosePath);
+    form.state.editMode = EditMode::Add;
+    return saveLrm(form, choosePath);
 }
 
 QString lrmSaveNotes(const LrmWriteReport& report)
@@ -219,11 +219,11 @@ QString lrmSaveNotes(const LrmWriteReport& report)
     QStringList notes;
     if (!report.adjustedControls.empty())
         notes << QStringLiteral("以下项目含有文件格式不能保存的字符，已调整后保存：%1")
-                     .arg(FieldDisplayList(report.adjustedControls));
+                     .arg(fieldDisplayList(report.adjustedControls));
     if (!report.nonGbkControls.empty())
         notes << QStringLiteral("以下项目含有GBK字符集以外的字符，已按GB18030保存，"
                                 "其他程序可能无法正确显示：%1")
-                     .arg(FieldDisplayList(report.nonGbkControls));
+                     .arg(fieldDisplayList(report.nonGbkControls));
     return notes.join(u'\n');
 }
 

@@ -43,12 +43,12 @@ std::optional<QString> refusedFormOutput(const QString& lrmPath, const std::vect
 {
     if (auto refusal = refusedOutput(lrmPath, {".lrm"}, inputs))
         return refusal;
-    return refusedAsInput(FormPhotoFile(lrmPath), inputs);
+    return refusedAsInput(formPhotoFile(lrmPath), inputs);
 }
 
 std::vector<QString> formInputs(const QString& lrmPath)
 {
-    return {lrmPath, FormPhotoFile(lrmPath)};
+    return {lrmPath, formPhotoFile(lrmPath)};
 }
 
 } // namespace velmora

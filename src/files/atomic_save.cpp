@@ -313,7 +313,7 @@ QByteArray writableTarget(const QString& path)
 
 } // namespace
 
-void SaveFilesAtomically(const std::vector<FileContent>& files)
+void saveFilesAtomically(const std::vector<FileContent>& files)
 {
     if (files.empty())
         return;
@@ -415,7 +415,7 @@ void DeferredFlush::flush()
         flushFileSystem(folder);
 }
 
-bool SaveWasInterrupted(const QString& path)
+bool saveWasInterrupted(const QString& path)
 {
     struct stat info {};
     return ::stat(markerPath(resolvedTarget(path)).constData(), &info) == 0;

@@ -33,12 +33,12 @@ inline constexpr std::chrono::seconds kSaveLockWait{5};
 ///
 /// Two renames cannot be one step, so while they run a marker file stands
 /// beside the first target; a save that was cut off between them leaves it
-/// behind, and SaveWasInterrupted() tells the next reader. Temporary, lock
+/// behind, and saveWasInterrupted() tells the next reader. Temporary, lock
 /// and marker names are shortened where the target's name leaves no room
 /// for their suffix within the file system's name limit.
-void SaveFilesAtomically(const std::vector<FileContent>& files);
+void saveFilesAtomically(const std::vector<FileContent>& files);
 
-/// One file written as a stream and saved as SaveFilesAtomically saves a
+/// One file written as a stream and saved as saveFilesAtomically saves a
 /// file: into a temporary file beside its target, under the save lock,
 /// flushed and renamed over the target by commit(). Gone without commit(),
 /// it leaves the former file as it was. Throws velmora::WriteError.
@@ -76,6 +76,6 @@ public:
 
 /// True when the last save whose first file is `path` was cut off between
 /// its renames: its files may come from two different saves.
-bool SaveWasInterrupted(const QString& path);
+bool saveWasInterrupted(const QString& path);
 
 } // namespace velmora

@@ -45,7 +45,7 @@ private:
 
 } // namespace
 
-void SaveFilesAtomically(const std::vector<FileContent>& files)
+void saveFilesAtomically(const std::vector<FileContent>& files)
 {
     if (files.empty())
         return;
@@ -107,7 +107,7 @@ DeferredFlush::DeferredFlush() = default;
 DeferredFlush::~DeferredFlush() = default;
 void DeferredFlush::flush() {}
 
-bool SaveWasInterrupted(const QString& path)
+bool saveWasInterrupted(const QString& path)
 {
     return QFile::exists(markerPath(resolveSymbolicLinks(path)));
 }

@@ -11,7 +11,7 @@
 
 namespace velmora {
 
-CappedRead ReadFileCapped(const QString& path, qint64 maxBytes)
+CappedRead readFileCapped(const QString& path, qint64 maxBytes)
 {
     using Status = CappedRead::Status;
     // Without O_NONBLOCK opening a FIFO waits for a writer for ever; only a

@@ -19,6 +19,6 @@ struct CappedRead {
 /// it. Reads in pieces, so memory follows the file's real size. Anything but
 /// a regular file (a folder, a FIFO, a device) is refused at once as
 /// CannotOpen; `path` keeps its bytes (file_path.h).
-CappedRead ReadFileCapped(const QString& path, qint64 maxBytes);
+CappedRead readFileCapped(const QString& path, qint64 maxBytes);
 
 } // namespace velmora

@@ -1,4 +1,4 @@
-// ReadFileCapped where paths are Unicode (Windows), on Qt's QFile. POSIX
+// readFileCapped where paths are Unicode (Windows), on Qt's QFile. POSIX
 // systems use capped_file.cpp.
 
 #include "files/capped_file.h"
@@ -8,7 +8,7 @@
 
 namespace velmora {
 
-CappedRead ReadFileCapped(const QString& path, qint64 maxBytes)
+CappedRead readFileCapped(const QString& path, qint64 maxBytes)
 {
     using Status = CappedRead::Status;
     const QFileInfo info(path);

@@ -196,7 +196,7 @@ void convertCmykToRgb(QImage& image, bool inverted)
 
 } // namespace
 
-QImage DecodeJpeg(std::string_view bytes)
+QImage decodeJpeg(std::string_view bytes)
 {
     QImage image;
     DecodeJob job{};
@@ -211,7 +211,7 @@ QImage DecodeJpeg(std::string_view bytes)
     return image;
 }
 
-QByteArray EncodeJpeg(const QImage& image, int quality)
+QByteArray encodeJpeg(const QImage& image, int quality)
 {
     if (image.isNull())
         throw Error("没有可压缩为JPEG的图片");

@@ -11,11 +11,11 @@ namespace velmora {
 /// into an opaque image at its own size. A side above kMaxPhotoSide, a
 /// picture beyond the image allocation limit, damaged or truncated data throw
 /// velmora::Error before or instead of decoding.
-QImage DecodeJpeg(std::string_view bytes);
+QImage decodeJpeg(std::string_view bytes);
 
 /// Compresses the image as a baseline JPEG with three colour components at
 /// the given quality (1 to 100). Alpha is dropped, not blended: draw the
 /// image onto a background first if it has transparency.
-QByteArray EncodeJpeg(const QImage& image, int quality);
+QByteArray encodeJpeg(const QImage& image, int quality);
 
 } // namespace velmora

@@ -58,7 +58,7 @@ std::optional<QImage> wmfRecordPicture(std::uint16_t function, std::string_view 
             refuse("位图记录不完整");
         if (kind.colourUsageOffset)
             refuseUnlessRgbColours(readLe16(record, *kind.colourUsageOffset));
-        return DecodePackedDib(record.substr(kind.dibOffset));
+        return decodePackedDib(record.substr(kind.dibOffset));
     }
     return std::nullopt;
 }
@@ -128,7 +128,7 @@ std::optional<QImage> emfRecordPicture(std::uint32_t type, std::string_view reco
         if (info.empty()) // a blit that only fills
             return std::nullopt;
         refuseUnlessRgbColours(readLe32(record, kind.colourUsageOffset));
-        return DecodeDib(info, emfRecordPart(record, kind.infoOffset + 8));
+        return decodeDib(info, emfRecordPart(record, kind.infoOffset + 8));
     }
     return std::nullopt;
 }
@@ -157,7 +157,7 @@ QImage readEmf(std::string_view bytes)
 
 } // namespace
 
-QImage ReadMetafilePicture(std::string_view bytes)
+QImage readMetafilePicture(std::string_view bytes)
 {
     if (bytes.size() < 4)
         refuse("文件不完整");

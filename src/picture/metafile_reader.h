@@ -14,6 +14,6 @@ namespace velmora {
 /// EMR_BITBLT, EMR_STRETCHBLT) gives the picture. Vector drawing is not
 /// rendered. Throws velmora::Error for a damaged metafile and for one
 /// without a bitmap ("no picture in metafile").
-QImage ReadMetafilePicture(std::string_view bytes);
+QImage readMetafilePicture(std::string_view bytes);
 
 } // namespace velmora

@@ -51,13 +51,13 @@ QImage decodePicture(PhotoKind kind, std::string_view bytes)
 {
     switch (kind) {
     case PhotoKind::Icon:
-        return DecodeIconFile(bytes);
+        return decodeIconFile(bytes);
     case PhotoKind::Bitmap:
-        return DecodeBitmapFile(bytes);
+        return decodeBitmapFile(bytes);
     case PhotoKind::Metafile:
-        return ReadMetafilePicture(bytes);
+        return readMetafilePicture(bytes);
     case PhotoKind::Jpeg:
-        return DecodeJpeg(bytes);
+        return decodeJpeg(bytes);
     }
     throw Error("未知的图片类型");
 }
@@ -94,7 +94,7 @@ bool photoSizeAllowed(QSize size)
            static_cast<qint64>(size.width()) * size.height() * 4 <= limitMegabytes * 1024 * 1024;
 }
 
-void LoadPhotoFromStream(std::string_view bytes, std::optional<Photo>& picture)
+void loadPhotoFromStream(std::string_view bytes, std::optional<Photo>& picture)
 {
     const std::optional<PhotoKind> kind = kindOfBytes(bytes);
     if (!kind)
@@ -108,12 +108,12 @@ void LoadPhotoFromStream(std::string_view bytes, std::optional<Photo>& picture)
     }
 }
 
-Photo LoadPhotoFile(const QString& path)
+Photo loadPhotoFile(const QString& path)
 {
     const std::optional<PhotoKind> kind = kindOfExtension(path);
     if (!kind)
         refuseFile(path, "不是可以用作照片的图片（.jpg、.jpeg、.bmp、.ico、.wmf、.emf）");
-    const CappedRead read = ReadFileCapped(path, kMaxPhotoFileBytes);
+    const CappedRead read = readFileCapped(path, kMaxPhotoFileBytes);
     switch (read.status) {
     case CappedRead::Status::Ok:
         break;
@@ -132,13 +132,13 @@ Photo LoadPhotoFile(const QString& path)
     }
 }
 
-QByteArray EncodePhotoJpeg(const QImage& image)
+QByteArray encodePhotoJpeg(const QImage& image)
 {
     if (image.isNull())
         throw Error("没有可写入的照片");
     // An opaque picture drawn onto white is the picture itself.
     if (!image.hasAlphaChannel())
-        return EncodeJpeg(image, kPhotoJpegQuality);
+        return encodeJpeg(image, kPhotoJpegQuality);
     QImage canvas(image.size(), QImage::Format_RGBX8888);
     if (canvas.isNull())
         throw Error("照片太大，无法写入");
@@ -148,7 +148,7 @@ QByteArray EncodePhotoJpeg(const QImage& image)
     // picture must not scale it.
     painter.drawImage(canvas.rect(), image, image.rect());
     painter.end();
-    return EncodeJpeg(canvas, kPhotoJpegQuality);
+    return encodeJpeg(canvas, kPhotoJpegQuality);
 }
 
 } // namespace velmora

@@ -48,20 +48,20 @@ bool photoSizeAllowed(QSize size);
 /// and leaves it unchanged otherwise. Bytes
 /// of a known kind that cannot be decoded leave `picture` empty and throw
 /// velmora::Error.
-void LoadPhotoFromStream(std::string_view bytes, std::optional<Photo>& picture);
+void loadPhotoFromStream(std::string_view bytes, std::optional<Photo>& picture);
 
 /// Loads a picture file whose kind is chosen by its extension (".jpg",
 /// ".jpeg", ".bmp", ".ico", ".wmf", ".emf", in any letter case), as the photo
 /// dialog does. Throws velmora::Error, whose text begins with the path, when
 /// the extension names no picture kind or the file cannot be read as that
 /// kind.
-Photo LoadPhotoFile(const QString& path);
+Photo loadPhotoFile(const QString& path);
 
 inline constexpr int kPhotoJpegQuality = 90;
 
 /// The photo file's content: the picture drawn onto a white bitmap of its
 /// own size (transparent parts become white), as a baseline 24-bit JPEG at
 /// quality 90.
-QByteArray EncodePhotoJpeg(const QImage& image);
+QByteArray encodePhotoJpeg(const QImage& image);
 
 } // namespace velmora

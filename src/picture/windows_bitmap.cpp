@@ -115,7 +115,7 @@ QImage readImage(QImageReader& reader, const std::string& kind)
 
 } // namespace
 
-QImage DecodeDib(std::string_view info, std::string_view bits)
+QImage decodeDib(std::string_view info, std::string_view bits)
 {
     const DibHeader header = readDibHeader(info);
     if (header.bitsBytes > bits.size() || (header.compressed && bits.empty()))
@@ -139,22 +139,22 @@ QImage DecodeDib(std::string_view info, std::string_view bits)
     return readImage(reader, "位图");
 }
 
-QImage DecodePackedDib(std::string_view dib)
+QImage decodePackedDib(std::string_view dib)
 {
-    return DecodeDib(dib, dib.substr(readDibHeader(dib).infoBytes));
+    return decodeDib(dib, dib.substr(readDibHeader(dib).infoBytes));
 }
 
-QImage DecodeBitmapFile(std::string_view bytes)
+QImage decodeBitmapFile(std::string_view bytes)
 {
     if (bytes.size() < kFileHeaderSize || bytes.substr(0, 2) != "BM")
         refuseBitmap("不是位图文件");
     const std::uint32_t bitsOffset = readLe32(bytes, 10);
     if (bitsOffset < kFileHeaderSize || bitsOffset > bytes.size())
         refuseBitmap("像素数据超出了文件末尾");
-    return DecodeDib(bytes.substr(kFileHeaderSize), bytes.substr(bitsOffset));
+    return decodeDib(bytes.substr(kFileHeaderSize), bytes.substr(bitsOffset));
 }
 
-QImage DecodeIconFile(std::string_view bytes)
+QImage decodeIconFile(std::string_view bytes)
 {
     QByteArray data = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
     QBuffer buffer(&data);

@@ -12,15 +12,15 @@ namespace velmora {
 /// holds the rows. Uncompressed 1, 4, 8, 16, 24 and 32 bits a pixel, RLE4
 /// and RLE8, bottom-up and top-down. Every size is checked against the data
 /// and sides are capped at kMaxPhotoSide; bad data throws velmora::Error.
-QImage DecodeDib(std::string_view info, std::string_view bits);
+QImage decodeDib(std::string_view info, std::string_view bits);
 
 /// Decodes a packed DIB, whose rows follow its colour table directly.
-QImage DecodePackedDib(std::string_view dib);
+QImage decodePackedDib(std::string_view dib);
 
 /// Decodes a Windows bitmap file (beginning with "BM").
-QImage DecodeBitmapFile(std::string_view bytes);
+QImage decodeBitmapFile(std::string_view bytes);
 
 /// Decodes a Windows icon file, taking its largest picture.
-QImage DecodeIconFile(std::string_view bytes);
+QImage decodeIconFile(std::string_view bytes);
 
 } // namespace velmora

@@ -24,8 +24,8 @@ constexpr std::string_view kLineBreak = "\r\n";
 // Education level and degree: one line each when both are filled.
 GbkString joinEducation(std::string_view first, std::string_view second)
 {
-    const GbkString a = Trim(first);
-    const GbkString b = Trim(second);
+    const GbkString a = trim(first);
+    const GbkString b = trim(second);
     return !a.empty() && !b.empty() ? a + GbkString(kLineBreak) + b : a + b;
 }
 
@@ -34,8 +34,8 @@ GbkString joinEducation(std::string_view first, std::string_view second)
 // their own.
 GbkString politicalStatus(std::string_view text)
 {
-    const GbkString status = Trim(text);
-    return status.size() < 8 ? status : InsertLineBreakAt(status, 2);
+    const GbkString status = trim(text);
+    return status.size() < 8 ? status : insertLineBreakAt(status, 2);
 }
 
 std::string memberName(std::string_view stem, int member)
@@ -62,23 +62,23 @@ void requireObjects(const report::Report& report, const std::vector<PrintMemo>& 
 
 } // namespace
 
-GbkString PrintedSchools(std::string_view first, std::string_view second)
+GbkString printedSchools(std::string_view first, std::string_view second)
 {
-    const GbkString a = Trim(first);
-    const GbkString b = Trim(second);
+    const GbkString a = trim(first);
+    const GbkString b = trim(second);
     if (!a.empty() && !b.empty())
         return a == b ? a : a + GbkString(kLineBreak) + b;
     return a + b;
 }
 
 // Dates typed with or without points: "1970.05" reads as "197005", where
-// YearsBetween would take ".0" for the month.
-GbkString PrintedAge(std::string_view birth, std::string_view reference)
+// yearsBetween would take ".0" for the month.
+GbkString printedAge(std::string_view birth, std::string_view reference)
 {
-    return YearsBetween(DeleteAll(birth, '.'), DeleteAll(reference, '.'));
+    return yearsBetween(deleteAll(birth, '.'), deleteAll(reference, '.'));
 }
 
-std::optional<ResumeStyle> ResumeStyleForLines(int lineCount)
+std::optional<ResumeStyle> resumeStyleForLines(int lineCount)
 {
     struct Row {
         int upToLines;
@@ -95,32 +95,32 @@ std::optional<ResumeStyle> ResumeStyleForLines(int lineCount)
     return std::nullopt;
 }
 
-std::vector<PrintMemo> PrintMemoTexts(const Form& form)
+std::vector<PrintMemo> printMemoTexts(const Form& form)
 {
     static const GbkString ageOpen = gbk::fromUtf8("（");
     static const GbkString ageClose = gbk::fromUtf8("岁）");
     const auto field = [&form](std::string_view control) { return form.text(control); };
     const GbkString reference = field("MemJiSuan");
 
-    const GbkString birthMonth = FormatYearMonth(field("MemShengYue"));
-    const GbkString ageLine = ageOpen + PrintedAge(field("MemShengYue"), reference) + ageClose;
+    const GbkString birthMonth = formatYearMonth(field("MemShengYue"));
+    const GbkString ageLine = ageOpen + printedAge(field("MemShengYue"), reference) + ageClose;
 
     std::vector<PrintMemo> memos{
-        {"memXingMing", SpaceTwoCharName(field("MemXingMing"))},
+        {"memXingMing", spaceTwoCharName(field("MemXingMing"))},
         {"memXingBie", field("MemXingBie")},
         {"memMinZu", field("MemMinZu")},
         {"memJiGuan", field("MemJiGuan")},
         {"memChuSheng", field("MemChuSheng")},
         {"memShengYue", birthMonth.empty() ? ageLine : birthMonth + GbkString(kLineBreak) + ageLine},
-        {"memRuDang", FormatYearMonth(field("MemRuDang"))},
-        {"memGongZuo", FormatYearMonth(field("MemGongZuo"))},
+        {"memRuDang", formatYearMonth(field("MemRuDang"))},
+        {"memGongZuo", formatYearMonth(field("MemGongZuo"))},
         {"memJianKang", field("MemJianKang")},
         {"memJiShu", field("MemJiShu")},
         {"memTeChang", field("MemTeChang")},
         {"memQuanRiJiaoYu", joinEducation(field("MemQuanRiXueli"), field("MemQuanRiXueWei"))},
-        {"memQuanRiBiYe", PrintedSchools(field("MemQuanRiBiYe1"), field("MemQuanRiBiYe2"))},
+        {"memQuanRiBiYe", printedSchools(field("MemQuanRiBiYe1"), field("MemQuanRiBiYe2"))},
         {"memZaiZhiJiaoYu", joinEducation(field("MemZaiZhiXueLi"), field("MemZaiZhiXueWei"))},
-        {"memZaiZhiBiYe", PrintedSchools(field("MemZaiZhiBiYe1"), field("MemZaiZhiBiYe2"))},
+        {"memZaiZhiBiYe", printedSchools(field("MemZaiZhiBiYe1"), field("MemZaiZhiBiYe2"))},
         {"memXianRen", field("MemXianRen")},
         {"memNiRen", field("MemNiRen")},
         {"memNiMian", field("MemNiMian")},
@@ -131,18 +131,18 @@ std::vector<PrintMemo> PrintMemoTexts(const Form& form)
     for (int member = 1; member <= kFamilyMembers; ++member) {
         const auto memberField = [&](std::string_view stem) { return field(memberName(stem, member)); };
         memos.push_back({memberName("memChengWei", member), memberField("MemChengWei")});
-        memos.push_back({memberName("memXingMing", member), SpaceTwoCharName(memberField("MemXingMing"))});
+        memos.push_back({memberName("memXingMing", member), spaceTwoCharName(memberField("MemXingMing"))});
         memos.push_back(
-            {memberName("memNianLing", member), PrintedAge(memberField("MemShengRi"), reference)});
+            {memberName("memNianLing", member), printedAge(memberField("MemShengRi"), reference)});
         memos.push_back({memberName("memZhengZhi", member), politicalStatus(memberField("MemZhengZhi"))});
         memos.push_back({memberName("memDanWei", member), memberField("MemDanWei")});
     }
     return memos;
 }
 
-void FillPrintReport(report::Report& report, const Form& form, int resumeLineCount)
+void fillPrintReport(report::Report& report, const Form& form, int resumeLineCount)
 {
-    const std::vector<PrintMemo> memos = PrintMemoTexts(form);
+    const std::vector<PrintMemo> memos = printMemoTexts(form);
     requireObjects(report, memos);
 
     // The photo is optional: no picture object, or any failure, prints the
@@ -157,17 +157,17 @@ void FillPrintReport(report::Report& report, const Form& form, int resumeLineCou
         report.find<MemoObject>(QString::fromStdString(memo.object))->setText(gbk::toUnicode(memo.text));
 
     auto* resume = report.find<RichTextObject>(QString::fromLatin1(kResumeObject));
-    if (const std::optional<ResumeStyle> style = ResumeStyleForLines(resumeLineCount)) {
+    if (const std::optional<ResumeStyle> style = resumeStyleForLines(resumeLineCount)) {
         resume->setHangingIndent(style->hangingIndent);
         resume->setFontSize(style->fontSize);
     }
     resume->setText(gbk::toUnicode(form.text("MemJianLi")));
 }
 
-report::Report PreparePrintReport(const Form& form, int resumeLineCount, const QString& templatePath)
+report::Report preparePrintReport(const Form& form, int resumeLineCount, const QString& templatePath)
 {
-    report::Report report = report::LoadReportTemplate(templatePath);
-    FillPrintReport(report, form, resumeLineCount);
+    report::Report report = report::loadReportTemplate(templatePath);
+    fillPrintReport(report, form, resumeLineCount);
     return report;
 }
 

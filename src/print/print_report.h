@@ -25,15 +25,15 @@ struct ResumeStyle {
 
 /// The resume's style for the number of lines the resume box shows;
 /// nothing from 34 lines on, where the template's own style stays.
-std::optional<ResumeStyle> ResumeStyleForLines(int lineCount);
+std::optional<ResumeStyle> resumeStyleForLines(int lineCount);
 
 /// The age printed for a birth month against the date for computing ages
 /// (MemJiSuan), both with or without points; empty when either is missing.
-GbkString PrintedAge(std::string_view birth, std::string_view reference);
+GbkString printedAge(std::string_view birth, std::string_view reference);
 
 /// The two school-and-major lines of an education row as printed: trimmed,
 /// one a line, once when both are the same.
-GbkString PrintedSchools(std::string_view first, std::string_view second);
+GbkString printedSchools(std::string_view first, std::string_view second);
 
 /// One memo object's text as printed (GBK, lines joined by CR LF).
 struct PrintMemo {
@@ -43,18 +43,18 @@ struct PrintMemo {
 
 /// The texts of every memo object, in filling order, converted for print
 /// from the form's fields.
-std::vector<PrintMemo> PrintMemoTexts(const Form& form);
+std::vector<PrintMemo> printMemoTexts(const Form& form);
 
 /// Fills a report freshly loaded from the template with the form: the
 /// photo (any failure passed over), the memo texts and the resume, whose
 /// style follows `resumeLineCount`. A template that lacks a memo object or
 /// the rich-text object throws velmora::Error naming the file and every
 /// missing object before anything is filled. The form is only read.
-void FillPrintReport(report::Report& report, const Form& form, int resumeLineCount);
+void fillPrintReport(report::Report& report, const Form& form, int resumeLineCount);
 
 /// Loads the template afresh and fills it: what "打印(&P)" previews and
 /// velmora-cli print writes. Throws velmora::Error.
-report::Report PreparePrintReport(const Form& form, int resumeLineCount,
+report::Report preparePrintReport(const Form& form, int resumeLineCount,
                                   const QString& templatePath = findDataFile(kPrintTemplateName));
 
 } // namespace velmora

@@ -98,7 +98,7 @@ void writeObject(pugi::xml_node& page, const ReportObject& object)
 
 } // namespace
 
-QByteArray PreparedReportXml(const Report& report)
+QByteArray preparedReportXml(const Report& report)
 {
     pugi::xml_document document;
     pugi::xml_node declaration = document.append_child(pugi::node_declaration);
@@ -118,9 +118,9 @@ QByteArray PreparedReportXml(const Report& report)
     return QByteArray::fromStdString(out.str());
 }
 
-void SavePreparedReport(const Report& report, const QString& path)
+void savePreparedReport(const Report& report, const QString& path)
 {
-    SaveFilesAtomically({{path, PreparedReportXml(report)}});
+    saveFilesAtomically({{path, preparedReportXml(report)}});
 }
 
 } // namespace velmora::report

@@ -53,7 +53,7 @@ void paintText(QPainter& painter, const PaintScale& scale, const QRectF& rect, c
 
 } // namespace
 
-QStringList SplitTextLines(const QString& text)
+QStringList splitTextLines(const QString& text)
 {
     QStringList lines;
     qsizetype start = 0;
@@ -106,7 +106,7 @@ void LineObject::paint(QPainter& painter, const PaintScale& scale) const
 
 void MemoObject::setText(const QString& text)
 {
-    lines_ = SplitTextLines(text);
+    lines_ = splitTextLines(text);
 }
 
 QString MemoObject::text() const
@@ -125,7 +125,7 @@ void MemoObject::paint(QPainter& painter, const PaintScale& scale) const
 
 void RichTextObject::setText(const QString& text)
 {
-    paragraphs_ = SplitTextLines(text);
+    paragraphs_ = splitTextLines(text);
 }
 
 void RichTextObject::paint(QPainter& painter, const PaintScale& scale) const

@@ -116,6 +116,6 @@ public:
 
 /// Splits a text into lines at CR LF, CR or LF, the way a memo takes it: a
 /// break at the very end of the text opens no further line.
-QStringList SplitTextLines(const QString& text);
+QStringList splitTextLines(const QString& text);
 
 } // namespace velmora::report

@@ -34,7 +34,7 @@ QRectF paintArea(const QPagedPaintDevice& device)
 
 } // namespace
 
-PaintScale FitPage(const ReportPage& page, const QRectF& area, const QPaintDevice& device)
+PaintScale fitPage(const ReportPage& page, const QRectF& area, const QPaintDevice& device)
 {
     PaintScale scale;
     scale.dotsPerMm = qMin(area.width() / page.size.width(), area.height() / page.size.height());
@@ -45,7 +45,7 @@ PaintScale FitPage(const ReportPage& page, const QRectF& area, const QPaintDevic
     return scale;
 }
 
-void PaintReportPage(QPainter& painter, const ReportPage& page, const PaintScale& scale)
+void paintReportPage(QPainter& painter, const ReportPage& page, const PaintScale& scale)
 {
     installSongFontSubstitution();
     painter.save();
@@ -79,7 +79,7 @@ void ReportDeviceStream::append(const Report& report, int firstPage, int lastPag
             fail(QStringLiteral("无法开始新的一页"));
         }
         const ReportPage& page = report.pages[std::size_t(index)];
-        PaintReportPage(*painter_, page, FitPage(page, paintArea(device_), device_));
+        paintReportPage(*painter_, page, fitPage(page, paintArea(device_), device_));
     }
 }
 
@@ -89,7 +89,7 @@ void ReportDeviceStream::finish()
         painter_->end();
 }
 
-void RenderReport(const Report& report, QPagedPaintDevice& device, int firstPage, int lastPage)
+void renderReport(const Report& report, QPagedPaintDevice& device, int firstPage, int lastPage)
 {
     ReportDeviceStream stream(device);
     stream.append(report, firstPage, lastPage);
@@ -122,7 +122,7 @@ void ReportPdfStream::append(const Report& report)
             writer_->setPageSize(pageSizeOf(page));
             writer_->newPage();
         }
-        PaintReportPage(*painter_, page, FitPage(page, paintArea(*writer_), *writer_));
+        paintReportPage(*painter_, page, fitPage(page, paintArea(*writer_), *writer_));
     }
 }
 
@@ -132,7 +132,7 @@ void ReportPdfStream::finish()
         painter_->end();
 }
 
-void WriteReportPdf(const Report& report, QIODevice& out, const QString& title)
+void writeReportPdf(const Report& report, QIODevice& out, const QString& title)
 {
     if (report.pages.empty())
         return;
@@ -141,10 +141,10 @@ void WriteReportPdf(const Report& report, QIODevice& out, const QString& title)
     stream.finish();
 }
 
-void SaveReportPdf(const Report& report, const QString& path, const QString& title)
+void saveReportPdf(const Report& report, const QString& path, const QString& title)
 {
     AtomicFileWriter file(path);
-    WriteReportPdf(report, file.device(), title);
+    writeReportPdf(report, file.device(), title);
     file.commit();
 }
 

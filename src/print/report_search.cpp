@@ -15,15 +15,15 @@ QString withoutSpaces(QString text)
 
 } // namespace
 
-bool IsSearchable(const QString& text)
+bool isSearchable(const QString& text)
 {
     return !withoutSpaces(text).isEmpty();
 }
 
-std::optional<ReportPlace> FindInReport(const Report& report, const QString& text,
+std::optional<ReportPlace> findInReport(const Report& report, const QString& text,
                                         std::optional<ReportPlace> after)
 {
-    if (!IsSearchable(text))
+    if (!isSearchable(text))
         return std::nullopt;
     const QString wanted = withoutSpaces(text);
     // Walk every object once, starting behind `after` and wrapping.

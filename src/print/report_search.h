@@ -15,14 +15,14 @@ struct ReportPlace {
     bool operator==(const ReportPlace&) const = default;
 };
 
-/// False when `text` is nothing but spaces, which FindInReport never finds.
-bool IsSearchable(const QString& text);
+/// False when `text` is nothing but spaces, which findInReport never finds.
+bool isSearchable(const QString& text);
 
 /// The next object, after `after` (from the start when it is not given),
 /// going round to the start, whose texts hold `text` in any letter case,
 /// spaces not counting: "张三" finds the name printed as "张  三". Nothing
 /// when no object holds it or `text` is not searchable.
-std::optional<ReportPlace> FindInReport(const Report& report, const QString& text,
+std::optional<ReportPlace> findInReport(const Report& report, const QString& text,
                                         std::optional<ReportPlace> after = std::nullopt);
 
 } // namespace velmora::report

@@ -314,7 +314,7 @@ Report loadReport(const QString& path, const QString& what, qint64 maxBytes)
 {
     if (!fileStatus(path).exists())
         fail(QStringLiteral("%1 不存在，请检查！").arg(displayPath(path)));
-    const CappedRead read = ReadFileCapped(path, maxBytes);
+    const CappedRead read = readFileCapped(path, maxBytes);
     if (read.status == CappedRead::Status::TooLarge)
         fail(QStringLiteral("%1 %2 过大（超过 %3 字节）").arg(what, displayPath(path)).arg(maxBytes));
     if (!read.ok())
@@ -326,17 +326,17 @@ const QString kTemplateKind = QStringLiteral("打印模板");
 
 } // namespace
 
-Report ParseReportTemplate(QByteArrayView bytes, const QString& path)
+Report parseReportTemplate(QByteArrayView bytes, const QString& path)
 {
     return parseReport(bytes, path, kTemplateKind, kMaxTemplateBytes);
 }
 
-Report LoadReportTemplate(const QString& path)
+Report loadReportTemplate(const QString& path)
 {
     return loadReport(path, kTemplateKind, kMaxTemplateBytes);
 }
 
-Report LoadPreparedReport(const QString& path)
+Report loadPreparedReport(const QString& path)
 {
     return loadReport(path, QStringLiteral("报表文件"), kMaxPreparedReportBytes);
 }

@@ -16,16 +16,16 @@ inline constexpr int kMaxTemplateObjects = 10000;
 /// A file that is missing, unreadable, too large or not a valid template
 /// throws velmora::Error whose text names the file and, for a fault inside
 /// it, the line.
-Report LoadReportTemplate(const QString& path);
+Report loadReportTemplate(const QString& path);
 
 /// The same for a template already in memory; `path` names it in messages.
-Report ParseReportTemplate(QByteArrayView bytes, const QString& path);
+Report parseReportTemplate(QByteArrayView bytes, const QString& path);
 
 /// Largest prepared report we read: a filled report with its photo.
 inline constexpr qint64 kMaxPreparedReportBytes = 64 * 1024 * 1024;
 
-/// Reads a prepared report that SavePreparedReport wrote (report_file.h):
+/// Reads a prepared report that savePreparedReport wrote (report_file.h):
 /// the same format, its fields filled and its pictures inside.
-Report LoadPreparedReport(const QString& path);
+Report loadPreparedReport(const QString& path);
 
 } // namespace velmora::report

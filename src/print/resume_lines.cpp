@@ -10,7 +10,7 @@
 
 namespace velmora {
 
-int MeasureResumeLines(std::string_view resume)
+int measureResumeLines(std::string_view resume)
 {
     installSongFontSubstitution();
     QFont font(kSongFontName);
@@ -28,7 +28,7 @@ int MeasureResumeLines(std::string_view resume)
     QTextCursor cursor(&document);
     cursor.select(QTextCursor::Document);
     cursor.mergeBlockFormat(hanging);
-    return CountShownLines(document);
+    return countShownLines(document);
 }
 
 } // namespace velmora

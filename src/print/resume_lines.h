@@ -16,6 +16,6 @@ inline constexpr int kResumeHangingIndentPixels = 108 * 96 / 72;
 /// The lines the resume box shows for `resume` (GBK, lines joined by
 /// CR LF) at its designed size, laid out without a window. Needs a
 /// QGuiApplication.
-int MeasureResumeLines(std::string_view resume);
+int measureResumeLines(std::string_view resume);
 
 } // namespace velmora

@@ -7,7 +7,7 @@
 
 namespace velmora {
 
-int CountShownLines(const QTextDocument& document)
+int countShownLines(const QTextDocument& document)
 {
     document.documentLayout()->documentSize(); // lays the whole document out
     int lines = 0;

@@ -94,7 +94,7 @@ public:
 
     std::vector<CheckFinding> run()
     {
-        form_.state.CheckMessages.clear();
+        form_.state.checkMessages.clear();
         const CheckText text(form_.text("MemJianLi"));
         checkLines(text);
         checkEntries(text);
@@ -105,8 +105,8 @@ public:
 private:
     void add(CheckRule rule, std::vector<LineSpan> lines, std::string_view message)
     {
-        GbkString shown = ReplaceAll(message, kOpenEnd, kOpenEndShown);
-        AddCheckMessage(form_, shown);
+        GbkString shown = replaceAll(message, kOpenEnd, kOpenEndShown);
+        addCheckMessage(form_, shown);
         findings_.push_back({rule, std::move(shown), std::move(lines)});
     }
 
@@ -122,7 +122,7 @@ private:
             const std::string n = std::to_string(++number);
             const std::size_t offset = std::size_t(rawLine.data() - text.text().data());
             const LineSpan here = text.resumeLines(offset, offset + rawLine.size());
-            const GbkString line = Trim(rawLine);
+            const GbkString line = trim(rawLine);
             if (line.empty())
                 add(CheckRule::BlankLine, {here}, G("简历第") + n + G("行出现空行，请核实有无必要！"));
 
@@ -145,8 +145,8 @@ private:
                 if (!end.empty() && characterCount(gap) != 2)
                     add(CheckRule::TextSeparation, {here},
                         G("日期与任职经历之间应使用两个半角空格符分开，位置：") + start);
-                const GbkString endDigits = DeleteAll(end, '.');
-                if (DeleteAll(start, '.') == workDate || endDigits == workDate)
+                const GbkString endDigits = deleteAll(end, '.');
+                if (deleteAll(start, '.') == workDate || endDigits == workDate)
                     workDateFound = true;
                 datedLines.push_back({end.empty() ? kOpenEnd : endDigits, here});
             }
@@ -210,7 +210,7 @@ private:
     {
         if (containsCharacter(content, ' '))
             add(CheckRule::NoteSpace, {here}, G("第") + n + G("行括号内的简历出现多余空格"));
-        content = Trim(content);
+        content = trim(content);
         checkNoteDates(content, n, here);
         checkNoteRanges(content, n, start, end, here);
     }
@@ -287,7 +287,7 @@ private:
     void finish()
     {
         const ReportTexts& texts = reportTexts();
-        GbkString& report = form_.state.CheckMessages;
+        GbkString& report = form_.state.checkMessages;
         if (report.empty())
             report = texts.passed;
         report = texts.header + report + texts.footer;
@@ -300,18 +300,18 @@ private:
 
 } // namespace
 
-GbkString CheckResume(Form& form)
+GbkString checkResume(Form& form)
 {
     ResumeChecker(form).run();
-    return form.state.CheckMessages;
+    return form.state.checkMessages;
 }
 
-std::vector<CheckFinding> CheckResumeFindings(Form& form)
+std::vector<CheckFinding> checkResumeFindings(Form& form)
 {
     return ResumeChecker(form).run();
 }
 
-std::vector<GbkString> CheckReportMessages(std::string_view report)
+std::vector<GbkString> checkReportMessages(std::string_view report)
 {
     // No message holds a line break: they are joined by line feeds.
     const ReportTexts& texts = reportTexts();
@@ -329,9 +329,9 @@ std::vector<GbkString> CheckReportMessages(std::string_view report)
     return messages;
 }
 
-void AddCheckMessage(Form& form, std::string_view message)
+void addCheckMessage(Form& form, std::string_view message)
 {
-    GbkString& report = form.state.CheckMessages;
+    GbkString& report = form.state.checkMessages;
     if (!report.empty())
         report += '\n';
     report += message;

@@ -53,21 +53,21 @@ struct CheckFinding {
 
 /// "检查简历": checks the resume (MemJianLi) against the layout rules of the
 /// form, with the date of starting work (MemGongZuo), and leaves the whole
-/// report in form.state.CheckMessages, which it also returns. Changes no
+/// report in form.state.checkMessages, which it also returns. Changes no
 /// field; showing the report is the caller's job. Throws velmora::Error only
 /// for a text too large or too tangled for the patterns to finish.
-GbkString CheckResume(Form& form);
+GbkString checkResume(Form& form);
 
 /// The same check, leaving the same report, returning its messages in order
 /// with what each is about; none when the resume passed.
-std::vector<CheckFinding> CheckResumeFindings(Form& form);
+std::vector<CheckFinding> checkResumeFindings(Form& form);
 
-/// The messages of a report that CheckResume made, in order; none when the
+/// The messages of a report that checkResume made, in order; none when the
 /// resume passed.
-std::vector<GbkString> CheckReportMessages(std::string_view report);
+std::vector<GbkString> checkReportMessages(std::string_view report);
 
-/// Appends one message to form.state.CheckMessages, after a line feed (10)
+/// Appends one message to form.state.checkMessages, after a line feed (10)
 /// unless the report is still empty.
-void AddCheckMessage(Form& form, std::string_view message);
+void addCheckMessage(Form& form, std::string_view message);
 
 } // namespace velmora

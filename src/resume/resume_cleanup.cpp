@@ -8,7 +8,7 @@
 
 namespace velmora {
 
-GbkString ReplaceEnglishPunctuation(std::string_view resume)
+GbkString replaceEnglishPunctuation(std::string_view resume)
 {
     static const std::array<std::pair<GbkString, GbkString>, 6> replacements{{
         {"(", gbk::fromUtf8("（")},
@@ -20,24 +20,24 @@ GbkString ReplaceEnglishPunctuation(std::string_view resume)
     }};
     GbkString text(resume);
     for (const auto& [from, to] : replacements)
-        text = ReplaceAll(text, from, to);
+        text = replaceAll(text, from, to);
     return text;
 }
 
-void ReplaceEnglishPunctuation(Form& form)
+void replaceEnglishPunctuation(Form& form)
 {
-    form.setText("MemJianLi", ReplaceEnglishPunctuation(form.text("MemJianLi")));
+    form.setText("MemJianLi", replaceEnglishPunctuation(form.text("MemJianLi")));
 }
 
-GbkString ReplaceResumeSpaces(std::string_view resume)
+GbkString replaceResumeSpaces(std::string_view resume)
 {
     static const Regex brokenLine(R"re((\s*)\r\n(\s+))re");
     return brokenLine.replaceAll(resume, "");
 }
 
-void ReplaceResumeSpaces(Form& form)
+void replaceResumeSpaces(Form& form)
 {
-    form.setText("MemJianLi", ReplaceResumeSpaces(form.text("MemJianLi")));
+    form.setText("MemJianLi", replaceResumeSpaces(form.text("MemJianLi")));
 }
 
 } // namespace velmora

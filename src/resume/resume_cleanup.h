@@ -9,15 +9,15 @@ namespace velmora {
 /// "替换英文字符": "(", ")", ":", ";" become "（", "）", "：", "；"; a
 /// full-width space becomes two spaces and an em dash one "-", so that a
 /// connector of two em dashes becomes "--". Whole characters only.
-GbkString ReplaceEnglishPunctuation(std::string_view resume);
+GbkString replaceEnglishPunctuation(std::string_view resume);
 /// The same on the resume (MemJianLi) of the form.
-void ReplaceEnglishPunctuation(Form& form);
+void replaceEnglishPunctuation(Form& form);
 
 /// "替换简历空格": removes every line break that whitespace follows, together
 /// with the whitespace around it, so an indented continuation line joins the
 /// line above and blank lines disappear.
-GbkString ReplaceResumeSpaces(std::string_view resume);
+GbkString replaceResumeSpaces(std::string_view resume);
 /// The same on the resume (MemJianLi) of the form.
-void ReplaceResumeSpaces(Form& form);
+void replaceResumeSpaces(Form& form);
 
 } // namespace velmora

@@ -4,7 +4,7 @@
 
 namespace velmora {
 
-QString ShortenedReport(std::string_view report, qsizetype maxMessages)
+QString shortenedReport(std::string_view report, qsizetype maxMessages)
 {
     QString text = gbk::toUnicode(report);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));

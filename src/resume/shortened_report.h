@@ -6,9 +6,9 @@
 
 namespace velmora {
 
-/// A report of CheckResume as one text with LF line breaks, keeping its
+/// A report of checkResume as one text with LF line breaks, keeping its
 /// header, its footer and at most `maxMessages` messages between them; a
 /// line in place of the rest says how many were left out.
-QString ShortenedReport(std::string_view report, qsizetype maxMessages);
+QString shortenedReport(std::string_view report, qsizetype maxMessages);
 
 } // namespace velmora

@@ -12,7 +12,7 @@ constexpr char kCr = 13;
 
 } // namespace
 
-GbkString CleanCellText(std::string_view text)
+GbkString cleanCellText(std::string_view text)
 {
     const std::size_t examined = examinedLength(text);
     GbkString result;
@@ -31,10 +31,10 @@ GbkString CleanCellText(std::string_view text)
         }
     }
     result += text.substr(examined);
-    return Trim(result);
+    return trim(result);
 }
 
-GbkString StripCellText(std::string_view text)
+GbkString stripCellText(std::string_view text)
 {
     const std::size_t examined = examinedLength(text);
     GbkString result;
@@ -46,21 +46,21 @@ GbkString StripCellText(std::string_view text)
         result += byte == kBel ? kNul : byte;
     }
     result += text.substr(examined);
-    return Trim(result);
+    return trim(result);
 }
 
-GbkString NormalizeCellText(std::string_view text)
+GbkString normalizeCellText(std::string_view text)
 {
-    GbkString result = CleanCellText(text);
-    result = ReplaceAll(result, "\xA1\xA1", "  "); // full-width space
-    result = ReplaceAll(result, "\xA1\xAA", "--"); // em dash
-    result = ReplaceAll(result, "\xA3\xAD", "--"); // full-width hyphen-minus
+    GbkString result = cleanCellText(text);
+    result = replaceAll(result, "\xA1\xA1", "  "); // full-width space
+    result = replaceAll(result, "\xA1\xAA", "--"); // em dash
+    result = replaceAll(result, "\xA3\xAD", "--"); // full-width hyphen-minus
     return result;
 }
 
-GbkString CompactCellText(std::string_view text)
+GbkString compactCellText(std::string_view text)
 {
-    return DeleteAll(StripCellText(text), ' ');
+    return deleteAll(stripCellText(text), ' ');
 }
 
 } // namespace velmora

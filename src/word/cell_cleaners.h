@@ -7,12 +7,12 @@
 namespace velmora {
 
 /// Word cell text to lines joined by CR LF, end-of-cell mark removed.
-GbkString CleanCellText(std::string_view text);
+GbkString cleanCellText(std::string_view text);
 /// Word cell text flattened to one line.
-GbkString StripCellText(std::string_view text);
-/// CleanCellText, then "　" to two spaces and "—", "－" to "--".
-GbkString NormalizeCellText(std::string_view text);
-/// StripCellText without any ASCII space.
-GbkString CompactCellText(std::string_view text);
+GbkString stripCellText(std::string_view text);
+/// cleanCellText, then "　" to two spaces and "—", "－" to "--".
+GbkString normalizeCellText(std::string_view text);
+/// stripCellText without any ASCII space.
+GbkString compactCellText(std::string_view text);
 
 } // namespace velmora

@@ -36,7 +36,7 @@ public:
 private:
     void blocks(pugi::xml_node parent, int depth)
     {
-        CheckXmlDepth(depth);
+        checkXmlDepth(depth);
         for (pugi::xml_node child : parent.children()) {
             if (isNamed(child, "w:p")) {
                 inlines(child, depth + 1);
@@ -92,7 +92,7 @@ private:
 
     void inlines(pugi::xml_node parent, int depth)
     {
-        CheckXmlDepth(depth);
+        checkXmlDepth(depth);
         for (pugi::xml_node child : parent.children()) {
             if (child.type() != pugi::node_element)
                 continue;
@@ -140,7 +140,7 @@ private:
                 text_ += QChar(31);
             } else if (name == "w:sym") {
                 text_ +=
-                    SymbolCharacter(child.attribute("w:font").value(), child.attribute("w:char").value());
+                    symbolCharacter(child.attribute("w:font").value(), child.attribute("w:char").value());
             } else if (name == "w:ruby") {
                 // The base text; the guide above it (w:rt) is not read.
                 inlines(child.child("w:rubyBase"), depth + 1);
@@ -169,7 +169,7 @@ private:
 
 pugi::xml_node firstParagraph(pugi::xml_node parent, int depth = 0)
 {
-    CheckXmlDepth(depth);
+    checkXmlDepth(depth);
     for (pugi::xml_node child : parent.children()) {
         if (isNamed(child, "w:p"))
             return child;

@@ -92,7 +92,7 @@ pugi::xml_node paragraphOf(pugi::xml_node node)
 
 } // namespace
 
-void MarkStyleHiddenText(pugi::xml_node body, const pugi::xml_document& styles)
+void markStyleHiddenText(pugi::xml_node body, const pugi::xml_document& styles)
 {
     const HiddenStyles hidden(styles);
     if (!hidden.any())

@@ -9,6 +9,6 @@ namespace velmora {
 /// chains) as hidden on the runs and paragraph marks themselves, so that a
 /// run's own properties tell whether Word shows it. A run's or mark's own
 /// w:vanish, on or off, wins over its styles, as in Word.
-void MarkStyleHiddenText(pugi::xml_node body, const pugi::xml_document& styles);
+void markStyleHiddenText(pugi::xml_node body, const pugi::xml_document& styles);
 
 } // namespace velmora

@@ -9,7 +9,7 @@ namespace velmora {
 
 // The declaration goes into the head (LibreOffice reads it there only), or
 // after the html tag, or first.
-std::string WithDeclaredCharset(std::string_view html, std::string_view charset)
+std::string withDeclaredCharset(std::string_view html, std::string_view charset)
 {
     const std::string meta =
         "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=" + std::string(charset) + "\">";
@@ -28,13 +28,13 @@ std::string WithDeclaredCharset(std::string_view html, std::string_view charset)
     return out;
 }
 
-std::string WithChineseCharsetUnlessDeclared(std::string_view html)
+std::string withChineseCharsetUnlessDeclared(std::string_view html)
 {
     if (ascii::lowered(html.substr(0, 4096)).find("charset") != std::string::npos)
         return std::string(html);
     QStringDecoder utf8(QStringDecoder::Utf8);
     const QString decoded = utf8.decode(QByteArrayView(html.data(), static_cast<qsizetype>(html.size())));
-    return utf8.hasError() ? WithDeclaredCharset(html, "gb18030") : std::string(html);
+    return utf8.hasError() ? withDeclaredCharset(html, "gb18030") : std::string(html);
 }
 
 } // namespace velmora

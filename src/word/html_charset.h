@@ -7,12 +7,12 @@ namespace velmora {
 
 /// The HTML with `charset` declared ahead of everything else, so that a
 /// reader takes the page's bytes as that encoding.
-std::string WithDeclaredCharset(std::string_view html, std::string_view charset);
+std::string withDeclaredCharset(std::string_view html, std::string_view charset);
 
 /// The HTML as LibreOffice should read it: a page that names no charset and
 /// is not UTF-8 gets GB18030 declared, as Chinese pages without a
 /// declaration are GBK (of which GB18030 is the superset); any other page
 /// stands as it is.
-std::string WithChineseCharsetUnlessDeclared(std::string_view html);
+std::string withChineseCharsetUnlessDeclared(std::string_view html);
 
 } // namespace velmora

@@ -47,7 +47,7 @@ std::pair<std::size_t, std::size_t> attributeValue(std::string_view html, std::s
 
 } // namespace
 
-std::string HtmlWithoutOutsideReferences(std::string_view html)
+std::string htmlWithoutOutsideReferences(std::string_view html)
 {
     const std::string lower = ascii::lowered(html);
     std::string out;

@@ -13,6 +13,6 @@ namespace velmora {
 /// (which resolve inside the converter's private folder, where nothing
 /// is). LibreOffice fetches what a page refers to; a document must never
 /// make it reach a server or read a file of the user's.
-std::string HtmlWithoutOutsideReferences(std::string_view html);
+std::string htmlWithoutOutsideReferences(std::string_view html);
 
 } // namespace velmora

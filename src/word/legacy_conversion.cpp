@@ -62,7 +62,7 @@ void removeSocket(const QString& path)
 
 } // namespace
 
-QString FindLibreOffice()
+QString findLibreOffice()
 {
     for (const char* name : {"soffice", "libreoffice"}) {
         QString program = QStandardPaths::findExecutable(QString::fromLatin1(name));
@@ -72,7 +72,7 @@ QString FindLibreOffice()
     return {};
 }
 
-QString LibreOfficePipePath(const QString& profileUrl)
+QString libreOfficePipePath(const QString& profileUrl)
 {
     // The digest is MD5 over the URL's UTF-16 code units, each byte written
     // in hexadecimal without a leading zero.
@@ -92,23 +92,23 @@ QString LibreOfficePipePath(const QString& profileUrl)
     return QStringLiteral("/tmp/OSL_PIPE_%1_SingleOfficeIPC_%2").arg(user, digest);
 }
 
-std::string ConvertWithLibreOffice(const QString& input, std::string_view filter, std::string_view extension,
+std::string convertWithLibreOffice(const QString& input, std::string_view filter, std::string_view extension,
                                    const ConversionOptions& options)
 {
     QString suffix = QFileInfo(input).suffix();
     const bool plainSuffix = !suffix.isEmpty() && std::all_of(suffix.begin(), suffix.end(), [](QChar c) {
         return c.isLetterOrNumber() && c.unicode() < 128;
     });
-    return ConvertBytesWithLibreOffice(ReadFileBytes(input, kMaxConvertedBytes),
+    return convertBytesWithLibreOffice(readFileBytes(input, kMaxConvertedBytes),
                                        plainSuffix ? suffix.toStdString() : std::string("doc"), filter,
                                        extension, options);
 }
 
-std::string ConvertBytesWithLibreOffice(const std::string& document, std::string_view sourceExtension,
+std::string convertBytesWithLibreOffice(const std::string& document, std::string_view sourceExtension,
                                         std::string_view filter, std::string_view extension,
                                         const ConversionOptions& options)
 {
-    QString program = options.program.isEmpty() ? FindLibreOffice() : options.program;
+    QString program = options.program.isEmpty() ? findLibreOffice() : options.program;
     if (program.isEmpty())
         fail("未安装LibreOffice：读写.doc文件需要它的soffice程序"
              "（Debian：apt-get install libreoffice-writer-nogui）");
@@ -124,7 +124,7 @@ std::string ConvertBytesWithLibreOffice(const std::string& document, std::string
     // name of the user's can look like an option.
     const QString source = folder.filePath(QStringLiteral("source.") +
                                            QString::fromUtf8(sourceExtension.data(), sourceExtension.size()));
-    WriteFileBytes(source, document);
+    writeFileBytes(source, document);
     QString output = folder.filePath(QStringLiteral("out/source.") +
                                      QString::fromUtf8(extension.data(), extension.size()));
 
@@ -169,7 +169,7 @@ std::string ConvertBytesWithLibreOffice(const std::string& document, std::string
     killProcessGroup(process, group);
     // The one thing LibreOffice keeps outside the private folder: it removes
     // its pipe when it ends, but not when it was killed.
-    removeSocket(LibreOfficePipePath(profile));
+    removeSocket(libreOfficePipePath(profile));
     if (!finished)
         fail("LibreOffice未能在 " +
              std::to_string(std::chrono::duration_cast<std::chrono::seconds>(options.timeout).count()) +
@@ -179,7 +179,7 @@ std::string ConvertBytesWithLibreOffice(const std::string& document, std::string
     // output it leaves tells.
     if (!QFileInfo::exists(output))
         fail("LibreOffice无法转换该文档");
-    return ReadFileBytes(output, kMaxConvertedBytes);
+    return readFileBytes(output, kMaxConvertedBytes);
 }
 
 } // namespace velmora

@@ -17,7 +17,7 @@ struct ConversionOptions {
 };
 
 /// LibreOffice's soffice on the search path, or empty when it is not installed.
-QString FindLibreOffice();
+QString findLibreOffice();
 
 /// Converts `input` with LibreOffice run headless and returns the bytes of
 /// the file it wrote. `filter` is LibreOffice's target, e.g.
@@ -30,17 +30,17 @@ QString FindLibreOffice();
 /// reaches LibreOffice as an argument, never through a shell. Throws
 /// velmora::Error when LibreOffice is missing, fails to start, passes the
 /// time limit or leaves no output.
-std::string ConvertWithLibreOffice(const QString& input, std::string_view filter, std::string_view extension,
+std::string convertWithLibreOffice(const QString& input, std::string_view filter, std::string_view extension,
                                    const ConversionOptions& options = {});
 
 /// The same for a document held in memory, handed to LibreOffice as a file
 /// with the given extension ("html", "rtf", "doc").
-std::string ConvertBytesWithLibreOffice(const std::string& document, std::string_view sourceExtension,
+std::string convertBytesWithLibreOffice(const std::string& document, std::string_view sourceExtension,
                                         std::string_view filter, std::string_view extension,
                                         const ConversionOptions& options = {});
 
 /// Where LibreOffice keeps the pipe of the instance that runs with the given
 /// profile URL: it names the pipe after a digest of the URL.
-QString LibreOfficePipePath(const QString& profileUrl);
+QString libreOfficePipePath(const QString& profileUrl);
 
 } // namespace velmora

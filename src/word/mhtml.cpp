@@ -175,7 +175,7 @@ void replaceQuoted(std::string& html, std::string_view reference, std::string_vi
 
 } // namespace
 
-bool LooksLikeMhtml(std::string_view head)
+bool looksLikeMhtml(std::string_view head)
 {
     const std::string start = ascii::lowered(head.substr(0, 4096));
     const std::size_t headersEnd = std::min(start.find("\n\n"), start.find("\r\n\r\n"));
@@ -187,7 +187,7 @@ bool LooksLikeMhtml(std::string_view head)
             headers.find("content-type: text/html") != std::string::npos);
 }
 
-std::string HtmlFromMhtml(std::string_view archive, std::size_t maxBytes)
+std::string htmlFromMhtml(std::string_view archive, std::size_t maxBytes)
 {
     const Part top = parsePart(archive);
     std::vector<Part> parts =
@@ -200,7 +200,7 @@ std::string HtmlFromMhtml(std::string_view archive, std::size_t maxBytes)
 
     std::string html = decoded(*page);
     if (!page->charset.empty())
-        html = WithDeclaredCharset(html, page->charset);
+        html = withDeclaredCharset(html, page->charset);
     const std::string pageFolder = folderOf(page->location);
     for (const Part& part : parts) {
         if (!part.contentType.starts_with("image/"))

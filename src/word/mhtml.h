@@ -13,10 +13,10 @@ namespace velmora {
 /// put into the page as a data URI, so that nothing outside is ever fetched.
 /// Throws velmora::Error for an archive without an HTML page, or one whose
 /// page would pass `maxBytes`.
-std::string HtmlFromMhtml(std::string_view archive, std::size_t maxBytes);
+std::string htmlFromMhtml(std::string_view archive, std::size_t maxBytes);
 
 /// True for bytes that begin like a MIME HTML archive: MIME headers naming
 /// a multipart/related body or an HTML one.
-bool LooksLikeMhtml(std::string_view head);
+bool looksLikeMhtml(std::string_view head);
 
 } // namespace velmora

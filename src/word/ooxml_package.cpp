@@ -50,13 +50,13 @@ std::string percentDecoded(std::string_view text)
 pugi::xml_document parsed(const OoxmlPackage& package, std::string_view name)
 {
     pugi::xml_document document;
-    ParseXmlPart(document, package.part(name), name);
+    parseXmlPart(document, package.part(name), name);
     return document;
 }
 
 } // namespace
 
-std::string RelationshipsPartName(std::string_view source)
+std::string relationshipsPartName(std::string_view source)
 {
     std::string_view folder = folderOf(source);
     return std::string(folder) + "_rels/" + std::string(source.substr(folder.size())) + ".rels";
@@ -64,13 +64,13 @@ std::string RelationshipsPartName(std::string_view source)
 
 OoxmlPackage OoxmlPackage::load(const QString& path, const ZipLimits& limits)
 {
-    return fromBytes(ReadFileBytes(path, limits.maxFileBytes), limits);
+    return fromBytes(readFileBytes(path, limits.maxFileBytes), limits);
 }
 
 OoxmlPackage OoxmlPackage::fromBytes(const std::string& bytes, const ZipLimits& limits)
 {
     OoxmlPackage package;
-    package.parts_ = ReadZipArchive(bytes, limits);
+    package.parts_ = readZipArchive(bytes, limits);
     for (ZipEntry& entry : package.parts_)
         if (!entry.name.empty() && entry.name.front() == '/')
             entry.name.erase(0, 1);
@@ -145,7 +145,7 @@ void OoxmlPackage::setOverrideContentType(std::string_view name, std::string_vie
         override.append_attribute("ContentType");
     }
     override.attribute("ContentType") = std::string(contentType).c_str();
-    setPart(kContentTypesPart, SerializeXmlPart(types));
+    setPart(kContentTypesPart, serializeXmlPart(types));
 }
 
 void OoxmlPackage::ensureDefaultContentType(std::string_view extension, std::string_view contentType)
@@ -158,19 +158,19 @@ void OoxmlPackage::ensureDefaultContentType(std::string_view extension, std::str
     pugi::xml_node node = root.prepend_child("Default");
     node.append_attribute("Extension") = std::string(extension).c_str();
     node.append_attribute("ContentType") = std::string(contentType).c_str();
-    setPart(kContentTypesPart, SerializeXmlPart(types));
+    setPart(kContentTypesPart, serializeXmlPart(types));
 }
 
 std::vector<Relationship> OoxmlPackage::relationships(std::string_view source) const
 {
-    std::string relsName = RelationshipsPartName(source);
+    std::string relsName = relationshipsPartName(source);
     std::vector<Relationship> result;
     if (!hasPart(relsName))
         return result;
     pugi::xml_document rels = parsed(*this, relsName);
     for (pugi::xml_node node : rels.child("Relationships").children("Relationship"))
         result.push_back({node.attribute("Id").value(),
-                          TransitionalRelationshipType(node.attribute("Type").value()),
+                          transitionalRelationshipType(node.attribute("Type").value()),
                           node.attribute("Target").value(),
                           ascii::equalsIgnoringCase(node.attribute("TargetMode").value(), "External")});
     return result;
@@ -179,10 +179,10 @@ std::vector<Relationship> OoxmlPackage::relationships(std::string_view source) c
 std::string OoxmlPackage::addRelationship(std::string_view source, std::string_view type,
                                           std::string_view target)
 {
-    std::string relsName = RelationshipsPartName(source);
+    std::string relsName = relationshipsPartName(source);
     pugi::xml_document rels;
     if (hasPart(relsName)) {
-        ParseXmlPart(rels, part(relsName), relsName);
+        parseXmlPart(rels, part(relsName), relsName);
     } else {
         rels.append_child("Relationships").append_attribute("xmlns") = kRelationshipsNamespace;
     }
@@ -197,7 +197,7 @@ std::string OoxmlPackage::addRelationship(std::string_view source, std::string_v
     node.append_attribute("Id") = id.c_str();
     node.append_attribute("Type") = std::string(type).c_str();
     node.append_attribute("Target") = std::string(target).c_str();
-    setPart(relsName, SerializeXmlPart(rels));
+    setPart(relsName, serializeXmlPart(rels));
     return id;
 }
 
@@ -257,12 +257,12 @@ std::string OoxmlPackage::unusedPartName(std::string_view stem, std::string_view
 
 std::string OoxmlPackage::toBytes() const
 {
-    return BuildZipArchive(parts_);
+    return buildZipArchive(parts_);
 }
 
 void OoxmlPackage::save(const QString& path) const
 {
-    WriteFileBytes(path, toBytes());
+    writeFileBytes(path, toBytes());
 }
 
 } // namespace velmora

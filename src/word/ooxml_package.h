@@ -78,6 +78,6 @@ inline constexpr std::string_view kImageRelationship =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/image";
 
 /// The .rels part that holds the relationships of `source`.
-std::string RelationshipsPartName(std::string_view source);
+std::string relationshipsPartName(std::string_view source);
 
 } // namespace velmora

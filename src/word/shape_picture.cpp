@@ -50,13 +50,13 @@ QImage decodeWithQt(const std::string& bytes, const char* format)
 
 } // namespace
 
-Photo PhotoFromShapePicture(const ShapePicture& picture)
+Photo photoFromShapePicture(const ShapePicture& picture)
 {
     const std::string& bytes = picture.bytes;
     if (startsWith(bytes, "\xFF\xD8"))
-        return {PhotoKind::Jpeg, DecodeJpeg(bytes)};
+        return {PhotoKind::Jpeg, decodeJpeg(bytes)};
     if (startsWith(bytes, "BM"))
-        return {PhotoKind::Bitmap, DecodeBitmapFile(bytes)};
+        return {PhotoKind::Bitmap, decodeBitmapFile(bytes)};
     if (startsWith(bytes, "\x89PNG"))
         return {PhotoKind::Bitmap, decodeWithQt(bytes, "png")};
     if (startsWith(bytes, "GIF8"))
@@ -64,7 +64,7 @@ Photo PhotoFromShapePicture(const ShapePicture& picture)
     if (startsWith(bytes, std::string_view("II*\0", 4)) || startsWith(bytes, std::string_view("MM\0*", 4)))
         return {PhotoKind::Bitmap, decodeWithQt(bytes, "tiff")};
     if (isEnhancedMetafile(bytes) || isWindowsMetafile(bytes))
-        return {PhotoKind::Metafile, ReadMetafilePicture(bytes)};
+        return {PhotoKind::Metafile, readMetafilePicture(bytes)};
     throw Error("文档中的图片“" + picture.partName + "”的类型不能用作照片");
 }
 

@@ -9,6 +9,6 @@ namespace velmora {
 /// JPEG photo; PNG, GIF, BMP and TIFF decoded to a bitmap; EMF and WMF as a
 /// metafile. Throws velmora::Error for an image that is damaged, too large
 /// or of a kind a photo cannot hold.
-Photo PhotoFromShapePicture(const ShapePicture& picture);
+Photo photoFromShapePicture(const ShapePicture& picture);
 
 } // namespace velmora

@@ -151,7 +151,7 @@ bool holdsInGbk(QChar c)
 
 } // namespace
 
-QString SymbolCharacter(std::string_view font, std::string_view hexCode)
+QString symbolCharacter(std::string_view font, std::string_view hexCode)
 {
     unsigned code = 0;
     auto [end, error] = std::from_chars(hexCode.data(), hexCode.data() + hexCode.size(), code, 16);

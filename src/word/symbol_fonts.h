@@ -11,6 +11,6 @@ namespace velmora {
 /// private-use area) becomes the Unicode character that font draws there,
 /// any other code stands for itself; empty when there is no such character
 /// or when GBK, the form's text, has no form for it.
-QString SymbolCharacter(std::string_view font, std::string_view hexCode);
+QString symbolCharacter(std::string_view font, std::string_view hexCode);
 
 } // namespace velmora

@@ -38,7 +38,7 @@ WordDocument::WordDocument(OoxmlPackage package)
     : package_(std::move(package)), mainPart_(package_.mainDocumentPart()),
       main_(std::make_unique<pugi::xml_document>())
 {
-    ParseXmlPart(*main_, package_.part(mainPart_), mainPart_);
+    parseXmlPart(*main_, package_.part(mainPart_), mainPart_);
     if (!body())
         throw Error("主文档部件“" + mainPart_ + "”不是Word文档");
     for (const Relationship& relationship : package_.relationships(mainPart_)) {
@@ -47,8 +47,8 @@ WordDocument::WordDocument(OoxmlPackage package)
         if (std::optional<std::string> part = OoxmlPackage::resolveTarget(mainPart_, relationship);
             part && package_.hasPart(*part)) {
             pugi::xml_document styles;
-            ParseXmlPart(styles, package_.part(*part), *part);
-            MarkStyleHiddenText(body(), styles);
+            parseXmlPart(styles, package_.part(*part), *part);
+            markStyleHiddenText(body(), styles);
         }
         break;
     }
@@ -145,7 +145,7 @@ std::optional<ReferencedPart> WordDocument::referencedPart(std::string_view rela
 
 void WordDocument::storeMainPart()
 {
-    package_.setPart(mainPart_, SerializeXmlPart(*main_));
+    package_.setPart(mainPart_, serializeXmlPart(*main_));
 }
 
 std::string WordDocument::toBytes()

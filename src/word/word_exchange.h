@@ -31,21 +31,21 @@ struct WordExchangeOptions {
 /// first picture as the photo. Shows "年龄计算时间可能有错请检查!",
 /// "文档中没有照片" and, on any failure, "导入Word失败"; the fields keep what
 /// was read up to a failure. `EditMode` becomes "add".
-WordExchangeResult ImportWordFile(Form& form, const QString& path, MessageSink& sink,
+WordExchangeResult importWordFile(Form& form, const QString& path, MessageSink& sink,
                                   const WordExchangeOptions& options = {});
 
 /// Writes the form into a new document made from the Word template and
 /// saves it under `path` (.docx, or .doc through LibreOffice), with ages
 /// computed against `MemJiSuan` or else `TodayText` and the photo in its
 /// cell. Shows "写入Word成功" or "写入Word失败"; on failure no file is written.
-WordExchangeResult ExportWordFile(const Form& form, const QString& path, MessageSink& sink,
+WordExchangeResult exportWordFile(const Form& form, const QString& path, MessageSink& sink,
                                   const WordExchangeOptions& options = {});
 
 /// The file name "导出Word" proposes: the form's date for today
 /// (`TodayText`) followed by the name.
-QString ProposedWordFileName(const Form& form);
+QString proposedWordFileName(const Form& form);
 
 /// The template export uses by default.
-QString WordTemplatePath();
+QString wordTemplatePath();
 
 } // namespace velmora

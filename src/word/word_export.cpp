@@ -22,14 +22,14 @@ constexpr double kPhotoHeightPoints = 136;
 // Rule J: education and degree on two lines when both are given.
 GbkString joinEducation(std::string_view first, std::string_view second)
 {
-    GbkString a = Trim(first), b = Trim(second);
+    GbkString a = trim(first), b = trim(second);
     return !a.empty() && !b.empty() ? a + "\r\n" + b : a + b;
 }
 
 // Rule S: like rule J, but one school given twice is written once.
 GbkString joinSchools(std::string_view first, std::string_view second)
 {
-    GbkString a = Trim(first), b = Trim(second);
+    GbkString a = trim(first), b = trim(second);
     return !a.empty() && a == b ? a : joinEducation(a, b);
 }
 
@@ -38,7 +38,7 @@ public:
     Exporter(const Form& form, WordDocument& document) : form_(form), document_(document)
     {
         const GbkString computed = form.text("MemJiSuan");
-        reference_ = Trim(computed).empty() ? form.state.TodayText : computed;
+        reference_ = trim(computed).empty() ? form.state.todayText : computed;
     }
 
     void run()
@@ -86,7 +86,7 @@ private:
     // points removed, so that "1970.05" is read as year and month.
     GbkString age(std::string_view birth) const
     {
-        return YearsBetween(DeleteAll(birth, '.'), DeleteAll(reference_, '.'));
+        return yearsBetween(deleteAll(birth, '.'), deleteAll(reference_, '.'));
     }
 
     void frontPage()
@@ -94,12 +94,12 @@ private:
         plain(1, 1, 2, "MemXingMing");
         plain(1, 1, 4, "MemXingBie");
         const GbkString birth = text("MemShengYue");
-        write(1, 1, 6, FormatYearMonth(birth) + "\r\n(" + age(birth) + gbk::fromUtf8("岁)"));
+        write(1, 1, 6, formatYearMonth(birth) + "\r\n(" + age(birth) + gbk::fromUtf8("岁)"));
         plain(1, 2, 2, "MemMinZu");
         plain(1, 2, 4, "MemJiGuan");
         plain(1, 2, 6, "MemChuSheng");
-        write(1, 3, 2, FormatYearMonth(text("MemRuDang")));
-        write(1, 3, 4, FormatYearMonth(text("MemGongZuo")));
+        write(1, 3, 2, formatYearMonth(text("MemRuDang")));
+        write(1, 3, 4, formatYearMonth(text("MemGongZuo")));
         plain(1, 3, 6, "MemJianKang");
         plain(1, 4, 2, "MemJiShu");
         plain(1, 4, 4, "MemTeChang");
@@ -120,11 +120,11 @@ private:
         plain(2, 3, 2, "MemLiYou");
         for (int i = 1; i <= kFamilyMembers; ++i) {
             const int row = 4 + i;
-            plain(2, row, 2, FamilyControl("MemChengWei", i));
-            plain(2, row, 3, FamilyControl("MemXingMing", i));
-            write(2, row, 4, age(text(FamilyControl("MemShengRi", i))));
-            plain(2, row, 5, FamilyControl("MemZhengZhi", i));
-            plain(2, row, 6, FamilyControl("MemDanWei", i));
+            plain(2, row, 2, familyControl("MemChengWei", i));
+            plain(2, row, 3, familyControl("MemXingMing", i));
+            write(2, row, 4, age(text(familyControl("MemShengRi", i))));
+            plain(2, row, 5, familyControl("MemZhengZhi", i));
+            plain(2, row, 6, familyControl("MemDanWei", i));
         }
     }
 
@@ -135,7 +135,7 @@ private:
         if (!form_.photo())
             return;
         try {
-            const QByteArray jpeg = EncodePhotoJpeg(form_.photo()->image);
+            const QByteArray jpeg = encodePhotoJpeg(form_.photo()->image);
             document_.putInlinePicture(document_.cell(1, 1, 7), jpeg.toStdString(), kPhotoWidthPoints,
                                        kPhotoHeightPoints);
         } catch (const std::exception&) {
@@ -150,29 +150,29 @@ private:
 
 } // namespace
 
-QString WordTemplatePath()
+QString wordTemplatePath()
 {
     return findDataFile(QStringLiteral("RMBTmp.dotx"));
 }
 
-QString ProposedWordFileName(const Form& form)
+QString proposedWordFileName(const Form& form)
 {
-    return gbk::toUnicode(form.state.TodayText + form.text("MemXingMing"));
+    return gbk::toUnicode(form.state.todayText + form.text("MemXingMing"));
 }
 
-WordExchangeResult ExportWordFile(const Form& form, const QString& path, MessageSink& sink,
+WordExchangeResult exportWordFile(const Form& form, const QString& path, MessageSink& sink,
                                   const WordExchangeOptions& options)
 {
     try {
         WordDocument document = WordDocument::createFromTemplate(
-            options.templatePath.isEmpty() ? WordTemplatePath() : options.templatePath);
+            options.templatePath.isEmpty() ? wordTemplatePath() : options.templatePath);
         Exporter exporter(form, document);
         exporter.run();
-        SaveWordFile(document, path, options.conversion);
+        saveWordFile(document, path, options.conversion);
         if (const std::vector<std::string_view> dropped = exporter.controlsWithDroppedCharacters();
             !dropped.empty())
             sink.showMessage(gbk::fromUnicode(QStringLiteral("以下项目含有不能写入Word的控制字符，已略去：") +
-                                              FieldDisplayList(dropped)));
+                                              fieldDisplayList(dropped)));
     } catch (const std::exception& error) {
         sink.showMessage(gbk::fromUtf8("写入Word失败"));
         return {false, error.what()};

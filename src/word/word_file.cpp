@@ -109,7 +109,7 @@ Sniffed sniff(std::string_view bytes)
     const std::string_view start = textStart(bytes);
     if (start.starts_with("{\\rtf"))
         return {Reader::LibreOffice, "rtf", {}};
-    if (LooksLikeMhtml(start))
+    if (looksLikeMhtml(start))
         return {Reader::LibreOffice, "mht", {}};
     if (start.starts_with("<?xml")) {
         const std::string head = ascii::lowered(start.substr(0, 4096));
@@ -149,10 +149,10 @@ WordDocument convertedDocument(const std::string& bytes, std::string_view source
                                const ConversionOptions& conversion)
 {
     if (sourceExtension == "mht")
-        return convertedDocument(HtmlFromMhtml(bytes, kMaxWordFileBytes), "html", conversion);
+        return convertedDocument(htmlFromMhtml(bytes, kMaxWordFileBytes), "html", conversion);
     const bool webPage = sourceExtension == "html";
-    std::string converted = ConvertBytesWithLibreOffice(
-        webPage ? WithChineseCharsetUnlessDeclared(HtmlWithoutOutsideReferences(bytes)) : bytes,
+    std::string converted = convertBytesWithLibreOffice(
+        webPage ? withChineseCharsetUnlessDeclared(htmlWithoutOutsideReferences(bytes)) : bytes,
         sourceExtension, kDocxFilter, "docx", conversion);
     if (!std::string_view(converted).starts_with(kZipMagic))
         throw Error("LibreOffice未能把文档转换为Word文档包");
@@ -191,14 +191,14 @@ WordDocument withAltChunkConverted(WordDocument document, const ConversionOption
 
 } // namespace
 
-bool IsLegacyWordPath(const QString& path)
+bool isLegacyWordPath(const QString& path)
 {
     return QFileInfo(path).suffix().compare(u"doc", Qt::CaseInsensitive) == 0;
 }
 
-WordDocument OpenWordFile(const QString& path, const ConversionOptions& conversion)
+WordDocument openWordFile(const QString& path, const ConversionOptions& conversion)
 {
-    std::string bytes = ReadFileBytes(path, kMaxWordFileBytes);
+    std::string bytes = readFileBytes(path, kMaxWordFileBytes);
     const Sniffed sniffed = sniff(bytes);
     switch (sniffed.reader) {
     case Reader::Package:
@@ -213,17 +213,17 @@ WordDocument OpenWordFile(const QString& path, const ConversionOptions& conversi
     refuse(path, sniffed.kind);
 }
 
-void SaveWordFile(WordDocument& document, const QString& path, const ConversionOptions& conversion)
+void saveWordFile(WordDocument& document, const QString& path, const ConversionOptions& conversion)
 {
-    if (!IsLegacyWordPath(path)) {
+    if (!isLegacyWordPath(path)) {
         document.saveAs(path);
         return;
     }
     std::string converted =
-        ConvertBytesWithLibreOffice(document.toBytes(), "docx", "doc:MS Word 97", "doc", conversion);
+        convertBytesWithLibreOffice(document.toBytes(), "docx", "doc:MS Word 97", "doc", conversion);
     if (!std::string_view(converted).starts_with(kCompoundFileMagic))
         throw Error("LibreOffice未能写出Word 97文档");
-    WriteFileBytes(path, converted);
+    writeFileBytes(path, converted);
 }
 
 } // namespace velmora

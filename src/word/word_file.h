@@ -14,14 +14,14 @@ namespace velmora {
 /// document is refused; for a file that is no document of these kinds the
 /// error says what it is ("不是Word文档：“报告.doc”是一个压缩包"). Throws
 /// velmora::Error.
-WordDocument OpenWordFile(const QString& path, const ConversionOptions& conversion = {});
+WordDocument openWordFile(const QString& path, const ConversionOptions& conversion = {});
 
 /// Saves as a .docx package, or as a legacy .doc through LibreOffice when
 /// the path ends in ".doc". The target is written atomically and only when
 /// the whole document could be made. Throws velmora::Error.
-void SaveWordFile(WordDocument& document, const QString& path, const ConversionOptions& conversion = {});
+void saveWordFile(WordDocument& document, const QString& path, const ConversionOptions& conversion = {});
 
 /// True for a path whose extension is ".doc", in any letter case.
-bool IsLegacyWordPath(const QString& path);
+bool isLegacyWordPath(const QString& path);
 
 } // namespace velmora

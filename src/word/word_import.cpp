@@ -59,19 +59,19 @@ private:
 
     void compact(std::string_view control, int table, int row, int column)
     {
-        set(control, CompactCellText(cell(table, row, column)));
+        set(control, compactCellText(cell(table, row, column)));
     }
 
     void date(std::string_view control, int row, int column)
     {
-        set(control, KeepDigits(firstCharacters(CompactCellText(cell(1, row, column)), 7)));
+        set(control, keepDigits(firstCharacters(compactCellText(cell(1, row, column)), 7)));
     }
 
     // Two fields of one education or school cell, each from a read of its own.
     void lines(std::string_view first, std::string_view second, int row, int column)
     {
-        set(first, SplitLines(cell(1, row, column))[0]);
-        set(second, SplitLines(cell(1, row, column))[1]);
+        set(first, splitLines(cell(1, row, column))[0]);
+        set(second, splitLines(cell(1, row, column))[1]);
     }
 
     void frontPage()
@@ -95,7 +95,7 @@ private:
         compact("MemXianRen", 1, 7, 2);
         compact("MemNiRen", 1, 8, 2);
         compact("MemNiMian", 1, 9, 2);
-        set("MemJianLi", NormalizeCellText(cell(1, 10, 2)));
+        set("MemJianLi", normalizeCellText(cell(1, 10, 2)));
     }
 
     // The birth cell holds the month and, in brackets, the age; together they
@@ -106,7 +106,7 @@ private:
         RegexSearch search(age, text("MemShengYue"));
         if (search.next())
             set("MemJiSuan", search.group(1));
-        set("MemShengYue", KeepDigits(firstCharacters(text("MemShengYue"), 7)));
+        set("MemShengYue", keepDigits(firstCharacters(text("MemShengYue"), 7)));
 
         std::optional<std::int32_t> year = ToInteger(firstCharacters(text("MemShengYue"), 4));
         std::optional<std::int32_t> years = ToInteger(text("MemJiSuan"));
@@ -124,13 +124,13 @@ private:
         compact("MemLiYou", 2, 3, 2);
         for (int k = 1; k <= kFamilyMembers; ++k) {
             const int row = 4 + k;
-            compact(FamilyControl("MemChengWei", k), 2, row, 2);
-            compact(FamilyControl("MemXingMing", k), 2, row, 3);
-            const std::string birth = FamilyControl("MemShengRi", k);
-            set(birth, KeepDigits(CompactCellText(cell(2, row, 4))));
-            set(birth, BirthYearFromAge(text("MemJiSuan"), text(birth)));
-            compact(FamilyControl("MemZhengZhi", k), 2, row, 5);
-            compact(FamilyControl("MemDanWei", k), 2, row, 6);
+            compact(familyControl("MemChengWei", k), 2, row, 2);
+            compact(familyControl("MemXingMing", k), 2, row, 3);
+            const std::string birth = familyControl("MemShengRi", k);
+            set(birth, keepDigits(compactCellText(cell(2, row, 4))));
+            set(birth, birthYearFromAge(text("MemJiSuan"), text(birth)));
+            compact(familyControl("MemZhengZhi", k), 2, row, 5);
+            compact(familyControl("MemDanWei", k), 2, row, 6);
         }
     }
 
@@ -152,7 +152,7 @@ private:
                     if (inPhotoCell && !WordDocument::holds(*photoCell, shape))
                         continue;
                     if (std::optional<ShapePicture> picture = document_.picture(shape)) {
-                        form_.setPhoto(PhotoFromShapePicture(*picture));
+                        form_.setPhoto(photoFromShapePicture(*picture));
                         return;
                     }
                 }
@@ -177,12 +177,12 @@ private:
 
 } // namespace
 
-WordExchangeResult ImportWordFile(Form& form, const QString& path, MessageSink& sink,
+WordExchangeResult importWordFile(Form& form, const QString& path, MessageSink& sink,
                                   const WordExchangeOptions& options)
 {
-    form.state.EditMode = GbkString(kEditModeAdd);
+    form.state.editMode = EditMode::Add;
     try {
-        const WordDocument document = OpenWordFile(path, options.conversion);
+        const WordDocument document = openWordFile(path, options.conversion);
         Importer(form, sink, document).run();
         return {true, {}};
     } catch (const std::exception& error) {

@@ -71,7 +71,7 @@ struct FoundShape {
 // not looked into.
 std::string embeddedBlip(pugi::xml_node node, int depth)
 {
-    CheckXmlDepth(depth);
+    checkXmlDepth(depth);
     if (isNamed(node, "pic:pic"))
         return node.child("pic:blipFill").child("a:blip").attribute("r:embed").value();
     if (isNamed(node, "wps:wsp"))
@@ -96,7 +96,7 @@ std::string drawingPicture(pugi::xml_node frame)
 // stretched over the shape; a group's first such picture.
 std::string vmlPicture(pugi::xml_node shape, int depth = 0)
 {
-    CheckXmlDepth(depth);
+    checkXmlDepth(depth);
     pugi::xml_node data = shape.child("v:imagedata");
     if (const char* id = data.attribute("r:id").value(); *id)
         return id;
@@ -119,7 +119,7 @@ public:
 
     void walk(pugi::xml_node parent, int depth)
     {
-        CheckXmlDepth(depth);
+        checkXmlDepth(depth);
         for (pugi::xml_node child : parent.children()) {
             if (child.type() != pugi::node_element)
                 continue;

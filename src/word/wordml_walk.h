@@ -42,7 +42,7 @@ inline pugi::xml_node chosenBranch(pugi::xml_node alternateContent)
         while (!required.empty() && understood) {
             std::size_t space = required.find(' ');
             std::string_view prefix = required.substr(0, space);
-            understood = prefix.empty() || IsKnownNamespacePrefix(prefix);
+            understood = prefix.empty() || isKnownNamespacePrefix(prefix);
             required = space == std::string_view::npos ? std::string_view() : required.substr(space + 1);
         }
         if (understood)
@@ -83,7 +83,7 @@ inline bool isCounted(pugi::xml_node node)
 template <typename Visit>
 void forEachChild(pugi::xml_node parent, std::string_view name, Visit&& visit, int depth = 0)
 {
-    CheckXmlDepth(depth);
+    checkXmlDepth(depth);
     for (pugi::xml_node child : parent.children()) {
         if (isNamed(child, name)) {
             if (isCounted(child))

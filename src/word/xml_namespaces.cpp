@@ -255,17 +255,17 @@ private:
 
 } // namespace
 
-void CanonicalizeNamespaces(pugi::xml_document& document)
+void canonicalizeNamespaces(pugi::xml_document& document)
 {
     Canonicalizer().run(document);
 }
 
-bool IsKnownNamespacePrefix(std::string_view prefix)
+bool isKnownNamespacePrefix(std::string_view prefix)
 {
     return !prefix.empty() && reserved(prefix) && prefix != "xml" && prefix != "xmlns";
 }
 
-std::string TransitionalRelationshipType(std::string_view type)
+std::string transitionalRelationshipType(std::string_view type)
 {
     constexpr std::string_view strict = "http://purl.oclc.org/ooxml/officeDocument/relationships/";
     if (type.starts_with(strict))

@@ -19,14 +19,14 @@ namespace velmora {
 /// named in markup-compatibility attributes, and declares every namespace
 /// used once, on the root element. A namespace we do not know keeps its
 /// prefix where that is free. Walks without recursion.
-void CanonicalizeNamespaces(pugi::xml_document& document);
+void canonicalizeNamespaces(pugi::xml_document& document);
 
 /// True for a usual prefix of a namespace we know ("w", "wps", "v" …):
 /// what an `mc:Choice` may require for us to take it.
-bool IsKnownNamespacePrefix(std::string_view prefix);
+bool isKnownNamespacePrefix(std::string_view prefix);
 
 /// A Strict OOXML relationship type spelled as its transitional twin; any
 /// other type as it stands.
-std::string TransitionalRelationshipType(std::string_view type);
+std::string transitionalRelationshipType(std::string_view type);
 
 } // namespace velmora

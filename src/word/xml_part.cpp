@@ -7,7 +7,7 @@
 
 namespace velmora {
 
-void ParseXmlPart(pugi::xml_document& document, std::string_view bytes, std::string_view partName)
+void parseXmlPart(pugi::xml_document& document, std::string_view bytes, std::string_view partName)
 {
     if (static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '<')) > kMaxXmlElements)
         throw Error("部件“" + std::string(partName) + "”中的元素超过文档允许的数量");
@@ -16,10 +16,10 @@ void ParseXmlPart(pugi::xml_document& document, std::string_view bytes, std::str
     if (!result)
         throw Error("部件“" + std::string(partName) + "”不是格式正确的XML（第 " +
                     std::to_string(result.offset) + " 字节：" + result.description() + "）");
-    CanonicalizeNamespaces(document);
+    canonicalizeNamespaces(document);
 }
 
-std::string SerializeXmlPart(const pugi::xml_document& document)
+std::string serializeXmlPart(const pugi::xml_document& document)
 {
     struct StringWriter : pugi::xml_writer {
         std::string text;
@@ -33,7 +33,7 @@ std::string SerializeXmlPart(const pugi::xml_document& document)
     return std::move(writer.text);
 }
 
-void CheckXmlDepth(int depth)
+void checkXmlDepth(int depth)
 {
     if (depth > kMaxXmlDepth)
         throw Error("文档中元素的嵌套层次太深");

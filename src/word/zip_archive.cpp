@@ -57,7 +57,7 @@ std::string readEntry(zip_t* archive, zip_uint64_t index, const std::string& nam
 
 } // namespace
 
-std::vector<ZipEntry> ReadZipArchive(const std::string& bytes, const ZipLimits& limits)
+std::vector<ZipEntry> readZipArchive(const std::string& bytes, const ZipLimits& limits)
 {
     if (bytes.size() > limits.maxFileBytes)
         fail("文档包超过允许的大小");
@@ -105,9 +105,9 @@ std::vector<ZipEntry> ReadZipArchive(const std::string& bytes, const ZipLimits& 
     return entries;
 }
 
-std::vector<ZipEntry> ReadZipArchive(const QString& path, const ZipLimits& limits)
+std::vector<ZipEntry> readZipArchive(const QString& path, const ZipLimits& limits)
 {
-    return ReadZipArchive(ReadFileBytes(path, limits.maxFileBytes), limits);
+    return readZipArchive(readFileBytes(path, limits.maxFileBytes), limits);
 }
 
 namespace {
@@ -119,7 +119,7 @@ bool isCompressedPicture(std::string_view name)
 
 } // namespace
 
-std::string BuildZipArchive(const std::vector<ZipEntry>& entries)
+std::string buildZipArchive(const std::vector<ZipEntry>& entries)
 {
     zip_error_t error;
     zip_error_init(&error);
@@ -168,9 +168,9 @@ std::string BuildZipArchive(const std::vector<ZipEntry>& entries)
     return bytes;
 }
 
-std::string ReadFileBytes(const QString& path, std::uint64_t maxBytes)
+std::string readFileBytes(const QString& path, std::uint64_t maxBytes)
 {
-    const CappedRead read = ReadFileCapped(path, static_cast<qint64>(maxBytes));
+    const CappedRead read = readFileCapped(path, static_cast<qint64>(maxBytes));
     if (read.status == CappedRead::Status::TooLarge)
         fail("文件“" + displayPath(path).toStdString() + "”超过允许的大小");
     if (!read.ok())
@@ -178,9 +178,9 @@ std::string ReadFileBytes(const QString& path, std::uint64_t maxBytes)
     return read.bytes.toStdString();
 }
 
-void WriteFileBytes(const QString& path, const std::string& bytes)
+void writeFileBytes(const QString& path, const std::string& bytes)
 {
-    SaveFilesAtomically({{path, QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()))}});
+    saveFilesAtomically({{path, QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()))}});
 }
 
 } // namespace velmora

@@ -29,17 +29,17 @@ struct ZipEntry {
 /// Reads every file entry of the archive (directories are skipped).
 /// Throws velmora::Error for a file that is no zip archive, a damaged one,
 /// or one that passes a limit.
-std::vector<ZipEntry> ReadZipArchive(const QString& path, const ZipLimits& limits = {});
-std::vector<ZipEntry> ReadZipArchive(const std::string& bytes, const ZipLimits& limits = {});
+std::vector<ZipEntry> readZipArchive(const QString& path, const ZipLimits& limits = {});
+std::vector<ZipEntry> readZipArchive(const std::string& bytes, const ZipLimits& limits = {});
 
 /// The archive of the entries, deflated, in the order given.
-std::string BuildZipArchive(const std::vector<ZipEntry>& entries);
+std::string buildZipArchive(const std::vector<ZipEntry>& entries);
 
 /// Reads a whole file of at most `maxBytes` bytes; throws velmora::Error.
-std::string ReadFileBytes(const QString& path, std::uint64_t maxBytes);
+std::string readFileBytes(const QString& path, std::uint64_t maxBytes);
 
 /// Writes a file atomically: a failed write leaves any former file whole.
 /// Throws velmora::Error.
-void WriteFileBytes(const QString& path, const std::string& bytes);
+void writeFileBytes(const QString& path, const std::string& bytes);
 
 } // namespace velmora

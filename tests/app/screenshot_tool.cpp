@@ -94,7 +94,7 @@ QString makeFolderOfForms(const QString& parent, const QString& example)
                     "东江市规划局规划科科长"},
          }) {
         velmora::MemoryForm form;
-        velmora::LoadLrmTexts(form, example);
+        velmora::loadLrmTexts(form, example);
         for (const auto& [control, text] : {std::pair{"MemXingMing", person.name},
                                             {"MemXingBie", person.sex},
                                             {"MemShengYue", person.birth},
@@ -102,7 +102,7 @@ QString makeFolderOfForms(const QString& parent, const QString& example)
                                             {"MemNiRen", person.proposed},
                                             {"MemNiMian", person.removed}})
             form.setText(control, velmora::gbk::fromUtf8(text));
-        velmora::WriteLrmFiles(
+        velmora::writeLrmFiles(
             form, QDir(folder).filePath(QString::fromUtf8(person.name) + QStringLiteral(".lrm")));
     }
     QFile damaged(QDir(folder).filePath(QStringLiteral("周明.lrm")));
@@ -138,14 +138,14 @@ int main(int argc, char* argv[])
     const bool atRoot = QDir::root().mkdir(QStringLiteral("任免表"));
     QDir folder(atRoot ? QStringLiteral("/任免表") : fallback.path());
     const QString form = folder.filePath(QFileInfo(arguments[1]).fileName());
-    for (const QString& file : {arguments[1], velmora::PhotoFilePath(arguments[1], true)})
+    for (const QString& file : {arguments[1], velmora::photoFilePath(arguments[1], true)})
         QFile::copy(file, folder.filePath(QFileInfo(file).fileName()));
     const auto removeCopy = qScopeGuard([&] {
         if (atRoot)
             folder.removeRecursively();
     });
 
-    velmora::TFrmMain window(form);
+    velmora::MainWindow window(form);
     window.resize(960, 960);
     window.move(0, 0); // the frame, title bar and all, in the top-left corner
     window.show();
@@ -154,7 +154,7 @@ int main(int argc, char* argv[])
     while (!window.activeEditor() && waited.elapsed() < 10000)
         settle(100);
     settle(700); // let the window manager, if any, and the paint catch up
-    velmora::TMDIChild* editor = window.activeEditor();
+    velmora::EditorWindow* editor = window.activeEditor();
     if (!editor) {
         err << "velmora_screenshot: the form did not open\n";
         return 1;
@@ -194,7 +194,7 @@ int main(int argc, char* argv[])
 
     // A second form fills the client area as the first does.
     window.resize(800, 640);
-    velmora::TMDIChild* second = window.NewDocument();
+    velmora::EditorWindow* second = window.newDocument();
     second->setText("MemXingMing", velmora::gbk::fromUtf8("李文静"));
     // With "窗口" open, listing both.
     QMenu* windows = window.menuBar()->findChild<QMenu*>(QStringLiteral("Window1"));

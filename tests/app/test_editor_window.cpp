@@ -65,10 +65,10 @@ private slots:
     void init()
     {
         prompts = std::make_unique<ScriptedPrompts>();
-        window = std::make_unique<TFrmMain>();
+        window = std::make_unique<MainWindow>();
         window->resize(900, 700);
         window->show();
-        editor = window->NewDocument();
+        editor = window->newDocument();
         QCoreApplication::processEvents();
     }
     void cleanup()
@@ -129,7 +129,7 @@ private slots:
 
     void settingTheSameTextChangesNothing()
     {
-        TMDIChild* opened = window->OpenLrm(kExampleForm);
+        EditorWindow* opened = window->openLrm(kExampleForm);
         for (const FieldSpec& field : textFields())
             opened->setText(field.control, opened->text(field.control));
         QVERIFY(!opened->isModified());
@@ -216,16 +216,16 @@ private slots:
         QWidget* front = editor->pagePanel(Page::Front);
         QList<int> widths{front->width()};
         for (int i = 0; i < 4; ++i) {
-            editor->ZoomOutPage();
+            editor->zoomOutPage();
             widths << front->width();
         }
         QCOMPARE(widths, (QList<int>{921, 829, 746, 671, 671}));
 
-        auto fresh = window->NewDocument();
+        auto fresh = window->newDocument();
         front = fresh->pagePanel(Page::Front);
-        fresh->ZoomInPage();
+        fresh->zoomInPage();
         QCOMPARE(front->width(), 1023);
-        fresh->ZoomInPage();
+        fresh->zoomInPage();
         QCOMPARE(front->width(), 1023);
         // Every place, size and font size is scaled and rounded on its own.
         QCOMPARE(fresh->control("MemXingMing")->geometry(), QRect(272, 44, 100, 46));
@@ -267,7 +267,7 @@ private slots:
         window->action(ActionId::ZoomOut)->trigger();
         QCOMPARE(checkedFit(), QString());
 
-        TMDIChild* other = window->NewDocument();
+        EditorWindow* other = window->newDocument();
         QCOMPARE(checkedFit(), QStringLiteral("ActualSizeAction"));
         window->action(ActionId::FitPageAction)->trigger();
         QCOMPARE(checkedFit(), QStringLiteral("FitPageAction"));
@@ -306,10 +306,10 @@ private slots:
         QCOMPARE(bar->value(), 119);
 
         // A window tall enough for the whole page has nothing to scroll.
-        TFrmMain tall;
+        MainWindow tall;
         tall.resize(1000, 1100);
         tall.show();
-        TMDIChild* roomy = tall.NewDocument();
+        EditorWindow* roomy = tall.newDocument();
         roomy->pages()->setCurrentIndex(1);
         QCoreApplication::processEvents();
         QCOMPARE(roomy->scrollBox(Page::Back)->verticalScrollBar()->value(), 0);
@@ -372,8 +372,8 @@ private slots:
         window->action(ActionId::FileSave1)->trigger();
         QCOMPARE(prompts->dialogs, QStringList{"SaveLRMDialog"});
         QCOMPARE(editor->caption(), path);
-        QCOMPARE(editor->state.EditMode, GbkString("edit"));
-        QCOMPARE(editor->state.FileName, path);
+        QCOMPARE(editor->state.editMode, EditMode::Edit);
+        QCOMPARE(editor->state.fileName, path);
         QVERIFY(!editor->isModified());
         QCOMPARE(editor->windowTitle(), path);
         QVERIFY(prompts->messages.isEmpty());
@@ -384,7 +384,7 @@ private slots:
         window->action(ActionId::FileSave1)->trigger();
         QCOMPARE(prompts->dialogs.size(), 1);
 
-        TMDIChild* reopened = window->OpenLrm(path);
+        EditorWindow* reopened = window->openLrm(path);
         QVERIFY(reopened && reopened != editor);
         for (const FieldSpec& field : textFields()) {
             const std::string_view name = field.control;
@@ -407,21 +407,21 @@ private slots:
         QVERIFY(marker.open(QIODevice::WriteOnly));
         marker.close();
 
-        TMDIChild* opened = window->OpenLrm(path);
+        EditorWindow* opened = window->openLrm(path);
         QVERIFY(opened);
         QCOMPARE(prompts->messages, QStringList{lrmLoadWarning(LrmLoadReport{true})});
-        QCOMPARE(opened->state.EditMode, GbkString("edit"));
+        QCOMPARE(opened->state.editMode, EditMode::Edit);
 
         QVERIFY(marker.remove());
-        window->OpenLrm(path);
+        window->openLrm(path);
         QCOMPARE(prompts->messages.size(), 1);
     }
 
     void saveAsCancelledKeepsAskingForAName()
     {
-        TMDIChild* opened = window->OpenLrm(kExampleForm);
+        EditorWindow* opened = window->openLrm(kExampleForm);
         window->action(ActionId::FileSaveAs1)->trigger();
-        QCOMPARE(opened->state.EditMode, GbkString("add"));
+        QCOMPARE(opened->state.editMode, EditMode::Add);
         window->action(ActionId::FileSave1)->trigger();
         QCOMPARE(prompts->dialogs, (QStringList{"SaveLRMDialog", "SaveLRMDialog"}));
         QCOMPARE(opened->caption(), kExampleForm);
@@ -445,7 +445,7 @@ private slots:
         QTemporaryDir dir;
         editor->setText(control.toStdString(), gbk::fromUnicode(text));
         prompts->paths = {dir.filePath(QStringLiteral("adjusted.lrm"))};
-        QVERIFY(editor->SaveLrm());
+        QVERIFY(editor->saveLrm());
         QCOMPARE(prompts->messages.size(), 1);
         QVERIFY2(prompts->messages[0].contains(named), qPrintable(prompts->messages[0]));
     }
@@ -455,7 +455,7 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("改过.lrm"));
         QVERIFY(QFile::copy(kExampleForm, path));
-        TMDIChild* opened = window->OpenLrm(path);
+        EditorWindow* opened = window->openLrm(path);
         QVERIFY(opened);
         QFile other(path);
         QVERIFY(other.open(QIODevice::Append)); // another program adds to the file
@@ -464,7 +464,7 @@ private slots:
         const QByteArray changed = readFile(path);
 
         prompts->answers = {1}; // "取消"
-        QVERIFY(!opened->SaveLrm());
+        QVERIFY(!opened->saveLrm());
         QCOMPARE(prompts->questions.size(), 1);
         QVERIFY2(prompts->questions[0].startsWith(QStringLiteral("文件已被其他程序修改……")),
                  qPrintable(prompts->questions[0]));
@@ -472,9 +472,9 @@ private slots:
         QCOMPARE(readFile(path), changed);
 
         prompts->answers = {0}; // "覆盖"
-        QVERIFY(opened->SaveLrm());
+        QVERIFY(opened->saveLrm());
         QVERIFY(readFile(path) != changed);
-        QVERIFY(opened->SaveLrm()); // its own save is no change by others
+        QVERIFY(opened->saveLrm()); // its own save is no change by others
         QCOMPARE(prompts->questions.size(), 2);
     }
 
@@ -482,14 +482,14 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("照片.lrm"));
-        const QString examplePhoto = PhotoFilePath(kExampleForm);
+        const QString examplePhoto = photoFilePath(kExampleForm);
         QVERIFY(QFile::copy(kExampleForm, path));
-        QVERIFY(QFile::copy(examplePhoto, PhotoFilePath(path)));
-        TMDIChild* opened = window->OpenLrm(path);
+        QVERIFY(QFile::copy(examplePhoto, photoFilePath(path)));
+        EditorWindow* opened = window->openLrm(path);
         opened->setText("MemXingMing", gbkText("改名"));
         for (int save = 0; save < 3; ++save)
-            QVERIFY(opened->SaveLrm());
-        QCOMPARE(readFile(PhotoFilePath(path)), readFile(examplePhoto));
+            QVERIFY(opened->saveLrm());
+        QCOMPARE(readFile(photoFilePath(path)), readFile(examplePhoto));
     }
 
     void saveDialogsRefuseAnOutputThatIsAnInputOrMisnamed()
@@ -497,11 +497,11 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("表.lrm"));
         QVERIFY(QFile::copy(kExampleForm, path));
-        TMDIChild* opened = window->OpenLrm(path);
+        EditorWindow* opened = window->openLrm(path);
         const QByteArray form = readFile(path);
 
         prompts->paths = {dir.filePath(QStringLiteral("表.Pic"))};
-        QVERIFY(!opened->SaveLrmAs());
+        QVERIFY(!opened->saveLrmAs());
         const QString link = dir.filePath(QStringLiteral("link.docx"));
         QVERIFY(QFile::link(path, link));
         prompts->paths = {link};
@@ -552,7 +552,7 @@ private slots:
         QTemporaryDir dir;
         prompts->paths = {dir.filePath(QStringLiteral("saved.lrm"))};
         QTest::keyClicks(sex, QStringLiteral("F"));
-        QVERIFY(editor->SaveLrm());
+        QVERIFY(editor->saveLrm());
         QCOMPARE(subWindow->windowTitle(), dir.filePath(QStringLiteral("saved.lrm")));
         QTest::keyClicks(sex, QStringLiteral("x"));
         QVERIFY(editor->isModified());
@@ -652,8 +652,8 @@ private slots:
 
 private:
     std::unique_ptr<ScriptedPrompts> prompts;
-    std::unique_ptr<TFrmMain> window;
-    TMDIChild* editor = nullptr;
+    std::unique_ptr<MainWindow> window;
+    EditorWindow* editor = nullptr;
 };
 
 QObject* createEditorWindowTest()

@@ -81,7 +81,7 @@ protected:
 
     QTemporaryDir dir;
     ScriptedPrompts prompts;
-    TFrmMain window;
+    MainWindow window;
 };
 
 TEST_F(FolderView, ListsEveryFormWithItsSummaryAndNamesAnUnreadableOne)
@@ -198,7 +198,7 @@ TEST_F(FolderView, DraggingRowsWritesTheAgendaOrderThatReopeningKeeps)
     FolderWindow* reopened = open();
     ASSERT_NE(reopened, view);
     EXPECT_EQ(column(reopened, SummaryColumn::File), (QStringList{"c.lrm", "b.lrm", "d.lrm", "a.lrm"}));
-    EXPECT_EQ(ListFolderForms(dir.path()), (QStringList{"c.lrm", "b.lrm", "d.lrm", "a.lrm"}));
+    EXPECT_EQ(listFolderForms(dir.path()), (QStringList{"c.lrm", "b.lrm", "d.lrm", "a.lrm"}));
 }
 
 TEST_F(FolderView, FollowsFormsAddedSavedRenamedAndRemoved)
@@ -237,7 +237,7 @@ TEST_F(FolderView, FollowsFormsAddedSavedRenamedAndRemoved)
         << names().join(u',').toStdString();
 
     // An agenda order written by another program reorders the rows.
-    WriteAgendaOrder(dir.path(), {QStringLiteral("d.lrm"), QStringLiteral("a.lrm")});
+    writeAgendaOrder(dir.path(), {QStringLiteral("d.lrm"), QStringLiteral("a.lrm")});
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
             return names() == QStringList{"乙", "甲改"};
@@ -279,7 +279,7 @@ TEST_F(FolderView, ReorderingWithoutSubfoldersKeepsTheirFormsInTheAgendaOrder)
     form(QStringLiteral("b.lrm"), "乙");
     QDir(dir.path()).mkdir(QStringLiteral("sub"));
     form(QStringLiteral("sub/c.lrm"), "丙");
-    WriteAgendaOrder(dir.path(),
+    writeAgendaOrder(dir.path(),
                      {QStringLiteral("sub/c.lrm"), QStringLiteral("a.lrm"), QStringLiteral("b.lrm")});
     FolderWindow* view = open();
     EXPECT_EQ(column(view, SummaryColumn::File), (QStringList{"a.lrm", "b.lrm"}));
@@ -300,7 +300,7 @@ TEST_F(FolderView, ManyFormsComingInAtOnceStandInAgendaOrderAmongTheOthers)
         expected << QStringLiteral("sub/%1.lrm").arg(i);
     }
     expected << QStringLiteral("b.lrm");
-    WriteAgendaOrder(dir.path(), expected);
+    writeAgendaOrder(dir.path(), expected);
     FolderWindow* view = open();
     view->findChild<QCheckBox*>(QStringLiteral("IncludeSubfolders"))->setChecked(true);
     waitUntilRead(view);
@@ -315,7 +315,7 @@ TEST_F(FolderView, ActivatingARowOpensTheFormOrActivatesItsWindow)
     view->table()->setCurrentIndex(view->table()->model()->index(0, 1));
     QTest::keyClick(view->table(), Qt::Key_Return);
     ASSERT_EQ(window.editorWindows().size(), 1);
-    TMDIChild* editor = window.activeEditor();
+    EditorWindow* editor = window.activeEditor();
     EXPECT_EQ(gbk::toUtf8(editor->text("MemXingMing")), "甲");
 
     window.mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(view->parentWidget()));

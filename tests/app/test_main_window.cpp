@@ -61,7 +61,7 @@ private slots:
     {
         QSettings(QStringLiteral("Velmora"), QStringLiteral("Velmora")).clear();
         prompts = std::make_unique<ScriptedPrompts>();
-        window = std::make_unique<TFrmMain>();
+        window = std::make_unique<MainWindow>();
         window->show();
         settle();
     }
@@ -224,7 +224,7 @@ private slots:
         QCOMPARE(item->text(), QStringLiteral("关于本系统"));
         bool shown = false;
         QTimer::singleShot(0, this, [&] {
-            auto* about = qobject_cast<TFrmAbout*>(QApplication::activeModalWidget());
+            auto* about = qobject_cast<AboutBox*>(QApplication::activeModalWidget());
             shown =
                 about && about->windowTitle() == QStringLiteral("关于") && about->size() == QSize(265, 163);
             if (about)
@@ -304,7 +304,7 @@ private slots:
              {ActionId::ZoomTo, ActionId::RotateClock, ActionId::RotateCounterClock, ActionId::GotoPage,
               ActionId::PrinterSetupAction, ActionId::FullScreenAction, ActionId::BookmarkAction})
             QVERIFY2(!window->action(id)->isEnabled(), qPrintable(window->action(id)->objectName()));
-        window->NewDocument();
+        window->newDocument();
         window->updateActions();
         QVERIFY(!window->action(ActionId::GotoPage)->isEnabled());
         // The subsystems' commands are enabled exactly when they have a handler.
@@ -320,7 +320,7 @@ private slots:
 
     void handlerEnablesItsAction()
     {
-        TFrmMain fresh;
+        MainWindow fresh;
         QAction* check = fresh.action(ActionId::CheckJL);
         fresh.setHandler(ActionId::CheckJL, [] {});
         QVERIFY(check->isEnabled());
@@ -336,8 +336,8 @@ private slots:
             QVERIFY(!enabled(id));
         QVERIFY(!enabled(ActionId::FileClose1));
 
-        window->NewDocument();
-        window->NewDocument();
+        window->newDocument();
+        window->newDocument();
         for (ActionId id : windowActions)
             QVERIFY(enabled(id));
         QVERIFY(enabled(ActionId::FileClose1));
@@ -358,8 +358,8 @@ private slots:
     void tilingAndMinimizing()
     {
         window->resize(800, 700);
-        window->NewDocument();
-        window->NewDocument();
+        window->newDocument();
+        window->newDocument();
         window->action(ActionId::WindowTileHorizontal1)->trigger();
         QList<QMdiSubWindow*> windows = window->mdiArea()->subWindowList();
         QCOMPARE(windows[0]->width(), windows[1]->width());
@@ -383,12 +383,12 @@ private slots:
         QTest::keyClick(window.get(), Qt::Key_N, Qt::ControlModifier);
         QTest::keyClick(window.get(), Qt::Key_N, Qt::ControlModifier);
         QCOMPARE(window->editorWindows().size(), 2);
-        TMDIChild* editor = window->activeEditor();
+        EditorWindow* editor = window->activeEditor();
         QVERIFY(editor);
         QCOMPARE(editor->caption(), QStringLiteral("新任免表"));
-        QCOMPARE(editor->state.EditMode, GbkString("add"));
-        QCOMPARE(QString::fromStdString(editor->state.TodayText), QDate::currentDate().toString("yyyyMMdd"));
-        QVERIFY(editor->state.FileName.isEmpty());
+        QCOMPARE(editor->state.editMode, EditMode::Add);
+        QCOMPARE(QString::fromStdString(editor->state.todayText), QDate::currentDate().toString("yyyyMMdd"));
+        QVERIFY(editor->state.fileName.isEmpty());
         QVERIFY(qobject_cast<QMdiSubWindow*>(editor->parentWidget())->isMaximized());
         for (const FieldSpec& field : textFields())
             QVERIFY(editor->text(field.control).empty());
@@ -429,7 +429,7 @@ private slots:
         QFETCH(QString, argument);
         QFETCH(int, windows);
         QFETCH(QStringList, messages);
-        TFrmMain started(argument);
+        MainWindow started(argument);
         QVERIFY(started.editorWindows().isEmpty()); // nothing before the window is on screen
         started.show();
         QVERIFY(QTest::qWaitForWindowExposed(&started));
@@ -437,10 +437,10 @@ private slots:
         QCOMPARE(started.editorWindows().size(), windows);
         QCOMPARE(prompts->messages, messages);
         if (windows == 1) {
-            TMDIChild* editor = started.activeEditor();
+            EditorWindow* editor = started.activeEditor();
             QCOMPARE(editor->caption(), argument);
-            QCOMPARE(editor->state.EditMode, GbkString("edit"));
-            QCOMPARE(editor->state.FileName, argument);
+            QCOMPARE(editor->state.editMode, EditMode::Edit);
+            QCOMPARE(editor->state.fileName, argument);
             QCOMPARE(gbk::toUnicode(editor->text("MemXingMing")), QStringLiteral("张明远"));
             QVERIFY(editor->photo());
             QVERIFY(qobject_cast<QMdiSubWindow*>(editor->parentWidget())->isMaximized());
@@ -497,12 +497,12 @@ private slots:
             prompts->errors,
             QStringList{
                 QStringLiteral("文件 %1 已损坏，无法完整读取：List index out of bounds (30)").arg(path)});
-        TMDIChild* editor = window->activeEditor();
+        EditorWindow* editor = window->activeEditor();
         QVERIFY(editor);
         QCOMPARE(editor->caption(), path);
         QCOMPARE(gbk::toUnicode(editor->text("MemXingMing")), QStringLiteral("王小明"));
-        QVERIFY(editor->state.EditMode.empty());
-        QVERIFY(editor->state.FileName.isEmpty());
+        QVERIFY(editor->state.editMode == EditMode::None);
+        QVERIFY(editor->state.fileName.isEmpty());
         QVERIFY(qobject_cast<QMdiSubWindow*>(editor->parentWidget())->isMaximized());
 
         // "保存" never writes over the file; declining the other name writes nothing.
@@ -521,7 +521,7 @@ private slots:
         prompts->paths = {other};
         window->action(ActionId::FileSave1)->trigger();
         QVERIFY(QFile::exists(other));
-        QCOMPARE(editor->state.EditMode, GbkString("edit"));
+        QCOMPARE(editor->state.editMode, EditMode::Edit);
         QCOMPARE(editor->caption(), other);
         QVERIFY(!editor->isModified());
     }
@@ -538,7 +538,7 @@ private slots:
     {
         QFETCH(int, answer);
         QFETCH(bool, closed);
-        TMDIChild* editor = window->NewDocument();
+        EditorWindow* editor = window->newDocument();
         editor->setText("MemXingMing", gbk::fromUtf8("李四"));
         QVERIFY(editor->isModified());
         prompts->answers = {answer};
@@ -551,7 +551,7 @@ private slots:
 
     void closingAnUnchangedFormAsksNothing()
     {
-        window->NewDocument();
+        window->newDocument();
         window->action(ActionId::FileClose1)->trigger();
         settle();
         QVERIFY(window->editorWindows().isEmpty());
@@ -560,8 +560,8 @@ private slots:
 
     void closingTheMainWindowAsksForEachChangedForm()
     {
-        window->NewDocument();
-        TMDIChild* changed = window->NewDocument();
+        window->newDocument();
+        EditorWindow* changed = window->newDocument();
         changed->setText("MemMinZu", gbk::fromUtf8("汉族"));
         prompts->answers = {2};
         QVERIFY(!window->close());
@@ -582,7 +582,7 @@ private slots:
     {
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
-        window->NewDocument()->setText("MemXingMing", gbk::fromUtf8("李四"));
+        window->newDocument()->setText("MemXingMing", gbk::fromUtf8("李四"));
         prompts->answers = {2};
         window->action(ActionId::FileExit1)->trigger();
         QVERIFY(window->isVisible());
@@ -600,7 +600,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
         QStringList captions;
         for (int i = 0; i < 3; ++i) {
-            TMDIChild* editor = window->NewDocument();
+            EditorWindow* editor = window->newDocument();
             editor->setCaption(QStringLiteral("表%1").arg(i));
             captions << editor->caption();
         }
@@ -651,8 +651,8 @@ private slots:
         emit file->aboutToShow();
         QVERIFY(!menu->menuAction()->isEnabled());
         for (const QString& path : paths)
-            window->OpenLrm(path);
-        window->OpenLrm(paths[3]); // once in the list, at its head
+            window->openLrm(path);
+        window->openLrm(paths[3]); // once in the list, at its head
         emit file->aboutToShow();
         QVERIFY(menu->menuAction()->isEnabled());
         QList<QAction*> entries = menu->actions();
@@ -680,14 +680,14 @@ private slots:
     {
         window->setGeometry(120, 90, 900, 640);
         QVERIFY(window->close());
-        TFrmMain restarted;
+        MainWindow restarted;
         QCOMPARE(restarted.geometry(), QRect(120, 90, 900, 640));
     }
 
     // Every maximised editor window fills the client area, the second as the
     // first, and follows it when the main window changes size. The client
     // area maximises the active window; the others wait behind it.
-    static void checkEachFillsTheClientArea(TFrmMain& window)
+    static void checkEachFillsTheClientArea(MainWindow& window)
     {
         QMdiArea* area = window.mdiArea();
         for (QMdiSubWindow* sub : area->subWindowList()) {
@@ -701,7 +701,7 @@ private slots:
     void maximisedWindowsFillTheClientArea()
     {
         window->resize(690, 563);
-        window->NewDocument();
+        window->newDocument();
         prompts->paths = {kExampleForm};
         window->action(ActionId::FileOpen1)->trigger();
         settle();
@@ -723,8 +723,8 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("\"a\",\"b\"\r\n");
         file.close();
-        window->NewDocument();
-        window->OpenLrm(kExampleForm);
+        window->newDocument();
+        window->openLrm(kExampleForm);
         prompts->paths = {path};
         window->action(ActionId::FileOpen1)->trigger();
         settle();
@@ -741,10 +741,10 @@ private slots:
         QTemporaryDir dir;
         const QString form = dir.filePath(QStringLiteral("表.lrm"));
         QVERIFY(QFile::copy(kExampleForm, form));
-        TMDIChild* editor = window->OpenLrm(form);
+        EditorWindow* editor = window->openLrm(form);
         window->action(ActionId::FileSaveAs1)->trigger();
         window->action(ActionId::ExportToWord)->trigger();
-        editor->Image1DblClick();
+        editor->choosePhoto();
         QCOMPARE(prompts->dialogs, (QStringList{"SaveLRMDialog", "SaveWordDialog", "OpenPictureDialog"}));
         QCOMPARE(prompts->presets[0], form);
         QVERIFY2(prompts->presets[1].startsWith(dir.path() + u'/') &&
@@ -761,7 +761,7 @@ private slots:
     // An LRM file dropped on the main window, over an edit box too, opens.
     void droppedFormOpens()
     {
-        TMDIChild* editor = window->NewDocument();
+        EditorWindow* editor = window->newDocument();
         QMimeData data;
         data.setUrls({QUrl::fromLocalFile(kExampleForm)});
         QWidget* box = editor->control("MemXingMing");
@@ -777,7 +777,7 @@ private slots:
 
 private:
     std::unique_ptr<ScriptedPrompts> prompts;
-    std::unique_ptr<TFrmMain> window;
+    std::unique_ptr<MainWindow> window;
 };
 
 QObject* createMainWindowTest()

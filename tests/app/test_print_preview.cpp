@@ -27,7 +27,7 @@ namespace {
 
 const QString kExample = QStringLiteral(VELMORA_SOURCE_DIR "/examples/张明远.lrm");
 
-PrintPreviewWindow* findPreview(const TFrmMain& window)
+PrintPreviewWindow* findPreview(const MainWindow& window)
 {
     for (QMdiSubWindow* sub : window.mdiArea()->subWindowList()) {
         if (auto* preview = qobject_cast<PrintPreviewWindow*>(sub->widget()))
@@ -37,10 +37,10 @@ PrintPreviewWindow* findPreview(const TFrmMain& window)
 }
 
 // The main window shown, with the form at `path` open and printed.
-PrintPreviewWindow* previewOf(TFrmMain& window, const QString& path)
+PrintPreviewWindow* previewOf(MainWindow& window, const QString& path)
 {
     window.show();
-    if (!window.OpenLrm(path))
+    if (!window.openLrm(path))
         return nullptr;
     window.action(ActionId::PrintAction)->trigger();
     return findPreview(window);
@@ -57,9 +57,9 @@ std::vector<GbkString> allTexts(const Form& form)
 TEST(PrintPreview, OpensBesideTheEditorAndLeavesTheFormAsItWas)
 {
     ScriptedPrompts prompts;
-    TFrmMain window;
+    MainWindow window;
     window.show();
-    TMDIChild* editor = window.OpenLrm(kExample);
+    EditorWindow* editor = window.openLrm(kExample);
     ASSERT_NE(editor, nullptr);
     const std::vector<GbkString> before = allTexts(*editor);
 
@@ -79,7 +79,7 @@ TEST(PrintPreview, OpensBesideTheEditorAndLeavesTheFormAsItWas)
 TEST(PrintPreview, NavigatesFindsExportsAndCloses)
 {
     ScriptedPrompts prompts;
-    TFrmMain window;
+    MainWindow window;
     PrintPreviewWindow* preview = previewOf(window, kExample);
     ASSERT_NE(preview, nullptr);
 
@@ -137,7 +137,7 @@ int markedPixels(PrintPreviewWindow& preview)
 TEST(PrintPreview, FailedFindClearsTheMarkAndProposalsNameTheForm)
 {
     ScriptedPrompts prompts;
-    TFrmMain window;
+    MainWindow window;
     PrintPreviewWindow* preview = previewOf(window, kExample);
     ASSERT_NE(preview, nullptr);
 
@@ -173,7 +173,7 @@ TEST(PrintPreview, FailedFindClearsTheMarkAndProposalsNameTheForm)
 TEST(PrintPreview, FitCheckFollowsItsZoomBox)
 {
     ScriptedPrompts prompts;
-    TFrmMain window;
+    MainWindow window;
     PrintPreviewWindow* preview = previewOf(window, kExample);
     ASSERT_NE(preview, nullptr);
     auto* zoomBox = preview->findChild<QComboBox*>(QStringLiteral("ZoomBox"));
@@ -198,7 +198,7 @@ TEST(PrintPreview, FitCheckFollowsItsZoomBox)
 TEST(PrintPreview, SavesAndOpensAPreparedReport)
 {
     ScriptedPrompts prompts;
-    TFrmMain window;
+    MainWindow window;
     window.show();
     QTemporaryDir dir;
     const QString form = dir.filePath(QStringLiteral("张明远.lrm"));
@@ -231,7 +231,7 @@ TEST(PrintPreview, SavesAndOpensAPreparedReport)
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_TRUE(QFile::remove(form));
 
-    window.NewDocument();
+    window.newDocument();
     window.action(ActionId::PrintAction)->trigger();
     preview = findPreview(window);
     ASSERT_NE(preview, nullptr);
@@ -247,7 +247,7 @@ TEST(PrintPreview, SavesAndOpensAPreparedReport)
 TEST(PrintPreview, DoesNothingWithoutAnEditorWindow)
 {
     ScriptedPrompts prompts;
-    TFrmMain window;
+    MainWindow window;
     window.show();
     window.action(ActionId::PrintAction)->trigger();
     EXPECT_TRUE(window.mdiArea()->subWindowList().isEmpty());

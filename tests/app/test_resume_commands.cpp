@@ -48,9 +48,9 @@ std::vector<ShownBox> closingMessageBoxes(const std::function<void()>& command)
 
 class ResumeCommands : public testing::Test {
 protected:
-    TMDIChild& newForm(std::string_view resume)
+    EditorWindow& newForm(std::string_view resume)
     {
-        TMDIChild* editor = window.NewDocument();
+        EditorWindow* editor = window.newDocument();
         editor->setText("MemJianLi", G(resume));
         editor->setText("MemGongZuo", "199009");
         window.updateActions();
@@ -59,7 +59,7 @@ protected:
 
     void trigger(ActionId id) { window.action(id)->trigger(); }
 
-    TFrmMain window;
+    MainWindow window;
 };
 
 TEST_F(ResumeCommands, HaveHandlers)
@@ -81,7 +81,7 @@ TEST_F(ResumeCommands, DoNothingWithoutAnEditorWindow)
 
 TEST_F(ResumeCommands, CheckShowsTheReport)
 {
-    TMDIChild& editor = newForm("1990.09--1994.07  甲大学学习\r\n1994.09--2001.03  乙局科员\r\n");
+    EditorWindow& editor = newForm("1990.09--1994.07  甲大学学习\r\n1994.09--2001.03  乙局科员\r\n");
     const auto shown = closingMessageBoxes([&] { trigger(ActionId::CheckJL); });
 
     ASSERT_EQ(shown.size(), 1u);
@@ -90,13 +90,13 @@ TEST_F(ResumeCommands, CheckShowsTheReport)
     EXPECT_EQ(shown[0].buttons, QMessageBox::Ok);
     EXPECT_EQ(shown[0].text,
               QStringLiteral("简历检查结果：\n从1994.07到1994.09日期空断\n(请仔细核对，以人工校核为准)"));
-    EXPECT_EQ(editor.state.CheckMessages,
+    EXPECT_EQ(editor.state.checkMessages,
               G("简历检查结果：\r\n从1994.07到1994.09日期空断\r\n(请仔细核对，以人工校核为准)"));
 }
 
 TEST_F(ResumeCommands, CheckOfTheExampleFormPasses)
 {
-    TMDIChild* editor = window.OpenLrm(QStringLiteral(VELMORA_SOURCE_DIR "/examples/张明远.lrm"));
+    EditorWindow* editor = window.openLrm(QStringLiteral(VELMORA_SOURCE_DIR "/examples/张明远.lrm"));
     ASSERT_NE(editor, nullptr);
     const auto shown = closingMessageBoxes([&] { trigger(ActionId::CheckJL); });
     ASSERT_EQ(shown.size(), 1u);
@@ -107,7 +107,7 @@ TEST_F(ResumeCommands, CheckOfTheExampleFormPasses)
 
 TEST_F(ResumeCommands, HugeReportIsCutForTheBox)
 {
-    TMDIChild& editor = newForm(std::string(500, '\n'));
+    EditorWindow& editor = newForm(std::string(500, '\n'));
     const auto shown = closingMessageBoxes([&] { trigger(ActionId::CheckJL); });
 
     ASSERT_EQ(shown.size(), 1u);
@@ -116,7 +116,7 @@ TEST_F(ResumeCommands, HugeReportIsCutForTheBox)
     EXPECT_EQ(lines[100], QStringLiteral("简历第100行出现空行，请核实有无必要！"));
     EXPECT_EQ(lines[101], QStringLiteral("……（另有 401 条未显示）"));
     EXPECT_EQ(lines[102], QStringLiteral("(请仔细核对，以人工校核为准)"));
-    EXPECT_EQ(CheckReportMessages(editor.state.CheckMessages).size(), 501u)
+    EXPECT_EQ(checkReportMessages(editor.state.checkMessages).size(), 501u)
         << "the report itself stays whole";
 }
 
@@ -135,7 +135,7 @@ std::string actionName(const testing::TestParamInfo<RewriteCase>& info)
 
 TEST_P(ResumeRewrite, IsOneUndoStepAndKeepsTheIndent)
 {
-    TMDIChild& editor = newForm(GetParam().before);
+    EditorWindow& editor = newForm(GetParam().before);
     QTextEdit* box = editor.resumeBox();
     box->document()->clearUndoRedoStacks();
     const qreal indent = box->document()->firstBlock().blockFormat().leftMargin();

@@ -46,22 +46,22 @@ protected:
     void SetUp() override { window.show(); }
     void TearDown() override { settings::setLiveResumeCheck(true); }
 
-    TMDIChild& newForm(std::string_view resume)
+    EditorWindow& newForm(std::string_view resume)
     {
-        TMDIChild* editor = window.NewDocument();
+        EditorWindow* editor = window.newDocument();
         editor->setText("MemGongZuo", "199009");
         editor->setText("MemJianLi", G(resume));
         return *editor;
     }
 
     // Waits for the check that the pause after the last edit starts.
-    static void waitForCheck(TMDIChild& editor)
+    static void waitForCheck(EditorWindow& editor)
     {
         QSignalSpy checked(editor.resumeLiveCheck(), &ResumeLiveCheck::checked);
         ASSERT_TRUE(checked.wait(5000));
     }
 
-    static std::set<int> markedLines(TMDIChild& editor)
+    static std::set<int> markedLines(EditorWindow& editor)
     {
         std::set<int> lines;
         for (const QTextEdit::ExtraSelection& mark : editor.resumeBox()->extraSelections())
@@ -69,13 +69,13 @@ protected:
         return lines;
     }
 
-    static QPoint pointOnLine(TMDIChild& editor, int line)
+    static QPoint pointOnLine(EditorWindow& editor, int line)
     {
         QTextEdit* box = editor.resumeBox();
         return box->cursorRect(QTextCursor(box->document()->findBlockByNumber(line))).center();
     }
 
-    static QString toolTipOnLine(TMDIChild& editor, int line)
+    static QString toolTipOnLine(EditorWindow& editor, int line)
     {
         QToolTip::hideText();
         if (!QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000))
@@ -87,7 +87,7 @@ protected:
         return QToolTip::isVisible() ? QToolTip::text() : QString();
     }
 
-    static QStringList menuEntries(TMDIChild& editor, int line)
+    static QStringList menuEntries(EditorWindow& editor, int line)
     {
         const std::unique_ptr<QMenu> menu = editor.resumeLiveCheck()->contextMenu(pointOnLine(editor, line));
         QStringList entries;
@@ -98,12 +98,12 @@ protected:
 
     QToolButton* status() const { return window.statusBar()->findChild<QToolButton*>("ResumeCheckStatus"); }
 
-    TFrmMain window;
+    MainWindow window;
 };
 
 TEST_F(ResumeLiveCheckTest, MarksExactlyTheFaultyLines)
 {
-    TMDIChild& editor = newForm(kFaultyResume);
+    EditorWindow& editor = newForm(kFaultyResume);
     waitForCheck(editor);
 
     EXPECT_EQ(markedLines(editor), (std::set<int>{1, 2}));
@@ -120,7 +120,7 @@ TEST_F(ResumeLiveCheckTest, MarksExactlyTheFaultyLines)
 
 TEST_F(ResumeLiveCheckTest, TooltipsHoldTheCheckersWords)
 {
-    TMDIChild& editor = newForm(kFaultyResume);
+    EditorWindow& editor = newForm(kFaultyResume);
     waitForCheck(editor);
 
     EXPECT_EQ(toolTipOnLine(editor, 1), QStringLiteral("第2行出现英文[左括号]\n第2行出现英文[右括号]"));
@@ -130,7 +130,7 @@ TEST_F(ResumeLiveCheckTest, TooltipsHoldTheCheckersWords)
 
 TEST_F(ResumeLiveCheckTest, MessagesAboutTheWholeResumeMarkTheirEntries)
 {
-    TMDIChild& editor = newForm("1990.09--1994.07  甲\r\n说明\r\n1995.01--2001.03  乙\r\n");
+    EditorWindow& editor = newForm("1990.09--1994.07  甲\r\n说明\r\n1995.01--2001.03  乙\r\n");
     editor.setText("MemGongZuo", "199801");
     waitForCheck(editor);
 
@@ -142,7 +142,7 @@ TEST_F(ResumeLiveCheckTest, MessagesAboutTheWholeResumeMarkTheirEntries)
 
 TEST_F(ResumeLiveCheckTest, TypingTheWorkDateChecksAgain)
 {
-    TMDIChild& editor = newForm("1990.09--1994.07  甲\r\n1994.07--2001.03  乙\r\n");
+    EditorWindow& editor = newForm("1990.09--1994.07  甲\r\n1994.07--2001.03  乙\r\n");
     editor.setText("MemGongZuo", "199801");
     waitForCheck(editor);
     ASSERT_EQ(markedLines(editor), (std::set<int>{1}));
@@ -155,7 +155,7 @@ TEST_F(ResumeLiveCheckTest, TypingTheWorkDateChecksAgain)
 
 TEST_F(ResumeLiveCheckTest, FixingALineRemovesItsMarkAfterThePause)
 {
-    TMDIChild& editor = newForm(kFaultyResume);
+    EditorWindow& editor = newForm(kFaultyResume);
     waitForCheck(editor);
     ASSERT_EQ(status()->text(), QStringLiteral("简历：3 处问题"));
 
@@ -185,9 +185,9 @@ TEST_F(ResumeLiveCheckTest, MarksTouchNeitherTheUndoStepsNorTheChangeMarker)
     stored.setText("MemGongZuo", "199009");
     stored.setText("MemJianLi", G(kFaultyResume));
     const QString path = folder.filePath(QStringLiteral("form.lrm"));
-    WriteLrmFiles(stored, path);
+    writeLrmFiles(stored, path);
 
-    TMDIChild* editor = window.OpenLrm(path);
+    EditorWindow* editor = window.openLrm(path);
     ASSERT_NE(editor, nullptr);
     QTextDocument* document = editor->resumeBox()->document();
     const int undoSteps = document->availableUndoSteps();
@@ -205,12 +205,12 @@ TEST_F(ResumeLiveCheckTest, MarksTouchNeitherTheUndoStepsNorTheChangeMarker)
 
 TEST_F(ResumeLiveCheckTest, StatusFollowsTheActiveFormAndAClickChecks)
 {
-    TMDIChild& faulty = newForm(kFaultyResume);
+    EditorWindow& faulty = newForm(kFaultyResume);
     waitForCheck(faulty);
     EXPECT_TRUE(status()->isVisibleTo(&window));
     EXPECT_EQ(status()->text(), QStringLiteral("简历：3 处问题"));
 
-    TMDIChild& sound = newForm("1990.09--1994.07  甲大学学习\r\n");
+    EditorWindow& sound = newForm("1990.09--1994.07  甲大学学习\r\n");
     waitForCheck(sound);
     EXPECT_EQ(status()->text(), QStringLiteral("简历检查通过"));
 
@@ -233,7 +233,7 @@ TEST_F(ResumeLiveCheckTest, StatusFollowsTheActiveFormAndAClickChecks)
 
 TEST_F(ResumeLiveCheckTest, RightClickOffersTheCleanUpOfItsFault)
 {
-    TMDIChild& editor = newForm(kFaultyResume);
+    EditorWindow& editor = newForm(kFaultyResume);
     waitForCheck(editor);
     const QString punctuation = QStringLiteral("替换英文字符");
     const QString spaces = QStringLiteral("替换简历空格");
@@ -261,22 +261,22 @@ TEST_F(ResumeLiveCheckTest, RightClickOffersTheCleanUpOfItsFault)
 
 TEST_F(ResumeLiveCheckTest, ToggleReachesEveryFormAndIsRemembered)
 {
-    TMDIChild& first = newForm(kFaultyResume);
-    TMDIChild& second = newForm(kFaultyResume);
+    EditorWindow& first = newForm(kFaultyResume);
+    EditorWindow& second = newForm(kFaultyResume);
     waitForCheck(second);
     QAction* toggle = window.action(ActionId::LiveCheckJL);
     ASSERT_TRUE(toggle->isChecked());
 
     toggle->trigger();
     EXPECT_FALSE(toggle->isChecked());
-    for (TMDIChild* editor : {&first, &second}) {
+    for (EditorWindow* editor : {&first, &second}) {
         EXPECT_FALSE(editor->resumeLiveCheck()->isEnabled());
         EXPECT_TRUE(markedLines(*editor).empty());
     }
     EXPECT_FALSE(status()->isVisibleTo(&window));
     EXPECT_FALSE(settings::liveResumeCheck());
     EXPECT_FALSE(newForm(kFaultyResume).resumeLiveCheck()->isEnabled());
-    EXPECT_FALSE(TFrmMain().action(ActionId::LiveCheckJL)->isChecked()) << "after a restart";
+    EXPECT_FALSE(MainWindow().action(ActionId::LiveCheckJL)->isChecked()) << "after a restart";
 
     toggle->trigger();
     waitForCheck(first);

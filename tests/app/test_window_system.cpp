@@ -42,11 +42,11 @@ private slots:
     // area on the screen, at two sizes of the main window.
     void secondFormFillsTheClientArea()
     {
-        TFrmMain window;
+        MainWindow window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        window.OpenLrm(kExampleForm);
-        TMDIChild* second = window.NewDocument();
+        window.openLrm(kExampleForm);
+        EditorWindow* second = window.newDocument();
         auto* sub = qobject_cast<QMdiSubWindow*>(second->parentWidget());
         QWidget* viewport = window.mdiArea()->viewport();
         const QColor background = window.mdiArea()->background().color();
@@ -66,7 +66,7 @@ private slots:
     // the middle of the main window, wherever the window manager put it.
     void missingFileMessageIsCentredOnTheMainWindow()
     {
-        TFrmMain window(QStringLiteral("/nonexistent/缺少.lrm"));
+        MainWindow window(QStringLiteral("/nonexistent/缺少.lrm"));
         window.resize(800, 600);
         QPoint boxCentre;
         QString text;

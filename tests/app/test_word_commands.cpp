@@ -23,12 +23,12 @@ protected:
 
     QTemporaryDir dir;
     ScriptedPrompts prompts;
-    TFrmMain window;
+    MainWindow window;
 };
 
 TEST_F(WordCommands, ExportProposesDateAndNameAndWritesTheActiveForm)
 {
-    TMDIChild* editor = window.NewDocument();
+    EditorWindow* editor = window.newDocument();
     editor->setText("MemXingMing", gbk::fromUtf8("张明远"));
     editor->setText("MemShengYue", "197005");
     const QString path = dir.filePath(QStringLiteral("exported.docx"));
@@ -37,7 +37,7 @@ TEST_F(WordCommands, ExportProposesDateAndNameAndWritesTheActiveForm)
 
     EXPECT_EQ(prompts.dialogs, QStringList{QStringLiteral("SaveWordDialog")});
     EXPECT_EQ(prompts.presets,
-              QStringList{gbk::toUnicode(editor->state.TodayText) + QStringLiteral("张明远")});
+              QStringList{gbk::toUnicode(editor->state.todayText) + QStringLiteral("张明远")});
     EXPECT_EQ(prompts.messages, QStringList{QStringLiteral("写入Word成功")});
     EXPECT_EQ(WordDocument::open(path).cell(1, 1, 2).text(), QStringLiteral("张明远\r\a"));
     EXPECT_TRUE(checked(ActionId::ExportToWord));
@@ -48,10 +48,10 @@ TEST_F(WordCommands, ExportProposesDateAndNameAndWritesTheActiveForm)
     trigger(ActionId::ImportFromWord);
     EXPECT_EQ(prompts.dialogs.last(), QStringLiteral("OpenWordDialog"));
     ASSERT_EQ(window.editorWindows().size(), 2);
-    TMDIChild* imported = window.activeEditor();
+    EditorWindow* imported = window.activeEditor();
     ASSERT_NE(imported, editor);
     EXPECT_EQ(gbk::toUtf8(imported->text("MemXingMing")), "张明远");
-    EXPECT_EQ(imported->state.EditMode, "add");
+    EXPECT_EQ(imported->state.editMode, EditMode::Add);
     EXPECT_EQ(imported->caption(), QStringLiteral("MDIChild"));
     EXPECT_EQ(prompts.messages.last(), QStringLiteral("文档中没有照片"));
     EXPECT_TRUE(checked(ActionId::ImportFromWord));
@@ -87,7 +87,7 @@ TEST_F(WordCommands, CancelledOrWithoutFormNothingIsWritten)
 {
     trigger(ActionId::ExportToWord); // no editor window: no dialog either
     EXPECT_TRUE(prompts.dialogs.isEmpty());
-    window.NewDocument();
+    window.newDocument();
     trigger(ActionId::ExportToWord); // cancelled
     EXPECT_EQ(prompts.dialogs.size(), 1);
     EXPECT_TRUE(prompts.messages.isEmpty());

@@ -9,9 +9,9 @@ using Strings = std::vector<GbkString>;
 
 TEST(TextHelpers, TrimRemovesControlBytesButNotFullWidthSpace)
 {
-    EXPECT_EQ(Trim(std::string_view("\0\t \r\nab c\x01\x20", 10)), "ab c");
-    EXPECT_EQ(Trim(G("　李 ")), G("　李"));
-    EXPECT_EQ(Trim(""), "");
+    EXPECT_EQ(trim(std::string_view("\0\t \r\nab c\x01\x20", 10)), "ab c");
+    EXPECT_EQ(trim(G("　李 ")), G("　李"));
+    EXPECT_EQ(trim(""), "");
 }
 
 TEST(TextHelpers, IntegerText)
@@ -44,37 +44,37 @@ TEST(TextHelpers, IntegerText)
 
 TEST(TextHelpers, ReplaceAllMatchesWholeCharactersOnly)
 {
-    EXPECT_EQ(ReplaceAll("1970.05", ".", ""), "197005");
-    EXPECT_EQ(ReplaceAll(G("李　明"), G("　"), "  "), G("李  明"));
+    EXPECT_EQ(replaceAll("1970.05", ".", ""), "197005");
+    EXPECT_EQ(replaceAll(G("李　明"), G("　"), "  "), G("李  明"));
     // "啊" is B0 A1; followed by "、" (A1 A2) the bytes A1 A1 straddle two
     // characters and are no full-width space.
     const GbkString straddling = G("啊、");
     ASSERT_EQ(straddling, "\xB0\xA1\xA1\xA2");
-    EXPECT_EQ(ReplaceAll(straddling, G("　"), "  "), straddling);
+    EXPECT_EQ(replaceAll(straddling, G("　"), "  "), straddling);
     // Inserted text is not searched again.
-    EXPECT_EQ(ReplaceAll("a-b-", "-", "--"), "a--b--");
-    EXPECT_EQ(ReplaceAll("aaa", "a", "aa"), "aaaaaa");
+    EXPECT_EQ(replaceAll("a-b-", "-", "--"), "a--b--");
+    EXPECT_EQ(replaceAll("aaa", "a", "aa"), "aaaaaa");
 }
 
-TEST(TextHelpers, DeleteAll)
+TEST(TextHelpers, deleteAll)
 {
-    EXPECT_EQ(DeleteAll("1970.05.15", '.'), "19700515");
-    EXPECT_EQ(DeleteAll("", '.'), "");
+    EXPECT_EQ(deleteAll("1970.05.15", '.'), "19700515");
+    EXPECT_EQ(deleteAll("", '.'), "");
 }
 
 TEST(TextHelpers, DigitHelpers)
 {
-    EXPECT_TRUE(IsAllDigits(""));
-    EXPECT_TRUE(IsAllDigits("0123"));
-    EXPECT_FALSE(IsAllDigits("12a"));
-    EXPECT_EQ(KeepDigits("1970.05"), "197005");
-    EXPECT_EQ(KeepDigits("(45)"), "45");
-    EXPECT_EQ(KeepDigits(G("45岁")), G("45岁"));
-    EXPECT_EQ(KeepDigits(G("岁45")), G("岁45"));
-    EXPECT_EQ(KeepDigits(GbkString("a1\0b2", 5)), GbkString("1\0b2", 4));
+    EXPECT_TRUE(isAllDigits(""));
+    EXPECT_TRUE(isAllDigits("0123"));
+    EXPECT_FALSE(isAllDigits("12a"));
+    EXPECT_EQ(keepDigits("1970.05"), "197005");
+    EXPECT_EQ(keepDigits("(45)"), "45");
+    EXPECT_EQ(keepDigits(G("45岁")), G("45岁"));
+    EXPECT_EQ(keepDigits(G("岁45")), G("岁45"));
+    EXPECT_EQ(keepDigits(GbkString("a1\0b2", 5)), GbkString("1\0b2", 4));
 }
 
-TEST(TextHelpers, SplitDelimited)
+TEST(TextHelpers, splitDelimited)
 {
     struct Case {
         std::string_view text;
@@ -99,39 +99,39 @@ TEST(TextHelpers, SplitDelimited)
         {"\xB4\x40@x", '@', {"\xB4\x40", "x"}},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(SplitDelimited(c.text, c.delimiter), c.items) << c.text;
+        EXPECT_EQ(splitDelimited(c.text, c.delimiter), c.items) << c.text;
         // Stopping early keeps the first items as they are.
         const Strings firstTwo(c.items.begin(), c.items.begin() + std::min<std::size_t>(2, c.items.size()));
-        EXPECT_EQ(SplitDelimited(c.text, c.delimiter, 2), firstTwo) << c.text;
+        EXPECT_EQ(splitDelimited(c.text, c.delimiter, 2), firstTwo) << c.text;
     }
 }
 
-TEST(TextHelpers, SplitLines)
+TEST(TextHelpers, splitLines)
 {
-    EXPECT_EQ(SplitLines("ab\r\ncd"), (Strings{"ab", "cd"}));
-    EXPECT_EQ(SplitLines(""), (Strings{"", ""}));
-    EXPECT_EQ(SplitLines("word"), (Strings{"word", ""}));
-    EXPECT_EQ(SplitLines("a b\rc\r\a"), (Strings{"a", "b", "c"}));
+    EXPECT_EQ(splitLines("ab\r\ncd"), (Strings{"ab", "cd"}));
+    EXPECT_EQ(splitLines(""), (Strings{"", ""}));
+    EXPECT_EQ(splitLines("word"), (Strings{"word", ""}));
+    EXPECT_EQ(splitLines("a b\rc\r\a"), (Strings{"a", "b", "c"}));
 }
 
-TEST(TextHelpers, SpaceTwoCharName)
+TEST(TextHelpers, spaceTwoCharName)
 {
-    EXPECT_EQ(SpaceTwoCharName(G("李明")), G("李  明"));
-    EXPECT_EQ(SpaceTwoCharName(G("张明远")), G("张明远"));
-    EXPECT_EQ(SpaceTwoCharName("Anna"), "Anna");
-    EXPECT_EQ(SpaceTwoCharName("\xB4\x40\xB4\x40"), "\xB4\x40\xB4\x40"); // a byte below 129
+    EXPECT_EQ(spaceTwoCharName(G("李明")), G("李  明"));
+    EXPECT_EQ(spaceTwoCharName(G("张明远")), G("张明远"));
+    EXPECT_EQ(spaceTwoCharName("Anna"), "Anna");
+    EXPECT_EQ(spaceTwoCharName("\xB4\x40\xB4\x40"), "\xB4\x40\xB4\x40"); // a byte below 129
 }
 
-TEST(TextHelpers, InsertLineBreakAt)
+TEST(TextHelpers, insertLineBreakAt)
 {
-    EXPECT_EQ(InsertLineBreakAt(G("中共党员"), 2), G("中共") + "\r\n" + G("党员"));
-    EXPECT_EQ(InsertLineBreakAt(G("群众"), 2), G("群众") + "\r\n");
-    EXPECT_EQ(InsertLineBreakAt(G("无"), 2), G("无"));
-    EXPECT_EQ(InsertLineBreakAt("abc", 2), "ab\r\nc");
-    EXPECT_EQ(InsertLineBreakAt("", 2), "");
+    EXPECT_EQ(insertLineBreakAt(G("中共党员"), 2), G("中共") + "\r\n" + G("党员"));
+    EXPECT_EQ(insertLineBreakAt(G("群众"), 2), G("群众") + "\r\n");
+    EXPECT_EQ(insertLineBreakAt(G("无"), 2), G("无"));
+    EXPECT_EQ(insertLineBreakAt("abc", 2), "ab\r\nc");
+    EXPECT_EQ(insertLineBreakAt("", 2), "");
 }
 
-TEST(TextHelpers, FormatYearMonth)
+TEST(TextHelpers, formatYearMonth)
 {
     struct Case {
         std::string_view text;
@@ -150,11 +150,11 @@ TEST(TextHelpers, FormatYearMonth)
         {"99999999999", "99999999999"}, // beyond 32 bits: not an integer text
     };
     for (const Case& c : cases)
-        EXPECT_EQ(FormatYearMonth(c.text), c.result) << c.text;
-    EXPECT_EQ(FormatYearMonth(G(" 1970年5.月 ")), G("1970年5月"));
+        EXPECT_EQ(formatYearMonth(c.text), c.result) << c.text;
+    EXPECT_EQ(formatYearMonth(G(" 1970年5.月 ")), G("1970年5月"));
 }
 
-TEST(TextHelpers, YearsBetween)
+TEST(TextHelpers, yearsBetween)
 {
     struct Case {
         std::string_view first, second, result;
@@ -166,15 +166,15 @@ TEST(TextHelpers, YearsBetween)
         {"197013", "202405", ""},   {"000005", "202405", ""},   {"20240515", "19700501", "54"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(YearsBetween(c.first, c.second), c.result) << c.first << " / " << c.second;
+        EXPECT_EQ(yearsBetween(c.first, c.second), c.result) << c.first << " / " << c.second;
 }
 
-TEST(TextHelpers, BirthYearFromAge)
+TEST(TextHelpers, birthYearFromAge)
 {
-    EXPECT_EQ(BirthYearFromAge("2008.05", "45"), "1963");
-    EXPECT_EQ(BirthYearFromAge("2008.05", "045"), "1963");
-    EXPECT_EQ(BirthYearFromAge("2008", ""), "");
-    EXPECT_EQ(BirthYearFromAge("2008", "1234"), "");
-    EXPECT_EQ(BirthYearFromAge("200", "45"), "");
-    EXPECT_EQ(BirthYearFromAge("20a8", "45"), "");
+    EXPECT_EQ(birthYearFromAge("2008.05", "45"), "1963");
+    EXPECT_EQ(birthYearFromAge("2008.05", "045"), "1963");
+    EXPECT_EQ(birthYearFromAge("2008", ""), "");
+    EXPECT_EQ(birthYearFromAge("2008", "1234"), "");
+    EXPECT_EQ(birthYearFromAge("200", "45"), "");
+    EXPECT_EQ(birthYearFromAge("20a8", "45"), "");
 }

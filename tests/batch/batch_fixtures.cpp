@@ -12,10 +12,10 @@ QString exampleForm()
 void writeForm(const QString& path, const std::vector<std::pair<std::string_view, std::string_view>>& changes)
 {
     velmora::MemoryForm form;
-    velmora::LoadLrmTexts(form, exampleForm());
+    velmora::loadLrmTexts(form, exampleForm());
     for (const auto& [control, text] : changes)
         form.setText(control, velmora::gbk::fromUtf8(text));
-    velmora::WriteLrmFiles(form, path);
+    velmora::writeLrmFiles(form, path);
 }
 
 void writeDamagedForm(const QString& path)

@@ -20,9 +20,9 @@ TEST(ExportNames, ProposedAsTheExportDialogProposes)
     };
     for (const Case& c : cases) {
         MemoryForm form;
-        form.state.TodayText = "20261223";
+        form.state.todayText = "20261223";
         form.setText("MemXingMing", gbk::fromUtf8(c.name));
-        EXPECT_EQ(ExportDocumentName(form, "表格3", c.extension), c.expected) << c.name;
+        EXPECT_EQ(exportDocumentName(form, "表格3", c.extension), c.expected) << c.name;
     }
 }
 
@@ -39,5 +39,5 @@ TEST(ExportNames, CollidingNamesGetASuffix)
         {{"noext", "noext"}, {"noext", "noext (2)"}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(DistinctFileNames(c.names), c.expected) << c.names.join(' ').toStdString();
+        EXPECT_EQ(distinctFileNames(c.names), c.expected) << c.names.join(' ').toStdString();
 }

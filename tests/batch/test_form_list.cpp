@@ -35,22 +35,22 @@ TEST(AgendaOrder, ListedNamesFirstThenTheRestByName)
         {{"10.lrm", "9.lrm", "100.lrm"}, {}, {"9.lrm", "10.lrm", "100.lrm"}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ApplyAgendaOrder(c.names, c.order), c.expected) << c.names.join(' ').toStdString();
+        EXPECT_EQ(applyAgendaOrder(c.names, c.order), c.expected) << c.names.join(' ').toStdString();
 }
 
 TEST(AgendaOrder, FileRoundTripsAndToleratesBomAndBlankLines)
 {
     QTemporaryDir dir;
-    EXPECT_TRUE(ReadAgendaOrder(dir.path()).isEmpty());
-    WriteAgendaOrder(dir.path(), {"王五.lrm", "sub/李四.lrm"});
-    EXPECT_EQ(ReadAgendaOrder(dir.path()), QStringList({"王五.lrm", "sub/李四.lrm"}));
+    EXPECT_TRUE(readAgendaOrder(dir.path()).isEmpty());
+    writeAgendaOrder(dir.path(), {"王五.lrm", "sub/李四.lrm"});
+    EXPECT_EQ(readAgendaOrder(dir.path()), QStringList({"王五.lrm", "sub/李四.lrm"}));
 
     QFile file(dir.filePath(kAgendaOrderFileName));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("\xEF\xBB\xBF"
                "b.lrm\r\n\r\n  a.lrm  \n");
     file.close();
-    EXPECT_EQ(ReadAgendaOrder(dir.path()), QStringList({"b.lrm", "a.lrm"}));
+    EXPECT_EQ(readAgendaOrder(dir.path()), QStringList({"b.lrm", "a.lrm"}));
 }
 
 TEST(FolderForms, ListsLrmFilesInAgendaOrderOptionallyWithSubfolders)
@@ -59,16 +59,16 @@ TEST(FolderForms, ListsLrmFilesInAgendaOrderOptionallyWithSubfolders)
     for (const char* name :
          {"b.lrm", "a.LRM", "c.lrm", "notes.txt", "a.Pic", "sub/d.lrm", "sub/deeper/e.lrm"})
         touch(dir.filePath(name));
-    EXPECT_EQ(ListFolderForms(dir.path()), QStringList({"a.LRM", "b.lrm", "c.lrm"}));
-    EXPECT_EQ(ListFolderForms(dir.path(), true),
+    EXPECT_EQ(listFolderForms(dir.path()), QStringList({"a.LRM", "b.lrm", "c.lrm"}));
+    EXPECT_EQ(listFolderForms(dir.path(), true),
               QStringList({"a.LRM", "b.lrm", "c.lrm", "sub/d.lrm", "sub/deeper/e.lrm"}));
 
-    WriteAgendaOrder(dir.path(), {"sub/d.lrm", "c.lrm"});
-    EXPECT_EQ(ListFolderForms(dir.path(), true),
+    writeAgendaOrder(dir.path(), {"sub/d.lrm", "c.lrm"});
+    EXPECT_EQ(listFolderForms(dir.path(), true),
               QStringList({"sub/d.lrm", "c.lrm", "a.LRM", "b.lrm", "sub/deeper/e.lrm"}));
-    EXPECT_EQ(ListFolderForms(dir.path()), QStringList({"c.lrm", "a.LRM", "b.lrm"}));
+    EXPECT_EQ(listFolderForms(dir.path()), QStringList({"c.lrm", "a.LRM", "b.lrm"}));
 
-    EXPECT_THROW(ListFolderForms(dir.filePath("missing")), Error);
+    EXPECT_THROW(listFolderForms(dir.filePath("missing")), Error);
 }
 
 TEST(FolderForms, ArgumentsKeepTheirOrderAndFoldersExpandInPlace)
@@ -77,7 +77,7 @@ TEST(FolderForms, ArgumentsKeepTheirOrderAndFoldersExpandInPlace)
     for (const char* name : {"folder/y.lrm", "folder/x.lrm", "z.lrm"})
         touch(dir.filePath(name));
     const QString folder = dir.filePath("folder");
-    EXPECT_EQ(ExpandFormArguments({dir.filePath("z.lrm"), folder, dir.filePath("missing.lrm")}),
+    EXPECT_EQ(expandFormArguments({dir.filePath("z.lrm"), folder, dir.filePath("missing.lrm")}),
               QStringList({dir.filePath("z.lrm"), folder + "/x.lrm", folder + "/y.lrm",
                            dir.filePath("missing.lrm")}));
 }

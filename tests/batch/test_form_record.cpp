@@ -16,7 +16,7 @@ TEST(FormRecord, ShowsTheFormAsPrinted)
                      {"MemRuDang", "199206"},
                      {"MemQuanRiBiYe2", "东江大学城市规划专业"},
                      {"MemZaiZhiBiYe2", "党校经济管理专业"}});
-    const FormRecord record = ReadFormRecord(path);
+    const FormRecord record = readFormRecord(path);
     ASSERT_FALSE(record.error) << record.error->toStdString();
     EXPECT_EQ(record.name, "张明远");
     EXPECT_EQ(record.birthMonth, "1970.05");
@@ -27,13 +27,13 @@ TEST(FormRecord, ShowsTheFormAsPrinted)
     EXPECT_EQ(record.label, "周.lrm");
     EXPECT_TRUE(record.modified.isValid());
 
-    const QStringList heads = SummaryColumnHeads();
+    const QStringList heads = summaryColumnHeads();
     ASSERT_EQ(heads.size(), kSummaryColumnCount);
     EXPECT_EQ(heads.join(','),
               "序号,姓名,性别,出生年月,年龄,民族,籍贯,现任职务,拟任职务,拟免职务,简历检查,修改时间,文件");
-    EXPECT_EQ(SummaryText(record, SummaryColumn::Number, 7), "7");
-    EXPECT_EQ(SummaryText(record, SummaryColumn::ProposedPost, 1), "东江市规划局局长");
-    EXPECT_EQ(SummaryText(record, SummaryColumn::File, 1), "周.lrm");
+    EXPECT_EQ(summaryText(record, SummaryColumn::Number, 7), "7");
+    EXPECT_EQ(summaryText(record, SummaryColumn::ProposedPost, 1), "东江市规划局局长");
+    EXPECT_EQ(summaryText(record, SummaryColumn::File, 1), "周.lrm");
 }
 
 TEST(FormRecord, ResumeCheckPassesOrCountsFaults)
@@ -41,25 +41,25 @@ TEST(FormRecord, ResumeCheckPassesOrCountsFaults)
     QTemporaryDir dir;
     writeForm(dir.filePath("good.lrm"));
     writeForm(dir.filePath("bad.lrm"), {{"MemJianLi", "1988.09--1992.07  学习\r\n1992.7--  工作\r\n"}});
-    const FormRecord good = ReadFormRecord(dir.filePath("good.lrm"));
+    const FormRecord good = readFormRecord(dir.filePath("good.lrm"));
     EXPECT_EQ(good.resumeCheckText(), "通过");
-    const FormRecord bad = ReadFormRecord(dir.filePath("bad.lrm"));
+    const FormRecord bad = readFormRecord(dir.filePath("bad.lrm"));
     ASSERT_GT(bad.resumeFaults, 0);
     EXPECT_EQ(bad.resumeCheckText(), QStringLiteral("%1 处问题").arg(bad.resumeFaults));
-    EXPECT_EQ(ReadFormRecord(dir.filePath("good.lrm"), false).resumeCheckText(), "");
+    EXPECT_EQ(readFormRecord(dir.filePath("good.lrm"), false).resumeCheckText(), "");
 }
 
 TEST(FormRecord, UnreadableFormSaysWhy)
 {
     QTemporaryDir dir;
     writeDamagedForm(dir.filePath("cut.lrm"));
-    const FormRecord cut = ReadFormRecord(dir.filePath("cut.lrm"));
+    const FormRecord cut = readFormRecord(dir.filePath("cut.lrm"));
     ASSERT_TRUE(cut.error);
     EXPECT_EQ(cut.resumeCheckText(), "无法读取：List index out of bounds (2)");
     EXPECT_EQ(cut.name, ""); // nothing of a half-read form is shown
-    EXPECT_EQ(SummaryText(cut, SummaryColumn::File, 1), "cut.lrm");
+    EXPECT_EQ(summaryText(cut, SummaryColumn::File, 1), "cut.lrm");
 
-    const FormRecord missing = ReadFormRecord(dir.filePath("missing.lrm"));
+    const FormRecord missing = readFormRecord(dir.filePath("missing.lrm"));
     ASSERT_TRUE(missing.error);
     EXPECT_TRUE(missing.resumeCheckText().startsWith("无法读取："))
         << missing.resumeCheckText().toStdString();

@@ -20,7 +20,7 @@ TEST(OrderedWork, DeliversInOrderWithinTheWindow)
     std::atomic<std::size_t> deliveredSoFar = 0;
     std::atomic<std::size_t> furthestAhead = 0;
     std::vector<std::size_t> order;
-    const std::size_t delivered = ForEachInOrder<std::size_t>(
+    const std::size_t delivered = forEachInOrder<std::size_t>(
         kCount,
         [&](std::size_t i) {
             const std::size_t ahead = i - deliveredSoFar.load();
@@ -47,7 +47,7 @@ TEST(OrderedWork, DeliversInOrderWithinTheWindow)
 TEST(OrderedWork, StopsWhenDeliveryDeclines)
 {
     std::atomic<std::size_t> started = 0;
-    const std::size_t delivered = RunInOrder(
+    const std::size_t delivered = runInOrder(
         10000, [&](std::size_t) { ++started; }, [](std::size_t i) { return i < 9; }, {4, 8});
     EXPECT_EQ(delivered, 10u);
     EXPECT_LE(started.load(), 10u + 8u);
@@ -56,7 +56,7 @@ TEST(OrderedWork, StopsWhenDeliveryDeclines)
 TEST(OrderedWork, RethrowsWhatWorkThrows)
 {
     std::vector<std::size_t> delivered;
-    EXPECT_THROW(RunInOrder(
+    EXPECT_THROW(runInOrder(
                      100,
                      [](std::size_t i) {
                          if (i == 30)
@@ -72,7 +72,7 @@ TEST(OrderedWork, RethrowsWhatWorkThrows)
 
 TEST(OrderedWork, NothingToDo)
 {
-    EXPECT_EQ(RunInOrder(
+    EXPECT_EQ(runInOrder(
                   0, [](std::size_t) {}, [](std::size_t) { return true; }),
               0u);
 }

@@ -28,7 +28,7 @@ std::vector<FormRecord> twoForms(const QTemporaryDir& dir)
     writeForm(dir.filePath("a.lrm"));
     writeForm(dir.filePath("b.lrm"),
               {{"MemXingMing", "李四"}, {"MemShengYue", "1981.11"}, {"MemXianRen", "科长, 兼\"主任\""}});
-    return {ReadFormRecord(dir.filePath("a.lrm"), false), ReadFormRecord(dir.filePath("b.lrm"), false)};
+    return {readFormRecord(dir.filePath("a.lrm"), false), readFormRecord(dir.filePath("b.lrm"), false)};
 }
 
 void writeRoster(const QString& path, const std::vector<FormRecord>& records)
@@ -122,14 +122,14 @@ TEST(Roster, XlsxHoldsEveryValueInItsCellAndIsSetUpForPrinting)
 // turns it back into CSV, every value in its cell.
 TEST(Roster, XlsxOpensInLibreOfficeCalc)
 {
-    if (FindLibreOffice().isEmpty())
+    if (findLibreOffice().isEmpty())
         GTEST_SKIP() << "LibreOffice is not installed";
     QTemporaryDir dir;
     const QString path = dir.filePath("roster.xlsx");
     writeRoster(path, twoForms(dir));
     std::string csv;
     try {
-        csv = ConvertWithLibreOffice(path, "csv:Text - txt - csv (StarCalc):44,34,76,1", "csv");
+        csv = convertWithLibreOffice(path, "csv:Text - txt - csv (StarCalc):44,34,76,1", "csv");
     } catch (const Error& error) {
         FAIL() << "LibreOffice Calc (libreoffice-calc-nogui) could not open the roster: " << error.what();
     }
@@ -171,7 +171,7 @@ TEST(Roster, NothingIsLeftBehindWithoutFinishAndOtherKindsAreRefused)
     QTemporaryDir dir;
     for (const char* name : {"r.xlsx", "r.csv"}) {
         const auto writer = RosterWriter::create(dir.filePath(name));
-        writer->addRow(ReadFormRecord(exampleForm(), false));
+        writer->addRow(readFormRecord(exampleForm(), false));
     }
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList());
     EXPECT_THROW(RosterWriter::create(dir.filePath("r.ods")), Error);

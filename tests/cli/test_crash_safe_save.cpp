@@ -154,7 +154,7 @@ TEST_F(CrashSafeSaveTest, EveryInterruptedSaveLeavesOneWholeForm)
         }
         if ((lrm == next_.lrm) != (photo == next_.photo)) {
             sawMixedPair = true;
-            ASSERT_TRUE(velmora::SaveWasInterrupted(path("work/form.lrm"))) << where;
+            ASSERT_TRUE(velmora::saveWasInterrupted(path("work/form.lrm"))) << where;
             const CliResult shown = runCli({"show", path("work/form.lrm")});
             EXPECT_NE(shown.err.find("warning"), std::string::npos) << where;
         }
@@ -165,7 +165,7 @@ TEST_F(CrashSafeSaveTest, EveryInterruptedSaveLeavesOneWholeForm)
     EXPECT_EQ(tracedSave({"-o", "/dev/null"}), 0);
     EXPECT_EQ(readAll(path("work/form.lrm")), next_.lrm);
     EXPECT_EQ(readAll(path("work/form.Pic")), next_.photo);
-    EXPECT_FALSE(velmora::SaveWasInterrupted(path("work/form.lrm")));
+    EXPECT_FALSE(velmora::saveWasInterrupted(path("work/form.lrm")));
 }
 
 } // namespace

@@ -60,10 +60,10 @@ TEST_F(LrmFileTest, BlankFormIsWrittenByteForByte)
 {
     MemoryForm form;
     LrmWriteReport report;
-    EXPECT_EQ(BuildLrmRecord(form, &report), kBlankRecord);
+    EXPECT_EQ(buildLrmRecord(form, &report), kBlankRecord);
     EXPECT_TRUE(report.clean());
 
-    WriteLrmFiles(form, path("blank.lrm"));
+    writeLrmFiles(form, path("blank.lrm"));
     EXPECT_EQ(readAll(path("blank.lrm")).toStdString(), std::string(kBlankRecord) + "\r\n");
     EXPECT_FALSE(QFile::exists(path("blank.Pic"))); // no photo, no photo file
 }
@@ -79,7 +79,7 @@ TEST_F(LrmFileTest, WriterPlacesEveryControlInItsField)
     form.setText("MemJiSuan", "F");
     form.setText("MemTianBiao", "never stored");
     EXPECT_EQ(
-        BuildLrmRecord(form),
+        buildLrmRecord(form),
         R"("A","","","","","","","","","#B@#","#@C#","","","","","","E","","","","@@@@@@@@@","@@@@@@@@@",)"
         R"("@D@@@@@@@@","@@@@@@@@@","@@@@@@@@@","","","","","","F")");
 
@@ -87,7 +87,7 @@ TEST_F(LrmFileTest, WriterPlacesEveryControlInItsField)
     MemoryForm spaced;
     spaced.setText("MemQuanRiXueli", "a b");
     spaced.setText("MemXingMing1", G("张 三"));
-    const GbkString record = BuildLrmRecord(spaced);
+    const GbkString record = buildLrmRecord(spaced);
     EXPECT_NE(record.find("\"a b#@#\""), GbkString::npos) << record;
     EXPECT_NE(record.find("\"" + G("张 三") + "@@@@@@@@@\""), GbkString::npos) << record;
 }
@@ -95,10 +95,10 @@ TEST_F(LrmFileTest, WriterPlacesEveryControlInItsField)
 TEST_F(LrmFileTest, SavedFormReadsBackAsItWas)
 {
     const MemoryForm original = filledForm();
-    WriteLrmFiles(original, path("form.lrm"));
+    writeLrmFiles(original, path("form.lrm"));
 
     MemoryForm reread;
-    LoadLrmFile(reread, path("form.lrm"));
+    loadLrmFile(reread, path("form.lrm"));
     for (const FieldSpec& field : textFields()) {
         GbkString expected = original.text(field.control);
         if (field.control == "MemTianBiao" || field.control == "MemTianBiaoRen")
@@ -119,13 +119,13 @@ TEST_F(LrmFileTest, ValuesThatBreakTheFormatAreStoredReadably)
     form.setText("MemZhengZhi2", " \"after a space");
     form.setText("MemDanWei4", "line1\r\nline2");
     LrmWriteReport report;
-    const GbkString record = BuildLrmRecord(form, &report);
+    const GbkString record = buildLrmRecord(form, &report);
     EXPECT_EQ(report.adjustedControls,
               (std::vector<std::string_view>{"MemQuanRiXueli", "MemXingMing2", "MemZhengZhi1", "MemZhengZhi2",
                                              "MemDanWei4"}));
 
     MemoryForm reread;
-    ParseLrmText(reread, record + "\r\n");
+    parseLrmText(reread, record + "\r\n");
     EXPECT_EQ(reread.text("MemXianRen"), "say \"yes\", then \"\"");
     EXPECT_EQ(reread.text("MemXingMing2"), G("a＠b#c"));
     EXPECT_EQ(reread.text("MemXingMing3"), "");
@@ -146,7 +146,7 @@ TEST_F(LrmFileTest, CharacterWithoutGbkFormIsKeptAndReported)
     form.setText("MemXingMing1", rare);
     LrmWriteReport report;
     MemoryForm reread;
-    ParseLrmText(reread, BuildLrmRecord(form, &report));
+    parseLrmText(reread, buildLrmRecord(form, &report));
     EXPECT_EQ(report.nonGbkControls, (std::vector<std::string_view>{"MemXingMing", "MemXingMing1"}));
     EXPECT_EQ(reread.text("MemXingMing"), rare);
     EXPECT_EQ(reread.text("MemXingMing1"), rare);
@@ -167,7 +167,7 @@ TEST(LrmSaveNotes, NameEveryFieldByItsLabel)
 TEST_F(LrmFileTest, ReaderDropsPointsAndListSpaces)
 {
     MemoryForm form;
-    ParseLrmText(form, R"("n","s","1970.05","m","j","1990.07.01","h","c","1992.8","a b#c@d # e")"
+    parseLrmText(form, R"("n","s","1970.05","m","j","1990.07.01","h","c","1992.8","a b#c@d # e")"
                        R"(,"#@#","","x","x","x","x","t","r1)"
                        "\r\n"
                        R"(r2","k","p"," a @ b@@@@@@@@@","@@@@@@@@@",)"
@@ -203,7 +203,7 @@ TEST_F(LrmFileTest, DamagedRecordFillsUpToTheMissingItem)
         MemoryForm form;
         form.setText("MemJiSuan", "untouched");
         try {
-            ParseLrmText(form, c.record);
+            parseLrmText(form, c.record);
             ADD_FAILURE() << "no error for " << c.record;
         } catch (const Error& error) {
             EXPECT_EQ(std::string(error.what()), c.error);
@@ -219,7 +219,7 @@ TEST_F(LrmFileTest, DamagedRecordFillsUpToTheMissingItem)
     writeAll(path("thirty.lrm"), thirtyFields + "\r\n");
     writeAll(path("thirty.Pic"), "\xFF\xD8 not read");
     MemoryForm form;
-    EXPECT_THROW(LoadLrmFile(form, path("thirty.lrm")), Error);
+    EXPECT_THROW(loadLrmFile(form, path("thirty.lrm")), Error);
     EXPECT_EQ(form.text("MemXingMing"), "N");
     EXPECT_FALSE(form.photo());
 }
@@ -237,7 +237,7 @@ TEST_F(LrmFileTest, TextBeyondItsFieldsLimitIsADamagedFile)
     std::string wideName;
     for (std::size_t i = 0; i < kMaxCellCharacters; ++i)
         wideName += G("张");
-    ParseLrmText(form, withName(wideName));
+    parseLrmText(form, withName(wideName));
     EXPECT_EQ(form.text("MemXingMing"), wideName);
 
     const std::pair<std::string, std::string_view> damaged[] = {
@@ -246,7 +246,7 @@ TEST_F(LrmFileTest, TextBeyondItsFieldsLimitIsADamagedFile)
     };
     for (const auto& [record, control] : damaged) {
         try {
-            ParseLrmText(form, record);
+            parseLrmText(form, record);
             ADD_FAILURE() << "accepted " << control;
         } catch (const DamagedFileError& error) {
             EXPECT_NE(std::string(error.what()).find(control), std::string::npos) << error.what();
@@ -254,7 +254,7 @@ TEST_F(LrmFileTest, TextBeyondItsFieldsLimitIsADamagedFile)
     }
 
     form.setText("MemJiSuan", std::string(kMaxCellCharacters + 1, 'x'));
-    EXPECT_THROW(WriteLrmFiles(form, path("long.lrm")), Error);
+    EXPECT_THROW(writeLrmFiles(form, path("long.lrm")), Error);
     EXPECT_FALSE(QFile::exists(path("long.lrm")));
 }
 
@@ -266,32 +266,32 @@ TEST_F(LrmFileTest, FileIsReadAsLinesWithCrLf)
     record.replace(record.find(R"("","","")"), 8, "\"a\rb\nc\",\"\",\"\"");
     writeAll(path("lines.lrm"), record + "\x1A\"ignored\"");
     MemoryForm form;
-    LoadLrmFile(form, path("lines.lrm"));
+    loadLrmFile(form, path("lines.lrm"));
     EXPECT_EQ(form.text("MemXingMing"), "ab\r\nc");
 }
 
 TEST_F(LrmFileTest, UnreadableAndHugeFilesAreRefused)
 {
     MemoryForm form;
-    EXPECT_THROW(LoadLrmFile(form, path("missing.lrm")), Error);
+    EXPECT_THROW(loadLrmFile(form, path("missing.lrm")), Error);
 
     QFile huge(path("huge.lrm"));
     ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
     ASSERT_TRUE(huge.resize(kMaxLrmFileBytes + 1)); // sparse: no real disk use
     huge.close();
-    EXPECT_THROW(LoadLrmFile(form, path("huge.lrm")), Error);
+    EXPECT_THROW(loadLrmFile(form, path("huge.lrm")), Error);
     EXPECT_EQ(form.text("MemXingMing"), "");
 }
 
 TEST_F(LrmFileTest, PhotoFileIsFoundWithoutRegardToCase)
 {
-    EXPECT_EQ(QFileInfo(PhotoFilePath(path("a.lrm"))).fileName(), "a.Pic");
-    EXPECT_EQ(QFileInfo(PhotoFilePath(path("a.b.LRM"))).fileName(), "a.b.Pic");
-    EXPECT_EQ(QFileInfo(PhotoFilePath(path("noext"))).fileName(), "noext.Pic");
-    EXPECT_EQ(QFileInfo(PhotoFilePath(path("dot."))).fileName(), "dot.Pic"); // an empty extension
-    EXPECT_EQ(PhotoFilePath(path("a.d/noext")), path("a.d/noext.Pic"));      // a point in the folder's name
+    EXPECT_EQ(QFileInfo(photoFilePath(path("a.lrm"))).fileName(), "a.Pic");
+    EXPECT_EQ(QFileInfo(photoFilePath(path("a.b.LRM"))).fileName(), "a.b.Pic");
+    EXPECT_EQ(QFileInfo(photoFilePath(path("noext"))).fileName(), "noext.Pic");
+    EXPECT_EQ(QFileInfo(photoFilePath(path("dot."))).fileName(), "dot.Pic"); // an empty extension
+    EXPECT_EQ(photoFilePath(path("a.d/noext")), path("a.d/noext.Pic"));      // a point in the folder's name
     writeAll(path("a.PIC"), "x");
-    EXPECT_EQ(QFileInfo(PhotoFilePath(path("a.lrm"), true)).fileName(), "a.PIC");
+    EXPECT_EQ(QFileInfo(photoFilePath(path("a.lrm"), true)).fileName(), "a.PIC");
 }
 
 TEST_F(LrmFileTest, AnUnchangedPhotoIsSavedAsItWasRead)
@@ -300,16 +300,16 @@ TEST_F(LrmFileTest, AnUnchangedPhotoIsSavedAsItWasRead)
     // encoded once.
     const QString example = QStringLiteral(VELMORA_SOURCE_DIR "/examples/张明远.lrm");
     MemoryForm form;
-    LoadLrmFile(form, example);
+    loadLrmFile(form, example);
     for (int save = 0; save < 3; ++save) {
-        WriteLrmFiles(form, path("copy.lrm"));
-        LoadLrmFile(form, path("copy.lrm"));
+        writeLrmFiles(form, path("copy.lrm"));
+        loadLrmFile(form, path("copy.lrm"));
     }
-    EXPECT_EQ(readAll(path("copy.Pic")), readAll(PhotoFilePath(example)));
+    EXPECT_EQ(readAll(path("copy.Pic")), readAll(photoFilePath(example)));
 
     form.setPhoto(Photo{PhotoKind::Bitmap, form.photo()->image});
-    WriteLrmFiles(form, path("copy.lrm"));
-    EXPECT_NE(readAll(path("copy.Pic")), readAll(PhotoFilePath(example)));
+    writeLrmFiles(form, path("copy.lrm"));
+    EXPECT_NE(readAll(path("copy.Pic")), readAll(photoFilePath(example)));
 }
 
 TEST_F(LrmFileTest, SaveFollowsEditMode)
@@ -326,41 +326,41 @@ TEST_F(LrmFileTest, SaveFollowsEditMode)
         return path("chosen.lrm");
     };
 
-    form.state.EditMode = "";
-    EXPECT_FALSE(SaveLrm(form, choose).written); // after a failed load: nothing, no question
+    form.state.editMode = EditMode::None;
+    EXPECT_FALSE(saveLrm(form, choose).written); // after a failed load: nothing, no question
     EXPECT_EQ(asked, 0);
 
-    form.state.EditMode = "add";
-    EXPECT_FALSE(SaveLrm(form, cancel).written);
-    EXPECT_EQ(form.state.EditMode, "add");
+    form.state.editMode = EditMode::Add;
+    EXPECT_FALSE(saveLrm(form, cancel).written);
+    EXPECT_EQ(form.state.editMode, EditMode::Add);
     EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files).size(), 0);
 
-    EXPECT_TRUE(SaveLrm(form, choose).written);
-    EXPECT_EQ(form.state.EditMode, "edit");
-    EXPECT_EQ(form.state.FileName, path("chosen.lrm"));
+    EXPECT_TRUE(saveLrm(form, choose).written);
+    EXPECT_EQ(form.state.editMode, EditMode::Edit);
+    EXPECT_EQ(form.state.fileName, path("chosen.lrm"));
     EXPECT_EQ(form.caption(), path("chosen.lrm"));
 
     form.setText("MemXingMing", "M");
-    EXPECT_TRUE(SaveLrm(form, cancel).written); // "edit" writes without asking
+    EXPECT_TRUE(saveLrm(form, cancel).written); // "edit" writes without asking
     EXPECT_EQ(asked, 2);
     EXPECT_TRUE(readAll(path("chosen.lrm")).startsWith("\"M\""));
 
-    EXPECT_FALSE(SaveLrmAs(form, cancel).written);
-    EXPECT_EQ(form.state.EditMode, "add");
+    EXPECT_FALSE(saveLrmAs(form, cancel).written);
+    EXPECT_EQ(form.state.editMode, EditMode::Add);
 }
 
 TEST_F(LrmFileTest, FailedSaveLeavesTheFormerFileWhole)
 {
     MemoryForm form;
     form.setText("MemXingMing", "old");
-    WriteLrmFiles(form, path("keep.lrm"));
+    writeLrmFiles(form, path("keep.lrm"));
     const QByteArray before = readAll(path("keep.lrm"));
 
     form.setText("MemXingMing", "new");
-    EXPECT_THROW(WriteLrmFiles(form, path("no/such/dir/keep.lrm")), Error);
-    form.state.EditMode = "add";
-    EXPECT_THROW(SaveLrm(form, [&] { return path("no/such/dir/x.lrm"); }), Error);
-    EXPECT_EQ(form.state.EditMode, "add");
+    EXPECT_THROW(writeLrmFiles(form, path("no/such/dir/keep.lrm")), Error);
+    form.state.editMode = EditMode::Add;
+    EXPECT_THROW(saveLrm(form, [&] { return path("no/such/dir/x.lrm"); }), Error);
+    EXPECT_EQ(form.state.editMode, EditMode::Add);
     EXPECT_EQ(readAll(path("keep.lrm")), before);
 }
 
@@ -375,9 +375,9 @@ TEST_F(LrmFileTest, ListEntryWithBrokenCharactersReadsBackTheSameAfterEverySave)
         form.setText("MemZaiZhiXueWei", entry);
         form.setText("MemXingMing1", entry);
         MemoryForm once;
-        ParseLrmText(once, BuildLrmRecord(form));
+        parseLrmText(once, buildLrmRecord(form));
         MemoryForm twice;
-        ParseLrmText(twice, BuildLrmRecord(once));
+        parseLrmText(twice, buildLrmRecord(once));
         EXPECT_EQ(twice.text("MemZaiZhiXueWei"), once.text("MemZaiZhiXueWei"));
         EXPECT_EQ(twice.text("MemXingMing1"), once.text("MemXingMing1"));
         EXPECT_EQ(once.text("MemXingMing2"), ""); // nothing shifted into the next entry

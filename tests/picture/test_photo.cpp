@@ -292,9 +292,9 @@ std::optional<Photo> earlierPhoto()
 
 } // namespace
 
-// ---- LoadPhotoFromStream: the kind by the first two bytes ----
+// ---- loadPhotoFromStream: the kind by the first two bytes ----
 
-TEST(LoadPhotoFromStream, TellsTheFourKindsApartAndDecodesThem)
+TEST(loadPhotoFromStream, TellsTheFourKindsApartAndDecodesThem)
 {
     const QImage picture = quarters(40, 30);
     const struct {
@@ -306,12 +306,12 @@ TEST(LoadPhotoFromStream, TellsTheFourKindsApartAndDecodesThem)
         {"icon", writeWithQt(picture, "ico"), PhotoKind::Icon, 0},
         {"bitmap", writeWithQt(picture, "bmp"), PhotoKind::Bitmap, 0},
         {"metafile", wmf({wmfBitmapRecord(kMetaStretchDib, packedDib(picture))}), PhotoKind::Metafile, 0},
-        {"jpeg", toBytes(EncodePhotoJpeg(picture)), PhotoKind::Jpeg, 12},
+        {"jpeg", toBytes(encodePhotoJpeg(picture)), PhotoKind::Jpeg, 12},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::optional<Photo> photo;
-        LoadPhotoFromStream(c.bytes, photo);
+        loadPhotoFromStream(c.bytes, photo);
         ASSERT_TRUE(photo);
         EXPECT_EQ(photo->kind, c.kind);
         EXPECT_EQ(photoKindName(photo->kind), c.name);
@@ -320,7 +320,7 @@ TEST(LoadPhotoFromStream, TellsTheFourKindsApartAndDecodesThem)
     }
 }
 
-TEST(LoadPhotoFromStream, OtherBytesLeaveThePictureUnchanged)
+TEST(loadPhotoFromStream, OtherBytesLeaveThePictureUnchanged)
 {
     const std::string pictureBytes[] = {
         "",
@@ -334,16 +334,16 @@ TEST(LoadPhotoFromStream, OtherBytesLeaveThePictureUnchanged)
     };
     for (const std::string& bytes : pictureBytes) {
         std::optional<Photo> photo = earlierPhoto();
-        LoadPhotoFromStream(bytes, photo);
+        loadPhotoFromStream(bytes, photo);
         ASSERT_TRUE(photo) << bytes;
         EXPECT_EQ(photo->image.size(), QSize(3, 3));
     }
 }
 
-TEST(LoadPhotoFromStream, DamagedPictureOfAKnownKindLeavesNoPhotoAndThrows)
+TEST(loadPhotoFromStream, DamagedPictureOfAKnownKindLeavesNoPhotoAndThrows)
 {
     const QImage picture = quarters(64, 48);
-    const std::string jpeg = toBytes(EncodePhotoJpeg(picture));
+    const std::string jpeg = toBytes(encodePhotoJpeg(picture));
     const std::size_t sosAt = jpeg.find("\xFF\xDA");
     const std::string bitmap = writeWithQt(picture, "bmp");
     const std::string icon = writeWithQt(picture, "ico");
@@ -365,14 +365,14 @@ TEST(LoadPhotoFromStream, DamagedPictureOfAKnownKindLeavesNoPhotoAndThrows)
     for (const std::string& bytes : cases) {
         SCOPED_TRACE(testing::Message() << "bytes " << bytes.size() << " starting " << int(bytes[0]));
         std::optional<Photo> photo = earlierPhoto();
-        EXPECT_THROW(LoadPhotoFromStream(bytes, photo), Error);
+        EXPECT_THROW(loadPhotoFromStream(bytes, photo), Error);
         EXPECT_FALSE(photo);
     }
 }
 
-TEST(LoadPhotoFromStream, HugeClaimedSizesAreRefusedBeforeDecoding)
+TEST(loadPhotoFromStream, HugeClaimedSizesAreRefusedBeforeDecoding)
 {
-    const std::string jpeg = toBytes(EncodePhotoJpeg(quarters(16, 16)));
+    const std::string jpeg = toBytes(encodePhotoJpeg(quarters(16, 16)));
     std::string hugeBitmap = writeWithQt(quarters(16, 16), "bmp");
     putLe32(hugeBitmap, 18, 100000); // width
     putLe32(hugeBitmap, 22, 100000); // height
@@ -390,7 +390,7 @@ TEST(LoadPhotoFromStream, HugeClaimedSizesAreRefusedBeforeDecoding)
     for (const std::string& bytes : cases) {
         std::optional<Photo> photo = earlierPhoto();
         try {
-            LoadPhotoFromStream(bytes, photo);
+            loadPhotoFromStream(bytes, photo);
             ADD_FAILURE() << "accepted";
         } catch (const Error& error) {
             EXPECT_NE(std::string(error.what()).find("图片太大"), std::string::npos) << error.what();
@@ -410,10 +410,10 @@ TEST(PhotoSizeAllowed, CapsSidesAndPixelMemory)
 
 // ---- JPEG ----
 
-TEST(EncodePhotoJpeg, WritesBaselineThreeComponentQuality90)
+TEST(encodePhotoJpeg, WritesBaselineThreeComponentQuality90)
 {
     const QImage picture = quarters(258, 322);
-    const std::string jpeg = toBytes(EncodePhotoJpeg(picture));
+    const std::string jpeg = toBytes(encodePhotoJpeg(picture));
     ASSERT_EQ(jpeg.substr(0, 2), "\xFF\xD8");
 
     const std::string frame = segmentsOf(jpeg, 0xC0);
@@ -434,17 +434,17 @@ TEST(EncodePhotoJpeg, WritesBaselineThreeComponentQuality90)
     EXPECT_EQ(tables[1], 3);
 }
 
-TEST(EncodePhotoJpeg, RoundTripKeepsSizeAndColours)
+TEST(encodePhotoJpeg, RoundTripKeepsSizeAndColours)
 {
     const QImage picture = quarters(258, 322);
     std::optional<Photo> photo;
-    LoadPhotoFromStream(toBytes(EncodePhotoJpeg(picture)), photo);
+    loadPhotoFromStream(toBytes(encodePhotoJpeg(picture)), photo);
     ASSERT_TRUE(photo);
     EXPECT_EQ(photo->image.size(), picture.size());
     expectQuarters(photo->image, 8);
 }
 
-TEST(EncodePhotoJpeg, DrawsOntoWhiteAtThePicturesOwnPixelSize)
+TEST(encodePhotoJpeg, DrawsOntoWhiteAtThePicturesOwnPixelSize)
 {
     QImage picture(20, 10, QImage::Format_ARGB32);
     picture.fill(Qt::transparent);
@@ -452,14 +452,14 @@ TEST(EncodePhotoJpeg, DrawsOntoWhiteAtThePicturesOwnPixelSize)
     picture.setDevicePixelRatio(2); // must not halve the drawing
 
     std::optional<Photo> photo;
-    LoadPhotoFromStream(toBytes(EncodePhotoJpeg(picture)), photo);
+    loadPhotoFromStream(toBytes(encodePhotoJpeg(picture)), photo);
     ASSERT_TRUE(photo);
     EXPECT_EQ(photo->image.size(), QSize(20, 10));
     EXPECT_TRUE(near(photo->image.pixel(2, 5), Qt::black, 8));
     EXPECT_TRUE(near(photo->image.pixel(17, 5), Qt::white, 8));
 }
 
-TEST(DecodeJpeg, ReadsGrayscaleProgressiveAndCmykFiles)
+TEST(decodeJpeg, ReadsGrayscaleProgressiveAndCmykFiles)
 {
     QImage gray(32, 16, QImage::Format_Grayscale8);
     gray.fill(100);
@@ -471,16 +471,16 @@ TEST(DecodeJpeg, ReadsGrayscaleProgressiveAndCmykFiles)
     ASSERT_FALSE(segmentsOf(toBytes(progressive.data()), 0xC2).empty());
 
     std::optional<Photo> photo;
-    LoadPhotoFromStream(writeWithQt(gray, "jpeg", 95), photo);
+    loadPhotoFromStream(writeWithQt(gray, "jpeg", 95), photo);
     ASSERT_TRUE(photo);
     EXPECT_TRUE(near(photo->image.pixel(5, 5), QColor(100, 100, 100), 2));
 
-    LoadPhotoFromStream(toBytes(progressive.data()), photo);
+    loadPhotoFromStream(toBytes(progressive.data()), photo);
     ASSERT_TRUE(photo);
     expectQuarters(photo->image, 12);
 
     // Written by an image editor as Adobe YCCK: CMYK of the colour (200, 30, 40).
-    LoadPhotoFromStream(readFixture("cmyk.jpg"), photo);
+    loadPhotoFromStream(readFixture("cmyk.jpg"), photo);
     ASSERT_TRUE(photo);
     EXPECT_EQ(photo->image.size(), QSize(16, 8));
     EXPECT_TRUE(near(photo->image.pixel(8, 4), QColor(200, 30, 40), 12))
@@ -489,7 +489,7 @@ TEST(DecodeJpeg, ReadsGrayscaleProgressiveAndCmykFiles)
 
 // ---- Metafiles ----
 
-TEST(LoadPhotoFromStream, TakesTheBitmapOfEachMetafileRecord)
+TEST(loadPhotoFromStream, TakesTheBitmapOfEachMetafileRecord)
 {
     const QImage picture = quarters(24, 18);
     const std::string dib = packedDib(picture);
@@ -497,7 +497,7 @@ TEST(LoadPhotoFromStream, TakesTheBitmapOfEachMetafileRecord)
     for (unsigned function : {kMetaStretchDib, kMetaDibStretchBlt, kMetaDibBitBlt, kMetaSetDibToDev}) {
         SCOPED_TRACE(function);
         std::optional<Photo> photo;
-        LoadPhotoFromStream(wmf({otherRecord, wmfBitmapRecord(function, dib)}), photo);
+        loadPhotoFromStream(wmf({otherRecord, wmfBitmapRecord(function, dib)}), photo);
         ASSERT_TRUE(photo);
         EXPECT_EQ(photo->kind, PhotoKind::Metafile);
         EXPECT_EQ(photo->image.size(), picture.size());
@@ -505,10 +505,10 @@ TEST(LoadPhotoFromStream, TakesTheBitmapOfEachMetafileRecord)
     }
 }
 
-TEST(LoadPhotoFromStream, ReadsTopDownPalettedDibs)
+TEST(loadPhotoFromStream, ReadsTopDownPalettedDibs)
 {
     std::optional<Photo> photo;
-    LoadPhotoFromStream(wmf({wmfBitmapRecord(kMetaStretchDib, topDownPalettedDib())}), photo);
+    loadPhotoFromStream(wmf({wmfBitmapRecord(kMetaStretchDib, topDownPalettedDib())}), photo);
     ASSERT_TRUE(photo);
     ASSERT_EQ(photo->image.size(), QSize(2, 2));
     EXPECT_EQ(photo->image.pixel(0, 0), qRgb(0, 0, 255));
@@ -516,7 +516,7 @@ TEST(LoadPhotoFromStream, ReadsTopDownPalettedDibs)
     EXPECT_EQ(photo->image.pixel(0, 1), qRgb(255, 255, 255));
 }
 
-TEST(LoadPhotoFromStream, RefusesMetafilesWithoutPictureOrWithLyingSizes)
+TEST(loadPhotoFromStream, RefusesMetafilesWithoutPictureOrWithLyingSizes)
 {
     const std::string dib = packedDib(quarters(8, 8));
     std::string recordTooLong = wmfBitmapRecord(kMetaStretchDib, dib);
@@ -535,7 +535,7 @@ TEST(LoadPhotoFromStream, RefusesMetafilesWithoutPictureOrWithLyingSizes)
     for (const auto& c : cases) {
         std::optional<Photo> photo = earlierPhoto();
         try {
-            LoadPhotoFromStream(c.bytes, photo);
+            loadPhotoFromStream(c.bytes, photo);
             ADD_FAILURE() << "accepted: " << c.message;
         } catch (const Error& error) {
             EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
@@ -544,7 +544,7 @@ TEST(LoadPhotoFromStream, RefusesMetafilesWithoutPictureOrWithLyingSizes)
     }
 }
 
-// ---- LoadPhotoFile: the kind by the extension ----
+// ---- loadPhotoFile: the kind by the extension ----
 
 class LoadPhotoFileTest : public testing::Test {
 protected:
@@ -561,7 +561,7 @@ protected:
     static std::string errorOf(const QString& path)
     {
         try {
-            LoadPhotoFile(path);
+            loadPhotoFile(path);
         } catch (const Error& error) {
             return error.what();
         }
@@ -580,8 +580,8 @@ TEST_F(LoadPhotoFileTest, ChoosesTheKindByExtensionInAnyCase)
         std::string bytes;
         PhotoKind kind;
     } cases[] = {
-        {"a.jpg", toBytes(EncodePhotoJpeg(picture)), PhotoKind::Jpeg},
-        {"b.JPEG", toBytes(EncodePhotoJpeg(picture)), PhotoKind::Jpeg},
+        {"a.jpg", toBytes(encodePhotoJpeg(picture)), PhotoKind::Jpeg},
+        {"b.JPEG", toBytes(encodePhotoJpeg(picture)), PhotoKind::Jpeg},
         {"c.Bmp", writeWithQt(picture, "bmp"), PhotoKind::Bitmap},
         {"d.ico", writeWithQt(picture, "ico"), PhotoKind::Icon},
         {"e.WMF", wmf({wmfBitmapRecord(kMetaDibStretchBlt, dib)}), PhotoKind::Metafile},
@@ -592,7 +592,7 @@ TEST_F(LoadPhotoFileTest, ChoosesTheKindByExtensionInAnyCase)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const Photo photo = LoadPhotoFile(write(QString::fromUtf8(c.name), c.bytes));
+        const Photo photo = loadPhotoFile(write(QString::fromUtf8(c.name), c.bytes));
         EXPECT_EQ(photo.kind, c.kind);
         EXPECT_EQ(photo.image.size(), picture.size());
         expectQuarters(photo.image, 12);
@@ -630,7 +630,7 @@ TEST_F(LoadPhotoFileTest, ErrorsNameTheFile)
 TEST_F(LoadPhotoFileTest, TakesTheLargestPictureOfAnIcon)
 {
     const std::string icon = iconWith({quarters(16, 16), quarters(48, 48), quarters(32, 32)});
-    const Photo photo = LoadPhotoFile(write("several.ico", icon));
+    const Photo photo = loadPhotoFile(write("several.ico", icon));
     EXPECT_EQ(photo.image.size(), QSize(48, 48));
     expectQuarters(photo.image, 0);
 }

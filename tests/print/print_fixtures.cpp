@@ -10,12 +10,12 @@ QString shippedTemplatePath()
 
 velmora::report::Report shippedTemplate()
 {
-    return velmora::report::LoadReportTemplate(shippedTemplatePath());
+    return velmora::report::loadReportTemplate(shippedTemplatePath());
 }
 
 velmora::MemoryForm exampleForm()
 {
     velmora::MemoryForm form;
-    velmora::LoadLrmFile(form, QStringLiteral(VELMORA_SOURCE_DIR "/examples/张明远.lrm"));
+    velmora::loadLrmFile(form, QStringLiteral(VELMORA_SOURCE_DIR "/examples/张明远.lrm"));
     return form;
 }

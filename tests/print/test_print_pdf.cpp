@@ -76,9 +76,9 @@ protected:
         // Never printed, whatever they hold.
         form.setText("MemTianBiao", G("20241215"));
         form.setText("MemTianBiaoRen", G("赵填表"));
-        report_ = PreparePrintReport(form, MeasureResumeLines(form.text("MemJianLi")), shippedTemplatePath());
+        report_ = preparePrintReport(form, measureResumeLines(form.text("MemJianLi")), shippedTemplatePath());
         pdf_ = dir_.filePath("example.pdf");
-        report::SaveReportPdf(report_, pdf_);
+        report::saveReportPdf(report_, pdf_);
         words_ = pdfWords(pdf_, pageCount_);
     }
 

@@ -47,7 +47,7 @@ protected:
         for (const auto& [control, text] : fields)
             form.setText(control, G(text));
         report::Report report = shippedTemplate();
-        FillPrintReport(report, form, 0);
+        fillPrintReport(report, form, 0);
         return report.find<MemoObject>(QString::fromStdString(object))->text();
     }
 };
@@ -151,7 +151,7 @@ TEST_P(ResumeStyle, FollowsTheLinesTheResumeBoxShows)
     auto* resume = report.find<RichTextObject>(u"memJianLi");
     const double expectedSize = c.fontSize > 0 ? c.fontSize : resume->style.pointSize;
     const double expectedIndent = c.fontSize > 0 ? c.hangingIndent : resume->hangingIndent;
-    FillPrintReport(report, form, c.lines);
+    fillPrintReport(report, form, c.lines);
 
     EXPECT_EQ(resume->style.pointSize, expectedSize);
     EXPECT_EQ(resume->hangingIndent, expectedIndent);
@@ -177,11 +177,11 @@ TEST(PrintReport, PhotoFillsThePictureObjectOrEmptiesIt)
     image.fill(Qt::red);
     form.setPhoto(Photo{PhotoKind::Jpeg, image});
     report::Report report = shippedTemplate();
-    FillPrintReport(report, form, 0);
+    fillPrintReport(report, form, 0);
     EXPECT_EQ(report.find<PictureObject>(u"PicZhaoPian")->picture, image);
 
     form.setPhoto(std::nullopt);
-    FillPrintReport(report, form, 0);
+    fillPrintReport(report, form, 0);
     EXPECT_TRUE(report.find<PictureObject>(u"PicZhaoPian")->picture.isNull());
 }
 
@@ -200,7 +200,7 @@ TEST(PrintReport, TemplateWithoutPictureObjectPrintsWithoutPhoto)
     form.setPhoto(Photo{PhotoKind::Bitmap, QImage(10, 10, QImage::Format_RGB32)});
     form.setText("MemXingMing", G("张三"));
     report::Report report = templateWithout({"PicZhaoPian"});
-    FillPrintReport(report, form, 0);
+    fillPrintReport(report, form, 0);
     EXPECT_EQ(report.find<MemoObject>(u"memXingMing")->text(), "张  三\r\n");
 }
 
@@ -210,7 +210,7 @@ TEST(PrintReport, TemplateLackingObjectsNamesThemAndFillsNothing)
     form.setText("MemXingBie", G("男"));
     report::Report report = templateWithout({"memNianLing7", "memJianLi"});
     try {
-        FillPrintReport(report, form, 0);
+        fillPrintReport(report, form, 0);
         FAIL() << "a template without memNianLing7 and memJianLi was filled";
     } catch (const Error& error) {
         const QString message = QString::fromUtf8(error.what());
@@ -228,14 +228,14 @@ TEST(PrintReport, MemoOfTheWrongKindCountsAsMissing)
     auto memo = std::make_unique<MemoObject>();
     memo->name = "memJianLi";
     report.pages.front().objects.push_back(std::move(memo));
-    EXPECT_THROW(FillPrintReport(report, MemoryForm(), 0), Error);
+    EXPECT_THROW(fillPrintReport(report, MemoryForm(), 0), Error);
 }
 
 TEST(PrintReport, MissingTemplateFileIsNamed)
 {
     const QString path = QStringLiteral(VELMORA_SOURCE_DIR "/no-such-folder/RMBPrint.rmf");
     try {
-        PreparePrintReport(MemoryForm(), 0, path);
+        preparePrintReport(MemoryForm(), 0, path);
         FAIL() << "a missing template was printed";
     } catch (const Error& error) {
         EXPECT_EQ(QString::fromUtf8(error.what()), path + " 不存在，请检查！");

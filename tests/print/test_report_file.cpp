@@ -26,7 +26,7 @@ QImage drawn(const ReportPage& page)
     QPainter painter(&image);
     PaintScale scale;
     scale.dotsPerMm = 2;
-    PaintReportPage(painter, page, scale);
+    paintReportPage(painter, page, scale);
     return image;
 }
 
@@ -35,11 +35,11 @@ TEST(PreparedReport, ComesBackAsItWasWritten)
     const MemoryForm form = exampleForm();
     ASSERT_TRUE(form.photo());
     Report report = shippedTemplate();
-    FillPrintReport(report, form, 20);
+    fillPrintReport(report, form, 20);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("张明远.vrp"));
-    SavePreparedReport(report, path);
-    const Report loaded = LoadPreparedReport(path);
+    savePreparedReport(report, path);
+    const Report loaded = loadPreparedReport(path);
 
     ASSERT_EQ(loaded.pages.size(), report.pages.size());
     for (std::size_t p = 0; p < report.pages.size(); ++p) {
@@ -72,7 +72,7 @@ TEST(PreparedReport, DamagedFileIsRefusedWithItsName)
                "h=\"2\">bm90IGEgcGljdHVyZQ==</picture></page></report>");
     file.close();
     try {
-        LoadPreparedReport(path);
+        loadPreparedReport(path);
         FAIL() << "a picture that is no picture was read";
     } catch (const Error& error) {
         const QString text = QString::fromUtf8(error.what());

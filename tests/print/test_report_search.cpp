@@ -25,33 +25,33 @@ Report twoPages()
     return report;
 }
 
-TEST(FindInReport, IgnoresSpacesAndLetterCase)
+TEST(findInReport, IgnoresSpacesAndLetterCase)
 {
     const Report report = twoPages();
-    EXPECT_EQ(FindInReport(report, QStringLiteral("张三")), (ReportPlace{0, 1}));
-    EXPECT_EQ(FindInReport(report, QStringLiteral("现任职务")), (ReportPlace{0, 2}));
-    EXPECT_EQ(FindInReport(report, QStringLiteral("aBC")), (ReportPlace{0, 2}));
-    EXPECT_EQ(FindInReport(report, QStringLiteral("丰")), (ReportPlace{1, 0}));
-    EXPECT_EQ(FindInReport(report, QStringLiteral("李四")), std::nullopt);
+    EXPECT_EQ(findInReport(report, QStringLiteral("张三")), (ReportPlace{0, 1}));
+    EXPECT_EQ(findInReport(report, QStringLiteral("现任职务")), (ReportPlace{0, 2}));
+    EXPECT_EQ(findInReport(report, QStringLiteral("aBC")), (ReportPlace{0, 2}));
+    EXPECT_EQ(findInReport(report, QStringLiteral("丰")), (ReportPlace{1, 0}));
+    EXPECT_EQ(findInReport(report, QStringLiteral("李四")), std::nullopt);
 }
 
-TEST(FindInReport, GoesOnBehindTheLastHitAndWrapsRound)
+TEST(findInReport, GoesOnBehindTheLastHitAndWrapsRound)
 {
     const Report report = twoPages();
-    EXPECT_EQ(FindInReport(report, QStringLiteral("张三"), ReportPlace{0, 1}), (ReportPlace{1, 0}));
-    EXPECT_EQ(FindInReport(report, QStringLiteral("张三"), ReportPlace{1, 0}), (ReportPlace{0, 1}));
+    EXPECT_EQ(findInReport(report, QStringLiteral("张三"), ReportPlace{0, 1}), (ReportPlace{1, 0}));
+    EXPECT_EQ(findInReport(report, QStringLiteral("张三"), ReportPlace{1, 0}), (ReportPlace{0, 1}));
     // The only hit is found again after itself.
-    EXPECT_EQ(FindInReport(report, QStringLiteral("职务"), ReportPlace{0, 2}), (ReportPlace{0, 2}));
+    EXPECT_EQ(findInReport(report, QStringLiteral("职务"), ReportPlace{0, 2}), (ReportPlace{0, 2}));
 }
 
-TEST(FindInReport, TextOfSpacesOnlyIsNotSearched)
+TEST(findInReport, TextOfSpacesOnlyIsNotSearched)
 {
     const Report report = twoPages();
     for (const QString& blank : {QString(), QStringLiteral(" "), QStringLiteral("　 ")}) {
-        EXPECT_FALSE(IsSearchable(blank));
-        EXPECT_EQ(FindInReport(report, blank), std::nullopt);
+        EXPECT_FALSE(isSearchable(blank));
+        EXPECT_EQ(findInReport(report, blank), std::nullopt);
     }
-    EXPECT_TRUE(IsSearchable(QStringLiteral("\t")));
+    EXPECT_TRUE(isSearchable(QStringLiteral("\t")));
 }
 
 } // namespace

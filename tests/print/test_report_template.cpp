@@ -20,7 +20,7 @@ const QString kName = QStringLiteral("test.rmf");
 QString parseError(const QByteArray& xml)
 {
     try {
-        ParseReportTemplate(xml, kName);
+        parseReportTemplate(xml, kName);
     } catch (const Error& error) {
         return QString::fromUtf8(error.what());
     }
@@ -29,7 +29,7 @@ QString parseError(const QByteArray& xml)
 
 TEST(ReportTemplate, ReadsPagesObjectsAndStyles)
 {
-    const Report report = ParseReportTemplate(R"(<report version="1">
+    const Report report = parseReportTemplate(R"(<report version="1">
   <style id="cell" size="14" align="center" valign="middle" frame="0.3"/>
   <page width="210" height="297">
     <rect x="10" y="10" w="190" h="277" frame="0.6" fill="#c0dcc0"/>
@@ -170,7 +170,7 @@ TEST(ReportTemplate, MissingAndUnreadableFilesAreNamed)
     QTemporaryDir dir;
     const QString missing = dir.filePath("RMBPrint.rmf");
     try {
-        LoadReportTemplate(missing);
+        loadReportTemplate(missing);
         FAIL() << "a missing template loaded";
     } catch (const Error& error) {
         EXPECT_EQ(QString::fromUtf8(error.what()), missing + " 不存在，请检查！");
@@ -178,7 +178,7 @@ TEST(ReportTemplate, MissingAndUnreadableFilesAreNamed)
     // A folder in its place exists but cannot be read as a file.
     ASSERT_TRUE(QDir(dir.path()).mkdir("RMBPrint.rmf"));
     try {
-        LoadReportTemplate(missing);
+        loadReportTemplate(missing);
         FAIL() << "a folder loaded as a template";
     } catch (const Error& error) {
         EXPECT_TRUE(QString::fromUtf8(error.what()).contains(missing)) << error.what();

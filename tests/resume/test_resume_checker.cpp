@@ -32,19 +32,19 @@ TEST_P(CheckResumeCase, GivesTheExactReport)
     MemoryForm form;
     form.setText("MemJianLi", G(c.resume));
     form.setText("MemGongZuo", G(c.workDate));
-    form.state.CheckMessages = "left over from an earlier run";
+    form.state.checkMessages = "left over from an earlier run";
 
-    const GbkString result = CheckResume(form);
+    const GbkString result = checkResume(form);
 
     EXPECT_EQ(gbk::toUtf8(result), c.report());
-    EXPECT_EQ(form.state.CheckMessages, result);
+    EXPECT_EQ(form.state.checkMessages, result);
     EXPECT_EQ(form.text("MemJianLi"), G(c.resume)) << "the checker changes no field";
 
     std::vector<GbkString> faults;
     if (!c.passed())
         for (const std::string& message : c.messages)
             faults.push_back(G(message));
-    EXPECT_EQ(CheckReportMessages(result), faults);
+    EXPECT_EQ(checkReportMessages(result), faults);
 }
 
 // Lines as the resume box shows them: every CR LF, lone CR and lone LF
@@ -59,7 +59,7 @@ int boxLineCount(std::string_view text)
 }
 
 // The findings are the report's messages, word for word, and name lines of
-// the resume; the report stays the one CheckResume gives.
+// the resume; the report stays the one checkResume gives.
 TEST_P(CheckResumeCase, FindingsAreTheReportsMessagesOnLinesOfTheResume)
 {
     const CheckCase& c = GetParam();
@@ -67,9 +67,9 @@ TEST_P(CheckResumeCase, FindingsAreTheReportsMessagesOnLinesOfTheResume)
     form.setText("MemJianLi", G(c.resume));
     form.setText("MemGongZuo", G(c.workDate));
 
-    const std::vector<CheckFinding> findings = CheckResumeFindings(form);
+    const std::vector<CheckFinding> findings = checkResumeFindings(form);
 
-    EXPECT_EQ(gbk::toUtf8(form.state.CheckMessages), c.report());
+    EXPECT_EQ(gbk::toUtf8(form.state.checkMessages), c.report());
     std::vector<std::string> messages;
     for (const CheckFinding& finding : findings) {
         messages.push_back(gbk::toUtf8(finding.message));
@@ -197,39 +197,39 @@ TEST_P(CheckResumePlaces, NameTheLinesOfTheFault)
     form.setText("MemGongZuo", c.workDate);
 
     std::vector<Place> places;
-    for (const CheckFinding& finding : CheckResumeFindings(form))
+    for (const CheckFinding& finding : checkResumeFindings(form))
         places.push_back({finding.rule, finding.lines});
-    EXPECT_EQ(places, c.places) << form.state.CheckMessages;
+    EXPECT_EQ(places, c.places) << form.state.checkMessages;
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, CheckResumePlaces, testing::ValuesIn(placeCases()),
                          [](const testing::TestParamInfo<PlaceCase>& info) { return info.param.name; });
 
-TEST(AddCheckMessage, JoinsWithALineFeedOnly)
+TEST(addCheckMessage, JoinsWithALineFeedOnly)
 {
     MemoryForm form;
-    AddCheckMessage(form, "a");
-    AddCheckMessage(form, "a");
-    AddCheckMessage(form, " b ");
-    EXPECT_EQ(form.state.CheckMessages, "a\na\n b ");
+    addCheckMessage(form, "a");
+    addCheckMessage(form, "a");
+    addCheckMessage(form, " b ");
+    EXPECT_EQ(form.state.checkMessages, "a\na\n b ");
 }
 
 // A lone CR or LF ends a line for the first pass, but only CR LF ends an
 // entry for the second. (LRM files keep no lone CR, so this case is not
 // among the ones velmora-cli runs too.)
-TEST(CheckResume, LoneLineBreaksEndLinesButNoEntries)
+TEST(checkResume, LoneLineBreaksEndLinesButNoEntries)
 {
     MemoryForm form;
     form.setText("MemJianLi", G("1990.09--1994.07  甲\r\r1994.07--2001.03  乙(\nx)\r\n"));
     form.setText("MemGongZuo", "199009");
-    EXPECT_EQ(CheckReportMessages(CheckResume(form)),
+    EXPECT_EQ(checkReportMessages(checkResume(form)),
               (std::vector<GbkString>{G("简历第2行出现空行，请核实有无必要！"), G("第3行出现英文[左括号]"),
                                       G("第4行出现英文[右括号]")}));
 }
 
 // velmora-cli checks forms on every core: the patterns are shared, the
 // searches are not.
-TEST(CheckResume, GivesTheSameReportsOnManyThreads)
+TEST(checkResume, GivesTheSameReportsOnManyThreads)
 {
     const CheckCase faulty{
         "Faulty",
@@ -246,7 +246,7 @@ TEST(CheckResume, GivesTheSameReportsOnManyThreads)
                     MemoryForm form;
                     form.setText("MemJianLi", G(faulty.resume));
                     form.setText("MemGongZuo", faulty.workDate);
-                    if (gbk::toUtf8(CheckResume(form)) != faulty.report())
+                    if (gbk::toUtf8(checkResume(form)) != faulty.report())
                         ++mismatches;
                 }
             });
@@ -255,7 +255,7 @@ TEST(CheckResume, GivesTheSameReportsOnManyThreads)
 }
 
 // Hostile resumes end in a report or a clear error, never a hang or crash.
-TEST(CheckResume, HostileResumesEndInAReportOrAnError)
+TEST(checkResume, HostileResumesEndInAReportOrAnError)
 {
     const std::string megabyteLine(1 << 20, 'x');
     std::string manyEntries;
@@ -276,7 +276,7 @@ TEST(CheckResume, HostileResumesEndInAReportOrAnError)
         MemoryForm form;
         form.setText("MemJianLi", resume);
         try {
-            const GbkString result = CheckResume(form);
+            const GbkString result = checkResume(form);
             EXPECT_EQ(result.rfind(G("简历检查结果：\r\n"), 0), 0u);
         } catch (const Error& error) {
             EXPECT_STREQ(error.what(), "文本过长或过于复杂，正则表达式匹配超出了限制");

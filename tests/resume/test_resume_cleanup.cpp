@@ -21,7 +21,7 @@ class Punctuation : public testing::TestWithParam<CleanupCase> {};
 
 TEST_P(Punctuation, IsReplaced)
 {
-    EXPECT_EQ(ReplaceEnglishPunctuation(G(GetParam().before)), G(GetParam().after));
+    EXPECT_EQ(replaceEnglishPunctuation(G(GetParam().before)), G(GetParam().after));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Punctuation, testing::ValuesIn(punctuationCases()), caseName);
@@ -29,14 +29,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, Punctuation, testing::ValuesIn(punctuationCases(
 TEST(Punctuation, OnlyWholeCharacters)
 {
     // "(" as the second byte of a (malformed) double-byte character stays.
-    EXPECT_EQ(ReplaceEnglishPunctuation("\x81(("), "\x81(" + G("（"));
+    EXPECT_EQ(replaceEnglishPunctuation("\x81(("), "\x81(" + G("（"));
 }
 
 class Spaces : public testing::TestWithParam<CleanupCase> {};
 
 TEST_P(Spaces, AreRemovedWithTheirLineBreak)
 {
-    EXPECT_EQ(ReplaceResumeSpaces(G(GetParam().before)), G(GetParam().after));
+    EXPECT_EQ(replaceResumeSpaces(G(GetParam().before)), G(GetParam().after));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Spaces, testing::ValuesIn(spacesCases()), caseName);
@@ -46,8 +46,8 @@ TEST(ResumeCleanup, FormsChangeOnlyTheResume)
     MemoryForm form;
     form.setText("MemJianLi", G("1990.09——1994.07(甲)\r\n  乙"));
     form.setText("MemXingMing", G("(张)"));
-    ReplaceEnglishPunctuation(form);
-    ReplaceResumeSpaces(form);
+    replaceEnglishPunctuation(form);
+    replaceResumeSpaces(form);
     EXPECT_EQ(form.text("MemJianLi"), G("1990.09--1994.07（甲）乙"));
     EXPECT_EQ(form.text("MemXingMing"), G("(张)"));
 }

@@ -34,14 +34,14 @@ protected:
         memory.setText("MemJianLi", G(resume));
         memory.setText("MemGongZuo", workDate);
         const QString path = dir_.filePath(name);
-        WriteLrmFiles(memory, path);
+        writeLrmFiles(memory, path);
         return path;
     }
 
     static GbkString resumeOf(const QString& path)
     {
         MemoryForm memory;
-        LoadLrmFile(memory, path);
+        loadLrmFile(memory, path);
         return memory.text("MemJianLi");
     }
 
@@ -190,7 +190,7 @@ TEST_F(ResumeCli, FixLeavesThePhotoFileAlone)
     const CliResult result = runCli({"fix", path, "--spaces"});
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_NE(resumeOf(path), before) << "the example's indented note joins its entry";
-    EXPECT_EQ(resumeOf(path), ReplaceResumeSpaces(before));
+    EXPECT_EQ(resumeOf(path), replaceResumeSpaces(before));
     ASSERT_TRUE(photoFile.open(QIODevice::ReadOnly));
     EXPECT_EQ(photoFile.readAll(), photoBytes);
 }

@@ -10,17 +10,17 @@ namespace {
 
 const std::string kReport = G("简历检查结果：\r\n第一条\r\n第二条\r\n第三条\r\n(请仔细核对，以人工校核为准)");
 
-TEST(ShortenedReport, KeepsAReportWithinTheLimitWhole)
+TEST(shortenedReport, KeepsAReportWithinTheLimitWhole)
 {
     const QString whole =
         QStringLiteral("简历检查结果：\n第一条\n第二条\n第三条\n(请仔细核对，以人工校核为准)");
-    EXPECT_EQ(ShortenedReport(kReport, 3), whole);
-    EXPECT_EQ(ShortenedReport(kReport, 100), whole);
+    EXPECT_EQ(shortenedReport(kReport, 3), whole);
+    EXPECT_EQ(shortenedReport(kReport, 100), whole);
 }
 
-TEST(ShortenedReport, KeepsHeaderAndFooterAndCountsTheRest)
+TEST(shortenedReport, KeepsHeaderAndFooterAndCountsTheRest)
 {
-    EXPECT_EQ(ShortenedReport(kReport, 1),
+    EXPECT_EQ(shortenedReport(kReport, 1),
               QStringLiteral("简历检查结果：\n第一条\n……（另有 2 条未显示）\n(请仔细核对，以人工校核为准)"));
 }
 

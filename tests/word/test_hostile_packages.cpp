@@ -55,30 +55,30 @@ TEST(HostilePackageTest, ZipLimitsHoldEntryByEntry)
     for (int i = 0; i < 9; ++i)
         many.push_back({"part" + std::to_string(i), "x"});
     const std::vector<Case> cases{
-        {"declared too large", BuildZipArchive({{"big", std::string(2 << 20, 'x')}}),
+        {"declared too large", buildZipArchive({{"big", std::string(2 << 20, 'x')}}),
          "条目“big”超过允许的大小"},
         {"inflates past its declared size", lyingZipBomb(), "”超过允许的大小"},
         {"too large together",
-         BuildZipArchive({{"a", std::string(900 << 10, 'a')},
+         buildZipArchive({{"a", std::string(900 << 10, 'a')},
                           {"b", std::string(900 << 10, 'b')},
                           {"c", std::string(900 << 10, 'c')},
                           {"d", std::string(900 << 10, 'd')}}),
          "文档包中的条目合计超过允许的大小"},
-        {"too many entries", BuildZipArchive(many), "文档包中的条目太多"},
+        {"too many entries", buildZipArchive(many), "文档包中的条目太多"},
         {"no zip", "just some text", "文件不是有效的文档包（"},
-        {"truncated", BuildZipArchive({{"a", std::string(5000, 'a')}}).substr(0, 100),
+        {"truncated", buildZipArchive({{"a", std::string(5000, 'a')}}).substr(0, 100),
          "文件不是有效的文档包（"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         try {
-            ReadZipArchive(c.bytes, small);
+            readZipArchive(c.bytes, small);
             ADD_FAILURE() << "accepted";
         } catch (const Error& error) {
             EXPECT_NE(std::string(error.what()).find(c.reason), std::string::npos) << error.what();
         }
     }
-    EXPECT_EQ(ReadZipArchive(BuildZipArchive({{"ok", std::string(900 << 10, 'o')}}), small).size(), 1u);
+    EXPECT_EQ(readZipArchive(buildZipArchive({{"ok", std::string(900 << 10, 'o')}}), small).size(), 1u);
 }
 
 TEST(HostilePackageTest, ImportRefusesBadDocumentsWithItsMessage)
@@ -97,7 +97,7 @@ TEST(HostilePackageTest, ImportRefusesBadDocumentsWithItsMessage)
         {"no package", "PK\x03\x04 but nothing after it", "文件不是有效的文档包（"},
         {"malformed XML", DocxWithBody("<w:tbl><w:tr>"), "部件“word/document.xml”不是格式正确的XML（第 "},
         {"nested too deeply", DocxWithBody(deep), "文档中元素的嵌套层次太深"},
-        {"no main part", BuildZipArchive({{"[Content_Types].xml", "<Types/>"}}), "文档包中没有主文档部件"},
+        {"no main part", buildZipArchive({{"[Content_Types].xml", "<Types/>"}}), "文档包中没有主文档部件"},
         {"encrypted", encryptedDocument(), "”已用密码加密"},
     };
     for (const Case& c : cases) {
@@ -105,17 +105,17 @@ TEST(HostilePackageTest, ImportRefusesBadDocumentsWithItsMessage)
         const QString path = test::WriteFile(dir, QStringLiteral("hostile.docx"), c.bytes);
         MemoryForm form;
         test::RecordingSink sink;
-        const WordExchangeResult result = ImportWordFile(form, path, sink);
+        const WordExchangeResult result = importWordFile(form, path, sink);
         EXPECT_FALSE(result.succeeded);
         EXPECT_NE(result.failure.find(c.reason), std::string::npos) << result.failure;
         EXPECT_EQ(sink.messages.back(), "导入Word失败");
-        EXPECT_EQ(form.state.EditMode, "add");
+        EXPECT_EQ(form.state.editMode, EditMode::Add);
     }
 }
 
 TEST(HostilePackageTest, EntitiesAreNeverExpanded)
 {
-    std::vector<ZipEntry> parts = ReadZipArchive(DocxWithBody(""));
+    std::vector<ZipEntry> parts = readZipArchive(DocxWithBody(""));
     for (ZipEntry& part : parts)
         if (part.name == "word/document.xml")
             part.data =
@@ -123,7 +123,7 @@ TEST(HostilePackageTest, EntitiesAreNeverExpanded)
                 R"(<!ENTITY c "&b;&b;&b;&b;&b;&b;&b;&b;">]>)"
                 R"(<w:document xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"><w:body>)"
                 R"(<w:tbl><w:tr><w:tc><w:p><w:r><w:t>&c;</w:t></w:r></w:p></w:tc></w:tr></w:tbl></w:body></w:document>)";
-    const WordDocument document = WordDocument::fromPackage(OoxmlPackage::fromBytes(BuildZipArchive(parts)));
+    const WordDocument document = WordDocument::fromPackage(OoxmlPackage::fromBytes(buildZipArchive(parts)));
     EXPECT_EQ(document.cell(1, 1, 1).text().toStdString(), "&c;\r\a");
 }
 
@@ -150,7 +150,7 @@ TEST(HostilePackageTest, BadPictureFailsTheImportAfterTheFields)
                                                           {{"word/media/picture", bytes}}));
         MemoryForm form;
         test::RecordingSink sink;
-        EXPECT_FALSE(ImportWordFile(form, path, sink).succeeded);
+        EXPECT_FALSE(importWordFile(form, path, sink).succeeded);
         EXPECT_EQ(sink.messages, std::vector<std::string>{"导入Word失败"});
         EXPECT_EQ(form.text("MemDanWei7"), "r11c6");
         EXPECT_FALSE(form.photo());
@@ -160,8 +160,8 @@ TEST(HostilePackageTest, BadPictureFailsTheImportAfterTheFields)
 TEST(HostilePackageTest, FileThatIsNoWordDocumentSaysWhatItIs)
 {
     const std::pair<std::string, const char*> cases[] = {
-        {BuildZipArchive({{"notes.txt", "x"}}), "是一个压缩包"},
-        {BuildZipArchive({{"[Content_Types].xml", "<Types/>"}, {"xl/workbook.xml", "<workbook/>"}}),
+        {buildZipArchive({{"notes.txt", "x"}}), "是一个压缩包"},
+        {buildZipArchive({{"[Content_Types].xml", "<Types/>"}, {"xl/workbook.xml", "<workbook/>"}}),
          "是一个Excel工作簿"},
         {"%PDF-1.4\n%\xE2\xE3", "是一个PDF文档"},
         {"\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", "是一个图片"},
@@ -175,11 +175,11 @@ TEST(HostilePackageTest, FileThatIsNoWordDocumentSaysWhatItIs)
         MemoryForm form;
         test::RecordingSink sink;
         const WordExchangeResult result =
-            ImportWordFile(form, test::WriteFile(dir, QStringLiteral("表.docx"), bytes), sink);
+            importWordFile(form, test::WriteFile(dir, QStringLiteral("表.docx"), bytes), sink);
         EXPECT_FALSE(result.succeeded);
         EXPECT_EQ(sink.messages, std::vector<std::string>{"导入Word失败"});
         EXPECT_EQ(result.failure, std::string("不是Word文档：“表.docx”") + kind);
-        EXPECT_EQ(form.state.EditMode, "add");
+        EXPECT_EQ(form.state.editMode, EditMode::Add);
     }
 }
 
@@ -187,7 +187,7 @@ TEST(HostilePackageTest, EncryptedDocumentIsNamedAsSuch)
 {
     QTemporaryDir dir;
     try {
-        OpenWordFile(test::WriteFile(dir, QStringLiteral("secret.docx"), encryptedDocument()));
+        openWordFile(test::WriteFile(dir, QStringLiteral("secret.docx"), encryptedDocument()));
         FAIL() << "an encrypted document opened";
     } catch (const Error& error) {
         EXPECT_NE(std::string(error.what()).find("”已用密码加密"), std::string::npos) << error.what();

@@ -27,7 +27,7 @@ TEST(HtmlReferencesTest, OutsideReferencesBecomeHarmless)
          R"(<img src="form.files/image001.jpg" data-id="1">)"},
     };
     for (const auto& [html, expected] : cases)
-        EXPECT_EQ(HtmlWithoutOutsideReferences(html), expected) << html;
+        EXPECT_EQ(htmlWithoutOutsideReferences(html), expected) << html;
 }
 
 } // namespace

@@ -48,7 +48,7 @@ private:
 
 TEST(LegacyConversionTest, DocRoundTripThroughLibreOffice)
 {
-    if (FindLibreOffice().isEmpty())
+    if (findLibreOffice().isEmpty())
         GTEST_SKIP() << "LibreOffice is not installed";
     // A temporary folder with a space in its name: the private profile's URL
     // must be percent-encoded or LibreOffice aborts.
@@ -60,21 +60,21 @@ TEST(LegacyConversionTest, DocRoundTripThroughLibreOffice)
     form.setText("MemShengYue", "197005");
     form.setText("MemJianLi", gbk::fromUtf8("1988.09--1992.07  学习\r\n1992.07--2000.03  工作"));
     form.setText("MemShengRi1", "1972");
-    form.state.TodayText = "20250615";
+    form.state.todayText = "20250615";
     QImage photo(30, 40, QImage::Format_RGB32);
     photo.fill(Qt::blue);
     form.setPhoto(Photo{PhotoKind::Bitmap, photo});
 
     const QString doc = QDir(spaced.path()).filePath(QStringLiteral("张明远 form.doc"));
     test::RecordingSink sink;
-    const WordExchangeResult exported = ExportWordFile(form, doc, sink, {test::TemplatePath(), {}});
+    const WordExchangeResult exported = exportWordFile(form, doc, sink, {test::TemplatePath(), {}});
     ASSERT_TRUE(exported.succeeded) << exported.failure;
     QFile written(doc);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_TRUE(written.read(8).startsWith("\xD0\xCF\x11\xE0"));
 
     MemoryForm back;
-    const WordExchangeResult imported = ImportWordFile(back, doc, sink);
+    const WordExchangeResult imported = importWordFile(back, doc, sink);
     ASSERT_TRUE(imported.succeeded) << imported.failure << " " << testing::PrintToString(sink.messages);
     EXPECT_EQ(gbk::toUtf8(back.text("MemXingMing")), "张明远");
     EXPECT_EQ(back.text("MemShengYue"), "197005");
@@ -90,7 +90,7 @@ TEST(LegacyConversionTest, DocRoundTripThroughLibreOffice)
     const QString misnamed = QDir(spaced.path()).filePath(QStringLiteral("really a doc.docx"));
     ASSERT_TRUE(QFile::copy(doc, misnamed));
     MemoryForm again;
-    ASSERT_TRUE(ImportWordFile(again, misnamed, sink).succeeded);
+    ASSERT_TRUE(importWordFile(again, misnamed, sink).succeeded);
     EXPECT_EQ(again.text("MemJianLi"), form.text("MemJianLi"));
 }
 
@@ -98,7 +98,7 @@ TEST(LegacyConversionTest, DocRoundTripThroughLibreOffice)
 // serif CJK face), not in a substitute sans face whose columns differ.
 TEST(LegacyConversionTest, ExportNamesItsFontsSoLibreOfficeFindsASongFace)
 {
-    if (FindLibreOffice().isEmpty())
+    if (findLibreOffice().isEmpty())
         GTEST_SKIP() << "LibreOffice is not installed";
     QTemporaryDir dir;
     MemoryForm form;
@@ -106,8 +106,8 @@ TEST(LegacyConversionTest, ExportNamesItsFontsSoLibreOfficeFindsASongFace)
     form.setText("MemJianLi", gbk::fromUtf8("1988.09--1992.07  浙江大学建筑系学习"));
     const QString docx = dir.filePath(QStringLiteral("form.docx"));
     test::RecordingSink sink;
-    ASSERT_TRUE(ExportWordFile(form, docx, sink, {test::TemplatePath(), {}}).succeeded);
-    const std::string pdf = ConvertWithLibreOffice(docx, "pdf:writer_pdf_Export", "pdf");
+    ASSERT_TRUE(exportWordFile(form, docx, sink, {test::TemplatePath(), {}}).succeeded);
+    const std::string pdf = convertWithLibreOffice(docx, "pdf:writer_pdf_Export", "pdf");
     EXPECT_TRUE(pdf.find("SerifCJK") != std::string::npos || pdf.find("UMing") != std::string::npos)
         << "no Song face among the PDF's fonts";
     EXPECT_EQ(pdf.find("SansCJK"), std::string::npos);
@@ -121,7 +121,7 @@ TEST(LegacyConversionTest, PackageUnderADocNameNeedsNoLibreOffice)
     ScopedEnvironment path("PATH", QFile::encodeName(dir.path()));
     MemoryForm form;
     test::RecordingSink sink;
-    const WordExchangeResult result = ImportWordFile(form, doc, sink);
+    const WordExchangeResult result = importWordFile(form, doc, sink);
     EXPECT_TRUE(result.succeeded) << result.failure;
     EXPECT_EQ(form.text("MemDanWei7"), "r11c6");
 }
@@ -134,13 +134,13 @@ TEST(LegacyConversionTest, MissingLibreOfficeIsNamed)
     ScopedEnvironment path("PATH", QFile::encodeName(dir.path()));
     MemoryForm form;
     test::RecordingSink sink;
-    const WordExchangeResult result = ImportWordFile(form, doc, sink);
+    const WordExchangeResult result = importWordFile(form, doc, sink);
     EXPECT_FALSE(result.succeeded);
     EXPECT_EQ(sink.messages, std::vector<std::string>{"导入Word失败"});
     EXPECT_NE(result.failure.find("未安装LibreOffice"), std::string::npos) << result.failure;
 
     const QString target = dir.filePath(QStringLiteral("new.doc"));
-    EXPECT_FALSE(ExportWordFile(form, target, sink, {test::TemplatePath(), {}}).succeeded);
+    EXPECT_FALSE(exportWordFile(form, target, sink, {test::TemplatePath(), {}}).succeeded);
     EXPECT_EQ(sink.messages.back(), "写入Word失败");
     EXPECT_FALSE(QFileInfo::exists(target));
 }
@@ -177,7 +177,7 @@ TEST(LegacyConversionTest, TimeLimitEndsTheWholeProcessGroup)
 
     QElapsedTimer timer;
     timer.start();
-    EXPECT_THROW(ConvertWithLibreOffice(input, "docx:MS Word 2007 XML", "docx", options), Error);
+    EXPECT_THROW(convertWithLibreOffice(input, "docx:MS Word 2007 XML", "docx", options), Error);
     EXPECT_LT(timer.elapsed(), 10000);
 
     QFile file(pids);
@@ -219,7 +219,7 @@ time.sleep(300)
 )");
     QFile::setPermissions(soffice, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const ConversionOptions options{soffice, std::chrono::milliseconds(1500)};
-    EXPECT_THROW(ConvertBytesWithLibreOffice("x", "doc", "docx:MS Word 2007 XML", "docx", options), Error);
+    EXPECT_THROW(convertBytesWithLibreOffice("x", "doc", "docx:MS Word 2007 XML", "docx", options), Error);
 
     QFile file(record);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "the conversion did not start";
@@ -237,7 +237,7 @@ TEST(LegacyConversionTest, ExitWithoutOutputIsAFailure)
     const ConversionOptions options{fakeSoffice(dir, "exit 0"), std::chrono::seconds(10)};
     const QString input = test::WriteFile(dir, QStringLiteral("in.doc"), "x");
     try {
-        ConvertWithLibreOffice(input, "docx:MS Word 2007 XML", "docx", options);
+        convertWithLibreOffice(input, "docx:MS Word 2007 XML", "docx", options);
         FAIL() << "a conversion without output succeeded";
     } catch (const Error& error) {
         EXPECT_NE(std::string(error.what()).find("LibreOffice无法转换该文档"), std::string::npos)

@@ -29,7 +29,7 @@ std::string archive(std::string_view page)
 TEST(MhtmlTest, PageComesOutDecodedWithItsPicturesInside)
 {
     const std::string html =
-        HtmlFromMhtml(archive("<html><body><img src=3D\"form.files/image001.png\"><img src=3D'cid:p1@x'>=\r\n"
+        htmlFromMhtml(archive("<html><body><img src=3D\"form.files/image001.png\"><img src=3D'cid:p1@x'>=\r\n"
                               "<p>=D5=C5</p></body></html>"),
                       1 << 20);
     const std::string uri =
@@ -53,7 +53,7 @@ TEST(MhtmlTest, ArchiveWithoutPageOrTooLargeIsRefused)
         {"page grows past the limit", archive(many)},
     };
     for (const auto& [name, bytes] : cases)
-        EXPECT_THROW(HtmlFromMhtml(bytes, 2000), Error) << name;
+        EXPECT_THROW(htmlFromMhtml(bytes, 2000), Error) << name;
 }
 
 TEST(MhtmlTest, KnownByItsHeaders)
@@ -67,7 +67,7 @@ TEST(MhtmlTest, KnownByItsHeaders)
         {"From: someone\n\nmultipart/related in the body", false},
     };
     for (const auto& [head, expected] : cases)
-        EXPECT_EQ(LooksLikeMhtml(head), expected) << head;
+        EXPECT_EQ(looksLikeMhtml(head), expected) << head;
 }
 
 } // namespace

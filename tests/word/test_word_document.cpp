@@ -206,7 +206,7 @@ TEST(ShapePictureTest, ImageKindsBecomeThePhotoKinds)
         {gif, PhotoKind::Bitmap},
     };
     for (const auto& [bytes, kind] : cases) {
-        const Photo photo = PhotoFromShapePicture({"word/media/x", "", bytes});
+        const Photo photo = photoFromShapePicture({"word/media/x", "", bytes});
         EXPECT_EQ(photo.kind, kind) << bytes.substr(0, 4);
         EXPECT_FALSE(photo.image.isNull()) << bytes.substr(0, 4);
     }

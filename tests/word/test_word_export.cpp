@@ -73,7 +73,7 @@ protected:
     void SetUp() override
     {
         fill(form_, kForm);
-        form_.state.TodayText = "20250615";
+        form_.state.todayText = "20250615";
         QImage photo(60, 80, QImage::Format_RGB32);
         photo.fill(QColor(10, 200, 30));
         form_.setPhoto(Photo{PhotoKind::Bitmap, photo});
@@ -83,7 +83,7 @@ protected:
     {
         WordExchangeOptions options;
         options.templatePath = test::TemplatePath();
-        return ExportWordFile(form_, path, sink_, options);
+        return exportWordFile(form_, path, sink_, options);
     }
 
     QTemporaryDir dir_;
@@ -181,10 +181,10 @@ TEST_F(WordExportTest, AgesUseTheReferenceDateWithTheMendedArgumentOrder)
         form.setText("MemJiSuan", c.computed);
         form.setText("MemShengYue", c.birth);
         form.setText("MemShengRi1", c.member);
-        form.state.TodayText = c.today;
+        form.state.todayText = c.today;
         const QString path = dir_.filePath(QStringLiteral("ages.docx"));
         test::RecordingSink sink;
-        ASSERT_TRUE(ExportWordFile(form, path, sink, {test::TemplatePath(), {}}).succeeded);
+        ASSERT_TRUE(exportWordFile(form, path, sink, {test::TemplatePath(), {}}).succeeded);
         const WordDocument document = WordDocument::open(path);
         EXPECT_EQ(document.cell(1, 1, 6).text().toStdString(), c.birthCell);
         EXPECT_EQ(document.cell(2, 5, 4).text().toStdString(), c.memberAge);
@@ -194,9 +194,9 @@ TEST_F(WordExportTest, AgesUseTheReferenceDateWithTheMendedArgumentOrder)
 
 TEST_F(WordExportTest, ProposedFileNameIsTheDateFollowedByTheName)
 {
-    EXPECT_EQ(ProposedWordFileName(form_), QStringLiteral("20250615张明远"));
+    EXPECT_EQ(proposedWordFileName(form_), QStringLiteral("20250615张明远"));
     form_.setText("MemXingMing", "");
-    EXPECT_EQ(ProposedWordFileName(form_), QStringLiteral("20250615"));
+    EXPECT_EQ(proposedWordFileName(form_), QStringLiteral("20250615"));
 }
 
 TEST_F(WordExportTest, FailuresWriteNoFile)
@@ -204,12 +204,12 @@ TEST_F(WordExportTest, FailuresWriteNoFile)
     const QString target = dir_.filePath(QStringLiteral("never.docx"));
     WordExchangeOptions options;
     options.templatePath = dir_.filePath(QStringLiteral("missing.dotx"));
-    EXPECT_FALSE(ExportWordFile(form_, target, sink_, options).succeeded);
+    EXPECT_FALSE(exportWordFile(form_, target, sink_, options).succeeded);
 
     // A template without the back page's table.
     options.templatePath =
         test::WriteFile(dir_, QStringLiteral("short.dotx"), test::DocxWithBody("<w:tbl/>"));
-    EXPECT_FALSE(ExportWordFile(form_, target, sink_, options).succeeded);
+    EXPECT_FALSE(exportWordFile(form_, target, sink_, options).succeeded);
     EXPECT_FALSE(QFileInfo::exists(target));
 
     EXPECT_FALSE(exportTo(dir_.filePath(QStringLiteral("no/such/folder.docx"))).succeeded);
@@ -222,7 +222,7 @@ TEST_F(WordExportTest, ImportGivesBackWhatTheFormHeld)
     ASSERT_TRUE(exportTo(path).succeeded);
     MemoryForm back;
     test::RecordingSink sink;
-    ASSERT_TRUE(ImportWordFile(back, path, sink).succeeded);
+    ASSERT_TRUE(importWordFile(back, path, sink).succeeded);
     EXPECT_TRUE(sink.messages.empty());
 
     // Dates come back as digits, the reference as the year of the printed
@@ -274,7 +274,7 @@ TEST_F(WordExportTest, ControlCharactersSurviveAsWordsOwnElements)
         })) << element;
 
     MemoryForm back;
-    ASSERT_TRUE(ImportWordFile(back, path, sink_).succeeded);
+    ASSERT_TRUE(importWordFile(back, path, sink_).succeeded);
     EXPECT_EQ(back.text("MemJianLi"), form_.text("MemJianLi"));
     EXPECT_EQ(gbk::toUtf8(back.text("MemXingMing")), "张明远");
 }

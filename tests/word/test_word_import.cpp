@@ -36,7 +36,7 @@ protected:
 
     WordExchangeResult import(const char* fixture)
     {
-        return ImportWordFile(form_, QDir(test::GeneratedFixtures()).filePath(QString::fromLatin1(fixture)),
+        return importWordFile(form_, QDir(test::GeneratedFixtures()).filePath(QString::fromLatin1(fixture)),
                               sink_);
     }
 
@@ -110,8 +110,8 @@ TEST_F(WordImportTest, ReadsTheWholeFormAndTheBackmostFloatingPicture)
     ASSERT_TRUE(form_.photo());
     EXPECT_EQ(form_.photo()->kind, PhotoKind::Jpeg);
     EXPECT_EQ(form_.photo()->image.size(), QSize(12, 16));
-    EXPECT_EQ(form_.state.EditMode, "add");
-    EXPECT_TRUE(form_.state.TodayText.empty());
+    EXPECT_EQ(form_.state.editMode, EditMode::Add);
+    EXPECT_TRUE(form_.state.todayText.empty());
     EXPECT_EQ(form_.caption(), QStringLiteral("MDIChild"));
 }
 
@@ -152,7 +152,7 @@ TEST_F(WordImportTest, BirthCellWithoutAgeFailsWithThreeFields)
     EXPECT_FALSE(import("no_age.docx").succeeded);
     EXPECT_EQ(sink_.messages, std::vector<std::string>{kFailed});
     expectFields({{"MemXingMing", "张明远"}, {"MemXingBie", "男"}, {"MemShengYue", "197005"}});
-    EXPECT_EQ(form_.state.EditMode, "add");
+    EXPECT_EQ(form_.state.editMode, EditMode::Add);
 }
 
 TEST(WordImportBirthTest, BirthCellGivesMonthAndReferenceYear)
@@ -180,7 +180,7 @@ TEST(WordImportBirthTest, BirthCellGivesMonthAndReferenceYear)
                                              test::DocxWithBody(test::PlainFormBody(c.cell)));
         MemoryForm form;
         test::RecordingSink sink;
-        ImportWordFile(form, path, sink);
+        importWordFile(form, path, sink);
         EXPECT_EQ(gbk::toUtf8(form.text("MemShengYue")), c.birth);
         EXPECT_EQ(gbk::toUtf8(form.text("MemJiSuan")), c.reference);
         EXPECT_EQ(gbk::toUtf8(form.text("MemShengRi1")), c.familyBirth);
@@ -257,7 +257,7 @@ class WordConstructTest : public WordImportTest, public testing::WithParamInterf
 TEST_P(WordConstructTest, ReadsWhatWordReadsAndKeepsItThroughARoundTrip)
 {
     const ConstructCase& c = GetParam();
-    if (c.throughLibreOffice && FindLibreOffice().isEmpty())
+    if (c.throughLibreOffice && findLibreOffice().isEmpty())
         GTEST_SKIP() << "LibreOffice is not installed";
     const WordExchangeResult result = import(c.fixture);
     EXPECT_TRUE(result.succeeded) << result.failure;
@@ -273,9 +273,9 @@ TEST_P(WordConstructTest, ReadsWhatWordReadsAndKeepsItThroughARoundTrip)
 
     QTemporaryDir out;
     const QString exported = out.filePath(QStringLiteral("round_trip.docx"));
-    ASSERT_TRUE(ExportWordFile(form_, exported, sink_, {test::TemplatePath(), {}}).succeeded);
+    ASSERT_TRUE(exportWordFile(form_, exported, sink_, {test::TemplatePath(), {}}).succeeded);
     MemoryForm back;
-    ASSERT_TRUE(ImportWordFile(back, exported, sink_).succeeded);
+    ASSERT_TRUE(importWordFile(back, exported, sink_).succeeded);
     expectFields(back, c.fields);
     EXPECT_EQ(bool(back.photo()), bool(c.jpegPhoto));
 }

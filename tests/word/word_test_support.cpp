@@ -71,7 +71,7 @@ std::string DocxWithBody(std::string_view body, std::string_view relationships,
     };
     for (ZipEntry& part : extraParts)
         parts.push_back(std::move(part));
-    return BuildZipArchive(parts);
+    return buildZipArchive(parts);
 }
 
 std::string PlainFormBody(std::string_view birth)
@@ -148,7 +148,7 @@ QString GeneratedFixtures()
         const QString jpeg = QDir(dir).filePath(QStringLiteral("photo.jpg"));
         QFile jpegFile(jpeg);
         EXPECT_TRUE(jpegFile.open(QIODevice::WriteOnly));
-        jpegFile.write(EncodeJpeg(photo, 90));
+        jpegFile.write(encodeJpeg(photo, 90));
         jpegFile.close();
         RunPythonScript("make_fixtures.py", {dir, jpeg});
         EXPECT_TRUE(stamp.open(QIODevice::WriteOnly));

@@ -6,7 +6,7 @@
 
 namespace velmora {
 
-void installFolderViewCommands(TFrmMain& window)
+void installFolderViewCommands(MainWindow& window)
 {
     window.setHandler(ActionId::FolderOpen1, [&window] {
         const QString folder = userPrompts().chooseFile(&window, dialogs::OpenFolderDialog, {});

@@ -18,26 +18,26 @@ namespace {
 // Fills the template afresh from the editor's form and opens the preview.
 // A missing or incomplete template throws before any preview opens, and the
 // main window shows the message; the form is only read.
-void PrintActionExecute(TFrmMain& window)
+void printForm(MainWindow& window)
 {
     if (FolderWindow* folder = activeFolderView(window)) {
         folder->printForms(); // the chosen forms of a folder view
         return;
     }
-    TMDIChild* editor = window.activeEditor();
+    EditorWindow* editor = window.activeEditor();
     if (!editor)
         return;
     checkFieldLimits(*editor); // beyond them no page could hold the text
-    report::Report report = PreparePrintReport(*editor, editor->resumeVisualLineCount());
+    report::Report report = preparePrintReport(*editor, editor->resumeVisualLineCount());
     auto* preview = new PrintPreviewWindow(std::move(report), editor->caption());
     window.addMdiChild(preview)->showMaximized();
 }
 
 } // namespace
 
-void installPrintCommands(TFrmMain& window)
+void installPrintCommands(MainWindow& window)
 {
-    window.setHandler(ActionId::PrintAction, [&window] { PrintActionExecute(window); });
+    window.setHandler(ActionId::PrintAction, [&window] { printForm(window); });
 }
 
 } // namespace velmora

@@ -11,7 +11,7 @@
 
 namespace velmora {
 
-ResumeCheckStatus::ResumeCheckStatus(TFrmMain& window) : QToolButton(&window), window_(window)
+ResumeCheckStatus::ResumeCheckStatus(MainWindow& window) : QToolButton(&window), window_(window)
 {
     setObjectName(QStringLiteral("ResumeCheckStatus"));
     setAutoRaise(true);
@@ -24,7 +24,7 @@ ResumeCheckStatus::ResumeCheckStatus(TFrmMain& window) : QToolButton(&window), w
 
 void ResumeCheckStatus::followActiveEditor()
 {
-    TMDIChild* editor = window_.activeEditor();
+    EditorWindow* editor = window_.activeEditor();
     ResumeLiveCheck* check = editor ? editor->resumeLiveCheck() : nullptr;
     if (check != followed_) {
         disconnect(followedChecks_);

@@ -6,7 +6,7 @@
 namespace velmora {
 
 class ResumeLiveCheck;
-class TFrmMain;
+class MainWindow;
 
 /// The main window's status bar entry for the active form's resume: "简历：3
 /// 处问题" or "简历检查通过" as its box last checked itself; a click runs
@@ -14,13 +14,13 @@ class TFrmMain;
 /// itself.
 class ResumeCheckStatus : public QToolButton {
 public:
-    explicit ResumeCheckStatus(TFrmMain& window);
+    explicit ResumeCheckStatus(MainWindow& window);
 
 private:
     void followActiveEditor();
     void showResult();
 
-    TFrmMain& window_;
+    MainWindow& window_;
     QPointer<ResumeLiveCheck> followed_;
     QMetaObject::Connection followedChecks_;
     QMetaObject::Connection followedEnd_;

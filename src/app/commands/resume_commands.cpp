@@ -24,48 +24,48 @@ namespace {
 // whole report.
 constexpr qsizetype kMaxShownMessages = 100;
 
-void CheckJLExecute(TFrmMain& window)
+void checkActiveResume(MainWindow& window)
 {
     if (FolderWindow* folder = activeFolderView(window)) {
         folder->checkResumes(); // the chosen forms of a folder view
         return;
     }
-    TMDIChild* editor = window.activeEditor();
+    EditorWindow* editor = window.activeEditor();
     if (!editor)
         return;
-    const GbkString report = CheckResume(*editor);
+    const GbkString report = checkResume(*editor);
     QMessageBox box(QMessageBox::Information, QStringLiteral("检查结果"),
-                    ShortenedReport(report, kMaxShownMessages), QMessageBox::Ok, &window);
+                    shortenedReport(report, kMaxShownMessages), QMessageBox::Ok, &window);
     box.setObjectName(QStringLiteral("CheckResult"));
     box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 
-void ReplaceJLExecute(TFrmMain& window)
+void replaceEnglishCharacters(MainWindow& window)
 {
-    if (TMDIChild* editor = window.activeEditor())
-        editor->rewriteResume(ReplaceEnglishPunctuation);
+    if (EditorWindow* editor = window.activeEditor())
+        editor->rewriteResume(replaceEnglishPunctuation);
 }
 
-void ReplaceJL2Execute(TFrmMain& window)
+void joinResumeLines(MainWindow& window)
 {
-    if (TMDIChild* editor = window.activeEditor())
-        editor->rewriteResume(ReplaceResumeSpaces);
+    if (EditorWindow* editor = window.activeEditor())
+        editor->rewriteResume(replaceResumeSpaces);
 }
 
 } // namespace
 
-void installResumeCommands(TFrmMain& window)
+void installResumeCommands(MainWindow& window)
 {
-    window.setHandler(ActionId::CheckJL, [&window] { CheckJLExecute(window); });
-    window.setHandler(ActionId::ReplaceJL, [&window] { ReplaceJLExecute(window); });
-    window.setHandler(ActionId::ReplaceJL2, [&window] { ReplaceJL2Execute(window); });
+    window.setHandler(ActionId::CheckJL, [&window] { checkActiveResume(window); });
+    window.setHandler(ActionId::ReplaceJL, [&window] { replaceEnglishCharacters(window); });
+    window.setHandler(ActionId::ReplaceJL2, [&window] { joinResumeLines(window); });
 
     QAction* liveCheck = window.action(ActionId::LiveCheckJL);
     liveCheck->setChecked(settings::liveResumeCheck());
     window.setHandler(ActionId::LiveCheckJL, [&window, liveCheck] {
         settings::setLiveResumeCheck(liveCheck->isChecked());
-        for (TMDIChild* editor : window.editorWindows())
+        for (EditorWindow* editor : window.editorWindows())
             editor->resumeLiveCheck()->setEnabled(liveCheck->isChecked());
     });
     new ResumeCheckStatus(window);

@@ -4,12 +4,12 @@ namespace velmora {
 
 // Each subsystem with commands of its own declares its installer here and
 // calls it below, one line each (see app/main/main_window.h).
-void installResumeCommands(TFrmMain& window);
-void installPrintCommands(TFrmMain& window);
-void installWordCommands(TFrmMain& window);
-void installFolderViewCommands(TFrmMain& window);
+void installResumeCommands(MainWindow& window);
+void installPrintCommands(MainWindow& window);
+void installWordCommands(MainWindow& window);
+void installFolderViewCommands(MainWindow& window);
 
-void installSubsystemCommands(TFrmMain& window)
+void installSubsystemCommands(MainWindow& window)
 {
     installResumeCommands(window);
     installPrintCommands(window);

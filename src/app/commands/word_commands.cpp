@@ -41,35 +41,35 @@ private:
 
 // Imports the document at `path` into a new editor window; a missing file is
 // reported and opens nothing.
-void OpenWord(TFrmMain& window, const QString& path)
+void openWord(MainWindow& window, const QString& path)
 {
     if (!window.requireExistingFile(path))
         return;
-    TMDIChild* editor = window.createEditorWindow();
+    EditorWindow* editor = window.createEditorWindow();
     ExchangeMessages messages;
-    messages.show(&window, ImportWordFile(*editor, path, messages));
+    messages.show(&window, importWordFile(*editor, path, messages));
 }
 
-void ImportFromWordExecute(TFrmMain& window)
+void importFromWord(MainWindow& window)
 {
     const QString path = userPrompts().chooseFile(&window, dialogs::OpenWordDialog, {});
     if (!path.isEmpty())
-        OpenWord(window, path);
+        openWord(window, path);
 }
 
-void ExportToWordExecute(TFrmMain& window)
+void exportToWord(MainWindow& window)
 {
     if (FolderWindow* folder = activeFolderView(window)) {
         folder->exportDocuments(); // the chosen forms of a folder view
         return;
     }
-    TMDIChild* editor = window.activeEditor();
+    EditorWindow* editor = window.activeEditor();
     if (!editor)
         return;
     checkFieldLimits(*editor);
-    const QString form = editor->state.FileName;
+    const QString form = editor->state.fileName;
     const QString path =
-        chooseOutputFile(&window, dialogs::SaveWordDialog, besideForm(form, ProposedWordFileName(*editor)),
+        chooseOutputFile(&window, dialogs::SaveWordDialog, besideForm(form, proposedWordFileName(*editor)),
                          [&](const QString& chosen) {
                              return refusedOutput(chosen, {".docx", ".doc"},
                                                   form.isEmpty() ? std::vector<QString>() : formInputs(form));
@@ -77,15 +77,15 @@ void ExportToWordExecute(TFrmMain& window)
     if (path.isEmpty())
         return;
     ExchangeMessages messages;
-    messages.show(&window, ExportWordFile(*editor, path, messages));
+    messages.show(&window, exportWordFile(*editor, path, messages));
 }
 
 } // namespace
 
-void installWordCommands(TFrmMain& window)
+void installWordCommands(MainWindow& window)
 {
-    window.setHandler(ActionId::ImportFromWord, [&window] { ImportFromWordExecute(window); });
-    window.setHandler(ActionId::ExportToWord, [&window] { ExportToWordExecute(window); });
+    window.setHandler(ActionId::ImportFromWord, [&window] { importFromWord(window); });
+    window.setHandler(ActionId::ExportToWord, [&window] { exportToWord(window); });
 }
 
 } // namespace velmora

@@ -251,7 +251,7 @@ QWidget* createFieldWidget(const FieldSpec& field, PagePanel* panel)
 {
     QWidget* widget = newFieldWidget(field.kind, panel);
     widget->setObjectName(QString::fromUtf8(field.control));
-    widget->setAccessibleName(FieldDisplayName(field.control));
+    widget->setAccessibleName(fieldDisplayName(field.control));
     widget->setGeometry(field.left, field.top, field.width, field.height);
     if (field.kind != FieldKind::Photo) {
         QPalette palette = widget->palette();

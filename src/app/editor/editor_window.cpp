@@ -60,7 +60,7 @@ GbkString fromWidgetText(QString text)
 
 } // namespace
 
-TMDIChild::TMDIChild(QWidget* parent) : QWidget(parent), caption_(QStringLiteral("MDIChild"))
+EditorWindow::EditorWindow(QWidget* parent) : QWidget(parent), caption_(QStringLiteral("MDIChild"))
 {
     setWindowTitle(caption_);
     textControls_.resize(textFields().size(), nullptr);
@@ -81,9 +81,9 @@ TMDIChild::TMDIChild(QWidget* parent) : QWidget(parent), caption_(QStringLiteral
     setUnchanged();
 }
 
-TMDIChild::~TMDIChild() = default;
+EditorWindow::~EditorWindow() = default;
 
-void TMDIChild::buildPage(Page page)
+void EditorWindow::buildPage(Page page)
 {
     const int index = page == Page::Front ? 0 : 1;
     auto* sheet = new QWidget;
@@ -116,7 +116,7 @@ void TMDIChild::buildPage(Page page)
             break;
         case FieldKind::Photo:
             photo_ = static_cast<PhotoBox*>(widget);
-            photo_->onDoubleClick = [this] { runGuarded(this, [this] { Image1DblClick(); }); };
+            photo_->onDoubleClick = [this] { runGuarded(this, [this] { choosePhoto(); }); };
             photo_->onFileDropped = [this](const QString& file) {
                 runGuarded(this, [&] { loadPhotoFrom(file); });
             };
@@ -124,7 +124,8 @@ void TMDIChild::buildPage(Page page)
         }
         if (field.kind != FieldKind::Photo) {
             // Each box's undo stack knows whether its text is the saved one.
-            connect(documents_.back(), &QTextDocument::modificationChanged, this, &TMDIChild::updateModified);
+            connect(documents_.back(), &QTextDocument::modificationChanged, this,
+                    &EditorWindow::updateModified);
             textControls_[*textFieldIndex(field.control)] = widget;
             if (previous)
                 setTabOrder(previous, widget);
@@ -163,7 +164,7 @@ bool hangs(const QTextBlock& block)
 
 } // namespace
 
-void TMDIChild::applyHangingIndent()
+void EditorWindow::applyHangingIndent()
 {
     QTextCursor cursor(resume_->document());
     cursor.select(QTextCursor::Document);
@@ -173,7 +174,7 @@ void TMDIChild::applyHangingIndent()
 // Every paragraph of the resume hangs, however it was made: typed, pasted,
 // or left behind by a deletion that took the indent with it. The indent
 // joins the edit that made the paragraph, so that undo takes both back.
-void TMDIChild::keepHangingIndent(int position, int added)
+void EditorWindow::keepHangingIndent(int position, int added)
 {
     QTextDocument* document = resume_->document();
     const QTextBlock last = document->findBlock(position + added);
@@ -194,7 +195,7 @@ void TMDIChild::keepHangingIndent(int position, int added)
         cursor.endEditBlock();
 }
 
-void TMDIChild::rewriteResume(GbkString (*rewrite)(std::string_view))
+void EditorWindow::rewriteResume(GbkString (*rewrite)(std::string_view))
 {
     const GbkString before = text("MemJianLi");
     const GbkString after = rewrite(before);
@@ -209,24 +210,24 @@ void TMDIChild::rewriteResume(GbkString (*rewrite)(std::string_view))
     cursor.endEditBlock();
 }
 
-QWidget* TMDIChild::control(std::string_view name) const
+QWidget* EditorWindow::control(std::string_view name) const
 {
     if (const auto index = textFieldIndex(name))
         return textControls_[*index];
     return name == "Image1" ? photo_ : nullptr;
 }
 
-QScrollArea* TMDIChild::scrollBox(Page page) const
+QScrollArea* EditorWindow::scrollBox(Page page) const
 {
     return scrollBoxes_[page == Page::Front ? 0 : 1];
 }
 
-QWidget* TMDIChild::pagePanel(Page page) const
+QWidget* EditorWindow::pagePanel(Page page) const
 {
     return panels_[page == Page::Front ? 0 : 1];
 }
 
-QTextDocument* TMDIChild::textDocument(std::string_view control) const
+QTextDocument* EditorWindow::textDocument(std::string_view control) const
 {
     const auto index = textFieldIndex(control);
     if (!index)
@@ -235,12 +236,12 @@ QTextDocument* TMDIChild::textDocument(std::string_view control) const
     return widget == resume_ ? resume_->document() : static_cast<QPlainTextEdit*>(widget)->document();
 }
 
-GbkString TMDIChild::text(std::string_view control) const
+GbkString EditorWindow::text(std::string_view control) const
 {
     return fromWidgetText(textDocument(control)->toPlainText());
 }
 
-void TMDIChild::setText(std::string_view control, std::string_view text)
+void EditorWindow::setText(std::string_view control, std::string_view text)
 {
     QTextDocument* document = textDocument(control);
     const QString unicode = toWidgetText(text);
@@ -254,25 +255,25 @@ void TMDIChild::setText(std::string_view control, std::string_view text)
     cursor.insertText(unicode);
 }
 
-const std::optional<Photo>& TMDIChild::photo() const
+const std::optional<Photo>& EditorWindow::photo() const
 {
     return photo_->photo();
 }
 
-void TMDIChild::setPhoto(std::optional<Photo> photo)
+void EditorWindow::setPhoto(std::optional<Photo> photo)
 {
     photo_->setPhoto(std::move(photo));
     photoChanged_ = true;
     updateModified();
 }
 
-void TMDIChild::setCaption(const QString& caption)
+void EditorWindow::setCaption(const QString& caption)
 {
     caption_ = caption;
     updateWindowTitle();
 }
 
-void TMDIChild::updateWindowTitle()
+void EditorWindow::updateWindowTitle()
 {
     // The caption with a change marker while the form has unsaved changes;
     // a file name that is not UTF-8 is shown as messages show it.
@@ -280,13 +281,13 @@ void TMDIChild::updateWindowTitle()
     setWindowTitle(modified_ ? shown + QStringLiteral(" *") : shown);
 }
 
-void TMDIChild::focusControl(std::string_view name)
+void EditorWindow::focusControl(std::string_view name)
 {
     if (QWidget* widget = control(name))
         widget->setFocus();
 }
 
-void TMDIChild::updateModified()
+void EditorWindow::updateModified()
 {
     const bool modified = photoChanged_ || std::ranges::any_of(documents_, &QTextDocument::isModified);
     if (modified_ == modified)
@@ -295,7 +296,7 @@ void TMDIChild::updateModified()
     updateWindowTitle();
 }
 
-void TMDIChild::setUnchanged()
+void EditorWindow::setUnchanged()
 {
     // An unmodified document would keep its former clean step: marking it
     // changed first makes the present step the clean one.
@@ -307,17 +308,17 @@ void TMDIChild::setUnchanged()
     updateModified();
 }
 
-void TMDIChild::OpenDocument(const QString& path)
+void EditorWindow::openDocument(const QString& path)
 {
-    state.TodayText = QDate::currentDate().toString(QStringLiteral("yyyyMMdd")).toStdString();
+    state.todayText = QDate::currentDate().toString(QStringLiteral("yyyyMMdd")).toStdString();
     QString loadWarning;
     if (path.isEmpty()) {
         setCaption(QStringLiteral("新任免表"));
-        state.EditMode = kEditModeAdd;
+        state.editMode = EditMode::Add;
     } else {
         setCaption(path);
         try {
-            loadWarning = lrmLoadWarning(LoadLrmFile(*this, path));
+            loadWarning = lrmLoadWarning(loadLrmFile(*this, path));
         } catch (const DamagedFileError& error) {
             // What the reading filled in is what the file held, not an edit.
             // The window shows maximised as any other, not at its design
@@ -325,8 +326,8 @@ void TMDIChild::OpenDocument(const QString& path)
             showStarted();
             throw Error(damagedFileMessage(path, error).toStdString());
         }
-        state.EditMode = kEditModeEdit;
-        state.FileName = path;
+        state.editMode = EditMode::Edit;
+        state.fileName = path;
         fileOnDisk_ = fileStatus(path);
     }
     showStarted();
@@ -334,7 +335,7 @@ void TMDIChild::OpenDocument(const QString& path)
         userPrompts().showMessage(this, loadWarning);
 }
 
-void TMDIChild::showStarted()
+void EditorWindow::showStarted()
 {
     QScrollArea* front = scrollBox(Page::Front);
     front->horizontalScrollBar()->setValue(0);
@@ -352,62 +353,62 @@ void TMDIChild::showStarted()
     setUnchanged();
 }
 
-QString TMDIChild::chooseSavePath()
+QString EditorWindow::chooseSavePath()
 {
     // "另存为" proposes the form's own file, in its folder.
-    return chooseOutputFile(this, dialogs::SaveLRMDialog, state.FileName,
+    return chooseOutputFile(this, dialogs::SaveLRMDialog, state.fileName,
                             [](const QString& path) { return refusedFormOutput(path, {}); });
 }
 
-bool TMDIChild::mayOverwriteFile()
+bool EditorWindow::mayOverwriteFile()
 {
-    if (state.EditMode != kEditModeEdit)
+    if (state.editMode != EditMode::Edit)
         return true;
-    const FileStatus now = fileStatus(state.FileName);
+    const FileStatus now = fileStatus(state.fileName);
     if (!now.exists() || now.unchangedAs(fileOnDisk_))
         return true;
     const QString question =
         QStringLiteral("文件已被其他程序修改……\n%1\n自本窗口读入或上次保存以来，它已被其他程序或窗口改过。"
                        "要用本窗口中的内容覆盖这些修改吗？")
-            .arg(displayPath(state.FileName));
+            .arg(displayPath(state.fileName));
     return userPrompts().ask(this, question, {QStringLiteral("覆盖"), QStringLiteral("取消")}) == 0;
 }
 
-bool TMDIChild::SaveLrm()
+bool EditorWindow::saveLrm()
 {
-    if (state.EditMode.empty()) {
+    if (state.editMode == EditMode::None) {
         // The file did not load completely: writing this window over it would
         // lose what the reader could not show. Another name is safe.
         const int answer = userPrompts().ask(
             this, QStringLiteral("这份任免表没有完整读入，不能保存到原来的文件。要另存为其他文件吗？"),
             {QStringLiteral("另存为"), QStringLiteral("取消")});
-        return answer == 0 && SaveLrmAs();
+        return answer == 0 && saveLrmAs();
     }
     if (!mayOverwriteFile())
         return false;
-    const SaveResult result = velmora::SaveLrm(*this, [this] { return chooseSavePath(); });
+    const SaveResult result = velmora::saveLrm(*this, [this] { return chooseSavePath(); });
     return finishSave(result.written, result.report);
 }
 
-bool TMDIChild::SaveLrmAs()
+bool EditorWindow::saveLrmAs()
 {
-    const SaveResult result = velmora::SaveLrmAs(*this, [this] { return chooseSavePath(); });
+    const SaveResult result = velmora::saveLrmAs(*this, [this] { return chooseSavePath(); });
     return finishSave(result.written, result.report);
 }
 
-bool TMDIChild::finishSave(bool written, const LrmWriteReport& report)
+bool EditorWindow::finishSave(bool written, const LrmWriteReport& report)
 {
     if (!written)
         return false;
-    fileOnDisk_ = fileStatus(state.FileName);
-    settings::addRecentFile(state.FileName);
+    fileOnDisk_ = fileStatus(state.fileName);
+    settings::addRecentFile(state.fileName);
     setUnchanged();
     if (const QString notes = lrmSaveNotes(report); !notes.isEmpty())
         userPrompts().showMessage(this, notes);
     return true;
 }
 
-void TMDIChild::ZoomInPage()
+void EditorWindow::zoomInPage()
 {
     if (frontPanelRect_.width() < kLargestZoomedWidth) {
         scaleFrontPage(kZoomNumerator, kZoomDenominator);
@@ -416,7 +417,7 @@ void TMDIChild::ZoomInPage()
     }
 }
 
-void TMDIChild::ZoomOutPage()
+void EditorWindow::zoomOutPage()
 {
     if (frontPanelRect_.width() > kSmallestZoomedWidth) {
         scaleFrontPage(kZoomDenominator, kZoomNumerator);
@@ -425,7 +426,7 @@ void TMDIChild::ZoomOutPage()
     }
 }
 
-void TMDIChild::scaleFrontPage(int numerator, int denominator)
+void EditorWindow::scaleFrontPage(int numerator, int denominator)
 {
     // Every place, size and font size is scaled and rounded on its own, from
     // its present value: zooming in and out need not give back the sizes.
@@ -437,7 +438,7 @@ void TMDIChild::scaleFrontPage(int numerator, int denominator)
     }
 }
 
-void TMDIChild::applyFrontPageZoom()
+void EditorWindow::applyFrontPageZoom()
 {
     panels_[0]->resize(frontPanelRect_.size()); // the scroll box keeps its place
     for (const ZoomedWidget& item : frontWidgets_) {
@@ -448,15 +449,15 @@ void TMDIChild::applyFrontPageZoom()
     scrollBoxes_[0]->widget()->updateGeometry();
 }
 
-void TMDIChild::turnPage(PageTurn turn)
+void EditorWindow::turnPage(PageTurn turn)
 {
     const bool front = turn == PageTurn::First || turn == PageTurn::Previous;
     pages_->setCurrentIndex(front ? 0 : 1);
 }
 
-void TMDIChild::fitPage(PageFit fit)
+void EditorWindow::fitPage(PageFit fit)
 {
-    // The zoom steps from the designed size that ZoomInPage and ZoomOutPage
+    // The zoom steps from the designed size that zoomInPage and zoomOutPage
     // allow, largest first; each rounds as those do.
     const QRect design(0, 0, kPageWidth, kPageHeight);
     std::vector<std::pair<int, QSize>> steps{{0, design.size()}};
@@ -501,24 +502,24 @@ void TMDIChild::fitPage(PageFit fit)
     pages_->setCurrentIndex(0);
 }
 
-void TMDIChild::Image1DblClick()
+void EditorWindow::choosePhoto()
 {
     const QString path =
-        userPrompts().chooseFile(this, dialogs::OpenPictureDialog, besideForm(state.FileName, {}));
+        userPrompts().chooseFile(this, dialogs::OpenPictureDialog, besideForm(state.fileName, {}));
     if (!path.isEmpty())
         loadPhotoFrom(path);
 }
 
-void TMDIChild::loadPhotoFrom(const QString& path)
+void EditorWindow::loadPhotoFrom(const QString& path)
 {
     try {
-        setPhoto(LoadPhotoFile(path));
+        setPhoto(loadPhotoFile(path));
     } catch (const DamagedFileError& error) {
         throw Error(damagedFileMessage(path, error).toStdString());
     }
 }
 
-int TMDIChild::resumeVisualLineCount() const
+int EditorWindow::resumeVisualLineCount() const
 {
     // Laid out on a copy at the width the box shows its text in, so that the
     // count holds whether or not the box has been shown yet.
@@ -529,10 +530,10 @@ int TMDIChild::resumeVisualLineCount() const
     std::unique_ptr<QTextDocument> copy(resume_->document()->clone());
     copy->setDefaultFont(resume_->font());
     copy->setTextWidth(width);
-    return CountShownLines(*copy);
+    return countShownLines(*copy);
 }
 
-void TMDIChild::closeEvent(QCloseEvent* event)
+void EditorWindow::closeEvent(QCloseEvent* event)
 {
     if (maybeSave())
         event->accept();
@@ -540,7 +541,7 @@ void TMDIChild::closeEvent(QCloseEvent* event)
         event->ignore();
 }
 
-bool TMDIChild::maybeSave()
+bool EditorWindow::maybeSave()
 {
     if (!modified_)
         return true;
@@ -552,7 +553,7 @@ bool TMDIChild::maybeSave()
     if (answer != 0)
         return false;
     bool saved = false;
-    runGuarded(this, [&] { saved = SaveLrm(); });
+    runGuarded(this, [&] { saved = saveLrm(); });
     return saved;
 }
 

@@ -26,12 +26,12 @@ struct LrmWriteReport;
 /// The editor window: one form drawn as the paper form's front and back
 /// page. Its edit boxes are the only store of the form's texts; it offers
 /// them to every operation through the Form interface.
-class TMDIChild : public QWidget, public Form, public PageView {
+class EditorWindow : public QWidget, public Form, public PageView {
     Q_OBJECT
 
 public:
-    explicit TMDIChild(QWidget* parent = nullptr);
-    ~TMDIChild() override;
+    explicit EditorWindow(QWidget* parent = nullptr);
+    ~EditorWindow() override;
 
     // Form
     GbkString text(std::string_view control) const override;
@@ -45,16 +45,16 @@ public:
     /// Starts the window: a blank form "新任免表" for an empty path,
     /// otherwise the LRM file at `path`. A damaged file throws after filling
     /// what it could; the window then keeps EditMode empty.
-    void OpenDocument(const QString& path);
+    void openDocument(const QString& path);
 
     /// "保存" and "另存为": true when the form was written.
-    bool SaveLrm();
-    bool SaveLrmAs();
+    bool saveLrm();
+    bool saveLrmAs();
 
     /// Zoom of the front page, in steps of a ninth, between 700 and 1000
     /// pixels of page width.
-    void ZoomInPage();
-    void ZoomOutPage();
+    void zoomInPage();
+    void zoomOutPage();
 
     /// The front page (首页, 上一页) or the back page (下一页, 尾页).
     void turnPage(PageTurn turn) override;
@@ -64,7 +64,7 @@ public:
     std::optional<PageFit> pageFit() const override { return pageFit_; }
 
     /// Lets the user pick a picture file for the photo.
-    void Image1DblClick();
+    void choosePhoto();
     /// The photo from a picture file; one that cannot be read throws and
     /// leaves the former photo.
     void loadPhotoFrom(const QString& path);

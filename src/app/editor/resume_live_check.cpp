@@ -57,7 +57,7 @@ bool namesLine(const CheckFinding& finding, int line)
 
 } // namespace
 
-ResumeLiveCheck::ResumeLiveCheck(TMDIChild& editor, QTextEdit& box, bool enabled)
+ResumeLiveCheck::ResumeLiveCheck(EditorWindow& editor, QTextEdit& box, bool enabled)
     : QObject(&box), editor_(editor), box_(box)
 {
     pause_.setSingleShot(true);
@@ -103,7 +103,7 @@ void ResumeLiveCheck::checkNow()
         return;
     pause_.stop();
     try {
-        findings_ = CheckResumeFindings(editor_);
+        findings_ = checkResumeFindings(editor_);
         failure_.clear();
     } catch (const std::exception& error) {
         // Too long or too tangled a text for the patterns: said in the status
@@ -170,9 +170,9 @@ std::unique_ptr<QMenu> ResumeLiveCheck::contextMenu(const QPoint& position)
     if (punctuation || blank)
         menu->addSeparator();
     if (punctuation)
-        offer("替换英文字符", ReplaceEnglishPunctuation);
+        offer("替换英文字符", replaceEnglishPunctuation);
     if (blank)
-        offer("替换简历空格", ReplaceResumeSpaces);
+        offer("替换简历空格", replaceResumeSpaces);
     return menu;
 }
 

@@ -16,10 +16,10 @@ class QTextEdit;
 
 namespace velmora {
 
-class TMDIChild;
+class EditorWindow;
 
 /// The resume box checking itself: a moment after the user stops typing it
-/// runs CheckResume and marks every line that a message names with a red
+/// runs checkResume and marks every line that a message names with a red
 /// wavy underline, the messages as its tooltip. A right click on a line
 /// marked for half-width punctuation or a blank line offers "替换英文字符" or
 /// "替换简历空格" for the whole resume. The marks are extra selections of the
@@ -32,7 +32,7 @@ public:
     /// How long the user pauses before the check runs.
     static constexpr int kPauseMilliseconds = 300;
 
-    ResumeLiveCheck(TMDIChild& editor, QTextEdit& box, bool enabled);
+    ResumeLiveCheck(EditorWindow& editor, QTextEdit& box, bool enabled);
 
     bool isEnabled() const { return enabled_; }
     /// Off, the marks go and the box checks nothing until turned on again.
@@ -66,7 +66,7 @@ private:
     bool lineHasRule(int line, CheckRule rule) const;
     int lineAt(const QPoint& position) const;
 
-    TMDIChild& editor_;
+    EditorWindow& editor_;
     QTextEdit& box_;
     QTimer pause_;
     bool enabled_ = false;

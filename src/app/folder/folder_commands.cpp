@@ -76,7 +76,7 @@ QString failureLines(const QString& head, const std::vector<FormRecord>& forms,
 
 } // namespace
 
-void CheckFormResumes(QWidget* parent, const std::vector<FormRecord>& forms)
+void checkFormResumes(QWidget* parent, const std::vector<FormRecord>& forms)
 {
     if (forms.empty())
         return;
@@ -85,11 +85,11 @@ void CheckFormResumes(QWidget* parent, const std::vector<FormRecord>& forms)
         runWithProgress(parent, QStringLiteral("正在检查简历…"), forms.size(), [&](std::size_t i) {
             try {
                 MemoryForm form;
-                LoadLrmTexts(form, forms[i].path);
-                const GbkString report = CheckResume(form);
-                reports[i] = CheckReportMessages(report).empty()
+                loadLrmTexts(form, forms[i].path);
+                const GbkString report = checkResume(form);
+                reports[i] = checkReportMessages(report).empty()
                                  ? QStringLiteral("通过")
-                                 : ShortenedReport(report, kMaxMessagesPerForm);
+                                 : shortenedReport(report, kMaxMessagesPerForm);
             } catch (const std::exception& error) {
                 reports[i] = QStringLiteral("无法读取：") + QString::fromUtf8(error.what());
             }
@@ -105,7 +105,7 @@ void CheckFormResumes(QWidget* parent, const std::vector<FormRecord>& forms)
     userPrompts().showReport(parent, QStringLiteral("检查结果"), parts.join(u'\n'));
 }
 
-void ExportFormDocuments(QWidget* parent, const std::vector<FormRecord>& forms)
+void exportFormDocuments(QWidget* parent, const std::vector<FormRecord>& forms)
 {
     if (forms.empty())
         return;
@@ -118,7 +118,7 @@ void ExportFormDocuments(QWidget* parent, const std::vector<FormRecord>& forms)
         paths << form.path;
     const GbkString today = QDate::currentDate().toString(QStringLiteral("yyyyMMdd")).toStdString();
     const std::vector<std::optional<QString>> proposed =
-        ExportDocumentNames(paths, today, QStringLiteral(".docx"));
+        exportDocumentNames(paths, today, QStringLiteral(".docx"));
 
     // The files already in the folder come first, so that a new document
     // never takes the name of one of them.
@@ -126,14 +126,14 @@ void ExportFormDocuments(QWidget* parent, const std::vector<FormRecord>& forms)
     const qsizetype existing = names.size();
     for (const auto& name : proposed)
         names << name.value_or(QString());
-    names = DistinctFileNames(names).mid(existing);
+    names = distinctFileNames(names).mid(existing);
 
     std::vector<std::optional<QString>> failures(forms.size());
     const bool done =
         runWithProgress(parent, QStringLiteral("正在导出Word…"), forms.size(), [&](std::size_t i) {
             // A form without a name could not be read: its export says why.
             failures[i] =
-                ExportFormDocument(paths[qsizetype(i)], target.filePath(names[qsizetype(i)]), today);
+                exportFormDocument(paths[qsizetype(i)], target.filePath(names[qsizetype(i)]), today);
         });
     const auto written = std::ranges::count_if(failures, [](const auto& failure) { return !failure; });
     QString message =
@@ -147,13 +147,13 @@ void ExportFormDocuments(QWidget* parent, const std::vector<FormRecord>& forms)
         userPrompts().showReport(parent, QStringLiteral("导出Word"), message + failed);
 }
 
-std::optional<report::Report> PrepareFormsPrint(QWidget* parent, const std::vector<FormRecord>& forms)
+std::optional<report::Report> prepareFormsPrint(QWidget* parent, const std::vector<FormRecord>& forms)
 {
     if (forms.empty())
         return std::nullopt;
     // A missing or incomplete template fails before any form is read.
     const QString templatePath = findDataFile(kPrintTemplateName);
-    PreparePrintReport(MemoryForm(), 0, templatePath);
+    preparePrintReport(MemoryForm(), 0, templatePath);
     installSongFontSubstitution(); // once, before the threads that lay out text read it
 
     std::vector<std::optional<report::Report>> reports(forms.size());
@@ -161,7 +161,7 @@ std::optional<report::Report> PrepareFormsPrint(QWidget* parent, const std::vect
     const bool done =
         runWithProgress(parent, QStringLiteral("正在准备打印…"), forms.size(), [&](std::size_t i) {
             try {
-                reports[i] = PrepareFormPrint(forms[i].path, templatePath).report;
+                reports[i] = prepareFormPrint(forms[i].path, templatePath).report;
             } catch (const std::exception& error) {
                 failures[i] = QString::fromUtf8(error.what());
             }
@@ -184,7 +184,7 @@ std::optional<report::Report> PrepareFormsPrint(QWidget* parent, const std::vect
     return all;
 }
 
-void WriteFormRoster(QWidget* parent, const std::vector<FormRecord>& forms)
+void writeFormRoster(QWidget* parent, const std::vector<FormRecord>& forms)
 {
     if (forms.empty())
         return;
@@ -200,7 +200,7 @@ void WriteFormRoster(QWidget* parent, const std::vector<FormRecord>& forms)
     const bool done = runWithProgress(parent, QStringLiteral("正在读取…"), forms.size(), [&](std::size_t i) {
         if (records[i].resumeFaults < 0 && !records[i].error) {
             const QString label = records[i].label;
-            records[i] = ReadFormRecord(records[i].path, false);
+            records[i] = readFormRecord(records[i].path, false);
             records[i].label = label;
         }
         failures[i] = records[i].error;

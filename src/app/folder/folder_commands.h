@@ -16,19 +16,19 @@ class QWidget;
 namespace velmora {
 
 /// "检查简历": one report of all the forms, each under its name.
-void CheckFormResumes(QWidget* parent, const std::vector<FormRecord>& forms);
+void checkFormResumes(QWidget* parent, const std::vector<FormRecord>& forms);
 
 /// "导出Word": asks for a folder and writes a document per form there, named
 /// as "导出Word" proposes; a name that another form of the batch or a file
 /// already in the folder has gets a suffix, so nothing is replaced.
-void ExportFormDocuments(QWidget* parent, const std::vector<FormRecord>& forms);
+void exportFormDocuments(QWidget* parent, const std::vector<FormRecord>& forms);
 
 /// "打印": the forms filled into one report, two pages each in their order;
 /// nothing when cancelled or when none could be read. Throws velmora::Error
 /// when the report template is missing or incomplete.
-std::optional<report::Report> PrepareFormsPrint(QWidget* parent, const std::vector<FormRecord>& forms);
+std::optional<report::Report> prepareFormsPrint(QWidget* parent, const std::vector<FormRecord>& forms);
 
 /// "导出花名册": asks for a file and writes the roster of the forms there.
-void WriteFormRoster(QWidget* parent, const std::vector<FormRecord>& forms);
+void writeFormRoster(QWidget* parent, const std::vector<FormRecord>& forms);
 
 } // namespace velmora

@@ -91,7 +91,7 @@ FolderFormsModel::Row FolderFormsModel::unreadRow(const QString& path, const QSt
 
 void FolderFormsModel::refresh()
 {
-    const QStringList listed = ListFolderForms(folder_, recursive_);
+    const QStringList listed = listFolderForms(folder_, recursive_);
     showReadRows(); // while the rows still stand where they were read
 
     // Rows of forms that are gone leave, from the bottom up.
@@ -215,7 +215,7 @@ void FolderFormsModel::startReading(const std::vector<int>& rows)
         watcher->deleteLater();
     });
     watcher->setFuture(QtConcurrent::mapped(std::move(requests), [](const Request& request) {
-        ReadResult result{request.id, ReadFormRecord(request.path)};
+        ReadResult result{request.id, readFormRecord(request.path)};
         result.record.label = request.name;
         return result;
     }));
@@ -304,10 +304,10 @@ void FolderFormsModel::moveForms(const QStringList& moved, const QString& before
     // Forms of the order file that are not listed now (in a subfolder while
     // subfolders are not shown) keep their places after those listed.
     QStringList order = names();
-    for (const QString& name : ReadAgendaOrder(folder_))
+    for (const QString& name : readAgendaOrder(folder_))
         if (!rowByName_.contains(name))
             order << name;
-    WriteAgendaOrder(folder_, order);
+    writeAgendaOrder(folder_, order);
 }
 
 int FolderFormsModel::rowCount(const QModelIndex& parent) const
@@ -328,7 +328,7 @@ QVariant FolderFormsModel::data(const QModelIndex& index, int role) const
     const auto column = SummaryColumn(index.column());
     switch (role) {
     case Qt::DisplayRole:
-        return SummaryText(row.record, column, index.row() + 1);
+        return summaryText(row.record, column, index.row() + 1);
     case Qt::ToolTipRole:
         if (column == SummaryColumn::ResumeCheck || column == SummaryColumn::File)
             return QDir::toNativeSeparators(row.record.path) + u'\n' + row.record.resumeCheckText();
@@ -345,7 +345,7 @@ QVariant FolderFormsModel::data(const QModelIndex& index, int role) const
 QVariant FolderFormsModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
-        return SummaryColumnHeads().value(section);
+        return summaryColumnHeads().value(section);
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 

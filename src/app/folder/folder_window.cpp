@@ -26,7 +26,7 @@
 
 namespace velmora {
 
-FolderWindow::FolderWindow(TFrmMain& main, const QString& folder, QWidget* parent)
+FolderWindow::FolderWindow(MainWindow& main, const QString& folder, QWidget* parent)
     : QWidget(parent), main_(main), forms_(new FolderFormsModel(folder, this)),
       sorted_(new FolderSortModel(forms_, this)), table_(new FolderTableView(this))
 {
@@ -147,28 +147,28 @@ std::vector<FormRecord> FolderWindow::chosenForms() const
 void FolderWindow::openForm(int tableRow)
 {
     const QString path = forms_->record(sorted_->mapToSource(sorted_->index(tableRow, 0)).row()).path;
-    for (TMDIChild* editor : main_.editorWindows()) {
-        if (!editor->state.FileName.isEmpty() && QFileInfo(editor->state.FileName) == QFileInfo(path)) {
+    for (EditorWindow* editor : main_.editorWindows()) {
+        if (!editor->state.fileName.isEmpty() && QFileInfo(editor->state.fileName) == QFileInfo(path)) {
             main_.mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(editor->parentWidget()));
             return;
         }
     }
-    main_.OpenLrm(path);
+    main_.openLrm(path);
 }
 
 void FolderWindow::checkResumes()
 {
-    CheckFormResumes(this, chosenForms());
+    checkFormResumes(this, chosenForms());
 }
 
 void FolderWindow::exportDocuments()
 {
-    ExportFormDocuments(this, chosenForms());
+    exportFormDocuments(this, chosenForms());
 }
 
 void FolderWindow::printForms()
 {
-    std::optional<report::Report> report = PrepareFormsPrint(this, chosenForms());
+    std::optional<report::Report> report = prepareFormsPrint(this, chosenForms());
     if (!report)
         return;
     auto* preview = new PrintPreviewWindow(std::move(*report), windowTitle());
@@ -177,16 +177,16 @@ void FolderWindow::printForms()
 
 void FolderWindow::writeRoster()
 {
-    WriteFormRoster(this, chosenForms());
+    writeFormRoster(this, chosenForms());
 }
 
-FolderWindow* activeFolderView(const TFrmMain& main)
+FolderWindow* activeFolderView(const MainWindow& main)
 {
     QMdiSubWindow* current = main.mdiArea()->currentSubWindow();
     return current ? qobject_cast<FolderWindow*>(current->widget()) : nullptr;
 }
 
-FolderWindow* showFolderView(TFrmMain& main, const QString& folder)
+FolderWindow* showFolderView(MainWindow& main, const QString& folder)
 {
     const QString path = QDir(folder).absolutePath();
     for (QMdiSubWindow* window : main.mdiArea()->subWindowList()) {

@@ -15,7 +15,7 @@ namespace velmora {
 class FolderFormsModel;
 class FolderSortModel;
 class FolderTableView;
-class TFrmMain;
+class MainWindow;
 
 /// The folder view (表册): a child window of the main window's client area
 /// that lists the forms of one folder, one row each, and runs the commands
@@ -25,7 +25,7 @@ class FolderWindow : public QWidget {
 
 public:
     /// Lists `folder`; throws velmora::Error when it cannot be read.
-    FolderWindow(TFrmMain& main, const QString& folder, QWidget* parent = nullptr);
+    FolderWindow(MainWindow& main, const QString& folder, QWidget* parent = nullptr);
     ~FolderWindow() override;
 
     QString folder() const;
@@ -50,7 +50,7 @@ private:
     void showReadProgress(int read, int total);
     void updateDragging();
 
-    TFrmMain& main_;
+    MainWindow& main_;
     FolderFormsModel* forms_ = nullptr;
     FolderSortModel* sorted_ = nullptr;
     FolderTableView* table_ = nullptr;
@@ -60,11 +60,11 @@ private:
 };
 
 /// The folder view of the current window of `main`'s client area, or nullptr.
-FolderWindow* activeFolderView(const TFrmMain& main);
+FolderWindow* activeFolderView(const MainWindow& main);
 
 /// The folder view of `folder` in the client area of `main`: the one open
 /// already, activated, or a new one. Throws velmora::Error when the folder
 /// cannot be read.
-FolderWindow* showFolderView(TFrmMain& main, const QString& folder);
+FolderWindow* showFolderView(MainWindow& main, const QString& folder);
 
 } // namespace velmora

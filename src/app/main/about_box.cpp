@@ -7,7 +7,7 @@
 
 namespace velmora {
 
-TFrmAbout::TFrmAbout(QWidget* parent) : QDialog(parent)
+AboutBox::AboutBox(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FrmAbout"));
     setWindowTitle(QStringLiteral("关于"));

@@ -5,11 +5,11 @@
 namespace velmora {
 
 /// The About box "关于": who made the program and how to reach them.
-class TFrmAbout : public QDialog {
+class AboutBox : public QDialog {
     Q_OBJECT
 
 public:
-    explicit TFrmAbout(QWidget* parent = nullptr);
+    explicit AboutBox(QWidget* parent = nullptr);
 };
 
 } // namespace velmora

@@ -17,9 +17,9 @@ int main(int argc, char* argv[])
     // systems its bytes as given (QApplication has taken its own options out
     // of argv), so that a name that is not UTF-8 opens too.
 #ifdef Q_OS_WIN
-    velmora::TFrmMain window(QApplication::arguments().value(1));
+    velmora::MainWindow window(QApplication::arguments().value(1));
 #else
-    velmora::TFrmMain window(argc > 1 ? velmora::pathFromNative(argv[1]) : QString());
+    velmora::MainWindow window(argc > 1 ? velmora::pathFromNative(argv[1]) : QString());
 #endif
     window.show();
     return application.exec();

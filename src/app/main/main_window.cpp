@@ -68,7 +68,7 @@ constexpr std::pair<ActionId, PageFit> kFitActions[] = {{ActionId::ActualSizeAct
 
 // 实际大小, 适合宽度 and 适合页面 form an exclusive group, which keeps one of
 // them checked unless it is made inclusive for the moment.
-void showPageFit(TFrmMain& window, std::optional<PageFit> fit)
+void showPageFit(MainWindow& window, std::optional<PageFit> fit)
 {
     QActionGroup* group = window.action(ActionId::ActualSizeAction)->actionGroup();
     group->setExclusive(false);
@@ -79,7 +79,7 @@ void showPageFit(TFrmMain& window, std::optional<PageFit> fit)
 
 } // namespace
 
-TFrmMain::TFrmMain(const QString& startupFile, QWidget* parent)
+MainWindow::MainWindow(const QString& startupFile, QWidget* parent)
     : QMainWindow(parent), startupFile_(startupFile)
 {
     initIconResources();
@@ -92,27 +92,27 @@ TFrmMain::TFrmMain(const QString& startupFile, QWidget* parent)
     mdiArea_ = new QMdiArea(this);
     mdiArea_->setObjectName(QStringLiteral("ClientArea"));
     setCentralWidget(mdiArea_);
-    connect(mdiArea_, &QMdiArea::subWindowActivated, this, &TFrmMain::updateActions);
+    connect(mdiArea_, &QMdiArea::subWindowActivated, this, &MainWindow::updateActions);
 
     createActions();
     createMenus();
     createToolbar();
     statusBar()->setObjectName(QStringLiteral("StatusBar1"));
 
-    setHandler(ActionId::FileOpen1, [this] { FileOpen1Execute(); });
-    setHandler(ActionId::FileNew1, [this] { NewDocument(); });
+    setHandler(ActionId::FileOpen1, [this] { openForm(); });
+    setHandler(ActionId::FileNew1, [this] { newDocument(); });
     // Commands of the active editor window, which do nothing without one.
     const auto setEditorHandler = [this](ActionId id, auto command) {
         setHandler(id, [this, command] {
-            if (TMDIChild* editor = activeEditor())
+            if (EditorWindow* editor = activeEditor())
                 (editor->*command)();
         });
     };
-    setEditorHandler(ActionId::FileSave1, &TMDIChild::SaveLrm);
-    setEditorHandler(ActionId::FileSaveAs1, &TMDIChild::SaveLrmAs);
-    setEditorHandler(ActionId::ZoomIn, &TMDIChild::ZoomInPage);
-    setEditorHandler(ActionId::ZoomOut, &TMDIChild::ZoomOutPage);
-    setHandler(ActionId::HelpAbout1, [this] { HelpAbout1Execute(); });
+    setEditorHandler(ActionId::FileSave1, &EditorWindow::saveLrm);
+    setEditorHandler(ActionId::FileSaveAs1, &EditorWindow::saveLrmAs);
+    setEditorHandler(ActionId::ZoomIn, &EditorWindow::zoomInPage);
+    setEditorHandler(ActionId::ZoomOut, &EditorWindow::zoomOutPage);
+    setHandler(ActionId::HelpAbout1, [this] { showAbout(); });
     setHandler(ActionId::FileExit1, [this] { close(); });
     for (const auto& [id, turn] :
          {std::pair{ActionId::FirstPage, PageTurn::First},
@@ -133,9 +133,9 @@ TFrmMain::TFrmMain(const QString& startupFile, QWidget* parent)
     qApp->installEventFilter(this);
 }
 
-TFrmMain::~TFrmMain() = default;
+MainWindow::~MainWindow() = default;
 
-void TFrmMain::createActions()
+void MainWindow::createActions()
 {
     std::map<int, QActionGroup*> groups;
     for (const ActionSpec& spec : actionTable()) {
@@ -163,14 +163,14 @@ void TFrmMain::createActions()
     }
 }
 
-void TFrmMain::createMenus()
+void MainWindow::createMenus()
 {
     menuBar()->setObjectName(QStringLiteral("MainMenu1"));
     for (const MenuSpec& spec : menuTable()) {
         QMenu* menu = menuBar()->addMenu(fromUtf8(spec.caption));
         menu->setObjectName(fromUtf8(spec.name));
         menu->menuAction()->setToolTip(fromUtf8(spec.hint));
-        connect(menu, &QMenu::aboutToShow, this, &TFrmMain::updateActions);
+        connect(menu, &QMenu::aboutToShow, this, &MainWindow::updateActions);
         for (const MenuEntry& entry : spec.entries) {
             if (!entry.action) {
                 menu->addSeparator();
@@ -195,7 +195,7 @@ void TFrmMain::createMenus()
 }
 
 // "最近打开的文件" in 文件, above "退出(&E)", read afresh whenever it opens.
-void TFrmMain::createRecentFilesMenu()
+void MainWindow::createRecentFilesMenu()
 {
     auto* file = menuBar()->findChild<QMenu*>(QStringLiteral("File1"));
     recentFilesMenu_ = new QMenu(QStringLiteral("最近打开的文件"), file);
@@ -204,11 +204,11 @@ void TFrmMain::createRecentFilesMenu()
     const QList<QAction*> entries = file->actions();
     file->insertMenu(entries[entries.indexOf(action(ActionId::FileExit1)) - 1], recentFilesMenu_);
     // Brought up to date as 文件 opens, so that it is enabled once it lists a form.
-    connect(file, &QMenu::aboutToShow, this, &TFrmMain::updateRecentFilesMenu);
+    connect(file, &QMenu::aboutToShow, this, &MainWindow::updateRecentFilesMenu);
     updateRecentFilesMenu();
 }
 
-void TFrmMain::updateRecentFilesMenu()
+void MainWindow::updateRecentFilesMenu()
 {
     recentFilesMenu_->clear();
     const QStringList files = settings::recentFiles();
@@ -217,14 +217,14 @@ void TFrmMain::updateRecentFilesMenu()
         // "&1" … "&9", "1&0": a digit picks the entry from the keyboard.
         const QString number = i < 9 ? QStringLiteral("&%1").arg(i + 1) : QStringLiteral("1&0");
         QAction* entry = recentFilesMenu_->addAction(number + u' ' + QDir::toNativeSeparators(path));
-        connect(entry, &QAction::triggered, this, [this, path] { runGuarded(this, [&] { OpenLrm(path); }); });
+        connect(entry, &QAction::triggered, this, [this, path] { runGuarded(this, [&] { openLrm(path); }); });
     }
     recentFilesMenu_->menuAction()->setEnabled(!files.isEmpty());
 }
 
 // Below the window commands of "窗口": the open windows by caption, the
 // active one checked, and the commands that move through them.
-void TFrmMain::createWindowList()
+void MainWindow::createWindowList()
 {
     auto* menu = menuBar()->findChild<QMenu*>(QStringLiteral("Window1"));
     menu->addSeparator();
@@ -236,11 +236,11 @@ void TFrmMain::createWindowList()
     previous->setObjectName(QStringLiteral("WindowPrevious"));
     previous->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab));
     windowListSeparator_ = menu->addSeparator();
-    connect(menu, &QMenu::aboutToShow, this, &TFrmMain::updateWindowList);
+    connect(menu, &QMenu::aboutToShow, this, &MainWindow::updateWindowList);
     updateWindowList();
 }
 
-void TFrmMain::updateWindowList()
+void MainWindow::updateWindowList()
 {
     auto* menu = menuBar()->findChild<QMenu*>(QStringLiteral("Window1"));
     const QList<QAction*> entries = menu->actions();
@@ -258,7 +258,7 @@ void TFrmMain::updateWindowList()
     }
 }
 
-void TFrmMain::createToolbar()
+void MainWindow::createToolbar()
 {
     QToolBar* bar = addToolBar(QStringLiteral("ToolBar2"));
     bar->setObjectName(QStringLiteral("ToolBar2"));
@@ -284,36 +284,36 @@ void TFrmMain::createToolbar()
     }
 }
 
-void TFrmMain::setHandler(ActionId id, std::function<void()> handler)
+void MainWindow::setHandler(ActionId id, std::function<void()> handler)
 {
     handlers_[std::size_t(id)] = std::move(handler);
     updateActions();
 }
 
-TMDIChild* TFrmMain::activeEditor() const
+EditorWindow* MainWindow::activeEditor() const
 {
     // currentSubWindow(), unlike activeSubWindow(), is kept while the
     // application is not active.
     QMdiSubWindow* current = mdiArea_->currentSubWindow();
-    return current ? qobject_cast<TMDIChild*>(current->widget()) : nullptr;
+    return current ? qobject_cast<EditorWindow*>(current->widget()) : nullptr;
 }
 
-PageView* TFrmMain::activePageView() const
+PageView* MainWindow::activePageView() const
 {
     QMdiSubWindow* current = mdiArea_->currentSubWindow();
     return current ? dynamic_cast<PageView*>(current->widget()) : nullptr;
 }
 
-QList<TMDIChild*> TFrmMain::editorWindows() const
+QList<EditorWindow*> MainWindow::editorWindows() const
 {
-    QList<TMDIChild*> editors;
+    QList<EditorWindow*> editors;
     for (QMdiSubWindow* window : mdiArea_->subWindowList())
-        if (auto* editor = qobject_cast<TMDIChild*>(window->widget()))
+        if (auto* editor = qobject_cast<EditorWindow*>(window->widget()))
             editors << editor;
     return editors;
 }
 
-void TFrmMain::updateActions()
+void MainWindow::updateActions()
 {
     const bool anyEditor = !editorWindows().isEmpty();
     for (const ActionSpec& spec : actionTable()) {
@@ -339,7 +339,7 @@ void TFrmMain::updateActions()
         showPageFit(*this, view->pageFit());
 }
 
-QMdiSubWindow* TFrmMain::addMdiChild(QWidget* child, QSize size)
+QMdiSubWindow* MainWindow::addMdiChild(QWidget* child, QSize size)
 {
     QMdiSubWindow* window = mdiArea_->addSubWindow(child);
     if (auto* view = dynamic_cast<PageView*>(child))
@@ -355,28 +355,28 @@ QMdiSubWindow* TFrmMain::addMdiChild(QWidget* child, QSize size)
         if (command->shortcuts().contains(action(ActionId::FileClose1)->shortcut()))
             command->setShortcuts({});
     // The list of windows changes only once the window is gone.
-    connect(window, &QObject::destroyed, this, &TFrmMain::updateActions, Qt::QueuedConnection);
+    connect(window, &QObject::destroyed, this, &MainWindow::updateActions, Qt::QueuedConnection);
     window->show();
     mdiArea_->setActiveSubWindow(window);
     updateActions();
     return window;
 }
 
-TMDIChild* TFrmMain::createEditorWindow()
+EditorWindow* MainWindow::createEditorWindow()
 {
-    auto* editor = new TMDIChild;
+    auto* editor = new EditorWindow;
     addMdiChild(editor, QSize(817, 511))->setWindowIcon(windowIcon());
     return editor;
 }
 
-TMDIChild* TFrmMain::NewDocument()
+EditorWindow* MainWindow::newDocument()
 {
-    TMDIChild* editor = createEditorWindow();
-    editor->OpenDocument(QString());
+    EditorWindow* editor = createEditorWindow();
+    editor->openDocument(QString());
     return editor;
 }
 
-bool TFrmMain::requireExistingFile(const QString& path)
+bool MainWindow::requireExistingFile(const QString& path)
 {
     const FileStatus file = fileStatus(path);
     if (file.exists() && file.kind != FileStatus::Kind::Folder)
@@ -385,32 +385,32 @@ bool TFrmMain::requireExistingFile(const QString& path)
     return false;
 }
 
-TMDIChild* TFrmMain::OpenLrm(const QString& path)
+EditorWindow* MainWindow::openLrm(const QString& path)
 {
     if (!requireExistingFile(path)) {
         settings::removeRecentFile(path);
         return nullptr;
     }
-    TMDIChild* editor = createEditorWindow();
-    editor->OpenDocument(path);
+    EditorWindow* editor = createEditorWindow();
+    editor->openDocument(path);
     settings::addRecentFile(path);
     return editor;
 }
 
-void TFrmMain::FileOpen1Execute()
+void MainWindow::openForm()
 {
     const QString path = userPrompts().chooseFile(this, dialogs::OpenDialog, QString());
     if (!path.isEmpty())
-        OpenLrm(path);
+        openLrm(path);
 }
 
-void TFrmMain::HelpAbout1Execute()
+void MainWindow::showAbout()
 {
-    TFrmAbout about(this);
+    AboutBox about(this);
     about.exec();
 }
 
-void TFrmMain::runAction(ActionId id)
+void MainWindow::runAction(ActionId id)
 {
     switch (actionSpec(id).kind) {
     case ActionKind::Command:
@@ -443,7 +443,7 @@ void TFrmMain::runAction(ActionId id)
 
 // "水平平铺" stacks the windows one above the other, "垂直平铺" puts them side
 // by side; minimised windows keep their icons.
-void TFrmMain::tileSubWindows(Qt::Orientation stacking)
+void MainWindow::tileSubWindows(Qt::Orientation stacking)
 {
     QList<QMdiSubWindow*> windows;
     for (QMdiSubWindow* window : mdiArea_->subWindowList())
@@ -468,7 +468,7 @@ void TFrmMain::tileSubWindows(Qt::Orientation stacking)
 
 // Lines up the minimised windows along the bottom of the client area, row
 // above row when one is full.
-void TFrmMain::arrangeIcons()
+void MainWindow::arrangeIcons()
 {
     const QRect area = mdiArea_->viewport()->rect();
     int left = 0;
@@ -498,7 +498,7 @@ QString droppedLrmFile(const QMimeData* data)
 
 } // namespace
 
-bool TFrmMain::eventFilter(QObject* watched, QEvent* event)
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
     if (type == QEvent::Expose && watched == windowHandle() && shown_ && !started_ &&
@@ -506,7 +506,7 @@ bool TFrmMain::eventFilter(QObject* watched, QEvent* event)
         // Once on screen, where the window manager put it, so that a message
         // stands in its middle: as if chosen in the open dialog.
         started_ = true;
-        QTimer::singleShot(0, this, [this] { FormShow(); });
+        QTimer::singleShot(0, this, [this] { openStartupForm(); });
     }
     if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop)
         return QMainWindow::eventFilter(watched, event);
@@ -517,23 +517,23 @@ bool TFrmMain::eventFilter(QObject* watched, QEvent* event)
         return QMainWindow::eventFilter(watched, event);
     drop->acceptProposedAction();
     if (type == QEvent::Drop)
-        runGuarded(this, [&] { OpenLrm(path); });
+        runGuarded(this, [&] { openLrm(path); });
     return true;
 }
 
-void TFrmMain::showEvent(QShowEvent* event)
+void MainWindow::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
     shown_ = true;
 }
 
-void TFrmMain::FormShow()
+void MainWindow::openStartupForm()
 {
     if (!startupFile_.isEmpty())
-        runGuarded(this, [this] { OpenLrm(startupFile_); });
+        runGuarded(this, [this] { openLrm(startupFile_); });
 }
 
-void TFrmMain::closeEvent(QCloseEvent* event)
+void MainWindow::closeEvent(QCloseEvent* event)
 {
     // Each editor window asks about its own unsaved changes; "取消" keeps
     // it, and the program with it.

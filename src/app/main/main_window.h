@@ -7,10 +7,10 @@
 // A subsystem gives its actions their handlers in a file of its own in
 // app/commands/, say print_commands.cpp, as one free function:
 //
-//     void installPrintCommands(TFrmMain& window)
+//     void installPrintCommands(MainWindow& window)
 //     {
 //         window.setHandler(ActionId::PrintAction, [&window] {
-//             if (TMDIChild* editor = window.activeEditor())
+//             if (EditorWindow* editor = window.activeEditor())
 //                 showPrintPreview(window, *editor);
 //         });
 //     }
@@ -39,18 +39,18 @@ class QMdiSubWindow;
 namespace velmora {
 
 class PageView;
-class TMDIChild;
+class EditorWindow;
 
 /// The main window "Velmora": the commands, the menus, the toolbar and the
 /// client area in which every open form has its editor window.
-class TFrmMain : public QMainWindow {
+class MainWindow : public QMainWindow {
     Q_OBJECT
 
 public:
     /// `startupFile`, when not empty, is opened as an LRM file once the
     /// window shows (the program passes its first argument).
-    explicit TFrmMain(const QString& startupFile = {}, QWidget* parent = nullptr);
-    ~TFrmMain() override;
+    explicit MainWindow(const QString& startupFile = {}, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     QAction* action(ActionId id) const { return actions_[std::size_t(id)]; }
 
@@ -59,8 +59,8 @@ public:
     bool hasHandler(ActionId id) const { return bool(handlers_[std::size_t(id)]); }
 
     /// The editor window of the current sub-window, or nullptr.
-    TMDIChild* activeEditor() const;
-    QList<TMDIChild*> editorWindows() const;
+    EditorWindow* activeEditor() const;
+    QList<EditorWindow*> editorWindows() const;
     /// The current sub-window when it shows pages, or nullptr.
     PageView* activePageView() const;
 
@@ -70,12 +70,12 @@ public:
     QMdiSubWindow* addMdiChild(QWidget* child, QSize size = {});
 
     /// A new, empty editor window, shown at once.
-    TMDIChild* createEditorWindow();
+    EditorWindow* createEditorWindow();
     /// "新建": a new window with the blank form "新任免表".
-    TMDIChild* NewDocument();
+    EditorWindow* newDocument();
     /// Opens an LRM file in a new window; nullptr when no file is at `path`.
     /// An error while reading escapes, the window staying as far as it got.
-    TMDIChild* OpenLrm(const QString& path);
+    EditorWindow* openLrm(const QString& path);
     /// True when a file is at `path`; otherwise tells the user
     /// (path + " 不存在，请检查！").
     bool requireExistingFile(const QString& path);
@@ -98,9 +98,9 @@ private:
     void createWindowList();
     void updateWindowList();
     void runAction(ActionId id);
-    void FormShow();
-    void FileOpen1Execute();
-    void HelpAbout1Execute();
+    void openStartupForm();
+    void openForm();
+    void showAbout();
     void tileSubWindows(Qt::Orientation stacking);
     void arrangeIcons();
 
@@ -111,10 +111,10 @@ private:
     QAction* windowListSeparator_ = nullptr; // the open windows follow it
     QString startupFile_;
     bool shown_ = false;
-    bool started_ = false; // the startup file was handed to FormShow
+    bool started_ = false; // the startup file was handed to openStartupForm
 };
 
 /// Connects the commands of the subsystems (app/commands/subsystem_commands.cpp).
-void installSubsystemCommands(TFrmMain& window);
+void installSubsystemCommands(MainWindow& window);
 
 } // namespace velmora

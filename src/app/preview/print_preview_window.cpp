@@ -78,7 +78,7 @@ protected:
         const QRectF paper(QPointF(kPageMargin, kPageMargin), page_->size * dotsPerMm_);
         painter.fillRect(paper.translated(3, 3), QColor(0, 0, 0, 80));
         painter.fillRect(paper, Qt::white);
-        report::PaintReportPage(painter, *page_, scale());
+        report::paintReportPage(painter, *page_, scale());
         if (!mark_.isNull())
             painter.fillRect(scale().toDevice(mark_), QColor(255, 200, 0, 90));
     }
@@ -262,7 +262,7 @@ void PrintPreviewWindow::updatePageControls()
 bool PrintPreviewWindow::findText(const QString& text)
 {
     const std::optional<report::ReportPlace> hit =
-        report::IsSearchable(text) ? report::FindInReport(report_, text, found_) : std::nullopt;
+        report::isSearchable(text) ? report::findInReport(report_, text, found_) : std::nullopt;
     if (!hit) {
         // A failed find leaves no mark of an earlier one, and the next one
         // starts from the beginning.
@@ -330,7 +330,7 @@ void PrintPreviewWindow::printReport()
     } else if (printer().printRange() == QPrinter::CurrentPage) {
         from = to = page_;
     }
-    runGuarded(this, [&] { report::RenderReport(report_, printer(), from, to); });
+    runGuarded(this, [&] { report::renderReport(report_, printer(), from, to); });
 }
 
 QString PrintPreviewWindow::proposedPath(const QString& suffix) const
@@ -361,7 +361,7 @@ void PrintPreviewWindow::savePrepared()
         chooseOutputFile(this, kSavePreparedDialog, proposedPath(QStringLiteral(".vrp")),
                          [&](const QString& chosen) { return refusedOutput(chosen, {".vrp"}, inputs); });
     if (!path.isEmpty())
-        report::SavePreparedReport(report_, path);
+        report::savePreparedReport(report_, path);
 }
 
 void PrintPreviewWindow::openPrepared()
@@ -370,7 +370,7 @@ void PrintPreviewWindow::openPrepared()
         this, kOpenPreparedDialog, QDir::isAbsolutePath(title_) ? besideForm(title_, {}) : QString());
     if (path.isEmpty())
         return;
-    report_ = report::LoadPreparedReport(path);
+    report_ = report::loadPreparedReport(path);
     title_ = path;
     printer_.reset(); // its page size and document name were the former report's
     showReport();
@@ -426,7 +426,7 @@ void PrintPreviewWindow::exportPdf()
 
 void PrintPreviewWindow::exportPdfTo(const QString& path) const
 {
-    report::SaveReportPdf(report_, path, title_);
+    report::saveReportPdf(report_, path, title_);
 }
 
 } // namespace velmora
