@@ -114,16 +114,17 @@ MainWindow::MainWindow(const QString& startupFile, QWidget* parent)
     setEditorHandler(ActionId::ZoomOut, &EditorWindow::zoomOutPage);
     setHandler(ActionId::HelpAbout1, [this] { showAbout(); });
     setHandler(ActionId::FileExit1, [this] { close(); });
+    // "turn = turn", "fit = fit": clang before 16 cannot capture a structured binding.
     for (const auto& [id, turn] :
          {std::pair{ActionId::FirstPage, PageTurn::First},
           std::pair{ActionId::PreviousPage, PageTurn::Previous},
           std::pair{ActionId::NextPage, PageTurn::Next}, std::pair{ActionId::LastPage, PageTurn::Last}})
-        setHandler(id, [this, turn] {
+        setHandler(id, [this, turn = turn] {
             if (PageView* view = activePageView())
                 view->turnPage(turn);
         });
     for (const auto& [id, fit] : kFitActions)
-        setHandler(id, [this, fit] {
+        setHandler(id, [this, fit = fit] {
             if (PageView* view = activePageView())
                 view->fitPage(fit);
         });
