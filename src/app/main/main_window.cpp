@@ -134,7 +134,13 @@ MainWindow::MainWindow(const QString& startupFile, QWidget* parent)
     qApp->installEventFilter(this);
 }
 
-MainWindow::~MainWindow() = default;
+// QWidget's destructor closes the window, and the client area then reports
+// its sub-windows going: by then this class is gone, so none of the handlers
+// that ask it for the active window may run.
+MainWindow::~MainWindow()
+{
+    mdiArea_->blockSignals(true);
+}
 
 void MainWindow::createActions()
 {
