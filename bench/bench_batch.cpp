@@ -6,6 +6,7 @@
 #include "batch/form_list.h"
 #include "batch/form_record.h"
 #include "batch/ordered_work.h"
+#include "batch/roster.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -198,5 +199,41 @@ void BM_ReadFolderRecords(benchmark::State& state)
         benchmark::Counter(double(forms), benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_ReadFolderRecords)->Arg(10'000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// The roster's work in one process: every form's record read on worker
+// threads, its row written in order. Arguments: threads (0: every core) and
+// the items a worker takes at a time. Compare "threads:1" with "threads:0"
+// at the same chunk for the scaling the roster gets from the cores.
+void BM_RosterRecords(benchmark::State& state)
+{
+    const int forms = 10'000;
+    const QString folder = formsFolder(forms).path();
+    const QStringList names = listFolderForms(folder);
+    const OrderedWorkOptions options{.threads = unsigned(state.range(0)),
+                                     .chunk = std::size_t(state.range(1))};
+    QTemporaryDir out;
+    for (auto _ : state) {
+        const auto writer = RosterWriter::create(out.filePath(QStringLiteral("roster.xlsx")));
+        forEachInOrder<FormRecord>(
+            std::size_t(names.size()),
+            [&](std::size_t i) { return readFormRecord(QDir(folder).filePath(names[qsizetype(i)]), false); },
+            [&](std::size_t, FormRecord& record) {
+                writer->addRow(record);
+                return true;
+            },
+            options);
+        writer->finish();
+    }
+    state.counters["forms/s"] =
+        benchmark::Counter(double(forms), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_RosterRecords)
+    ->ArgNames({"threads", "chunk"})
+    ->Args({1, 32})
+    ->Args({0, 1})
+    ->Args({0, 32})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
 
 } // namespace

@@ -5,9 +5,10 @@
 //     build/bin/bench_resume_typing
 
 #include "app/editor/editor_window.h"
-#include "app/editor/resume_live_check.h"
 #include "app/main/main_window.h"
 #include "base/gbk.h"
+#include "document/form_document.h"
+#include "resume/resume_live_check.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -42,8 +43,8 @@ struct TypingWindow {
         window.resize(960, 960);
         window.show();
         editor = window.newDocument();
-        editor->setText("MemGongZuo", "180001");
-        editor->setText("MemJianLi", velmora::gbk::fromUtf8(longResume()));
+        editor->document()->setText("MemGongZuo", "180001");
+        editor->document()->setText("MemJianLi", velmora::gbk::fromUtf8(longResume()));
         box = editor->resumeBox();
         box->setFocus();
         QTextCursor middle(box->document()->findBlockByNumber(100));

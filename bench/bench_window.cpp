@@ -5,6 +5,7 @@
 
 #include "app/editor/editor_window.h"
 #include "app/main/main_window.h"
+#include "document/form_document.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -44,7 +45,7 @@ void BM_StartAndOpenExample(benchmark::State& state)
         while (!window.activeEditor() && timer.elapsed() < 10000)
             QApplication::processEvents();
         velmora::EditorWindow* editor = window.activeEditor();
-        if (!editor || editor->text("MemXingMing").empty()) {
+        if (!editor || editor->document()->text("MemXingMing").empty()) {
             state.SkipWithError("the example form did not open");
             break;
         }

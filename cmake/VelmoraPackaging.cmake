@@ -15,7 +15,7 @@ set(CPACK_PACKAGE_INSTALL_DIRECTORY velmora)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION editors)
-# The libraries (Qt, ICU, libjpeg-turbo, PCRE2, libzip, pugixml) are found by
+# The libraries (Qt, ICU, libjpeg-turbo, PCRE2, zlib, pugixml) are found by
 # dpkg-shlibdeps from the binaries; the font, the platform plugin and Qt's
 # translations (its dialogs in Chinese) are not linked and are named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

@@ -19,13 +19,15 @@ unsigned threadCount(const OrderedWorkOptions& options)
 
 std::size_t orderedWorkWindow(const OrderedWorkOptions& options)
 {
-    return options.window ? options.window : 4 * std::size_t(threadCount(options));
+    return options.window ? options.window
+                          : 4 * std::size_t(threadCount(options)) * std::max<std::size_t>(options.chunk, 1);
 }
 
 std::size_t runInOrder(std::size_t count, const std::function<void(std::size_t)>& work,
                        const std::function<bool(std::size_t)>& deliver, OrderedWorkOptions options)
 {
     const std::size_t window = orderedWorkWindow(options);
+    const std::size_t chunk = std::clamp<std::size_t>(options.chunk, 1, window);
     std::mutex mutex;
     std::condition_variable roomToStart; // workers wait for room in the window
     std::condition_variable nextIsDone;  // the caller waits for the result it delivers next
@@ -50,18 +52,21 @@ std::size_t runInOrder(std::size_t count, const std::function<void(std::size_t)>
                 lock, [&] { return stopped || nextToStart >= count || nextToStart < delivered + window; });
             if (stopped || nextToStart >= count)
                 return;
-            const std::size_t i = nextToStart++;
+            const std::size_t first = nextToStart;
+            const std::size_t end = std::min({first + chunk, count, delivered + window});
+            nextToStart = end;
             lock.unlock();
             try {
-                work(i);
+                for (std::size_t i = first; i < end; ++i)
+                    work(i);
             } catch (...) {
                 lock.lock();
                 stop(std::current_exception());
                 return;
             }
             lock.lock();
-            done[i] = 1;
-            if (i == delivered)
+            std::fill(done.begin() + std::ptrdiff_t(first), done.begin() + std::ptrdiff_t(end), char(1));
+            if (first <= delivered && delivered < end)
                 nextIsDone.notify_one();
         }
     };

@@ -12,11 +12,16 @@ struct OrderedWorkOptions {
     /// Worker threads; 0: one per core.
     unsigned threads = 0;
     /// How many results may be finished ahead of the one delivered next;
-    /// 0: four per thread. Bounds the memory a long run holds.
+    /// 0: four chunks per thread. Bounds the memory a long run holds.
     std::size_t window = 0;
+    /// How many consecutive items a worker takes at a time. Work of a few
+    /// microseconds an item (reading a form's record) takes many, so that
+    /// the threads do not spend their time handing items over.
+    std::size_t chunk = 1;
 };
 
-/// Runs `work(i)` for every i below `count` on worker threads and calls
+/// Runs `work(i)` for every i below `count` on worker threads, in chunks of
+/// `options.chunk` consecutive items, and calls
 /// `deliver(i)` on the calling thread strictly in the order of i, each as
 /// soon as work(i) and every delivery before it are done. work(i) is only
 /// started while fewer than `window` results wait for delivery, so a caller

@@ -68,6 +68,13 @@ QStringList rosterCells(const FormRecord& r, int number)
             r.removedPost};
 }
 
+bool isRosterNumber(const QString& text, int column)
+{
+    constexpr int kAgeColumn = 5;
+    return (column == 0 || column == kAgeColumn) && !text.isEmpty() && text.size() <= 9 &&
+           std::ranges::all_of(text, [](QChar c) { return c.isDigit(); });
+}
+
 bool RosterWriter::isRosterPath(const QString& path)
 {
     const QString suffix = QFileInfo(path).suffix().toLower();

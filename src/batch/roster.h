@@ -28,6 +28,10 @@ const std::vector<RosterHead>& rosterHeads();
 /// The number of the roster's columns: its heads' subheads counted one each.
 int rosterColumnCount();
 
+/// Whether a cell goes out as a number: a whole number in a column of
+/// numbers (序号 and 年龄). Every other cell is text.
+bool isRosterNumber(const QString& text, int column);
+
 /// The roster's cells of one readable form, a text per column (the
 /// subheads' columns one each), `number` being its 序号.
 QStringList rosterCells(const FormRecord& record, int number);

@@ -8,13 +8,35 @@ namespace {
 
 // RFC 4180: a field with a comma, quote or line break goes in quotes, its
 // quotes doubled.
-QByteArray csvField(const QString& text)
+QByteArray quotedField(QByteArray bytes)
 {
-    QByteArray bytes = text.toUtf8();
     if (!bytes.contains(',') && !bytes.contains('"') && !bytes.contains('\n') && !bytes.contains('\r'))
         return bytes;
     bytes.replace("\"", "\"\"");
     return '"' + bytes + '"';
+}
+
+// The longest text a spreadsheet's formula holds as a string.
+constexpr qsizetype kLongestFormulaText = 255;
+
+// A cell as Calc and Excel show it: what they would take as a formula (a
+// leading =, +, -, @, tab or carriage return) starts with an apostrophe;
+// text that they may read as a number or date (1970.10 becoming 1970.1,
+// (1) becoming -1) is given as the formula ="1970.10", which both show as
+// that text.
+QByteArray csvField(const QString& text, int column)
+{
+    if (text.isEmpty() || isRosterNumber(text, column))
+        return quotedField(text.toUtf8());
+    const QChar first = text.front();
+    if (QStringView(u"=+-@\t\r").contains(first))
+        return quotedField("'" + text.toUtf8());
+    const QString trimmed = text.trimmed();
+    const bool numberLike = !trimmed.isEmpty() &&
+                            (trimmed.front().isDigit() || trimmed.front() == u'.' || trimmed.front() == u'(');
+    if (numberLike && text.size() <= kLongestFormulaText && !text.contains(u'\n') && !text.contains(u'\r'))
+        return quotedField("=\"" + text.toUtf8().replace("\"", "\"\"") + "\"");
+    return quotedField(text.toUtf8());
 }
 
 class CsvRosterWriter final : public RosterWriter {
@@ -49,7 +71,7 @@ private:
     {
         QByteArray line;
         for (qsizetype i = 0; i < cells.size(); ++i)
-            line += (i ? "," : "") + csvField(cells[i]);
+            line += (i ? "," : "") + csvField(cells[i], int(i));
         file_.device().write(line + "\r\n");
     }
 

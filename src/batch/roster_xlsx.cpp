@@ -2,13 +2,14 @@
 
 #include "base/error.h"
 #include "files/atomic_save.h"
-
-#include <QFile>
-#include <QTemporaryFile>
+#include "files/file_path.h"
+#include "files/file_system.h"
+#include "files/scratch_file.h"
 
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <vector>
 
@@ -42,21 +43,13 @@ double displayWidth(const QString& text)
     return widest;
 }
 
-bool isWholeNumber(const QString& text)
-{
-    return !text.isEmpty() && text.size() <= 9 &&
-           std::ranges::all_of(text, [](QChar c) { return c.isDigit(); });
-}
-
 class XlsxRosterWriter final : public RosterWriter {
 public:
     explicit XlsxRosterWriter(const QString& path) : path_(path), widths_(std::size_t(rosterColumnCount()), 0)
     {
-        if (!scratch_.open())
-            fail(scratch_.errorString());
         lxw_workbook_options options{};
         options.constant_memory = LXW_TRUE;
-        workbook_ = workbook_new_opt(QFile::encodeName(scratch_.fileName()).constData(), &options);
+        workbook_ = workbook_new_opt(nativePath(scratch_.path()).constData(), &options);
         if (!workbook_)
             fail(QStringLiteral("无法创建工作簿"));
         sheet_ = workbook_add_worksheet(workbook_, "花名册");
@@ -78,7 +71,7 @@ public:
         for (int column = 0; column < cells.size(); ++column) {
             const QString& text = cells[column];
             const lxw_error written =
-                isWholeNumber(text) && (column == 0 || column == kAgeColumn)
+                isRosterNumber(text, column)
                     ? worksheet_write_number(sheet_, row, lxw_col_t(column), text.toDouble(), body_)
                     : worksheet_write_string(sheet_, row, lxw_col_t(column), text.toUtf8().constData(),
                                              body_);
@@ -97,26 +90,25 @@ public:
                                  std::min(kMaxColumnWidth, std::ceil(widths_[column] + kCellPadding)),
                                  nullptr);
         lxw_workbook* workbook = std::exchange(workbook_, nullptr);
-        if (const lxw_error error = workbook_close(workbook); error != LXW_NO_ERROR)
-            fail(QString::fromUtf8(lxw_strerror(error)));
+        errno = 0;
+        if (const lxw_error error = workbook_close(workbook); error != LXW_NO_ERROR) {
+            const int reason = errno; // the scratch file's, when it could not be written
+            throw WriteError(
+                QStringLiteral("无法写入 %1：%2%3")
+                    .arg(displayPath(path_), QString::fromUtf8(lxw_strerror(error)),
+                         reason ? QStringLiteral("（%1）").arg(systemErrorText(reason)) : QString())
+                    .toStdString());
+        }
 
         AtomicFileWriter out(path_);
-        scratch_.seek(0);
-        while (!scratch_.atEnd()) {
-            const QByteArray piece = scratch_.read(1 << 20);
-            if (piece.isEmpty())
-                fail(scratch_.errorString());
-            out.device().write(piece); // a failed write is told by commit()
-        }
+        scratch_.copyTo(out.device()); // a failed write is told by commit()
         out.commit();
     }
 
 private:
-    static constexpr int kAgeColumn = 5;
-
     [[noreturn]] void fail(const QString& reason) const
     {
-        throw Error(QStringLiteral("无法写入 %1：%2").arg(path_, reason).toStdString());
+        throw Error(QStringLiteral("无法写入 %1：%2").arg(displayPath(path_), reason).toStdString());
     }
 
     lxw_format* newFormat(bool bold, double size, bool border)
@@ -204,7 +196,7 @@ private:
     }
 
     QString path_;
-    QTemporaryFile scratch_;
+    ScratchFile scratch_; // the workbook before it is whole
     lxw_workbook* workbook_ = nullptr;
     lxw_worksheet* sheet_ = nullptr;
     lxw_format* title_ = nullptr;

@@ -44,11 +44,8 @@ int exportMany(const std::vector<std::string>& positional, const std::string& ou
                const std::string& today, bool recursive)
 {
     const QDir target(pathArgument(outDir));
-    if (fileStatus(target.path()).kind != FileStatus::Kind::Folder) {
-        printErr("velmora-cli export: " + shownPath(outDir) + " 不存在，请检查！\n");
-        return kExitBadInput;
-    }
     const QStringList forms = formArguments(positional, recursive);
+    createFolders(target.path()); // as soffice --outdir does
     const std::vector<std::optional<QString>> names =
         exportDocumentNames(forms, today, legacy ? QStringLiteral(".doc") : QStringLiteral(".docx"));
 

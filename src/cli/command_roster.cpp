@@ -10,6 +10,14 @@
 
 namespace velmora::cli {
 
+namespace {
+
+// A form's record takes some microseconds to read: taken one at a time, the
+// threads would spend their time handing them over.
+constexpr std::size_t kRecordsPerChunk = 32;
+
+} // namespace
+
 int runRoster(std::span<const std::string> args)
 {
     std::vector<std::string> rest(args.begin(), args.end());
@@ -43,7 +51,8 @@ int runRoster(std::span<const std::string> args)
                 }
                 progress.advance();
                 return true;
-            });
+            },
+            {.chunk = kRecordsPerChunk});
     }
     writer->finish();
     printOut(shownPath(output) + ": " + std::to_string(written) + " forms\n");

@@ -17,7 +17,7 @@ enum class EditMode {
     Edit, ///< a form read from its file: saving writes it back
 };
 
-/// The four small texts an editor window keeps beside its controls.
+/// The four small texts a form keeps beside its fields.
 struct FormState {
     EditMode editMode = EditMode::None;
     QString fileName;        ///< path of the LRM file the form belongs to
@@ -27,8 +27,8 @@ struct FormState {
 
 /// One form, as every operation sees it: the texts of the controls of the
 /// field table by control name, the photo, the state texts and the caption.
-/// The editor window implements it over its widgets, MemoryForm over plain
-/// strings. Unknown control names are a programming error
+/// FormDocument implements it for the program's windows, MemoryForm over
+/// plain strings. Unknown control names are a programming error
 /// (std::invalid_argument).
 class Form {
 public:
@@ -47,6 +47,9 @@ public:
 
     /// Puts the keyboard focus on a control; nothing for a form without window.
     virtual void focusControl(std::string_view control) { (void)control; }
+
+    /// Called by the operations that change `state`, once they have.
+    virtual void noteStateChange() {}
 
     FormState state;
 };

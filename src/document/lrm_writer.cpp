@@ -205,12 +205,14 @@ SaveResult saveLrm(Form& form, const ChooseSavePath& choosePath)
         return result; // the form's file failed to load: never overwrite it
     }
     result.written = true;
+    form.noteStateChange();
     return result;
 }
 
 SaveResult saveLrmAs(Form& form, const ChooseSavePath& choosePath)
 {
     form.state.editMode = EditMode::Add;
+    form.noteStateChange();
     return saveLrm(form, choosePath);
 }
 

@@ -5,7 +5,6 @@
 #include "files/file_system.h"
 
 #include <QCryptographicHash>
-#include <QFile>
 #include <QRandomGenerator>
 
 #include <algorithm>
@@ -135,7 +134,8 @@ template <class Make> int underUniqueName(QByteArray& path, Make make)
     return EEXIST;
 }
 
-void writeAll(int fd, const QByteArray& bytes, const QByteArray& path)
+// Writes every byte; the system's error number, else 0.
+int writeAll(int fd, const QByteArray& bytes)
 {
     const char* data = bytes.constData();
     qsizetype left = bytes.size();
@@ -144,12 +144,13 @@ void writeAll(int fd, const QByteArray& bytes, const QByteArray& path)
         if (written < 0 && errno == EINTR)
             continue;
         if (written < 0)
-            failWithErrno(cannotWrite(), path, errno);
+            return errno;
         if (written == 0) // a regular file takes no byte only when its disk is full
-            failWithErrno(cannotWrite(), path, ENOSPC);
+            return ENOSPC;
         data += written;
         left -= written;
     }
+    return 0;
 }
 
 // The folders that saves wrote into while a DeferredFlush stands.
@@ -252,7 +253,8 @@ public:
 
     void write(const QByteArray& bytes)
     {
-        writeAll(file_.get(), bytes, target_);
+        if (const int error = writeAll(file_.get(), bytes))
+            failWithErrno(cannotWrite(), target_, error);
     }
 
     /// Flushes the content to disk.
@@ -336,8 +338,14 @@ void saveFilesAtomically(const std::vector<FileContent>& files)
         pending.back()->finish();
     }
 
+    // The marker stands for the pair of files: only a save of the pair that
+    // runs to its end removes it, so the warning of an earlier save cut off
+    // between its renames outlives every save that does not make the pair
+    // whole again.
     const bool several = pending.size() > 1;
     const QByteArray marker = markerPath(targets.front());
+    struct stat markerInfo {};
+    const bool markedBefore = ::stat(marker.constData(), &markerInfo) == 0;
     if (several) {
         FileDescriptor file(::open(marker.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
         if (!file.valid() || ::fsync(file.get()) != 0)
@@ -347,7 +355,7 @@ void saveFilesAtomically(const std::vector<FileContent>& files)
     }
     for (std::size_t i = 0; i < pending.size(); ++i) {
         if (const int error = pending[i]->rename()) {
-            if (i == 0) // nothing was replaced yet
+            if (i == 0 && several && !markedBefore) // nothing was replaced yet
                 ::unlink(marker.constData());
             failWithErrno(QStringLiteral("无法保存文件"), pending[i]->target(), error);
         }
@@ -358,18 +366,72 @@ void saveFilesAtomically(const std::vector<FileContent>& files)
         ::unlink(marker.constData());
 }
 
+namespace {
+
+// The stream into a temporary file. Every byte a writer hands it is either
+// written or the failure is kept: the first write the system refuses (a full
+// disk) fails this one and every later one, and flush() tells it with the
+// system's reason, so a writer that never looks at a write's count cannot
+// take a short file for a whole one.
+class CheckedFileDevice final : public QIODevice {
+public:
+    CheckedFileDevice(int descriptor, QByteArray target) : descriptor_(descriptor), target_(std::move(target))
+    {
+        QIODevice::open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    }
+
+    /// Writes what is buffered; throws WriteError for the first failure.
+    void flush()
+    {
+        writeBuffered();
+        if (error_ != 0)
+            failWithErrno(cannotWrite(), target_, error_);
+    }
+
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+
+    qint64 writeData(const char* data, qint64 size) override
+    {
+        if (error_ != 0)
+            return -1;
+        buffer_.append(data, size);
+        if (buffer_.size() >= kBufferBytes)
+            writeBuffered();
+        return error_ != 0 ? -1 : size;
+    }
+
+private:
+    static constexpr qsizetype kBufferBytes = 256 * 1024;
+
+    void writeBuffered()
+    {
+        if (error_ != 0 || buffer_.isEmpty())
+            return;
+        error_ = writeAll(descriptor_, buffer_);
+        buffer_.clear();
+        if (error_ != 0)
+            setErrorString(systemErrorText(error_));
+    }
+
+    int descriptor_;
+    QByteArray target_;
+    QByteArray buffer_;
+    int error_ = 0; // the system's error number of the first failed write
+};
+
+} // namespace
+
 struct AtomicFileWriter::Parts {
     QByteArray target;
     SaveLock lock{target};
     TemporaryFile file{target};
-    QFile device;
+    CheckedFileDevice device{file.descriptor(), target};
 };
 
-AtomicFileWriter::AtomicFileWriter(const QString& path) : parts_(new Parts{writableTarget(path)})
-{
-    if (!parts_->device.open(parts_->file.descriptor(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
-        fail(cannotWrite(), parts_->target, parts_->device.errorString());
-}
+AtomicFileWriter::AtomicFileWriter(const QString& path) : parts_(new Parts{writableTarget(path)}) {}
 
 AtomicFileWriter::~AtomicFileWriter() = default;
 
@@ -380,9 +442,7 @@ QIODevice& AtomicFileWriter::device()
 
 void AtomicFileWriter::commit()
 {
-    if (!parts_->device.flush() || parts_->device.error() != QFileDevice::NoError)
-        fail(cannotWrite(), parts_->target, parts_->device.errorString());
-    parts_->device.close();
+    parts_->device.flush();
     parts_->file.finish();
     if (const int error = parts_->file.rename())
         failWithErrno(QStringLiteral("无法保存文件"), parts_->target, error);

@@ -33,7 +33,10 @@ inline constexpr std::chrono::seconds kSaveLockWait{5};
 ///
 /// Two renames cannot be one step, so while they run a marker file stands
 /// beside the first target; a save that was cut off between them leaves it
-/// behind, and saveWasInterrupted() tells the next reader. Temporary, lock
+/// behind, and saveWasInterrupted() tells the next reader. Only a save of
+/// several files that runs to its end removes it: one of the first file
+/// alone, or one that fails before it replaced anything, leaves the files as
+/// unmatched as they were. Temporary, lock
 /// and marker names are shortened where the target's name leaves no room
 /// for their suffix within the file system's name limit.
 void saveFilesAtomically(const std::vector<FileContent>& files);

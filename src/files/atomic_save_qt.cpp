@@ -61,14 +61,17 @@ void saveFilesAtomically(const std::vector<FileContent>& files)
         pending.push_back(std::move(saveFile));
     }
 
+    // Only a save of the pair that runs to its end removes the marker of an
+    // earlier save cut off between its renames.
     const bool several = pending.size() > 1;
     QFile marker(markerPath(first));
+    const bool markedBefore = marker.exists();
     if (several && !marker.open(QIODevice::WriteOnly))
         fail(QStringLiteral("无法写入文件"), marker.fileName(), marker.errorString());
     marker.close();
     for (std::size_t i = 0; i < pending.size(); ++i) {
         if (!pending[i]->commit()) {
-            if (i == 0) // nothing was replaced yet
+            if (i == 0 && several && !markedBefore) // nothing was replaced yet
                 marker.remove();
             fail(QStringLiteral("无法保存文件"), files[i].path, pending[i]->errorString());
         }

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <set>
 #include <string>
@@ -61,11 +62,32 @@ QString resolveSymbolicLinks(const QString& path)
 
 namespace {
 
+// The folder a path finally names, without links; empty when none.
+QByteArray realFolder(const QByteArray& path)
+{
+    char* real = ::realpath(path.constData(), nullptr);
+    const QByteArray folder = real ? QByteArray(real) : QByteArray();
+    std::free(real);
+    return folder;
+}
+
 struct FolderWalk {
     QStringView suffix;
     bool recursive;
+    QByteArray root;                        // the folder given, without links
     std::set<std::pair<dev_t, ino_t>> seen; // folders already listed
     QStringList files;
+
+    // A subfolder that a link leads to is walked only when it lies inside
+    // the folder given: a link to ../.. must not bring in other forms.
+    bool inside(const QByteArray& path) const
+    {
+        struct stat link {};
+        if (::lstat(path.constData(), &link) != 0 || !S_ISLNK(link.st_mode))
+            return true;
+        const QByteArray real = realFolder(path);
+        return !real.isEmpty() && (root == "/" || real.startsWith(root + '/'));
+    }
 
     void list(const QByteArray& folder, const QString& relative)
     {
@@ -83,7 +105,8 @@ struct FolderWalk {
                 continue;
             if (S_ISREG(info.st_mode) && shown.endsWith(suffix, Qt::CaseInsensitive))
                 files.append(shown);
-            else if (S_ISDIR(info.st_mode) && recursive && seen.insert({info.st_dev, info.st_ino}).second)
+            else if (S_ISDIR(info.st_mode) && recursive && inside(path) &&
+                     seen.insert({info.st_dev, info.st_ino}).second)
                 list(path, shown + u'/');
         }
         ::closedir(entries);
@@ -99,9 +122,28 @@ QStringList listFolderFiles(const QString& folder, QStringView suffix, bool recu
     if (::stat(native.constData(), &info) != 0 || !S_ISDIR(info.st_mode) ||
         ::access(native.constData(), R_OK) != 0)
         throw Error(QStringLiteral("无法读取文件夹 %1").arg(displayPath(folder)).toStdString());
-    FolderWalk walk{suffix, recursive, {{info.st_dev, info.st_ino}}, {}};
+    FolderWalk walk{suffix, recursive, realFolder(native), {{info.st_dev, info.st_ino}}, {}};
     walk.list(native, QString());
     return walk.files;
+}
+
+void createFolders(const QString& path)
+{
+    const QByteArray native = nativePath(path);
+    for (qsizetype end = 1; end <= native.size(); ++end) {
+        if (end < native.size() && native[end] != '/')
+            continue;
+        const QByteArray folder = native.left(end);
+        struct stat info {};
+        if (::stat(folder.constData(), &info) == 0 && S_ISDIR(info.st_mode))
+            continue;
+        // A file of that name is no folder (EEXIST from mkdir).
+        const int error = ::mkdir(folder.constData(), 0777) == 0 ? 0 : errno == EEXIST ? ENOTDIR : errno;
+        if (error != 0)
+            throw WriteError(QStringLiteral("无法创建文件夹 %1：%2")
+                                 .arg(displayPath(path), systemErrorText(error))
+                                 .toStdString());
+    }
 }
 
 QStringList pathsQtShowsAs(const QString& path)
@@ -137,6 +179,60 @@ QStringList pathsQtShowsAs(const QString& path)
         }
     }
     return {joined(folders.constFirst(), name)};
+}
+
+QStringList folderEntries(const QString& folder)
+{
+    QStringList names;
+    DIR* entries = ::opendir(nativePath(folder).constData());
+    if (!entries)
+        return names;
+    while (const dirent* entry = ::readdir(entries)) {
+        const std::string_view name(entry->d_name);
+        if (name != "." && name != "..")
+            names.append(pathFromNative(name));
+    }
+    ::closedir(entries);
+    return names;
+}
+
+void makeFolders(const QString& path)
+{
+    const QByteArray native = nativePath(path);
+    const auto fail = [&](int error) {
+        throw WriteError(QStringLiteral("无法创建文件夹 %1：%2")
+                             .arg(displayPath(path), systemErrorText(error))
+                             .toStdString());
+    };
+    qsizetype slash = 0;
+    do { // each folder from the top down; the ones there already are kept
+        slash = native.indexOf('/', slash + 1);
+        const QByteArray folder = slash < 0 ? native : native.left(slash);
+        if (::mkdir(folder.constData(), 0700) != 0 && errno != EEXIST)
+            fail(errno);
+    } while (slash >= 0);
+    struct stat info {};
+    if (::stat(native.constData(), &info) != 0 || !S_ISDIR(info.st_mode))
+        fail(ENOTDIR);
+}
+
+int renamePath(const QString& from, const QString& to)
+{
+    return ::rename(nativePath(from).constData(), nativePath(to).constData()) == 0 ? 0 : errno;
+}
+
+bool removeTree(const QString& path)
+{
+    const QByteArray native = nativePath(path);
+    struct stat info {};
+    if (::lstat(native.constData(), &info) != 0)
+        return errno == ENOENT;
+    if (!S_ISDIR(info.st_mode))
+        return ::unlink(native.constData()) == 0 || errno == ENOENT;
+    bool removed = true;
+    for (const QString& name : folderEntries(path))
+        removed = removeTree(path + u'/' + name) && removed;
+    return (::rmdir(native.constData()) == 0 || errno == ENOENT) && removed;
 }
 
 int FileDescriptor::close()

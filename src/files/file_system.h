@@ -46,9 +46,14 @@ QString resolveSymbolicLinks(const QString& path);
 /// The regular files (links followed) of a folder whose names end in
 /// `suffix` in any letter case, as paths relative to the folder, in no
 /// particular order; with `recursive` those of its subfolders as well, each
-/// folder once however links lead to it. Names keep their bytes. Throws
+/// folder once however links lead to it, and never a folder that a link
+/// leads to outside the one given. Names keep their bytes. Throws
 /// velmora::Error when the folder itself cannot be read.
 QStringList listFolderFiles(const QString& folder, QStringView suffix, bool recursive);
+
+/// Makes the folder and those above it that are missing, as `mkdir -p`.
+/// Throws velmora::WriteError with the system's reason.
+void createFolders(const QString& path);
 
 /// The files that a path from Qt's own classes (a file dialog's choice)
 /// may stand for. Qt shows each byte of a name that is not UTF-8 as U+FFFD,
@@ -58,6 +63,23 @@ QStringList listFolderFiles(const QString& folder, QStringView suffix, bool recu
 /// matches none (a new file to save) stays as it is, in the folder found.
 /// A path that names a file, or holds no U+FFFD, is the only one.
 QStringList pathsQtShowsAs(const QString& path);
+
+/// The names of everything in a folder but "." and "..", bytes kept, in no
+/// particular order; nothing when the folder cannot be read.
+QStringList folderEntries(const QString& folder);
+
+/// Makes a folder and the folders above it that are missing. Throws
+/// velmora::WriteError with the system's reason.
+void makeFolders(const QString& path);
+
+/// Renames a file or folder within its file system; the system's error
+/// number, else 0.
+int renamePath(const QString& from, const QString& to);
+
+/// Removes a file, or a folder with everything in it; a symbolic link is
+/// removed, never followed. What is missing counts as removed; false when
+/// something could not be removed.
+bool removeTree(const QString& path);
 
 /// The system's text for an error number, as strerror gives it.
 QString systemErrorText(int errorNumber);

@@ -7,9 +7,12 @@
 #include "base/error.h"
 #include "files/file_path.h"
 
+#include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <cstring>
 
 namespace velmora {
@@ -58,9 +61,39 @@ QStringList listFolderFiles(const QString& folder, QStringView suffix, bool recu
     return files;
 }
 
+void createFolders(const QString& path)
+{
+    if (!QDir().mkpath(path))
+        throw WriteError(QStringLiteral("无法创建文件夹 %1").arg(displayPath(path)).toStdString());
+}
+
 QStringList pathsQtShowsAs(const QString& path)
 {
     return {path};
+}
+
+QStringList folderEntries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+void makeFolders(const QString& path)
+{
+    if (!QDir().mkpath(path))
+        throw WriteError(QStringLiteral("无法创建文件夹 %1").arg(displayPath(path)).toStdString());
+}
+
+int renamePath(const QString& from, const QString& to)
+{
+    return QDir().rename(from, to) ? 0 : EACCES;
+}
+
+bool removeTree(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return true;
+    return info.isDir() && !info.isSymLink() ? QDir(path).removeRecursively() : QFile::remove(path);
 }
 
 QString systemErrorText(int errorNumber)

@@ -2,13 +2,16 @@
 
 #include "base/error.h"
 #include "picture/photo.h"
+#include "picture/picture_geometry.h"
 
 #include <csetjmp>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 // jpeglib.h needs size_t and FILE declared before it.
 #include <jerror.h>
@@ -53,6 +56,8 @@ void emitMessage(j_common_ptr info, int level)
     ++info->err->num_warnings;
 }
 
+constexpr long kMaxDecoderMemory = 100L * 1024 * 1024;
+
 // A progressive file can repeat scans without end, each one costing a pass
 // over the whole picture; real files have a dozen.
 constexpr int kMaxScans = 500;
@@ -81,8 +86,35 @@ struct DecodeJob {
     void* owner;
     bool cmyk;
     bool adobeInverted;
+    int orientation;
     char message[JMSG_LENGTH_MAX];
 };
+
+// The orientation an Exif segment among the saved markers names.
+int orientationOf(const jpeg_decompress_struct& info)
+{
+    for (jpeg_saved_marker_ptr marker = info.marker_list; marker; marker = marker->next)
+        if (marker->marker == JPEG_APP0 + 1)
+            if (int orientation = exifOrientation(
+                    std::string_view(reinterpret_cast<const char*>(marker->data), marker->data_length));
+                orientation != 1)
+                return orientation;
+    return 1;
+}
+
+// The largest scale of eighths (libjpeg decodes at M/8 directly, without
+// the full picture in memory) at which the picture has at most
+// kMaxPhotoPixels.
+void scaleWithinPixelLimit(jpeg_decompress_struct& info)
+{
+    info.scale_denom = 8;
+    for (info.scale_num = 8; info.scale_num > 1; --info.scale_num) {
+        jpeg_calc_output_dimensions(&info);
+        if (std::uint64_t(info.output_width) * info.output_height <= std::uint64_t(kMaxPhotoPixels))
+            return;
+    }
+    jpeg_calc_output_dimensions(&info);
+}
 
 bool decompress(DecodeJob* job)
 {
@@ -98,8 +130,13 @@ bool decompress(DecodeJob* job)
     jpeg_create_decompress(&info);
     progress.progress_monitor = limitScans;
     info.progress = &progress;
+    // A progressive picture keeps all its coefficients in memory while it
+    // decodes; beyond this libjpeg fails instead of taking more.
+    info.mem->max_memory_to_use = kMaxDecoderMemory;
     jpeg_mem_src(&info, job->data, static_cast<unsigned long>(job->size));
+    jpeg_save_markers(&info, JPEG_APP0 + 1, 0xFFFF);
     jpeg_read_header(&info, TRUE);
+    job->orientation = orientationOf(info);
 
     // The header's claim is checked before any pixel memory exists.
     if (info.image_width > static_cast<JDIMENSION>(kMaxPhotoSide) ||
@@ -108,10 +145,11 @@ bool decompress(DecodeJob* job)
     job->cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
     job->adobeInverted = info.saw_Adobe_marker;
     info.out_color_space = job->cmyk ? JCS_CMYK : JCS_EXT_RGBX;
+    scaleWithinPixelLimit(info);
 
     std::size_t stride = 0;
-    unsigned char* pixels = job->allocate(job->owner, static_cast<int>(info.image_width),
-                                          static_cast<int>(info.image_height), &stride);
+    unsigned char* pixels = job->allocate(job->owner, static_cast<int>(info.output_width),
+                                          static_cast<int>(info.output_height), &stride);
     if (!pixels)
         failWith(reinterpret_cast<j_common_ptr>(&info), "图片太大");
 
@@ -208,7 +246,7 @@ QImage decodeJpeg(std::string_view bytes)
         throw Error(std::string("JPEG图片无法读取：") + job.message);
     if (job.cmyk)
         convertCmykToRgb(image, job.adobeInverted);
-    return image;
+    return oriented(std::move(image), job.orientation);
 }
 
 QByteArray encodeJpeg(const QImage& image, int quality)

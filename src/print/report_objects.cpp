@@ -1,5 +1,7 @@
 #include "print/report_objects.h"
 
+#include "picture/picture_geometry.h"
+
 #include "print/text_block.h"
 
 #include <QPainter>
@@ -139,8 +141,12 @@ void PictureObject::paint(QPainter& painter, const PaintScale& scale) const
     if (!picture.isNull()) {
         // A camera's photo is many times larger than its frame; 300 dots per
         // inch are plenty on paper and keep a PDF small.
-        const QRectF target = scale.toDevice(rect);
-        const QSize enough = (rect.size() * (300 / 25.4)).boundedTo(target.size()).toSize();
+        // It keeps its aspect: fitted within the frame and centred.
+        const QRectF target = fittedRect(picture.size(), scale.toDevice(rect));
+        const QSize enough =
+            (fittedRect(picture.size(), QRectF(QPointF(), rect.size())).size() * (300 / 25.4))
+                .boundedTo(target.size())
+                .toSize();
         const bool oversized = picture.width() > 2 * enough.width() && picture.height() > 2 * enough.height();
         painter.save();
         painter.setRenderHint(QPainter::SmoothPixmapTransform);

@@ -105,7 +105,7 @@ private:
     QStringList paragraphs_;
 };
 
-/// A picture stretched to fill its rect, as the editor window shows the photo.
+/// A picture fitted within its rect and centred, keeping its aspect.
 class PictureObject final : public ReportObject {
 public:
     QImage picture; ///< null: nothing drawn but the frame

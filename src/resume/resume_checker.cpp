@@ -99,6 +99,7 @@ public:
         checkLines(text);
         checkEntries(text);
         finish();
+        form_.noteStateChange();
         return std::move(findings_);
     }
 

@@ -2,6 +2,8 @@
 
 #include "base/text_helpers.h"
 
+#include <string_view>
+
 namespace velmora {
 namespace {
 
@@ -10,7 +12,46 @@ constexpr char kBel = 7;
 constexpr char kLf = 10;
 constexpr char kCr = 13;
 
+constexpr std::string_view kIdeographicSpace = "\xA1\xA1";
+
+bool isAsciiBlank(char byte)
+{
+    return static_cast<unsigned char>(byte) <= ' ';
+}
+
+// Trims what Word shows as blank at both ends: ASCII spaces and control
+// characters, and ideographic spaces, taken character by character so that
+// the trail byte of another character is never mistaken for one.
+GbkString trimBlanks(std::string_view text)
+{
+    std::size_t begin = 0;
+    std::size_t end = 0; // after the last character that is not blank
+    bool leading = true;
+    for (std::size_t pos = 0; pos < text.size();) {
+        const std::size_t length = gbk::charLength(text, pos);
+        const bool blank =
+            length == 1 ? isAsciiBlank(text[pos]) : text.substr(pos, length) == kIdeographicSpace;
+        if (leading && blank)
+            begin = pos + length;
+        else if (!blank)
+            end = pos + length;
+        leading = leading && blank;
+        pos += length;
+    }
+    return GbkString(text.substr(begin, end > begin ? end - begin : 0));
+}
+
 } // namespace
+
+QString withBlanksAsSpaces(QString text)
+{
+    for (QChar& c : text) {
+        const char16_t code = c.unicode();
+        if (code == 0x00A0 || (code >= 0x2000 && code <= 0x200A) || code == 0x202F || code == 0x205F)
+            c = QLatin1Char(' ');
+    }
+    return text;
+}
 
 GbkString cleanCellText(std::string_view text)
 {
@@ -31,7 +72,7 @@ GbkString cleanCellText(std::string_view text)
         }
     }
     result += text.substr(examined);
-    return trim(result);
+    return trimBlanks(result);
 }
 
 GbkString stripCellText(std::string_view text)
@@ -46,7 +87,7 @@ GbkString stripCellText(std::string_view text)
         result += byte == kBel ? kNul : byte;
     }
     result += text.substr(examined);
-    return trim(result);
+    return trimBlanks(result);
 }
 
 GbkString normalizeCellText(std::string_view text)

@@ -122,7 +122,10 @@ private:
                 continue;
             std::string_view name = child.name();
             if (name == "w:fldChar") {
-                field(child.attribute("w:fldCharType").value());
+                const QString entry = dropDownEntry(child);
+                if (!hidden && shown())
+                    text_ += entry;
+                field(child.attribute("w:fldCharType").value(), !entry.isNull());
             } else if (hidden || !shown()) {
                 continue;
             } else if (name == "w:t") {
@@ -148,23 +151,45 @@ private:
         }
     }
 
-    void field(std::string_view type)
+    // A drop-down form field shows its chosen entry, which its settings
+    // hold (the result's index, else the default's, else the first), not
+    // its text; old protected templates give sex, nation and health so.
+    static QString dropDownEntry(pugi::xml_node fieldChar)
+    {
+        const pugi::xml_node list = fieldChar.child("w:ffData").child("w:ddList");
+        if (!list || std::string_view(fieldChar.attribute("w:fldCharType").value()) != "begin")
+            return QString(); // null: no drop-down
+        const pugi::xml_node chosen =
+            list.child("w:result") ? list.child("w:result") : list.child("w:default");
+        int index = chosen.attribute("w:val").as_int();
+        for (pugi::xml_node entry : list.children("w:listEntry"))
+            if (index-- == 0)
+                return QString::fromUtf8(entry.attribute("w:val").value());
+        return QString(""); // a list without that entry shows nothing, but is a list
+    }
+
+    enum class FieldPart { Instruction, Result, DropDown };
+
+    // A drop-down field's own text, if a writer gave it one, is not what
+    // Word shows: its entry has been read instead.
+    void field(std::string_view type, bool dropDown)
     {
         if (type == "begin")
-            fields_.push_back(false);
-        else if (type == "separate" && !fields_.empty())
-            fields_.back() = true;
+            fields_.push_back(dropDown ? FieldPart::DropDown : FieldPart::Instruction);
+        else if (type == "separate" && !fields_.empty() && fields_.back() == FieldPart::Instruction)
+            fields_.back() = FieldPart::Result;
         else if (type == "end" && !fields_.empty())
             fields_.pop_back();
     }
 
     bool shown() const
     {
-        return std::all_of(fields_.begin(), fields_.end(), [](bool inResult) { return inResult; });
+        return std::all_of(fields_.begin(), fields_.end(),
+                           [](FieldPart part) { return part == FieldPart::Result; });
     }
 
     QString text_;
-    std::vector<bool> fields_; // per open field: has its result begun?
+    std::vector<FieldPart> fields_; // per open field: the part being read
 };
 
 pugi::xml_node firstParagraph(pugi::xml_node parent, int depth = 0)

@@ -37,6 +37,7 @@ QImage decodeWithQt(const std::string& bytes, const char* format)
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, format);
+    reader.setAutoTransform(true); // a TIFF's orientation, as for a JPEG's
     const std::string kind = QByteArray(format).toUpper().toStdString();
     if (!reader.canRead())
         throw Error("文档中的" + kind + "图片无法读取");
@@ -48,9 +49,7 @@ QImage decodeWithQt(const std::string& bytes, const char* format)
     return image;
 }
 
-} // namespace
-
-Photo photoFromShapePicture(const ShapePicture& picture)
+Photo decodedPicture(const ShapePicture& picture)
 {
     const std::string& bytes = picture.bytes;
     if (startsWith(bytes, "\xFF\xD8"))
@@ -66,6 +65,15 @@ Photo photoFromShapePicture(const ShapePicture& picture)
     if (isEnhancedMetafile(bytes) || isWindowsMetafile(bytes))
         return {PhotoKind::Metafile, readMetafilePicture(bytes)};
     throw Error("文档中的图片“" + picture.partName + "”的类型不能用作照片");
+}
+
+} // namespace
+
+Photo photoFromShapePicture(const ShapePicture& picture, const PictureView& view)
+{
+    Photo photo = decodedPicture(picture);
+    photo.image = viewed(photo.image, view);
+    return photo;
 }
 
 } // namespace velmora

@@ -87,6 +87,23 @@ int WordDocument::tableCount() const
     return count;
 }
 
+int WordDocument::rowCount(int table) const
+{
+    int count = 0;
+    if (pugi::xml_node tableNode = wordml::nthChild(body(), "w:tbl", table))
+        wordml::forEachChild(tableNode, "w:tr", [&](pugi::xml_node) { ++count; });
+    return count;
+}
+
+int WordDocument::cellCount(int table, int row) const
+{
+    int count = 0;
+    pugi::xml_node tableNode = wordml::nthChild(body(), "w:tbl", table);
+    if (pugi::xml_node rowNode = tableNode ? wordml::nthChild(tableNode, "w:tr", row) : pugi::xml_node())
+        wordml::forEachChild(rowNode, "w:tc", [&](pugi::xml_node) { ++count; });
+    return count;
+}
+
 WordCell WordDocument::cell(int table, int row, int column) const
 {
     pugi::xml_node tableNode = wordml::nthChild(body(), "w:tbl", table);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "picture/picture_geometry.h"
 #include "word/ooxml_package.h"
 
 #include <QString>
@@ -48,6 +49,8 @@ struct WordShape {
     /// The relationship id of its own embedded picture, if it has one: a
     /// picture shape's blip or a VML shape's image data.
     std::string pictureRelationship;
+    /// How the shape shows that picture: its crop, flips and rotation.
+    PictureView view;
 };
 
 /// The bytes of a part the main text refers to: a shape's embedded image,
@@ -76,6 +79,10 @@ public:
 
     /// The number of top-level tables of the main text.
     int tableCount() const;
+    /// The rows of a top-level table, and the cells of one of its rows (0
+    /// where there is no such table or row), counted as `cell` counts them.
+    int rowCount(int table) const;
+    int cellCount(int table, int row) const;
     /// Cell (row, column) of table `table`, all counted from 1 as Word counts.
     WordCell cell(int table, int row, int column) const;
 

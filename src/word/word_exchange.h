@@ -28,9 +28,11 @@ struct WordExchangeOptions {
 /// into `form`, a new form: fixed cells of the document's first two tables,
 /// the birth month with the date for computing ages derived from the age
 /// printed beside it, the family ages turned into years of birth, and the
-/// first picture as the photo. Shows "年龄计算时间可能有错请检查!",
-/// "文档中没有照片" and, on any failure, "导入Word失败"; the fields keep what
-/// was read up to a failure. `EditMode` becomes "add".
+/// first picture as the photo, as the document shows it. Shows
+/// "年龄计算时间可能有错请检查!", "文档中没有照片", a message naming a photo
+/// that could not be read (the form comes in without it) and, on any other
+/// failure, "导入Word失败"; the fields keep what was read up to a failure.
+/// `EditMode` becomes "add".
 WordExchangeResult importWordFile(Form& form, const QString& path, MessageSink& sink,
                                   const WordExchangeOptions& options = {});
 

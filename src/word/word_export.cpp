@@ -3,6 +3,7 @@
 #include "base/text_helpers.h"
 #include "document/field_table.h"
 #include "files/data_files.h"
+#include "picture/picture_geometry.h"
 #include "word/family_control.h"
 #include "word/word_file.h"
 
@@ -135,9 +136,13 @@ private:
         if (!form_.photo())
             return;
         try {
-            const QByteArray jpeg = encodePhotoJpeg(form_.photo()->image);
-            document_.putInlinePicture(document_.cell(1, 1, 7), jpeg.toStdString(), kPhotoWidthPoints,
-                                       kPhotoHeightPoints);
+            // Fitted within the photo's place and never squeezed.
+            const QImage& image = form_.photo()->image;
+            const QSizeF size =
+                fittedRect(image.size(), QRectF(0, 0, kPhotoWidthPoints, kPhotoHeightPoints)).size();
+            const QByteArray jpeg = encodePhotoJpeg(image);
+            document_.putInlinePicture(document_.cell(1, 1, 7), jpeg.toStdString(), size.width(),
+                                       size.height());
         } catch (const std::exception&) {
         }
     }

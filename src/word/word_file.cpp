@@ -2,7 +2,10 @@
 
 #include "base/error.h"
 #include "files/file_path.h"
+#include "picture/little_endian.h"
 #include "word/ascii_text.h"
+#include "word/compound_file.h"
+#include "word/flat_package.h"
 #include "word/html_charset.h"
 #include "word/html_references.h"
 #include "word/mhtml.h"
@@ -23,22 +26,13 @@ constexpr std::uint64_t kMaxWordFileBytes = ZipLimits{}.maxFileBytes;
 constexpr std::string_view kDocxFilter = "docx:MS Word 2007 XML";
 
 // How the bytes of a file are to be read.
-enum class Reader { Package, LibreOffice, None };
+enum class Reader { Package, FlatPackage, LibreOffice, None };
 
 struct Sniffed {
     Reader reader;
     std::string sourceExtension; // for LibreOffice: what the content is
     std::string kind;            // for Reader::None: what the file is, for the user
 };
-
-// A compound file's directory names its streams in UTF-16LE.
-bool namesStream(std::string_view bytes, std::string_view name)
-{
-    std::string utf16;
-    for (char c : name)
-        utf16 += {c, '\0'};
-    return bytes.find(utf16) != std::string_view::npos;
-}
 
 bool contains(std::string_view bytes, std::string_view text)
 {
@@ -93,19 +87,45 @@ Sniffed sniffZip(std::string_view bytes)
     return {Reader::None, {}, "压缩包"};
 }
 
+// The streams of a compound file's root say what it holds; a directory
+// that cannot be read is left to LibreOffice, which may still make sense of
+// a damaged document.
+Sniffed sniffCompoundFile(std::string_view bytes)
+{
+    const std::optional<CompoundFile> file = CompoundFile::read(bytes);
+    if (!file || file->hasStream("WordDocument") || file->hasStream("EncryptedPackage"))
+        return {Reader::LibreOffice, "doc", {}};
+    if (file->hasStream("Workbook") || file->hasStream("Book"))
+        return {Reader::None, {}, "Excel工作簿"};
+    if (file->hasStream("PowerPoint Document"))
+        return {Reader::None, {}, "PowerPoint演示文稿"};
+    return {Reader::LibreOffice, "doc", {}};
+}
+
+// A password-protected document: an encrypted package, or a Word 97 file
+// whose header marks it encrypted (fEncrypted in the FIB's flags).
+bool isEncrypted(std::string_view bytes)
+{
+    const std::optional<CompoundFile> file = CompoundFile::read(bytes);
+    if (!file)
+        return false;
+    if (file->hasStream("EncryptedPackage"))
+        return true;
+    const std::optional<std::string> fib = file->streamStart("WordDocument", 12);
+    constexpr std::uint16_t kWordIdent = 0xA5EC;
+    constexpr std::uint16_t kEncryptedFlag = 0x0100;
+    return fib && fib->size() == 12 && readLe16(*fib, 0) == kWordIdent &&
+           (readLe16(*fib, 0x0A) & kEncryptedFlag);
+}
+
 Sniffed sniff(std::string_view bytes)
 {
     if (bytes.empty())
         return {Reader::None, {}, "空文件"};
     if (bytes.starts_with(kZipMagic))
         return sniffZip(bytes);
-    if (bytes.starts_with(kCompoundFileMagic)) {
-        if (namesStream(bytes, "Workbook") || namesStream(bytes, "Book"))
-            return {Reader::None, {}, "Excel工作簿"};
-        if (namesStream(bytes, "PowerPoint Document"))
-            return {Reader::None, {}, "PowerPoint演示文稿"};
-        return {Reader::LibreOffice, "doc", {}};
-    }
+    if (bytes.starts_with(kCompoundFileMagic))
+        return sniffCompoundFile(bytes);
     const std::string_view start = textStart(bytes);
     if (start.starts_with("{\\rtf"))
         return {Reader::LibreOffice, "rtf", {}};
@@ -113,6 +133,8 @@ Sniffed sniff(std::string_view bytes)
         return {Reader::LibreOffice, "mht", {}};
     if (start.starts_with("<?xml")) {
         const std::string head = ascii::lowered(start.substr(0, 4096));
+        if (isFlatPackage(start))
+            return {Reader::FlatPackage, {}, {}};
         if (contains(head, "word.document") || contains(head, "wordml") || contains(head, "pkg:package"))
             return {Reader::LibreOffice, "xml", {}};
         if (contains(head, "<html"))
@@ -203,8 +225,11 @@ WordDocument openWordFile(const QString& path, const ConversionOptions& conversi
     switch (sniffed.reader) {
     case Reader::Package:
         return withAltChunkConverted(WordDocument::fromPackage(OoxmlPackage::fromBytes(bytes)), conversion);
+    case Reader::FlatPackage:
+        return withAltChunkConverted(
+            WordDocument::fromPackage(OoxmlPackage::fromBytes(zipFromFlatPackage(bytes))), conversion);
     case Reader::LibreOffice:
-        if (sniffed.sourceExtension == "doc" && namesStream(bytes, "EncryptedPackage"))
+        if (sniffed.sourceExtension == "doc" && isEncrypted(bytes))
             throw Error("“" + displayName(path) + "”已用密码加密，请先取消密码另存一份再导入");
         return convertedDocument(bytes, sniffed.sourceExtension, conversion);
     case Reader::None:

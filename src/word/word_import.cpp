@@ -36,8 +36,10 @@ public:
     {
         if (document_.hasTrackedChanges())
             sink_.showMessage(gbk::fromUtf8("文档含有修订，已按接受全部修订后的内容导入"));
+        otherForms();
         frontPage();
         backPage();
+        familyBeyondSeven();
         photo();
     }
 
@@ -45,7 +47,7 @@ private:
     // The cell's text as Word hands it, in GBK.
     GbkString cell(int table, int row, int column) const
     {
-        return gbk::fromUnicode(document_.cell(table, row, column).text());
+        return gbk::fromUnicode(withBlanksAsSpaces(document_.cell(table, row, column).text()));
     }
 
     // An edit control ends its text at a NUL byte, which a cleaner leaves
@@ -134,6 +136,42 @@ private:
         }
     }
 
+    // The text of a cell that may be the continuation of a merge.
+    GbkString textIfAny(int table, int row, int column) const
+    {
+        try {
+            return cell(table, row, column);
+        } catch (const Error&) {
+            return {};
+        }
+    }
+
+    // A clerk may append another person's form: its front table has as
+    // many rows as the first one.
+    void otherForms()
+    {
+        const int frontRows = document_.rowCount(1);
+        int forms = 1;
+        for (int table = 3; frontRows >= 10 && table <= document_.tableCount(); ++table)
+            forms += document_.rowCount(table) == frontRows ? 1 : 0;
+        if (forms > 1)
+            sink_.showMessage(
+                gbk::fromUtf8("文档中有 " + std::to_string(forms) + " 份任免表，只导入了第一份"));
+    }
+
+    // The form holds seven members; rows of the family's shape after the
+    // seventh that hold text were not read.
+    void familyBeyondSeven()
+    {
+        const int cells = document_.cellCount(2, 4 + kFamilyMembers);
+        bool more = false;
+        for (int row = 5 + kFamilyMembers; !more && document_.cellCount(2, row) == cells; ++row)
+            for (int column = 2; column <= cells && !more; ++column)
+                more = !compactCellText(textIfAny(2, row, column)).empty();
+        if (more)
+            sink_.showMessage(gbk::fromUtf8("家庭成员超过七人，第八人起没有导入"));
+    }
+
     // A picture in the photo cell, else the first floating shape that holds
     // a picture of its own, else the first such inline shape; text boxes,
     // drawings and linked images are passed over. The photo cell comes
@@ -152,13 +190,23 @@ private:
                     if (inPhotoCell && !WordDocument::holds(*photoCell, shape))
                         continue;
                     if (std::optional<ShapePicture> picture = document_.picture(shape)) {
-                        form_.setPhoto(photoFromShapePicture(*picture));
+                        takePhoto(*picture, shape.view);
                         return;
                     }
                 }
             }
         }
         sink_.showMessage(gbk::fromUtf8("文档中没有照片"));
+    }
+
+    // A photo that does not decode costs the photo, never the fields read.
+    void takePhoto(const ShapePicture& picture, const PictureView& view)
+    {
+        try {
+            form_.setPhoto(photoFromShapePicture(picture, view));
+        } catch (const Error& error) {
+            sink_.showMessage(gbk::fromUtf8(std::string("文档中的照片已损坏，未导入照片：") + error.what()));
+        }
     }
 
     std::optional<WordCell> photoCell() const
@@ -181,6 +229,7 @@ WordExchangeResult importWordFile(Form& form, const QString& path, MessageSink& 
                                   const WordExchangeOptions& options)
 {
     form.state.editMode = EditMode::Add;
+    form.noteStateChange();
     try {
         const WordDocument document = openWordFile(path, options.conversion);
         Importer(form, sink, document).run();

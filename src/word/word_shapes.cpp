@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <string>
 
 namespace velmora {
 
@@ -65,52 +67,107 @@ struct FoundShape {
     std::int64_t zOrder; // floating shapes only
 };
 
-// The first embedded picture of a DrawingML object: a picture (pic:pic), a
-// shape filled with a picture (a:blipFill on wps:wsp), or one of these in a
-// group or canvas. A linked blip (r:link) has no r:embed; text boxes are
-// not looked into.
-std::string embeddedBlip(pugi::xml_node node, int depth)
+// Where a picture element keeps its fill and its shape properties.
+pugi::xml_node shapeProperties(pugi::xml_node element)
+{
+    return element.child(isNamed(element, "pic:pic") ? "pic:spPr" : "wps:spPr");
+}
+
+pugi::xml_node blipFill(pugi::xml_node element)
+{
+    return isNamed(element, "pic:pic") ? element.child("pic:blipFill")
+                                       : shapeProperties(element).child("a:blipFill");
+}
+
+// The element of a DrawingML object that holds its first embedded picture:
+// a picture (pic:pic), a shape filled with a picture (a:blipFill on
+// wps:wsp), or one of these in a group or canvas. A linked blip (r:link)
+// has no r:embed; text boxes are not looked into.
+pugi::xml_node pictureElement(pugi::xml_node node, int depth)
 {
     checkXmlDepth(depth);
-    if (isNamed(node, "pic:pic"))
-        return node.child("pic:blipFill").child("a:blip").attribute("r:embed").value();
-    if (isNamed(node, "wps:wsp"))
-        return node.child("wps:spPr").child("a:blipFill").child("a:blip").attribute("r:embed").value();
+    if (isNamed(node, "pic:pic") || isNamed(node, "wps:wsp"))
+        return node;
     if (isNamed(node, "mc:AlternateContent"))
-        return embeddedBlip(wordml::chosenBranch(node), depth + 1);
+        return pictureElement(wordml::chosenBranch(node), depth + 1);
     if (isNamed(node, "a:graphicData") || isNamed(node, "wpg:wgp") || isNamed(node, "wpg:grpSp") ||
         isNamed(node, "wpc:wpc") || isNamed(node, "mc:Choice") || isNamed(node, "mc:Fallback")) {
         for (pugi::xml_node child : node.children())
-            if (std::string id = embeddedBlip(child, depth + 1); !id.empty())
-                return id;
+            if (pugi::xml_node found = pictureElement(child, depth + 1);
+                found && *blipFill(found).child("a:blip").attribute("r:embed").value())
+                return found;
     }
     return {};
 }
 
-std::string drawingPicture(pugi::xml_node frame)
+// DrawingML gives crops in thousandths of a percent and angles in 60000ths
+// of a degree.
+PictureView drawingView(pugi::xml_node element)
 {
-    return embeddedBlip(frame.child("a:graphic").child("a:graphicData"), 0);
+    PictureView view;
+    const pugi::xml_node crop = blipFill(element).child("a:srcRect");
+    view.cropLeft = crop.attribute("l").as_double() / 100000;
+    view.cropTop = crop.attribute("t").as_double() / 100000;
+    view.cropRight = crop.attribute("r").as_double() / 100000;
+    view.cropBottom = crop.attribute("b").as_double() / 100000;
+    const pugi::xml_node transform = shapeProperties(element).child("a:xfrm");
+    view.flipHorizontal = transform.attribute("flipH").as_bool();
+    view.flipVertical = transform.attribute("flipV").as_bool();
+    view.rotationDegrees = transform.attribute("rot").as_double() / 60000;
+    return view;
+}
+
+WordShape drawingShape(pugi::xml_node frame)
+{
+    const pugi::xml_node element = pictureElement(frame.child("a:graphic").child("a:graphicData"), 0);
+    if (!element)
+        return {frame, {}, {}};
+    return {frame, blipFill(element).child("a:blip").attribute("r:embed").value(), drawingView(element)};
+}
+
+// A VML number: a plain fraction or angle, or one in 65536ths ("16384f",
+// "5898240fd").
+double vmlNumber(std::string_view text)
+{
+    const bool fixed = text.ends_with("f") || text.ends_with("fd");
+    const double value = std::atof(std::string(text).c_str());
+    return fixed ? value / 65536 : value;
+}
+
+PictureView vmlView(pugi::xml_node shape, pugi::xml_node data)
+{
+    PictureView view;
+    view.cropLeft = vmlNumber(data.attribute("cropleft").value());
+    view.cropTop = vmlNumber(data.attribute("croptop").value());
+    view.cropRight = vmlNumber(data.attribute("cropright").value());
+    view.cropBottom = vmlNumber(data.attribute("cropbottom").value());
+    const std::string_view style = shape.attribute("style").value();
+    const std::string_view flip = styleProperty(style, "flip");
+    view.flipHorizontal = flip.find('x') != std::string_view::npos;
+    view.flipVertical = flip.find('y') != std::string_view::npos;
+    view.rotationDegrees = vmlNumber(styleProperty(style, "rotation"));
+    return view;
 }
 
 // A VML shape's picture: its image data, or a fill that is a picture
 // stretched over the shape; a group's first such picture.
-std::string vmlPicture(pugi::xml_node shape, int depth = 0)
+WordShape vmlShape(pugi::xml_node shape, pugi::xml_node outer, int depth = 0)
 {
     checkXmlDepth(depth);
     pugi::xml_node data = shape.child("v:imagedata");
     if (const char* id = data.attribute("r:id").value(); *id)
-        return id;
+        return {outer, id, vmlView(shape, data)};
     if (const char* id = data.attribute("o:relid").value(); *id)
-        return id;
+        return {outer, id, vmlView(shape, data)};
     pugi::xml_node fill = shape.child("v:fill");
     if (std::string_view(fill.attribute("type").value()) == "frame" && *fill.attribute("r:id").value())
-        return fill.attribute("r:id").value();
+        return {outer, fill.attribute("r:id").value(), vmlView(shape, {})};
     if (isNamed(shape, "v:group"))
         for (pugi::xml_node child : shape.children())
             if (isVmlShape(child))
-                if (std::string id = vmlPicture(child, depth + 1); !id.empty())
-                    return id;
-    return {};
+                if (WordShape found = vmlShape(child, outer, depth + 1); !found.pictureRelationship.empty())
+                    return found;
+    return {outer, {}, {}};
 }
 
 class ShapeCollector {
@@ -143,14 +200,14 @@ private:
     {
         for (pugi::xml_node frame : drawing.children()) {
             if (isNamed(frame, "wp:inline")) {
-                shapes.push_back({{frame, drawingPicture(frame)}, false, 0});
+                shapes.push_back({drawingShape(frame), false, 0});
             } else if (isNamed(frame, "wp:anchor")) {
                 // Word writes a shape behind the text with a negative VML
                 // z-index and a positive relativeHeight with behindDoc set.
                 std::int64_t height = toNumber(frame.attribute("relativeHeight").value());
                 if (frame.attribute("behindDoc").as_bool())
                     height = -height;
-                shapes.push_back({{frame, drawingPicture(frame)}, true, height});
+                shapes.push_back({drawingShape(frame), true, height});
             }
         }
     }
@@ -162,8 +219,7 @@ private:
                 continue;
             std::string_view style = shape.attribute("style").value();
             bool floating = styleProperty(style, "position") == "absolute";
-            shapes.push_back(
-                {{shape, vmlPicture(shape)}, floating, toNumber(styleProperty(style, "z-index"))});
+            shapes.push_back({vmlShape(shape, shape), floating, toNumber(styleProperty(style, "z-index"))});
             return;
         }
     }

@@ -5,27 +5,27 @@
 #include "files/capped_file.h"
 #include "files/file_path.h"
 
-#include <zip.h>
+#include <zlib.h>
 
-#include <memory>
+#include <algorithm>
 #include <unordered_set>
+
+// The package layer reads and writes zip archives itself over zlib's raw
+// deflate: a .docx needs only stored and deflated entries, and a zip
+// library brings encryption and three more codecs that no document uses.
 
 namespace velmora {
 
 namespace {
 
-struct ArchiveCloser {
-    void operator()(zip_t* archive) const { zip_discard(archive); }
-};
-struct FileCloser {
-    void operator()(zip_file_t* file) const { zip_fclose(file); }
-};
-using ArchivePtr = std::unique_ptr<zip_t, ArchiveCloser>;
-using EntryPtr = std::unique_ptr<zip_file_t, FileCloser>;
-
 [[noreturn]] void fail(const std::string& what)
 {
     throw Error(what);
+}
+
+[[noreturn]] void notAnArchive(const std::string& why)
+{
+    fail("文件不是有效的文档包（" + why + "）");
 }
 
 std::string tooLarge(const std::string& name)
@@ -33,26 +33,194 @@ std::string tooLarge(const std::string& name)
     return "文档包中的条目“" + name + "”超过允许的大小";
 }
 
-std::string readEntry(zip_t* archive, zip_uint64_t index, const std::string& name, std::uint64_t declared,
-                      std::uint64_t cap)
-{
-    EntryPtr file(zip_fopen_index(archive, index, 0));
-    if (!file)
-        fail("无法读取文档包中的条目“" + name + "”：" + zip_strerror(archive));
-    std::string data;
-    data.reserve(static_cast<std::size_t>(declared));
-    char chunk[64 * 1024];
-    for (;;) {
-        zip_int64_t got = zip_fread(file.get(), chunk, sizeof chunk);
-        if (got < 0)
-            fail("文档包中的条目“" + name + "”已损坏：" + zip_file_strerror(file.get()));
-        if (got == 0)
-            break;
-        if (data.size() + static_cast<std::uint64_t>(got) > cap)
-            fail(tooLarge(name));
-        data.append(chunk, static_cast<std::size_t>(got));
+constexpr std::uint32_t kLocalHeader = 0x04034b50;
+constexpr std::uint32_t kCentralHeader = 0x02014b50;
+constexpr std::uint32_t kEndOfDirectory = 0x06054b50;
+constexpr std::uint32_t kZip64EndOfDirectory = 0x06064b50;
+constexpr std::uint32_t kZip64Locator = 0x07064b50;
+constexpr std::uint16_t kZip64Extra = 0x0001;
+constexpr std::uint16_t kStored = 0;
+constexpr std::uint16_t kDeflated = 8;
+constexpr std::uint16_t kEncryptedFlag = 1u << 0;
+constexpr std::uint16_t kUtf8NameFlag = 1u << 11;
+constexpr std::uint32_t kUnknown32 = 0xffffffffu;
+
+/// Little-endian fields at offsets within the archive's bytes; a field
+/// beyond the end makes the archive invalid, never a read past it.
+class ArchiveBytes {
+public:
+    explicit ArchiveBytes(std::string_view bytes) : bytes_(bytes) {}
+
+    std::uint64_t size() const { return bytes_.size(); }
+    bool holds(std::uint64_t offset, std::uint64_t length) const
+    {
+        return offset <= bytes_.size() && length <= bytes_.size() - offset;
     }
-    return data;
+    std::uint64_t field(std::uint64_t offset, int width) const
+    {
+        if (!holds(offset, std::uint64_t(width)))
+            notAnArchive("记录超出了文件末尾");
+        std::uint64_t value = 0;
+        for (int i = width - 1; i >= 0; --i)
+            value = value << 8 | static_cast<unsigned char>(bytes_[offset + std::uint64_t(i)]);
+        return value;
+    }
+    std::uint16_t u16(std::uint64_t offset) const { return std::uint16_t(field(offset, 2)); }
+    std::uint32_t u32(std::uint64_t offset) const { return std::uint32_t(field(offset, 4)); }
+    std::uint64_t u64(std::uint64_t offset) const { return field(offset, 8); }
+    std::string_view span(std::uint64_t offset, std::uint64_t length) const
+    {
+        if (!holds(offset, length))
+            notAnArchive("记录超出了文件末尾");
+        return bytes_.substr(offset, length);
+    }
+
+private:
+    std::string_view bytes_;
+};
+
+struct Directory {
+    std::uint64_t entries = 0;
+    std::uint64_t offset = 0;
+    std::uint64_t size = 0;
+};
+
+// The end-of-directory record is the last 22 bytes but for a comment of up
+// to 64 KiB; a zip64 archive puts the true counts in a record before it.
+Directory findDirectory(const ArchiveBytes& bytes)
+{
+    if (bytes.size() < 22)
+        notAnArchive("文件太短");
+    const std::uint64_t last = bytes.size() - 22;
+    const std::uint64_t first = last > 0xffff ? last - 0xffff : 0;
+    for (std::uint64_t at = last + 1; at-- > first;) {
+        if (bytes.u32(at) != kEndOfDirectory || at + 22 + bytes.u16(at + 20) != bytes.size())
+            continue;
+        Directory directory{bytes.u16(at + 10), bytes.u32(at + 16), bytes.u32(at + 12)};
+        const bool zip64 =
+            directory.entries == 0xffff || directory.offset == kUnknown32 || directory.size == kUnknown32;
+        if (zip64 && at >= 20 && bytes.u32(at - 20) == kZip64Locator) {
+            const std::uint64_t record = bytes.u64(at - 20 + 8);
+            if (bytes.u32(record) != kZip64EndOfDirectory)
+                notAnArchive("zip64 目录结尾记录已损坏");
+            directory = {bytes.u64(record + 32), bytes.u64(record + 48), bytes.u64(record + 40)};
+        }
+        if (!bytes.holds(directory.offset, directory.size))
+            notAnArchive("目录超出了文件末尾");
+        return directory;
+    }
+    notAnArchive("找不到目录结尾记录");
+}
+
+struct EntryRecord {
+    std::string name;
+    std::uint16_t flags = 0;
+    std::uint16_t method = 0;
+    std::uint32_t crc = 0;
+    std::uint64_t compressedSize = 0;
+    std::uint64_t size = 0;
+    std::uint64_t localOffset = 0;
+};
+
+// Sizes and the offset that do not fit 32 bits stand in the zip64 extra
+// field, in this order, only where the header holds 0xffffffff.
+void readZip64Sizes(std::string_view extra, EntryRecord& entry)
+{
+    const ArchiveBytes fields(extra);
+    for (std::uint64_t at = 0; at + 4 <= fields.size();) {
+        const std::uint16_t id = fields.u16(at);
+        const std::uint16_t length = fields.u16(at + 2);
+        if (id == kZip64Extra) {
+            std::uint64_t value = at + 4;
+            for (std::uint64_t* slot : {&entry.size, &entry.compressedSize, &entry.localOffset})
+                if (*slot == kUnknown32 && value + 8 <= at + 4 + length) {
+                    *slot = fields.u64(value);
+                    value += 8;
+                }
+            return;
+        }
+        at += 4 + std::uint64_t(length);
+    }
+}
+
+EntryRecord readCentralHeader(const ArchiveBytes& bytes, std::uint64_t& at)
+{
+    if (bytes.u32(at) != kCentralHeader)
+        fail("文档包的目录已损坏");
+    EntryRecord entry;
+    entry.flags = bytes.u16(at + 8);
+    entry.method = bytes.u16(at + 10);
+    entry.crc = bytes.u32(at + 16);
+    entry.compressedSize = bytes.u32(at + 20);
+    entry.size = bytes.u32(at + 24);
+    const std::uint16_t nameLength = bytes.u16(at + 28);
+    const std::uint16_t extraLength = bytes.u16(at + 30);
+    const std::uint16_t commentLength = bytes.u16(at + 32);
+    entry.localOffset = bytes.u32(at + 42);
+    entry.name = std::string(bytes.span(at + 46, nameLength));
+    readZip64Sizes(bytes.span(at + 46 + nameLength, extraLength), entry);
+    at += 46 + std::uint64_t(nameLength) + extraLength + commentLength;
+    return entry;
+}
+
+std::string_view compressedData(const ArchiveBytes& bytes, const EntryRecord& entry)
+{
+    const std::uint64_t at = entry.localOffset;
+    if (bytes.u32(at) != kLocalHeader)
+        fail("文档包中的条目“" + entry.name + "”已损坏：找不到它的文件头");
+    const std::uint64_t start = at + 30 + bytes.u16(at + 26) + bytes.u16(at + 28);
+    if (!bytes.holds(start, entry.compressedSize))
+        fail("文档包中的条目“" + entry.name + "”已损坏：数据超出了文件末尾");
+    return bytes.span(start, entry.compressedSize);
+}
+
+std::string inflateEntry(std::string_view data, const EntryRecord& entry, std::uint64_t cap)
+{
+    z_stream stream{};
+    if (inflateInit2(&stream, -MAX_WBITS) != Z_OK)
+        fail("内存不足");
+    std::string out;
+    out.reserve(static_cast<std::size_t>(std::min(entry.size, cap)));
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    stream.avail_in = static_cast<uInt>(data.size());
+    char chunk[64 * 1024];
+    int status = Z_OK;
+    while (status == Z_OK) {
+        stream.next_out = reinterpret_cast<Bytef*>(chunk);
+        stream.avail_out = sizeof chunk;
+        status = inflate(&stream, Z_NO_FLUSH);
+        const std::size_t got = sizeof chunk - stream.avail_out;
+        if (out.size() + got > cap) {
+            inflateEnd(&stream);
+            fail(tooLarge(entry.name));
+        }
+        out.append(chunk, got);
+    }
+    inflateEnd(&stream);
+    if (status != Z_STREAM_END)
+        fail("文档包中的条目“" + entry.name + "”已损坏：压缩数据不完整");
+    return out;
+}
+
+std::string readEntry(const ArchiveBytes& bytes, const EntryRecord& entry, std::uint64_t cap)
+{
+    if (entry.flags & kEncryptedFlag)
+        fail("文档包中的条目“" + entry.name + "”已加密");
+    const std::string_view data = compressedData(bytes, entry);
+    std::string out;
+    if (entry.method == kStored) {
+        if (data.size() > cap)
+            fail(tooLarge(entry.name));
+        out = std::string(data);
+    } else if (entry.method == kDeflated) {
+        out = inflateEntry(data, entry, cap);
+    } else {
+        fail("文档包中的条目“" + entry.name + "”使用了不支持的压缩方式");
+    }
+    const uLong crc = crc32_z(crc32_z(0, nullptr, 0), reinterpret_cast<const Bytef*>(out.data()), out.size());
+    if (out.size() != entry.size || crc != entry.crc)
+        fail("文档包中的条目“" + entry.name + "”已损坏：校验和不符");
+    return out;
 }
 
 } // namespace
@@ -61,46 +229,29 @@ std::vector<ZipEntry> readZipArchive(const std::string& bytes, const ZipLimits& 
 {
     if (bytes.size() > limits.maxFileBytes)
         fail("文档包超过允许的大小");
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
-    if (!source)
-        fail("内存不足");
-    ArchivePtr archive(zip_open_from_source(source, ZIP_RDONLY, &error));
-    if (!archive) {
-        zip_source_free(source);
-        std::string why = zip_error_strerror(&error);
-        zip_error_fini(&error);
-        fail("文件不是有效的文档包（" + why + "）");
-    }
-    zip_error_fini(&error);
-
-    zip_int64_t count = zip_get_num_entries(archive.get(), 0);
-    if (count < 0 || static_cast<std::uint64_t>(count) > limits.maxEntries)
+    const ArchiveBytes archive(bytes);
+    const Directory directory = findDirectory(archive);
+    if (directory.entries > limits.maxEntries)
         fail("文档包中的条目太多");
 
     std::vector<ZipEntry> entries;
     std::unordered_set<std::string> seen;
     std::uint64_t total = 0;
-    for (zip_uint64_t i = 0; i < static_cast<zip_uint64_t>(count); ++i) {
-        zip_stat_t stat;
-        zip_stat_init(&stat);
-        if (zip_stat_index(archive.get(), i, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_NAME))
-            fail("文档包的目录已损坏");
-        std::string name = stat.name;
-        if (name.empty() || name.back() == '/')
+    std::uint64_t at = directory.offset;
+    for (std::uint64_t i = 0; i < directory.entries; ++i) {
+        EntryRecord record = readCentralHeader(archive, at);
+        if (record.name.empty() || record.name.back() == '/')
             continue;
-        if (!(stat.valid & ZIP_STAT_SIZE) || stat.size > limits.maxEntryBytes)
-            fail(tooLarge(name));
-        if (!seen.insert(name).second)
-            fail("文档包中的条目“" + name + "”出现了两次");
-        std::uint64_t left = limits.maxTotalBytes - total;
-        if (stat.size > left)
+        if (record.size > limits.maxEntryBytes)
+            fail(tooLarge(record.name));
+        if (!seen.insert(record.name).second)
+            fail("文档包中的条目“" + record.name + "”出现了两次");
+        const std::uint64_t left = limits.maxTotalBytes - total;
+        if (record.size > left)
             fail("文档包中的条目合计超过允许的大小");
-        std::uint64_t cap = std::min(limits.maxEntryBytes, left);
-        std::string data = readEntry(archive.get(), i, name, stat.size, cap);
+        std::string data = readEntry(archive, record, std::min(limits.maxEntryBytes, left));
         total += data.size();
-        entries.push_back({std::move(name), std::move(data)});
+        entries.push_back({std::move(record.name), std::move(data)});
     }
     return entries;
 }
@@ -117,55 +268,92 @@ bool isCompressedPicture(std::string_view name)
     return name.ends_with(".jpeg") || name.ends_with(".jpg") || name.ends_with(".png");
 }
 
+void put(std::string& out, std::uint64_t value, int width)
+{
+    for (int i = 0; i < width; ++i)
+        out += static_cast<char>((value >> (8 * i)) & 0xff);
+}
+
+// The fastest deflate: XML parts shrink nearly as far as at the default
+// level in a fraction of the time. Empty when deflating would not shrink.
+std::string deflated(const std::string& data)
+{
+    z_stream stream{};
+    if (deflateInit2(&stream, 1, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        fail("内存不足");
+    std::string out(deflateBound(&stream, static_cast<uLong>(data.size())), '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    stream.avail_in = static_cast<uInt>(data.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = static_cast<uInt>(out.size());
+    const int status = deflate(&stream, Z_FINISH);
+    out.resize(stream.total_out);
+    deflateEnd(&stream);
+    if (status != Z_STREAM_END)
+        fail("无法生成文档包");
+    return out.size() < data.size() ? out : std::string();
+}
+
 } // namespace
 
 std::string buildZipArchive(const std::vector<ZipEntry>& entries)
 {
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* target = zip_source_buffer_create(nullptr, 0, 0, &error);
-    if (!target)
-        fail("内存不足");
-    zip_t* archive = zip_open_from_source(target, ZIP_TRUNCATE, &error);
-    zip_error_fini(&error);
-    if (!archive) {
-        zip_source_free(target);
-        fail("无法创建文档包");
-    }
-    zip_source_keep(target); // we read the finished archive out of it below
-    std::unique_ptr<zip_source_t, decltype(&zip_source_free)> keep(target, zip_source_free);
-
+    // Every entry carries the zip epoch (1980-01-01 00:00) as its time, so
+    // that the same parts always give the same bytes.
+    constexpr std::uint16_t kTime = 0;
+    constexpr std::uint16_t kDate = (0 << 9) | (1 << 5) | 1;
+    std::string archive;
+    std::string directory;
     for (const ZipEntry& entry : entries) {
-        zip_source_t* data = zip_source_buffer(archive, entry.data.data(), entry.data.size(), 0);
-        const zip_int64_t index =
-            data ? zip_file_add(archive, entry.name.c_str(), data, ZIP_FL_ENC_UTF_8) : -1;
-        if (index < 0) {
-            zip_source_free(data);
-            zip_discard(archive);
+        if (entry.data.size() > kUnknown32 - 1 || archive.size() > kUnknown32 - 1)
             fail("无法将“" + entry.name + "”加入文档包");
-        }
-        // The fastest deflate: XML parts shrink nearly as far as at the
-        // default level in a fraction of the time, and a picture, which is
-        // compressed already, is stored as it is.
-        zip_set_file_compression(archive, zip_uint64_t(index),
-                                 isCompressedPicture(entry.name) ? ZIP_CM_STORE : ZIP_CM_DEFLATE, 1);
-    }
-    if (zip_close(archive) != 0) {
-        zip_discard(archive);
-        fail("无法生成文档包");
-    }
+        const std::string packed = isCompressedPicture(entry.name) ? std::string() : deflated(entry.data);
+        const bool stored = packed.empty();
+        const std::string& data = stored ? entry.data : packed;
+        const uLong crc = crc32_z(crc32_z(0, nullptr, 0), reinterpret_cast<const Bytef*>(entry.data.data()),
+                                  entry.data.size());
+        const bool ascii = std::all_of(entry.name.begin(), entry.name.end(),
+                                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+        std::string common;
+        put(common, 20, 2); // version needed: deflate
+        put(common, ascii ? 0 : kUtf8NameFlag, 2);
+        put(common, stored ? kStored : kDeflated, 2);
+        put(common, kTime, 2);
+        put(common, kDate, 2);
+        put(common, crc, 4);
+        put(common, data.size(), 4);
+        put(common, entry.data.size(), 4);
+        put(common, entry.name.size(), 2);
+        put(common, 0, 2); // extra field
 
-    std::string bytes;
-    zip_stat_t stat;
-    zip_stat_init(&stat);
-    if (zip_source_stat(target, &stat) != 0 || zip_source_open(target) != 0)
+        put(directory, kCentralHeader, 4);
+        put(directory, 20, 2); // made by: MS-DOS, zip 2.0
+        directory += common;
+        put(directory, 0, 2); // comment
+        put(directory, 0, 2); // disk
+        put(directory, 0, 2); // internal attributes
+        put(directory, 0, 4); // external attributes
+        put(directory, archive.size(), 4);
+        directory += entry.name;
+
+        put(archive, kLocalHeader, 4);
+        archive += common;
+        archive += entry.name;
+        archive += data;
+    }
+    if (entries.size() > 0xfffe || archive.size() > kUnknown32 - 1)
         fail("无法生成文档包");
-    bytes.resize(static_cast<std::size_t>(stat.size));
-    zip_int64_t got = zip_source_read(target, bytes.data(), bytes.size());
-    zip_source_close(target);
-    if (got != static_cast<zip_int64_t>(bytes.size()))
-        fail("无法生成文档包");
-    return bytes;
+    const std::uint64_t directoryOffset = archive.size();
+    archive += directory;
+    put(archive, kEndOfDirectory, 4);
+    put(archive, 0, 2);
+    put(archive, 0, 2);
+    put(archive, entries.size(), 2);
+    put(archive, entries.size(), 2);
+    put(archive, directory.size(), 4);
+    put(archive, directoryOffset, 4);
+    put(archive, 0, 2);
+    return archive;
 }
 
 std::string readFileBytes(const QString& path, std::uint64_t maxBytes)

@@ -8,16 +8,17 @@
 //     velmora_screenshot FORM.lrm OUTPUT_FOLDER
 
 #include "app/editor/editor_window.h"
-#include "app/editor/resume_live_check.h"
 #include "app/folder/folder_forms_model.h"
 #include "app/folder/folder_window.h"
 #include "app/main/main_window.h"
 #include "app/main/translations.h"
 #include "app/prompts/file_dialogs.h"
 #include "base/gbk.h"
+#include "document/form_document.h"
 #include "document/lrm_file.h"
 #include "document/memory_form.h"
 #include "print/song_font.h"
+#include "resume/resume_live_check.h"
 
 #include <QApplication>
 #include <QDir>
@@ -195,7 +196,7 @@ int main(int argc, char* argv[])
     // A second form fills the client area as the first does.
     window.resize(800, 640);
     velmora::EditorWindow* second = window.newDocument();
-    second->setText("MemXingMing", velmora::gbk::fromUtf8("李文静"));
+    second->document()->setText("MemXingMing", velmora::gbk::fromUtf8("李文静"));
     // With "窗口" open, listing both.
     QMenu* windows = window.menuBar()->findChild<QMenu*>(QStringLiteral("Window1"));
     windows->popup(

@@ -7,6 +7,7 @@
 #include "base/gbk.h"
 #include "document/field_limits.h"
 #include "document/field_table.h"
+#include "document/form_document.h"
 #include "document/lrm_file.h"
 
 #include <QAction>
@@ -118,30 +119,30 @@ private slots:
     void textsTravelAsGbkWithCrLf()
     {
         const GbkString resume = gbkText("1990.09--1994.07  北京大学学生\r\n1994.07--  某单位工作\r\n");
-        editor->setText("MemJianLi", resume);
-        QCOMPARE(editor->text("MemJianLi"), resume);
-        editor->setText("MemDanWei7", gbkText("第一行\r\n第二行"));
-        QCOMPARE(editor->text("MemDanWei7"), gbkText("第一行\r\n第二行"));
+        editor->document()->setText("MemJianLi", resume);
+        QCOMPARE(editor->document()->text("MemJianLi"), resume);
+        editor->document()->setText("MemDanWei7", gbkText("第一行\r\n第二行"));
+        QCOMPARE(editor->document()->text("MemDanWei7"), gbkText("第一行\r\n第二行"));
         QCOMPARE(static_cast<QPlainTextEdit*>(editor->control("MemDanWei7"))->toPlainText(),
                  QStringLiteral("第一行\n第二行"));
-        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, editor->text("MemNoSuchField"));
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, editor->document()->text("MemNoSuchField"));
     }
 
     void settingTheSameTextChangesNothing()
     {
         EditorWindow* opened = window->openLrm(kExampleForm);
         for (const FieldSpec& field : textFields())
-            opened->setText(field.control, opened->text(field.control));
-        QVERIFY(!opened->isModified());
-        opened->setText("MemMinZu", gbkText("回族"));
-        QVERIFY(opened->isModified());
+            opened->document()->setText(field.control, opened->document()->text(field.control));
+        QVERIFY(!opened->document()->isModified());
+        opened->document()->setText("MemMinZu", gbkText("回族"));
+        QVERIFY(opened->document()->isModified());
     }
 
     void resumeHasAHangingIndent()
     {
         QTextEdit* box = editor->resumeBox();
         QVERIFY(!box->acceptRichText());
-        editor->setText("MemJianLi", gbkText("1990.09--1994.07  第一条\r\n1994.07--  第二条"));
+        editor->document()->setText("MemJianLi", gbkText("1990.09--1994.07  第一条\r\n1994.07--  第二条"));
         int blocks = 0;
         for (QTextBlock block = box->document()->begin(); block.isValid(); block = block.next(), ++blocks) {
             QCOMPARE(block.blockFormat().leftMargin(), 144.0);
@@ -187,7 +188,7 @@ private slots:
         for (int i = 0; i < 6; ++i)
             box->undo();
         QVERIFY2(allHang(), "undone");
-        editor->setText("MemJianLi", "");
+        editor->document()->setText("MemJianLi", "");
         QTest::keyClicks(box, QStringLiteral("a"));
         QTest::keyClick(box, Qt::Key_Return);
         QVERIFY2(allHang(), "after emptying");
@@ -199,15 +200,15 @@ private slots:
 
     void resumeVisualLines()
     {
-        editor->setText("MemJianLi", gbkText("第一行\r\n第二行\r\n"));
+        editor->document()->setText("MemJianLi", gbkText("第一行\r\n第二行\r\n"));
         QCOMPARE(editor->resumeVisualLineCount(), 2);
         // A long entry wraps; its lines count one each.
         GbkString entry = gbkText("1990.09--1994.07  ");
         for (int i = 0; i < 40; ++i)
             entry += gbkText("长");
-        editor->setText("MemJianLi", entry);
+        editor->document()->setText("MemJianLi", entry);
         QVERIFY(editor->resumeVisualLineCount() >= 2);
-        editor->setText("MemJianLi", {});
+        editor->document()->setText("MemJianLi", {});
         QCOMPARE(editor->resumeVisualLineCount(), 0);
     }
 
@@ -234,7 +235,7 @@ private slots:
         QCOMPARE(front->height(), 890);
         // The back page never zooms, and zooming changes nothing of the form.
         QCOMPARE(fresh->pagePanel(Page::Back)->size(), QSize(921, 801));
-        QVERIFY(!fresh->isModified());
+        QVERIFY(!fresh->document()->isModified());
     }
 
     void zoomCommandsActOnTheActiveWindow()
@@ -327,16 +328,16 @@ private slots:
         // Cancelled: nothing changes.
         QTest::mouseDClick(photo, Qt::LeftButton);
         QCOMPARE(prompts->dialogs, QStringList{"OpenPictureDialog"});
-        QVERIFY(!editor->photo());
-        QVERIFY(!editor->isModified());
+        QVERIFY(!editor->document()->photo());
+        QVERIFY(!editor->document()->isModified());
 
         prompts->paths = {picture};
         QTest::mouseDClick(photo, Qt::LeftButton);
-        QVERIFY(editor->photo());
-        QCOMPARE(editor->photo()->image.size(), QSize(300, 400));
+        QVERIFY(editor->document()->photo());
+        QCOMPARE(editor->document()->photo()->image.size(), QSize(300, 400));
         QCOMPARE(photo->size(), QSize(129, 161));
         QCOMPARE(photo->grab().toImage().pixelColor(64, 80), QColor(Qt::blue));
-        QVERIFY(editor->isModified());
+        QVERIFY(editor->document()->isModified());
 
         // A damaged picture: its error is shown and the photo stays.
         const QString damaged = dir.filePath(QStringLiteral("damaged.jpg"));
@@ -351,8 +352,8 @@ private slots:
             prompts->errors[0].startsWith(QStringLiteral("文件 %1 已损坏，无法完整读取：").arg(damaged)) &&
                 !prompts->errors[0].contains(damaged + u':'),
             qPrintable(prompts->errors[0]));
-        QVERIFY(editor->photo());
-        QCOMPARE(editor->photo()->image.size(), QSize(300, 400));
+        QVERIFY(editor->document()->photo());
+        QCOMPARE(editor->document()->photo()->image.size(), QSize(300, 400));
     }
 
     void savedFormOpensAgain()
@@ -360,27 +361,27 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("保存.lrm"));
         for (const FieldSpec& field : textFields())
-            editor->setText(field.control, gbkText("值"));
-        editor->setText("MemJianLi", gbkText("1990.09--  第一条\r\n第二行\r\n"));
-        editor->setText("MemXianRen", gbkText("处长，副局长"));
+            editor->document()->setText(field.control, gbkText("值"));
+        editor->document()->setText("MemJianLi", gbkText("1990.09--  第一条\r\n第二行\r\n"));
+        editor->document()->setText("MemXianRen", gbkText("处长，副局长"));
         QImage image(40, 50, QImage::Format_RGB32);
         image.fill(Qt::red);
-        editor->setPhoto(Photo{PhotoKind::Bitmap, image});
+        editor->document()->setPhoto(Photo{PhotoKind::Bitmap, image});
         QCOMPARE(editor->windowTitle(), QStringLiteral("新任免表 *"));
 
         prompts->paths = {path};
         window->action(ActionId::FileSave1)->trigger();
         QCOMPARE(prompts->dialogs, QStringList{"SaveLRMDialog"});
-        QCOMPARE(editor->caption(), path);
-        QCOMPARE(editor->state.editMode, EditMode::Edit);
-        QCOMPARE(editor->state.fileName, path);
-        QVERIFY(!editor->isModified());
+        QCOMPARE(editor->document()->caption(), path);
+        QCOMPARE(editor->document()->state.editMode, EditMode::Edit);
+        QCOMPARE(editor->document()->state.fileName, path);
+        QVERIFY(!editor->document()->isModified());
         QCOMPARE(editor->windowTitle(), path);
         QVERIFY(prompts->messages.isEmpty());
         QVERIFY(QFile::exists(dir.filePath(QStringLiteral("保存.Pic"))));
 
         // "保存" again writes to the same file without asking.
-        editor->setText("MemXingMing", gbkText("新名"));
+        editor->document()->setText("MemXingMing", gbkText("新名"));
         window->action(ActionId::FileSave1)->trigger();
         QCOMPARE(prompts->dialogs.size(), 1);
 
@@ -388,12 +389,13 @@ private slots:
         QVERIFY(reopened && reopened != editor);
         for (const FieldSpec& field : textFields()) {
             const std::string_view name = field.control;
-            const GbkString expected =
-                name == "MemTianBiao" || name == "MemTianBiaoRen" ? GbkString() : editor->text(name);
-            QCOMPARE(reopened->text(name), expected);
+            const GbkString expected = name == "MemTianBiao" || name == "MemTianBiaoRen"
+                                           ? GbkString()
+                                           : editor->document()->text(name);
+            QCOMPARE(reopened->document()->text(name), expected);
         }
-        QVERIFY(reopened->photo());
-        QCOMPARE(reopened->photo()->image.size(), QSize(40, 50));
+        QVERIFY(reopened->document()->photo());
+        QCOMPARE(reopened->document()->photo()->image.size(), QSize(40, 50));
     }
 
     void interruptedSaveIsToldOnOpening()
@@ -410,7 +412,7 @@ private slots:
         EditorWindow* opened = window->openLrm(path);
         QVERIFY(opened);
         QCOMPARE(prompts->messages, QStringList{lrmLoadWarning(LrmLoadReport{true})});
-        QCOMPARE(opened->state.editMode, EditMode::Edit);
+        QCOMPARE(opened->document()->state.editMode, EditMode::Edit);
 
         QVERIFY(marker.remove());
         window->openLrm(path);
@@ -421,10 +423,10 @@ private slots:
     {
         EditorWindow* opened = window->openLrm(kExampleForm);
         window->action(ActionId::FileSaveAs1)->trigger();
-        QCOMPARE(opened->state.editMode, EditMode::Add);
+        QCOMPARE(opened->document()->state.editMode, EditMode::Add);
         window->action(ActionId::FileSave1)->trigger();
         QCOMPARE(prompts->dialogs, (QStringList{"SaveLRMDialog", "SaveLRMDialog"}));
-        QCOMPARE(opened->caption(), kExampleForm);
+        QCOMPARE(opened->document()->caption(), kExampleForm);
     }
 
     void saveTellsWhichFieldsWereAdjusted_data()
@@ -443,7 +445,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, named);
         QTemporaryDir dir;
-        editor->setText(control.toStdString(), gbk::fromUnicode(text));
+        editor->document()->setText(control.toStdString(), gbk::fromUnicode(text));
         prompts->paths = {dir.filePath(QStringLiteral("adjusted.lrm"))};
         QVERIFY(editor->saveLrm());
         QCOMPARE(prompts->messages.size(), 1);
@@ -486,7 +488,7 @@ private slots:
         QVERIFY(QFile::copy(kExampleForm, path));
         QVERIFY(QFile::copy(examplePhoto, photoFilePath(path)));
         EditorWindow* opened = window->openLrm(path);
-        opened->setText("MemXingMing", gbkText("改名"));
+        opened->document()->setText("MemXingMing", gbkText("改名"));
         for (int save = 0; save < 3; ++save)
             QVERIFY(opened->saveLrm());
         QCOMPARE(readFile(photoFilePath(path)), readFile(examplePhoto));
@@ -516,7 +518,7 @@ private slots:
     void aFieldBeyondItsLimitIsNeitherSavedNorPrintedNorExported()
     {
         QTemporaryDir dir;
-        editor->setText("MemJianLi", GbkString(kMaxResumeCharacters + 1, 'x'));
+        editor->document()->setText("MemJianLi", GbkString(kMaxResumeCharacters + 1, 'x'));
         prompts->paths = {dir.filePath(QStringLiteral("长.lrm")), dir.filePath(QStringLiteral("长.docx"))};
         window->action(ActionId::FileSave1)->trigger();
         window->action(ActionId::PrintAction)->trigger();
@@ -533,9 +535,9 @@ private slots:
         auto* subWindow = qobject_cast<QMdiSubWindow*>(editor->parentWidget());
         QCOMPARE(subWindow->windowTitle(), QStringLiteral("新任免表"));
         QTest::keyClicks(editor->control("MemXingBie"), QStringLiteral("M"));
-        QVERIFY(editor->isModified());
+        QVERIFY(editor->document()->isModified());
         QCOMPARE(subWindow->windowTitle(), QStringLiteral("新任免表 *"));
-        QCOMPARE(editor->caption(), QStringLiteral("新任免表"));
+        QCOMPARE(editor->document()->caption(), QStringLiteral("新任免表"));
 
         // Undo back to the saved text takes the marker away, and closing
         // asks nothing; in the resume and after a save alike.
@@ -544,10 +546,10 @@ private slots:
         QCOMPARE(subWindow->windowTitle(), QStringLiteral("新任免表"));
         QTest::keyClicks(editor->resumeBox(), QStringLiteral("1990.09--"));
         QTest::keyClick(editor->resumeBox(), Qt::Key_Return);
-        QVERIFY(editor->isModified());
+        QVERIFY(editor->document()->isModified());
         editor->resumeBox()->undo();
         editor->resumeBox()->undo();
-        QVERIFY(!editor->isModified());
+        QVERIFY(!editor->document()->isModified());
 
         QTemporaryDir dir;
         prompts->paths = {dir.filePath(QStringLiteral("saved.lrm"))};
@@ -555,11 +557,11 @@ private slots:
         QVERIFY(editor->saveLrm());
         QCOMPARE(subWindow->windowTitle(), dir.filePath(QStringLiteral("saved.lrm")));
         QTest::keyClicks(sex, QStringLiteral("x"));
-        QVERIFY(editor->isModified());
+        QVERIFY(editor->document()->isModified());
         sex->undo();
-        QVERIFY(!editor->isModified());
+        QVERIFY(!editor->document()->isModified());
         sex->undo(); // behind the save is a change again
-        QVERIFY(editor->isModified());
+        QVERIFY(editor->document()->isModified());
         sex->redo();
         QVERIFY(subWindow->close());
         QVERIFY(prompts->questions.isEmpty());
@@ -604,7 +606,7 @@ private slots:
         window->action(ActionId::ActualSizeAction)->trigger();
         QCOMPARE(page->size(), QSize(921, 801));
         QCOMPARE(editor->control("MemXingMing")->geometry(), QRect(245, 40, 90, 41));
-        QVERIFY(!editor->isModified());
+        QVERIFY(!editor->document()->isModified());
     }
 
     // Every edit box, the resume and the photo carry their label as
@@ -645,9 +647,9 @@ private slots:
         QVERIFY(enter.isAccepted());
         QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(photo, &drop);
-        QVERIFY(editor->photo());
-        QCOMPARE(editor->photo()->image.size(), QSize(60, 80));
-        QVERIFY(editor->isModified());
+        QVERIFY(editor->document()->photo());
+        QCOMPARE(editor->document()->photo()->image.size(), QSize(60, 80));
+        QVERIFY(editor->document()->isModified());
     }
 
 private:

@@ -9,6 +9,7 @@
 #include "app/preview/print_preview_window.h"
 #include "base/gbk.h"
 #include "batch/form_list.h"
+#include "document/form_document.h"
 #include "scripted_prompts.h"
 #include "word/word_document.h"
 
@@ -316,7 +317,7 @@ TEST_F(FolderView, ActivatingARowOpensTheFormOrActivatesItsWindow)
     QTest::keyClick(view->table(), Qt::Key_Return);
     ASSERT_EQ(window.editorWindows().size(), 1);
     EditorWindow* editor = window.activeEditor();
-    EXPECT_EQ(gbk::toUtf8(editor->text("MemXingMing")), "甲");
+    EXPECT_EQ(gbk::toUtf8(editor->document()->text("MemXingMing")), "甲");
 
     window.mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(view->parentWidget()));
     view->openForm(0);

@@ -6,6 +6,7 @@
 #include "app/prompts/program_settings.h"
 #include "base/error.h"
 #include "base/gbk.h"
+#include "document/form_document.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -385,17 +386,18 @@ private slots:
         QCOMPARE(window->editorWindows().size(), 2);
         EditorWindow* editor = window->activeEditor();
         QVERIFY(editor);
-        QCOMPARE(editor->caption(), QStringLiteral("新任免表"));
-        QCOMPARE(editor->state.editMode, EditMode::Add);
-        QCOMPARE(QString::fromStdString(editor->state.todayText), QDate::currentDate().toString("yyyyMMdd"));
-        QVERIFY(editor->state.fileName.isEmpty());
+        QCOMPARE(editor->document()->caption(), QStringLiteral("新任免表"));
+        QCOMPARE(editor->document()->state.editMode, EditMode::Add);
+        QCOMPARE(QString::fromStdString(editor->document()->state.todayText),
+                 QDate::currentDate().toString("yyyyMMdd"));
+        QVERIFY(editor->document()->state.fileName.isEmpty());
         QVERIFY(qobject_cast<QMdiSubWindow*>(editor->parentWidget())->isMaximized());
         for (const FieldSpec& field : textFields())
-            QVERIFY(editor->text(field.control).empty());
-        QVERIFY(!editor->photo());
+            QVERIFY(editor->document()->text(field.control).empty());
+        QVERIFY(!editor->document()->photo());
         QCOMPARE(editor->scrollBox(Page::Front)->verticalScrollBar()->value(), 0);
         QCOMPARE(editor->scrollBox(Page::Front)->verticalScrollBar()->singleStep(), 1);
-        QVERIFY(!editor->isModified());
+        QVERIFY(!editor->document()->isModified());
 
         QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
         QTest::keyClick(window.get(), Qt::Key_O, Qt::ControlModifier);
@@ -438,13 +440,13 @@ private slots:
         QCOMPARE(prompts->messages, messages);
         if (windows == 1) {
             EditorWindow* editor = started.activeEditor();
-            QCOMPARE(editor->caption(), argument);
-            QCOMPARE(editor->state.editMode, EditMode::Edit);
-            QCOMPARE(editor->state.fileName, argument);
-            QCOMPARE(gbk::toUnicode(editor->text("MemXingMing")), QStringLiteral("张明远"));
-            QVERIFY(editor->photo());
+            QCOMPARE(editor->document()->caption(), argument);
+            QCOMPARE(editor->document()->state.editMode, EditMode::Edit);
+            QCOMPARE(editor->document()->state.fileName, argument);
+            QCOMPARE(gbk::toUnicode(editor->document()->text("MemXingMing")), QStringLiteral("张明远"));
+            QVERIFY(editor->document()->photo());
             QVERIFY(qobject_cast<QMdiSubWindow*>(editor->parentWidget())->isMaximized());
-            QVERIFY(!editor->isModified());
+            QVERIFY(!editor->document()->isModified());
         }
         // Showing again opens nothing more.
         started.hide();
@@ -499,14 +501,14 @@ private slots:
                 QStringLiteral("文件 %1 已损坏，无法完整读取：List index out of bounds (30)").arg(path)});
         EditorWindow* editor = window->activeEditor();
         QVERIFY(editor);
-        QCOMPARE(editor->caption(), path);
-        QCOMPARE(gbk::toUnicode(editor->text("MemXingMing")), QStringLiteral("王小明"));
-        QVERIFY(editor->state.editMode == EditMode::None);
-        QVERIFY(editor->state.fileName.isEmpty());
+        QCOMPARE(editor->document()->caption(), path);
+        QCOMPARE(gbk::toUnicode(editor->document()->text("MemXingMing")), QStringLiteral("王小明"));
+        QVERIFY(editor->document()->state.editMode == EditMode::None);
+        QVERIFY(editor->document()->state.fileName.isEmpty());
         QVERIFY(qobject_cast<QMdiSubWindow*>(editor->parentWidget())->isMaximized());
 
         // "保存" never writes over the file; declining the other name writes nothing.
-        editor->setText("MemXingMing", gbk::fromUtf8("王晓明"));
+        editor->document()->setText("MemXingMing", gbk::fromUtf8("王晓明"));
         window->action(ActionId::FileSave1)->trigger();
         QCOMPARE(prompts->questions.size(), 1);
         QVERIFY(prompts->questions[0].contains(QStringLiteral("另存为")));
@@ -521,9 +523,9 @@ private slots:
         prompts->paths = {other};
         window->action(ActionId::FileSave1)->trigger();
         QVERIFY(QFile::exists(other));
-        QCOMPARE(editor->state.editMode, EditMode::Edit);
-        QCOMPARE(editor->caption(), other);
-        QVERIFY(!editor->isModified());
+        QCOMPARE(editor->document()->state.editMode, EditMode::Edit);
+        QCOMPARE(editor->document()->caption(), other);
+        QVERIFY(!editor->document()->isModified());
     }
 
     void closingAChangedForm_data()
@@ -539,8 +541,8 @@ private slots:
         QFETCH(int, answer);
         QFETCH(bool, closed);
         EditorWindow* editor = window->newDocument();
-        editor->setText("MemXingMing", gbk::fromUtf8("李四"));
-        QVERIFY(editor->isModified());
+        editor->document()->setText("MemXingMing", gbk::fromUtf8("李四"));
+        QVERIFY(editor->document()->isModified());
         prompts->answers = {answer};
         window->action(ActionId::FileClose1)->trigger();
         settle();
@@ -562,7 +564,7 @@ private slots:
     {
         window->newDocument();
         EditorWindow* changed = window->newDocument();
-        changed->setText("MemMinZu", gbk::fromUtf8("汉族"));
+        changed->document()->setText("MemMinZu", gbk::fromUtf8("汉族"));
         prompts->answers = {2};
         QVERIFY(!window->close());
         settle();
@@ -582,7 +584,7 @@ private slots:
     {
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
-        window->newDocument()->setText("MemXingMing", gbk::fromUtf8("李四"));
+        window->newDocument()->document()->setText("MemXingMing", gbk::fromUtf8("李四"));
         prompts->answers = {2};
         window->action(ActionId::FileExit1)->trigger();
         QVERIFY(window->isVisible());
@@ -601,8 +603,8 @@ private slots:
         QStringList captions;
         for (int i = 0; i < 3; ++i) {
             EditorWindow* editor = window->newDocument();
-            editor->setCaption(QStringLiteral("表%1").arg(i));
-            captions << editor->caption();
+            editor->document()->setCaption(QStringLiteral("表%1").arg(i));
+            captions << editor->document()->caption();
         }
         auto* menu = window->menuBar()->findChild<QMenu*>(QStringLiteral("Window1"));
         auto listed = [&] {
@@ -616,7 +618,7 @@ private slots:
         };
         QCOMPARE(listed(), (QStringList{"&1 表0", "&2 表1", "&3 表2 ✓"}));
 
-        auto activeCaption = [&] { return window->activeEditor()->caption(); };
+        auto activeCaption = [&] { return window->activeEditor()->document()->caption(); };
         QTest::keyClick(window->activeEditor()->control("MemXingMing"), Qt::Key_Tab, Qt::ControlModifier);
         QCOMPARE(activeCaption(), captions[0]);
         QTest::keyClick(window->activeEditor()->control("MemXingMing"), Qt::Key_Tab,
@@ -664,7 +666,7 @@ private slots:
         const int open = int(window->editorWindows().size());
         entries[1]->trigger();
         QCOMPARE(window->editorWindows().size(), open + 1);
-        QCOMPARE(window->activeEditor()->caption(), paths[10]);
+        QCOMPARE(window->activeEditor()->document()->caption(), paths[10]);
 
         QVERIFY(QFile::remove(paths[9]));
         emit file->aboutToShow();
@@ -771,8 +773,8 @@ private slots:
         QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(box, &drop);
         QCOMPARE(window->editorWindows().size(), 2);
-        QCOMPARE(window->activeEditor()->caption(), kExampleForm);
-        QVERIFY(editor->text("MemXingMing").empty());
+        QCOMPARE(window->activeEditor()->document()->caption(), kExampleForm);
+        QVERIFY(editor->document()->text("MemXingMing").empty());
     }
 
 private:

@@ -3,6 +3,7 @@
 #include "app/main/main_window.h"
 #include "app/preview/print_preview_window.h"
 #include "document/field_table.h"
+#include "document/form_document.h"
 
 #include "scripted_prompts.h"
 
@@ -61,7 +62,7 @@ TEST(PrintPreview, OpensBesideTheEditorAndLeavesTheFormAsItWas)
     window.show();
     EditorWindow* editor = window.openLrm(kExample);
     ASSERT_NE(editor, nullptr);
-    const std::vector<GbkString> before = allTexts(*editor);
+    const std::vector<GbkString> before = allTexts(*editor->document());
 
     window.action(ActionId::PrintAction)->trigger();
     PrintPreviewWindow* preview = findPreview(window);
@@ -69,7 +70,7 @@ TEST(PrintPreview, OpensBesideTheEditorAndLeavesTheFormAsItWas)
     EXPECT_TRUE(prompts.messages.isEmpty()) << prompts.messages.join('\n').toStdString();
     EXPECT_EQ(preview->pageCount(), 2);
     EXPECT_EQ(window.editorWindows().size(), 1);
-    EXPECT_EQ(allTexts(*editor), before);
+    EXPECT_EQ(allTexts(*editor->document()), before);
 
     // Not modal: the editor window can be worked on while the preview is open.
     window.mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(editor->parentWidget()));

@@ -3,6 +3,7 @@
 #include "../base/gbk_literal.h"
 #include "app/editor/editor_window.h"
 #include "app/main/main_window.h"
+#include "document/form_document.h"
 #include "resume/resume_checker.h"
 
 #include <QAction>
@@ -51,8 +52,8 @@ protected:
     EditorWindow& newForm(std::string_view resume)
     {
         EditorWindow* editor = window.newDocument();
-        editor->setText("MemJianLi", G(resume));
-        editor->setText("MemGongZuo", "199009");
+        editor->document()->setText("MemJianLi", G(resume));
+        editor->document()->setText("MemGongZuo", "199009");
         window.updateActions();
         return *editor;
     }
@@ -90,7 +91,7 @@ TEST_F(ResumeCommands, CheckShowsTheReport)
     EXPECT_EQ(shown[0].buttons, QMessageBox::Ok);
     EXPECT_EQ(shown[0].text,
               QStringLiteral("简历检查结果：\n从1994.07到1994.09日期空断\n(请仔细核对，以人工校核为准)"));
-    EXPECT_EQ(editor.state.checkMessages,
+    EXPECT_EQ(editor.document()->state.checkMessages,
               G("简历检查结果：\r\n从1994.07到1994.09日期空断\r\n(请仔细核对，以人工校核为准)"));
 }
 
@@ -116,7 +117,7 @@ TEST_F(ResumeCommands, HugeReportIsCutForTheBox)
     EXPECT_EQ(lines[100], QStringLiteral("简历第100行出现空行，请核实有无必要！"));
     EXPECT_EQ(lines[101], QStringLiteral("……（另有 401 条未显示）"));
     EXPECT_EQ(lines[102], QStringLiteral("(请仔细核对，以人工校核为准)"));
-    EXPECT_EQ(checkReportMessages(editor.state.checkMessages).size(), 501u)
+    EXPECT_EQ(checkReportMessages(editor.document()->state.checkMessages).size(), 501u)
         << "the report itself stays whole";
 }
 
@@ -142,13 +143,13 @@ TEST_P(ResumeRewrite, IsOneUndoStepAndKeepsTheIndent)
 
     trigger(GetParam().action);
 
-    EXPECT_EQ(editor.text("MemJianLi"), G(GetParam().after));
+    EXPECT_EQ(editor.document()->text("MemJianLi"), G(GetParam().after));
     for (QTextBlock block = box->document()->firstBlock(); block.isValid(); block = block.next()) {
         EXPECT_EQ(block.blockFormat().leftMargin(), indent);
         EXPECT_EQ(block.blockFormat().textIndent(), -indent);
     }
     box->undo();
-    EXPECT_EQ(editor.text("MemJianLi"), G(GetParam().before));
+    EXPECT_EQ(editor.document()->text("MemJianLi"), G(GetParam().before));
     EXPECT_FALSE(box->document()->isUndoAvailable());
 }
 

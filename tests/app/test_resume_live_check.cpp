@@ -3,11 +3,13 @@
 
 #include "../base/gbk_literal.h"
 #include "app/editor/editor_window.h"
-#include "app/editor/resume_live_check.h"
+#include "app/editor/resume_check_marks.h"
 #include "app/main/main_window.h"
 #include "app/prompts/program_settings.h"
+#include "document/form_document.h"
 #include "document/lrm_file.h"
 #include "document/memory_form.h"
+#include "resume/resume_live_check.h"
 #include "scripted_prompts.h"
 
 #include <QAction>
@@ -49,8 +51,8 @@ protected:
     EditorWindow& newForm(std::string_view resume)
     {
         EditorWindow* editor = window.newDocument();
-        editor->setText("MemGongZuo", "199009");
-        editor->setText("MemJianLi", G(resume));
+        editor->document()->setText("MemGongZuo", "199009");
+        editor->document()->setText("MemJianLi", G(resume));
         return *editor;
     }
 
@@ -89,7 +91,7 @@ protected:
 
     static QStringList menuEntries(EditorWindow& editor, int line)
     {
-        const std::unique_ptr<QMenu> menu = editor.resumeLiveCheck()->contextMenu(pointOnLine(editor, line));
+        const std::unique_ptr<QMenu> menu = editor.resumeCheckMarks()->contextMenu(pointOnLine(editor, line));
         QStringList entries;
         for (QAction* action : menu->actions())
             entries << action->text();
@@ -131,7 +133,7 @@ TEST_F(ResumeLiveCheckTest, TooltipsHoldTheCheckersWords)
 TEST_F(ResumeLiveCheckTest, MessagesAboutTheWholeResumeMarkTheirEntries)
 {
     EditorWindow& editor = newForm("1990.09--1994.07  甲\r\n说明\r\n1995.01--2001.03  乙\r\n");
-    editor.setText("MemGongZuo", "199801");
+    editor.document()->setText("MemGongZuo", "199801");
     waitForCheck(editor);
 
     EXPECT_EQ(markedLines(editor), (std::set<int>{0, 2}));
@@ -143,7 +145,7 @@ TEST_F(ResumeLiveCheckTest, MessagesAboutTheWholeResumeMarkTheirEntries)
 TEST_F(ResumeLiveCheckTest, TypingTheWorkDateChecksAgain)
 {
     EditorWindow& editor = newForm("1990.09--1994.07  甲\r\n1994.07--2001.03  乙\r\n");
-    editor.setText("MemGongZuo", "199801");
+    editor.document()->setText("MemGongZuo", "199801");
     waitForCheck(editor);
     ASSERT_EQ(markedLines(editor), (std::set<int>{1}));
 
@@ -192,15 +194,15 @@ TEST_F(ResumeLiveCheckTest, MarksTouchNeitherTheUndoStepsNorTheChangeMarker)
     QTextDocument* document = editor->resumeBox()->document();
     const int undoSteps = document->availableUndoSteps();
     const bool documentModified = document->isModified();
-    ASSERT_FALSE(editor->isModified());
+    ASSERT_FALSE(editor->document()->isModified());
     waitForCheck(*editor);
 
     EXPECT_EQ(markedLines(*editor), (std::set<int>{1, 2}));
     EXPECT_EQ(document->availableUndoSteps(), undoSteps);
     EXPECT_EQ(document->isModified(), documentModified);
-    EXPECT_FALSE(editor->isModified());
+    EXPECT_FALSE(editor->document()->isModified());
     EXPECT_FALSE(editor->windowTitle().endsWith(QStringLiteral(" *")));
-    EXPECT_EQ(editor->text("MemJianLi"), G(kFaultyResume));
+    EXPECT_EQ(editor->document()->text("MemJianLi"), G(kFaultyResume));
 }
 
 TEST_F(ResumeLiveCheckTest, StatusFollowsTheActiveFormAndAClickChecks)
@@ -247,15 +249,15 @@ TEST_F(ResumeLiveCheckTest, RightClickOffersTheCleanUpOfItsFault)
 
     QTextDocument* document = editor.resumeBox()->document();
     document->clearUndoRedoStacks();
-    const std::unique_ptr<QMenu> menu = editor.resumeLiveCheck()->contextMenu(pointOnLine(editor, 2));
+    const std::unique_ptr<QMenu> menu = editor.resumeCheckMarks()->contextMenu(pointOnLine(editor, 2));
     for (QAction* action : menu->actions())
         if (action->text() == spaces)
             action->trigger();
-    EXPECT_EQ(editor.text("MemJianLi"),
+    EXPECT_EQ(editor.document()->text("MemJianLi"),
               G("1990.09--1994.07  甲大学学习\r\n"
                 "1994.07--2001.03  乙局科员(学习)2001.03--         乙局副局长\r\n"));
     editor.resumeBox()->undo();
-    EXPECT_EQ(editor.text("MemJianLi"), G(kFaultyResume)) << "one undo step";
+    EXPECT_EQ(editor.document()->text("MemJianLi"), G(kFaultyResume)) << "one undo step";
     EXPECT_FALSE(document->isUndoAvailable());
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/editor/editor_window.h"
 #include "app/main/main_window.h"
+#include "document/form_document.h"
 #include "scripted_prompts.h"
 #include "word/word_document.h"
 
@@ -29,15 +30,15 @@ protected:
 TEST_F(WordCommands, ExportProposesDateAndNameAndWritesTheActiveForm)
 {
     EditorWindow* editor = window.newDocument();
-    editor->setText("MemXingMing", gbk::fromUtf8("张明远"));
-    editor->setText("MemShengYue", "197005");
+    editor->document()->setText("MemXingMing", gbk::fromUtf8("张明远"));
+    editor->document()->setText("MemShengYue", "197005");
     const QString path = dir.filePath(QStringLiteral("exported.docx"));
     prompts.paths << path;
     trigger(ActionId::ExportToWord);
 
     EXPECT_EQ(prompts.dialogs, QStringList{QStringLiteral("SaveWordDialog")});
     EXPECT_EQ(prompts.presets,
-              QStringList{gbk::toUnicode(editor->state.todayText) + QStringLiteral("张明远")});
+              QStringList{gbk::toUnicode(editor->document()->state.todayText) + QStringLiteral("张明远")});
     EXPECT_EQ(prompts.messages, QStringList{QStringLiteral("写入Word成功")});
     EXPECT_EQ(WordDocument::open(path).cell(1, 1, 2).text(), QStringLiteral("张明远\r\a"));
     EXPECT_TRUE(checked(ActionId::ExportToWord));
@@ -50,9 +51,9 @@ TEST_F(WordCommands, ExportProposesDateAndNameAndWritesTheActiveForm)
     ASSERT_EQ(window.editorWindows().size(), 2);
     EditorWindow* imported = window.activeEditor();
     ASSERT_NE(imported, editor);
-    EXPECT_EQ(gbk::toUtf8(imported->text("MemXingMing")), "张明远");
-    EXPECT_EQ(imported->state.editMode, EditMode::Add);
-    EXPECT_EQ(imported->caption(), QStringLiteral("MDIChild"));
+    EXPECT_EQ(gbk::toUtf8(imported->document()->text("MemXingMing")), "张明远");
+    EXPECT_EQ(imported->document()->state.editMode, EditMode::Add);
+    EXPECT_EQ(imported->document()->caption(), QStringLiteral("MDIChild"));
     EXPECT_EQ(prompts.messages.last(), QStringLiteral("文档中没有照片"));
     EXPECT_TRUE(checked(ActionId::ImportFromWord));
     EXPECT_FALSE(checked(ActionId::ExportToWord));

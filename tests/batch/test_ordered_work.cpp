@@ -12,11 +12,14 @@
 using namespace velmora;
 
 // Work that ends in a scrambled order still reaches the caller in order,
-// and never more than the window runs ahead of delivery.
-TEST(OrderedWork, DeliversInOrderWithinTheWindow)
+// and never more than the window runs ahead of delivery, whether workers
+// take items one at a time or in chunks.
+class OrderedWorkChunks : public testing::TestWithParam<OrderedWorkOptions> {};
+
+TEST_P(OrderedWorkChunks, DeliversInOrderWithinTheWindow)
 {
     constexpr std::size_t kCount = 400;
-    const OrderedWorkOptions options{8, 5};
+    const OrderedWorkOptions options = GetParam();
     std::atomic<std::size_t> deliveredSoFar = 0;
     std::atomic<std::size_t> furthestAhead = 0;
     std::vector<std::size_t> order;
@@ -41,8 +44,17 @@ TEST(OrderedWork, DeliversInOrderWithinTheWindow)
     ASSERT_EQ(order.size(), kCount);
     for (std::size_t i = 0; i < kCount; ++i)
         ASSERT_EQ(order[i], i);
-    EXPECT_LT(furthestAhead.load(), options.window);
+    EXPECT_LT(furthestAhead.load(), orderedWorkWindow(options));
 }
+
+INSTANTIATE_TEST_SUITE_P(OrderedWork, OrderedWorkChunks,
+                         testing::Values(OrderedWorkOptions{8, 5, 1}, OrderedWorkOptions{8, 12, 3},
+                                         OrderedWorkOptions{3, 0, 16}, OrderedWorkOptions{4, 6, 50}),
+                         [](const testing::TestParamInfo<OrderedWorkOptions>& info) {
+                             return "threads" + std::to_string(info.param.threads) + "_window" +
+                                    std::to_string(info.param.window) + "_chunk" +
+                                    std::to_string(info.param.chunk);
+                         });
 
 TEST(OrderedWork, StopsWhenDeliveryDeclines)
 {

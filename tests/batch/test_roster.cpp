@@ -4,9 +4,11 @@
 #include "batch_fixtures.h"
 #include "word/legacy_conversion.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -160,10 +162,93 @@ TEST(Roster, CsvIsUtf8WithBomAndQuotesWhatNeedsIt)
     EXPECT_EQ(lines[2], ",,,,,,,,,学历,学位,,学历,学位,,,,,\r");
     EXPECT_EQ(
         lines[3],
-        "1,张明远,男,汉族,1970.05,54,江苏东江,1992.06,1992.07,大学,工学学士,东江大学城市规划专业,研究生,"
+        "1,张明远,男,汉族,\"=\"\"1970.05\"\"\",54,江苏东江,\"=\"\"1992.06\"\"\",\"=\"\"1992.07\"\"\",大学,"
+        "工学学士,东江大学城市规划专业,研究生,"
         "管理学硕士,东江大学公共管理专业,高级工程师,东江市规划局副局长,东江市规划局局长,"
         "东江市规划局副局长\r");
     EXPECT_TRUE(lines[4].contains(",\"科长, 兼\"\"主任\"\"\",")) << lines[4].toStdString();
+}
+
+// What Calc and Excel would take as a formula or a number stays text.
+struct CsvCell {
+    const char* row;
+    const char* name;    ///< the form's name (姓名)
+    const char* written; ///< its field in the .csv
+    const char* shownAs; ///< the cell as LibreOffice Calc reads it back, written out as CSV
+};
+
+const CsvCell kCsvCells[] = {
+    {"Sum", "=1+1", "'=1+1", "\"'=1+1\""},
+    {"Hyperlink", "=HYPERLINK(\"http://127.0.0.1:9/\",\"click\")",
+     "\"'=HYPERLINK(\"\"http://127.0.0.1:9/\"\",\"\"click\"\")\"",
+     "\"'=HYPERLINK(\"\"http://127.0.0.1:9/\"\",\"\"click\"\")\""},
+    {"Plus", "+1", "'+1", "\"'+1\""},
+    {"Minus", "-1+2", "'-1+2", "\"'-1+2\""},
+    {"At", "@SUM(1)", "'@SUM(1)", "\"'@SUM(1)\""},
+    {"Tab", "\t=1", "'\t=1", "\"'\t=1\""},
+    {"Number", "1970.10", "\"=\"\"1970.10\"\"\"", "\"1970.10\""},
+    {"Bracketed", "(12)", "\"=\"\"(12)\"\"\"", "\"(12)\""},
+    {"Quote", "1\"2", "\"=\"\"1\"\"\"\"2\"\"\"", "\"1\"\"2\""},
+    {"Plain", "张三", "张三", "\"张三\""},
+};
+
+std::vector<FormRecord> formsNamed(const QTemporaryDir& dir)
+{
+    std::vector<FormRecord> records;
+    for (const CsvCell& cell : kCsvCells) {
+        const QString path = dir.filePath(QString::fromLatin1(cell.row) + ".lrm");
+        // Every date of the form is an October one, which Calc would read as 1970.1.
+        writeForm(path, {{"MemXingMing", cell.name}, {"MemShengYue", "1970.10"}, {"MemRuDang", "1985.10"}});
+        records.push_back(readFormRecord(path, false));
+    }
+    return records;
+}
+
+TEST(Roster, CsvCellsAreNeitherFormulasNorNumbers)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("r.csv");
+    writeRoster(path, formsNamed(dir));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray csv = file.readAll();
+    for (const CsvCell& cell : kCsvCells)
+        EXPECT_TRUE(csv.contains(QByteArray(",") + cell.written + ",")) << cell.row << "\n"
+                                                                        << csv.toStdString();
+    EXPECT_TRUE(csv.contains(R"(,"=""1970.10""",)"));
+}
+
+// Calc opens the .csv (its CSV import, UTF-8) and writes it out again: a
+// formula would show its result (2, "click"), a number its value (1970.1).
+TEST(Roster, CsvOpensInLibreOfficeCalcWithEveryCellAsWritten)
+{
+    if (findLibreOffice().isEmpty())
+        GTEST_SKIP() << "LibreOffice is not installed";
+    QTemporaryDir dir;
+    const QString path = dir.filePath("r.csv");
+    writeRoster(path, formsNamed(dir));
+    QDir(dir.path()).mkpath("out");
+    QProcess calc;
+    calc.start(findLibreOffice(),
+               {"--headless",
+                "-env:UserInstallation=" + QUrl::fromLocalFile(dir.filePath("profile")).toString(),
+                "--infilter=CSV:44,34,76,1", "--convert-to", "csv:Text - txt - csv (StarCalc):44,34,76,1",
+                "--outdir", dir.filePath("out"), path});
+    ASSERT_TRUE(calc.waitForFinished(120000));
+    QFile shown(dir.filePath("out/r.csv"));
+    ASSERT_TRUE(shown.open(QIODevice::ReadOnly))
+        << "LibreOffice Calc (libreoffice-calc-nogui) could not open the roster";
+    const QByteArray cells = shown.readAll();
+    int row = 0;
+    for (const CsvCell& cell : kCsvCells) {
+        ++row;
+        EXPECT_TRUE(cells.contains(QByteArray::number(row) + "," + cell.shownAs + ","))
+            << cell.row << "\n"
+            << cells.toStdString();
+    }
+    EXPECT_FALSE(cells.contains("1970.1,")) << cells.toStdString();
+    EXPECT_TRUE(cells.contains(R"(,"1970.10",)")) << cells.toStdString();
+    EXPECT_TRUE(cells.contains(R"(,"1985.10",)")) << cells.toStdString();
 }
 
 TEST(Roster, NothingIsLeftBehindWithoutFinishAndOtherKindsAreRefused)

@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cstring>
+
 namespace {
 
 class CliBatchTest : public testing::Test {
@@ -114,7 +116,15 @@ TEST_F(CliBatchTest, ExportWritesOneDocumentPerFormNamedAsProposedInArgumentOrde
         EXPECT_TRUE(readText(path(name)).starts_with("PK")) << name;
     EXPECT_EQ(QDir(path("out")).entryList(QDir::Files).size(), 3);
 
-    EXPECT_EQ(runCli({"export", path("x"), "--out-dir", path("missing")}).exitCode, 2);
+    // A missing folder is made, as soffice --outdir makes it; one that
+    // cannot be made is a failed write.
+    EXPECT_EQ(
+        runCli({"export", path("x/2.lrm"), "--out-dir", path("made/deeper"), "--today", "20250102"}).exitCode,
+        0);
+    EXPECT_TRUE(readText(path("made/deeper/20250102李四.docx")).starts_with("PK"));
+    const CliResult underAFile = runCli({"export", path("x/2.lrm"), "--out-dir", path("x/2.lrm/out")});
+    EXPECT_EQ(underAFile.exitCode, 1);
+    EXPECT_NE(underAFile.err.find(std::strerror(ENOTDIR)), std::string::npos) << underAFile.err;
 }
 
 // The documents of a batch are put on disk together at its end: one flush

@@ -9,6 +9,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "test_pictures.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -211,11 +213,16 @@ INSTANTIATE_TEST_SUITE_P(
             2,
             "图片太大",
             "empty.json"},
-        LimitCase{"PhotoOfMorePixelsThanAllowed",
-                  [](const QTemporaryDir& d) { jpeg(d.filePath("wide.jpg"), 5000, 4000); },
-                  {"write", "%DIR%/f.lrm", "--photo", "%DIR%/wide.jpg"},
-                  2,
-                  "图片太大",
+        // A phone's 50 megapixels decode scaled down within the pixel limit.
+        LimitCase{"PhotoOfMorePixelsThanAllowedIsScaled",
+                  [](const QTemporaryDir& d) {
+                      writeFile(
+                          d.filePath("phone.jpg"),
+                          QByteArray::fromStdString(velmora::test::QuartersJpeg(8160, 6120, {Qt::gray})));
+                  },
+                  {"write", "%DIR%/f.lrm", "--photo", "%DIR%/phone.jpg"},
+                  0,
+                  "",
                   "empty.json"},
         LimitCase{"PhotoOfTheMostPixelsAllowed",
                   [](const QTemporaryDir& d) { jpeg(d.filePath("large.jpg"), 4000, 4000); },

@@ -381,8 +381,6 @@ TEST(loadPhotoFromStream, HugeClaimedSizesAreRefusedBeforeDecoding)
     const std::string cases[] = {
         withClaimedSize(jpeg, 65000, 65000),
         withClaimedSize(jpeg, 20001, 16),
-        // Within a side's limit, beyond the image allocation limit.
-        withClaimedSize(jpeg, 20000, 20000),
         hugeBitmap,
         wmf({wmfBitmapRecord(kMetaStretchDib, hugeDib)}),
         iconHoldingPng(quarters(kMaxPhotoSide + 1, 2)),

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QPainter>
+
 #include <string>
 #include <vector>
 
@@ -183,6 +185,33 @@ TEST(PrintReport, PhotoFillsThePictureObjectOrEmptiesIt)
     form.setPhoto(std::nullopt);
     fillPrintReport(report, form, 0);
     EXPECT_TRUE(report.find<PictureObject>(u"PicZhaoPian")->picture.isNull());
+}
+
+// A photo that is not the box's shape prints fitted within it and centred,
+// never squeezed.
+TEST(PrintReport, PhotoKeepsItsAspectWithinItsBox)
+{
+    struct Case {
+        const char* name;
+        QSize picture;
+        QPoint blank; // a point of the box the picture leaves white
+    };
+    const Case cases[] = {{"wide", {60, 20}, {30, 10}}, {"tall", {10, 80}, {5, 40}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PictureObject object;
+        object.rect = QRectF(0, 0, 30, 40);
+        object.picture = QImage(c.picture, QImage::Format_RGB32);
+        object.picture.fill(Qt::red);
+        QImage page(60, 80, QImage::Format_RGB32);
+        page.fill(Qt::white);
+        QPainter painter(&page);
+        object.paint(painter, report::PaintScale{2, 1, {}});
+        painter.end();
+        EXPECT_EQ(page.pixelColor(30, 40), QColor(Qt::red));
+        EXPECT_EQ(page.pixelColor(c.blank), QColor(Qt::white));
+        EXPECT_EQ(page.pixelColor(c.blank.y() == 10 ? QPoint(30, 70) : QPoint(55, 40)), QColor(Qt::white));
+    }
 }
 
 // Removes the objects of these names from the shipped template.

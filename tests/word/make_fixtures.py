@@ -526,3 +526,136 @@ parts["[Content_Types].xml"] = types.replace("</Types>", '<Override PartName="/w
                                              'ContentType="text/html"/></Types>').encode()
 parts["word/chunk.htm"] = web_page().encode()
 write_parts(parts, "alt_chunk.docx")
+
+# A form whose speciality reads "Book Title" in the style of that name, as
+# the compound file of a Word 97 document then holds it in its text and in
+# its style sheet.
+doc = form()
+book = doc.styles["Book Title"]  # one of python-docx's template styles
+put(doc.tables[0].cell(3, 4))
+doc.tables[0].cell(3, 4).paragraphs[0].add_run("Book Title", style=book)
+save(doc, "book_style.docx")
+
+
+# --- photos as phones and Word's picture tools leave them ------------------------
+
+def picture(name):
+    return (Path(sys.argv[2]).parent / name).read_bytes()
+
+
+def photo_in_cell(data, name, edit=None):
+    """The picture inline in the photo cell; `edit` changes its pic:pic."""
+    doc = form()
+    drawing = inline_picture(doc, data, doc.tables[0].cell(0, 6))
+    if edit:
+        edit(drawing.find(".//" + qn("pic:pic")))
+    save(doc, name)
+
+
+def cropped(l=0, t=0, r=0, b=0):
+    def edit(pic):
+        fill = pic.find(qn("pic:blipFill"))
+        fill.find(qn("a:blip")).addnext(xml('<a:srcRect l="%d" t="%d" r="%d" b="%d"/>' % (l, t, r, b)))
+    return edit
+
+
+def transformed(**attributes):
+    def edit(pic):
+        transform = pic.find(qn("pic:spPr")).find(qn("a:xfrm"))
+        for name, value in attributes.items():
+            transform.set(name, value)
+    return edit
+
+
+# Four stripes, 600 x 400: red, green, blue, yellow.
+STRIPES = picture("stripes.jpg")
+photo_in_cell(STRIPES, "photo_cropped.docx", cropped(l=25000, r=25000))
+photo_in_cell(STRIPES, "photo_turned.docx", transformed(rot="5400000"))
+photo_in_cell(STRIPES, "photo_flipped_turned_back.docx", transformed(rot="16200000", flipH="1"))
+photo_in_cell(picture("stripes_exif6.jpg"), "photo_exif_turned.docx")
+photo_in_cell(picture("stripes_truncated.jpg"), "photo_truncated.docx")
+photo_in_cell(picture("phone_16mp.jpg"), "phone_16mp.docx")
+photo_in_cell(picture("phone_50mp.jpg"), "phone_50mp.docx")
+
+# The older way: a VML picture with crop attributes and a rotation in its style.
+for name, shape in (("photo_vml_cropped.docx", '<v:shape style="width:60pt;height:80pt">'
+                     '<v:imagedata r:id="RID" cropleft="16384f" cropright=".25"/></v:shape>'),
+                    ("photo_vml_turned.docx", '<v:shape style="width:80pt;height:60pt;rotation:90;flip:x">'
+                     '<v:imagedata r:id="RID"/></v:shape>')):
+    doc = form()
+    vml(inline_picture(doc, STRIPES, doc.tables[0].cell(0, 6)), shape)
+    save(doc, name)
+
+
+# --- old templates, web systems and other writers ------------------------------
+
+def form_field(ff_data, result=None):
+    """A form field: its settings in w:ffData, and a result when it has one."""
+    out = ('<w:r><w:fldChar w:fldCharType="begin"><w:ffData><w:name w:val="f"/><w:enabled/>%s</w:ffData>'
+           '</w:fldChar></w:r><w:r><w:instrText xml:space="preserve"> FORM </w:instrText></w:r>' % ff_data)
+    if result is not None:
+        out += '<w:r><w:fldChar w:fldCharType="separate"/></w:r>' + run(result)
+    return out + '<w:r><w:fldChar w:fldCharType="end"/></w:r>'
+
+
+def drop_down(entries, result=None, default=None, shown=None):
+    settings = "".join('<w:listEntry w:val="%s"/>' % entry for entry in entries)
+    if default is not None:
+        settings = '<w:default w:val="%d"/>' % default + settings
+    if result is not None:
+        settings = '<w:result w:val="%d"/>' % result + settings
+    return form_field("<w:ddList>%s</w:ddList>" % settings, shown)
+
+
+# A protected template's drop-downs: the chosen entry by its result, by its
+# default (the text another writer put as result is not what Word shows),
+# and the first one; a text field never filled in holds five en spaces.
+doc = form()
+t1 = doc.tables[0]
+cell_paragraphs(t1.cell(0, 3), paragraph(drop_down(["女", "男"], result=1)))
+cell_paragraphs(t1.cell(1, 1), paragraph(drop_down(["汉族", "回族"], default=0, shown="回族")))
+cell_paragraphs(t1.cell(2, 5), paragraph(drop_down(["健康", "良好"])))
+cell_paragraphs(t1.cell(3, 4), paragraph(form_field("<w:textInput/>", "\u2002" * 5)))
+save(doc, "form_fields.docx")
+
+# A web system's page in GB2312 whose empty cells hold no-break spaces.
+nbsp_page = re.sub("<td></td>", "<td>&nbsp;</td>", web_page()).replace("charset=utf-8", "charset=gb2312")
+(OUT / "web_page_nbsp.doc").write_bytes(nbsp_page.encode("gbk"))
+
+# Word's single-file XML document: the package's parts inline.
+doc = form()
+inline_picture(doc, jpeg(), doc.tables[0].cell(0, 6))
+parts = saved_parts(doc)
+types = etree.fromstring(parts.pop("[Content_Types].xml"))
+CT = "{http://schemas.openxmlformats.org/package/2006/content-types}"
+defaults = {d.get("Extension"): d.get("ContentType") for d in types.iter(CT + "Default")}
+overrides = {o.get("PartName"): o.get("ContentType") for o in types.iter(CT + "Override")}
+flat = ['<?xml version="1.0" standalone="yes"?><?mso-application progid="Word.Document"?>'
+        '<pkg:package xmlns:pkg="http://schemas.microsoft.com/office/2006/xmlPackage">']
+for name, data in parts.items():
+    content_type = overrides.get("/" + name, defaults.get(name.rsplit(".", 1)[-1], ""))
+    if name.endswith(".xml") or name.endswith(".rels"):
+        body = re.sub(rb"^<\?xml[^>]*\?>\s*", b"", data).decode()
+        flat.append('<pkg:part pkg:name="/%s" pkg:contentType="%s"><pkg:xmlData>%s</pkg:xmlData></pkg:part>'
+                    % (name, content_type, body))
+    else:
+        flat.append('<pkg:part pkg:name="/%s" pkg:contentType="%s" pkg:compression="store"><pkg:binaryData>%s'
+                    '</pkg:binaryData></pkg:part>' % (name, content_type, base64.encodebytes(data).decode()))
+flat.append("</pkg:package>")
+(OUT / "word_xml.doc").write_text("".join(flat), encoding="utf-8")
+
+# A clerk appended a second person's form.
+doc = form()
+doc.add_paragraph()
+second = form()
+for element in list(second.element.body):
+    if element.tag != qn("w:sectPr"):
+        doc.element.body.sectPr.addprevious(copy.deepcopy(element))
+save(doc, "two_forms.docx")
+
+# An eighth family member in a row of its own.
+doc = form()
+extra = doc.tables[1].add_row()
+put(extra.cells[1], "女儿")
+put(extra.cells[2], "张小")
+save(doc, "eight_members.docx")

@@ -32,14 +32,11 @@ std::string lyingZipBomb()
     return bytes;
 }
 
-// What an encrypted document looks like from outside: a compound file whose
-// directory names the stream "EncryptedPackage" (in UTF-16LE).
+// What an encrypted package looks like from outside: a compound file whose
+// root holds the streams "EncryptionInfo" and "EncryptedPackage".
 std::string encryptedDocument()
 {
-    std::string bytes("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
-    for (char c : std::string_view("EncryptedPackage"))
-        bytes += {c, '\0'};
-    return bytes + std::string(4096, '\0');
+    return test::CompoundFileWithStreams({{"EncryptionInfo", ""}, {"EncryptedPackage", ""}});
 }
 
 TEST(HostilePackageTest, ZipLimitsHoldEntryByEntry)
@@ -127,7 +124,7 @@ TEST(HostilePackageTest, EntitiesAreNeverExpanded)
     EXPECT_EQ(document.cell(1, 1, 1).text().toStdString(), "&c;\r\a");
 }
 
-TEST(HostilePackageTest, BadPictureFailsTheImportAfterTheFields)
+TEST(HostilePackageTest, BadPictureCostsThePhotoNotTheFields)
 {
     const std::string inlinePicture =
         "<w:p><w:r><w:drawing><wp:inline><a:graphic><a:graphicData><pic:pic><pic:blipFill>"
@@ -150,8 +147,9 @@ TEST(HostilePackageTest, BadPictureFailsTheImportAfterTheFields)
                                                           {{"word/media/picture", bytes}}));
         MemoryForm form;
         test::RecordingSink sink;
-        EXPECT_FALSE(importWordFile(form, path, sink).succeeded);
-        EXPECT_EQ(sink.messages, std::vector<std::string>{"导入Word失败"});
+        EXPECT_TRUE(importWordFile(form, path, sink).succeeded);
+        ASSERT_EQ(sink.messages.size(), 1u);
+        EXPECT_TRUE(sink.messages[0].starts_with("文档中的照片已损坏，未导入照片：")) << sink.messages[0];
         EXPECT_EQ(form.text("MemDanWei7"), "r11c6");
         EXPECT_FALSE(form.photo());
     }

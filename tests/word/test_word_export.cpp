@@ -155,7 +155,8 @@ TEST_F(WordExportTest, EveryCellReadsBackWithAnotherReader)
     // Reporting unit and the person who filled in are never written.
     EXPECT_EQ(cells[1][11][1]["text"], "");
     EXPECT_EQ(cells[1][13][1]["text"], "");
-    EXPECT_EQ(cells[0][0][6]["pictures"], nlohmann::json::parse("[[104.0, 136.0]]"));
+    // The 60 x 80 photo fitted within its 104 x 136 points, never squeezed.
+    EXPECT_EQ(cells[0][0][6]["pictures"], nlohmann::json::parse("[[102.0, 136.0]]"));
 }
 
 TEST_F(WordExportTest, AgesUseTheReferenceDateWithTheMendedArgumentOrder)

@@ -199,6 +199,7 @@ struct ConstructCase {
     std::vector<std::string> messages;
     std::optional<QSize> jpegPhoto; // the fixture's JPEG photo, 12 x 16
     bool throughLibreOffice = false;
+    std::optional<QColor> photoTopLeft; // of a photo in stripes or quarters
 };
 
 std::map<std::string, std::string> wholeFormWith(std::map<std::string, std::string> changed)
@@ -250,7 +251,32 @@ const ConstructCase kConstructs[] = {
     {"web_archive.doc", kWebForm, {}, kJpeg, true},
     {"rich_text.docx", kWebForm, {kNoPhoto}, {}, true},
     {"alt_chunk.docx", kWebForm, {kNoPhoto}, {}, true},
+    // Photos of four stripes, 600 x 400, red, green, blue and yellow, and
+    // phones' photos in quarters, red at the top left.
+    {"photo_cropped.docx", wholeForm(), {}, QSize(300, 400), false, Qt::green},
+    {"photo_turned.docx", wholeForm(), {}, QSize(400, 600), false, Qt::red},
+    {"photo_flipped_turned_back.docx", wholeForm(), {}, QSize(400, 600), false, Qt::red},
+    {"photo_vml_cropped.docx", wholeForm(), {}, QSize(300, 400), false, Qt::green},
+    {"photo_vml_turned.docx", wholeForm(), {}, QSize(400, 600), false, Qt::yellow},
+    {"photo_exif_turned.docx", wholeForm(), {}, QSize(400, 600), false, Qt::red},
+    {"phone_16mp.docx", wholeForm(), {}, QSize(3038, 4046), false, Qt::red},
+    {"phone_50mp.docx", wholeForm(), {}, QSize(4080, 3060), false, Qt::red},
+    {"form_fields.docx", wholeFormWith({{"MemTeChang", ""}}), {kNoPhoto}, {}},
+    {"web_page_nbsp.doc", kWebForm, {kNoPhoto}, {}, true},
+    {"word_xml.doc", wholeForm(), {}, kJpeg},
+    {"two_forms.docx", wholeForm(), {"文档中有 2 份任免表，只导入了第一份", kNoPhoto}, {}},
+    {"eight_members.docx", wholeForm(), {"家庭成员超过七人，第八人起没有导入", kNoPhoto}, {}},
+    {"photo_truncated.docx",
+     wholeForm(),
+     {"文档中的照片已损坏，未导入照片：JPEG图片无法读取：Premature end of JPEG file"},
+     {}},
 };
+
+bool nearColour(QColor actual, QColor expected)
+{
+    return std::abs(actual.red() - expected.red()) < 40 && std::abs(actual.green() - expected.green()) < 40 &&
+           std::abs(actual.blue() - expected.blue()) < 40;
+}
 
 class WordConstructTest : public WordImportTest, public testing::WithParamInterface<ConstructCase> {};
 
@@ -267,6 +293,9 @@ TEST_P(WordConstructTest, ReadsWhatWordReadsAndKeepsItThroughARoundTrip)
         ASSERT_TRUE(form_.photo());
         EXPECT_EQ(form_.photo()->kind, PhotoKind::Jpeg);
         EXPECT_EQ(form_.photo()->image.size(), *c.jpegPhoto);
+        if (c.photoTopLeft)
+            EXPECT_TRUE(nearColour(form_.photo()->image.pixelColor(5, 5), *c.photoTopLeft))
+                << form_.photo()->image.pixelColor(5, 5).name().toStdString();
     } else {
         EXPECT_FALSE(form_.photo());
     }
@@ -277,7 +306,9 @@ TEST_P(WordConstructTest, ReadsWhatWordReadsAndKeepsItThroughARoundTrip)
     MemoryForm back;
     ASSERT_TRUE(importWordFile(back, exported, sink_).succeeded);
     expectFields(back, c.fields);
-    EXPECT_EQ(bool(back.photo()), bool(c.jpegPhoto));
+    ASSERT_EQ(bool(back.photo()), bool(c.jpegPhoto));
+    if (c.jpegPhoto)
+        EXPECT_EQ(back.photo()->image.size(), *c.jpegPhoto);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, WordConstructTest, testing::ValuesIn(kConstructs),

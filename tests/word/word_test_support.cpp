@@ -1,5 +1,7 @@
 #include "word_test_support.h"
 
+#include "test_pictures.h"
+
 #include "picture/jpeg_codec.h"
 
 #include <QColor>
@@ -95,6 +97,79 @@ std::string PlainFormBody(std::string_view birth)
     return body;
 }
 
+void PutLittleEndian(std::string& bytes, std::size_t offset, std::uint64_t value, int size)
+{
+    for (int i = 0; i < size; ++i)
+        bytes[offset + i] = static_cast<char>(value >> (8 * i));
+}
+
+std::string CompoundFileWithStreams(const std::vector<std::pair<std::string, std::string>>& streams)
+{
+    constexpr std::size_t kSector = 512;
+    std::vector<std::string> contents;
+    for (const auto& [name, content] : streams)
+        contents.push_back(content + std::string(content.size() < 4096 ? 4096 - content.size() : 0, '\0'));
+    const std::size_t entries = streams.size() + 1;
+    const std::size_t directorySectors = (entries * 128 + kSector - 1) / kSector;
+    std::vector<std::uint32_t> fat{0xFFFFFFFD}; // the sector table's own sector
+    auto chain = [&fat](std::size_t sectors) {
+        const auto start = static_cast<std::uint32_t>(fat.size());
+        for (std::size_t i = 1; i < sectors; ++i)
+            fat.push_back(static_cast<std::uint32_t>(fat.size() + 1));
+        fat.push_back(0xFFFFFFFE);
+        return start;
+    };
+    const std::uint32_t directoryStart = chain(directorySectors);
+    std::vector<std::uint32_t> starts;
+    for (const std::string& content : contents)
+        starts.push_back(chain((content.size() + kSector - 1) / kSector));
+    EXPECT_LE(fat.size(), kSector / 4);
+    fat.resize(kSector / 4, 0xFFFFFFFF);
+
+    std::string header(kSector, '\0');
+    header.replace(0, 8, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1");
+    PutLittleEndian(header, 0x18, 0x3E, 2);
+    PutLittleEndian(header, 0x1A, 3, 2);
+    PutLittleEndian(header, 0x1C, 0xFFFE, 2);
+    PutLittleEndian(header, 0x1E, 9, 2);
+    PutLittleEndian(header, 0x20, 6, 2);
+    PutLittleEndian(header, 0x2C, 1, 4);
+    PutLittleEndian(header, 0x30, directoryStart, 4);
+    PutLittleEndian(header, 0x38, 4096, 4);
+    PutLittleEndian(header, 0x3C, 0xFFFFFFFE, 4);
+    PutLittleEndian(header, 0x44, 0xFFFFFFFE, 4);
+    for (std::size_t i = 0; i < 109; ++i)
+        PutLittleEndian(header, 0x4C + 4 * i, i == 0 ? 0 : 0xFFFFFFFF, 4);
+
+    std::string fatSector(kSector, '\0');
+    for (std::size_t i = 0; i < fat.size(); ++i)
+        PutLittleEndian(fatSector, 4 * i, fat[i], 4);
+
+    std::string directory(directorySectors * kSector, '\0');
+    auto entry = [&](std::size_t index, std::string_view name, int type, std::uint32_t child,
+                     std::uint32_t right, std::uint32_t start, std::uint64_t size) {
+        const std::size_t at = index * 128;
+        for (std::size_t i = 0; i < name.size(); ++i)
+            PutLittleEndian(directory, at + 2 * i, static_cast<unsigned char>(name[i]), 2);
+        PutLittleEndian(directory, at + 0x40, 2 * (name.size() + 1), 2);
+        directory[at + 0x42] = static_cast<char>(type);
+        PutLittleEndian(directory, at + 0x44, 0xFFFFFFFF, 4);
+        PutLittleEndian(directory, at + 0x48, right, 4);
+        PutLittleEndian(directory, at + 0x4C, child, 4);
+        PutLittleEndian(directory, at + 0x74, start, 4);
+        PutLittleEndian(directory, at + 0x78, size, 4);
+    };
+    entry(0, "Root Entry", 5, streams.empty() ? 0xFFFFFFFF : 1, 0xFFFFFFFF, 0xFFFFFFFE, 0);
+    for (std::size_t i = 0; i < streams.size(); ++i)
+        entry(i + 1, streams[i].first, 2, 0xFFFFFFFF, i + 1 < streams.size() ? i + 2 : 0xFFFFFFFF, starts[i],
+              contents[i].size());
+
+    std::string bytes = header + fatSector + directory;
+    for (const std::string& content : contents)
+        bytes += content + std::string((kSector - content.size() % kSector) % kSector, '\0');
+    return bytes;
+}
+
 QString WriteFile(const QTemporaryDir& dir, const QString& name, const std::string& bytes)
 {
     QString path = dir.filePath(name);
@@ -150,7 +225,24 @@ QString GeneratedFixtures()
         EXPECT_TRUE(jpegFile.open(QIODevice::WriteOnly));
         jpegFile.write(encodeJpeg(photo, 90));
         jpegFile.close();
+        // The pictures of phones and of crops the generator puts into documents.
+        const std::vector<QColor> quarters{Qt::red, Qt::green, Qt::blue, Qt::yellow};
+        const std::string stripes = StripedJpeg(600, 400, quarters);
+        const std::pair<const char*, std::string> pictures[] = {
+            {"stripes.jpg", stripes},
+            {"stripes_truncated.jpg", stripes.substr(0, stripes.size() * 7 / 10)},
+            {"stripes_exif6.jpg", WithExifOrientation(stripes, 6)},
+            {"phone_16mp.jpg", QuartersJpeg(3472, 4624, quarters)},
+            {"phone_50mp.jpg", QuartersJpeg(8160, 6120, quarters)},
+        };
+        for (const auto& [name, bytes] : pictures) {
+            QFile file(QDir(dir).filePath(QString::fromLatin1(name)));
+            EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(bytes.data(), static_cast<qint64>(bytes.size()));
+        }
         RunPythonScript("make_fixtures.py", {dir, jpeg});
+        if (testing::Test::HasFailure())
+            return dir; // made again by the next run
         EXPECT_TRUE(stamp.open(QIODevice::WriteOnly));
         stamp.write(key);
         return dir;

@@ -9,8 +9,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace velmora::test {
@@ -32,6 +34,14 @@ std::string DocxWithBody(std::string_view body, std::string_view relationships =
 /// of 6, every cell holding "r<row>c<column>" but the birth cell, which holds
 /// "1970.05(45岁)".
 std::string PlainFormBody(std::string_view birth = "1970.05(45岁)");
+
+/// Writes `size` bytes of `value`, least significant first, at `offset`.
+void PutLittleEndian(std::string& bytes, std::size_t offset, std::uint64_t value, int size);
+
+/// A compound file of 512-byte sectors whose root storage holds the given
+/// streams (name, content): the sector table, the directory, then the
+/// streams, each padded to 4096 bytes so that none lives in the mini stream.
+std::string CompoundFileWithStreams(const std::vector<std::pair<std::string, std::string>>& streams);
 
 /// Writes bytes to a file in `dir` and returns its path.
 QString WriteFile(const QTemporaryDir& dir, const QString& name, const std::string& bytes);

@@ -7,6 +7,7 @@
 #include "app/main/main_window.h"
 #include "app/preview/print_preview_window.h"
 #include "document/field_limits.h"
+#include "document/form_document.h"
 #include "print/print_report.h"
 
 #include <QMdiSubWindow>
@@ -27,9 +28,10 @@ void printForm(MainWindow& window)
     EditorWindow* editor = window.activeEditor();
     if (!editor)
         return;
-    checkFieldLimits(*editor); // beyond them no page could hold the text
-    report::Report report = preparePrintReport(*editor, editor->resumeVisualLineCount());
-    auto* preview = new PrintPreviewWindow(std::move(report), editor->caption());
+    const FormDocument& form = *editor->document();
+    checkFieldLimits(form); // beyond them no page could hold the text
+    report::Report report = preparePrintReport(form, editor->resumeVisualLineCount());
+    auto* preview = new PrintPreviewWindow(std::move(report), form.caption());
     window.addMdiChild(preview)->showMaximized();
 }
 

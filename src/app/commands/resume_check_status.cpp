@@ -1,8 +1,8 @@
 #include "app/commands/resume_check_status.h"
 
 #include "app/editor/editor_window.h"
-#include "app/editor/resume_live_check.h"
 #include "app/main/main_window.h"
+#include "resume/resume_live_check.h"
 
 #include <QAction>
 #include <QMdiArea>

@@ -5,12 +5,13 @@
 
 #include "app/commands/resume_check_status.h"
 #include "app/editor/editor_window.h"
-#include "app/editor/resume_live_check.h"
 #include "app/folder/folder_window.h"
 #include "app/main/main_window.h"
 #include "app/prompts/program_settings.h"
+#include "document/form_document.h"
 #include "resume/resume_checker.h"
 #include "resume/resume_cleanup.h"
+#include "resume/resume_live_check.h"
 #include "resume/shortened_report.h"
 
 #include <QAction>
@@ -33,7 +34,7 @@ void checkActiveResume(MainWindow& window)
     EditorWindow* editor = window.activeEditor();
     if (!editor)
         return;
-    const GbkString report = checkResume(*editor);
+    const GbkString report = checkResume(*editor->document());
     QMessageBox box(QMessageBox::Information, QStringLiteral("检查结果"),
                     shortenedReport(report, kMaxShownMessages), QMessageBox::Ok, &window);
     box.setObjectName(QStringLiteral("CheckResult"));
@@ -44,13 +45,13 @@ void checkActiveResume(MainWindow& window)
 void replaceEnglishCharacters(MainWindow& window)
 {
     if (EditorWindow* editor = window.activeEditor())
-        editor->rewriteResume(replaceEnglishPunctuation);
+        editor->document()->rewriteResume(replaceEnglishPunctuation);
 }
 
 void joinResumeLines(MainWindow& window)
 {
     if (EditorWindow* editor = window.activeEditor())
-        editor->rewriteResume(replaceResumeSpaces);
+        editor->document()->rewriteResume(replaceResumeSpaces);
 }
 
 } // namespace

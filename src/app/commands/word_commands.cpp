@@ -8,6 +8,7 @@
 #include "app/prompts/file_dialogs.h"
 #include "base/gbk.h"
 #include "document/field_limits.h"
+#include "document/form_document.h"
 #include "document/output_check.h"
 #include "word/word_exchange.h"
 
@@ -47,7 +48,7 @@ void openWord(MainWindow& window, const QString& path)
         return;
     EditorWindow* editor = window.createEditorWindow();
     ExchangeMessages messages;
-    messages.show(&window, importWordFile(*editor, path, messages));
+    messages.show(&window, importWordFile(*editor->document(), path, messages));
 }
 
 void importFromWord(MainWindow& window)
@@ -66,10 +67,11 @@ void exportToWord(MainWindow& window)
     EditorWindow* editor = window.activeEditor();
     if (!editor)
         return;
-    checkFieldLimits(*editor);
-    const QString form = editor->state.fileName;
+    const FormDocument& document = *editor->document();
+    checkFieldLimits(document);
+    const QString form = document.state.fileName;
     const QString path =
-        chooseOutputFile(&window, dialogs::SaveWordDialog, besideForm(form, proposedWordFileName(*editor)),
+        chooseOutputFile(&window, dialogs::SaveWordDialog, besideForm(form, proposedWordFileName(document)),
                          [&](const QString& chosen) {
                              return refusedOutput(chosen, {".docx", ".doc"},
                                                   form.isEmpty() ? std::vector<QString>() : formInputs(form));
@@ -77,7 +79,7 @@ void exportToWord(MainWindow& window)
     if (path.isEmpty())
         return;
     ExchangeMessages messages;
-    messages.show(&window, exportWordFile(*editor, path, messages));
+    messages.show(&window, exportWordFile(document, path, messages));
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QWheelEvent>
 
@@ -19,28 +20,32 @@ namespace {
 
 const QColor kButtonFace(240, 240, 240);
 
-QWidget* newFieldWidget(FieldKind kind, QWidget* panel)
+QWidget* newFieldWidget(FieldKind kind, QWidget* panel, QTextDocument* text)
 {
     switch (kind) {
     case FieldKind::Plain: {
         auto* edit = new QPlainTextEdit(panel);
+        // A plain text box lays out its document with a layout of its own.
+        text->setDocumentLayout(new QPlainTextDocumentLayout(text));
+        edit->setDocument(text);
         edit->setFrameStyle(QFrame::Box | QFrame::Plain);
         edit->setLineWidth(1);
         edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
         edit->setTabChangesFocus(true);
-        edit->document()->setDocumentMargin(1);
+        text->setDocumentMargin(1);
         return edit;
     }
     case FieldKind::Resume: {
         auto* resume = new QTextEdit(panel);
+        resume->setDocument(text);
         resume->setFrameShape(QFrame::NoFrame);
         resume->setAcceptRichText(false);
         resume->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         resume->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         resume->setTabChangesFocus(true);
-        resume->document()->setDocumentMargin(1);
+        text->setDocumentMargin(1);
         return resume;
     }
     case FieldKind::Photo:
@@ -247,9 +252,9 @@ void PageScrollBox::resizeEvent(QResizeEvent* event)
         verticalScrollBar()->setValue(firstVerticalPosition_);
 }
 
-QWidget* createFieldWidget(const FieldSpec& field, PagePanel* panel)
+QWidget* createFieldWidget(const FieldSpec& field, PagePanel* panel, QTextDocument* text)
 {
-    QWidget* widget = newFieldWidget(field.kind, panel);
+    QWidget* widget = newFieldWidget(field.kind, panel, text);
     widget->setObjectName(QString::fromUtf8(field.control));
     widget->setAccessibleName(fieldDisplayName(field.control));
     widget->setGeometry(field.left, field.top, field.width, field.height);

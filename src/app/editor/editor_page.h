@@ -15,6 +15,7 @@
 #include <QWidget>
 
 class QMimeData;
+class QTextDocument;
 
 #include <functional>
 #include <optional>
@@ -115,8 +116,9 @@ QString droppedLocalFile(const QMimeData* data);
 
 /// The widget of one field of the table on `panel`, in its place, named
 /// after its control (its accessible name the field's label) and styled as
-/// the paper form: a QPlainTextEdit for a
-/// plain field, a QTextEdit for the resume, a PhotoBox for the photo.
-QWidget* createFieldWidget(const FieldSpec& field, PagePanel* panel);
+/// the paper form: a QPlainTextEdit for a plain field and a QTextEdit for
+/// the resume, each showing the field's `text`, or a PhotoBox for the photo
+/// (`text` null).
+QWidget* createFieldWidget(const FieldSpec& field, PagePanel* panel, QTextDocument* text);
 
 } // namespace velmora

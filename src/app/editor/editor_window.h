@@ -2,8 +2,6 @@
 
 #include "app/main/page_view.h"
 #include "document/field_table.h"
-#include "document/form.h"
-#include "files/file_system.h"
 
 #include <QWidget>
 
@@ -17,37 +15,34 @@ class QTextEdit;
 
 namespace velmora {
 
+class FormDocument;
 class PagePanel;
 class PhotoBox;
 class PageScrollBox;
+class ResumeCheckMarks;
 class ResumeLiveCheck;
-struct LrmWriteReport;
 
-/// The editor window: one form drawn as the paper form's front and back
-/// page. Its edit boxes are the only store of the form's texts; it offers
-/// them to every operation through the Form interface.
-class EditorWindow : public QWidget, public Form, public PageView {
+/// The editor window: a view of one form document, drawn as the paper
+/// form's front and back page. Its boxes show the document's texts and its
+/// photo box the document's photo; its caption follows the document's, with
+/// the change marker while the document is modified.
+class EditorWindow : public QWidget, public PageView {
     Q_OBJECT
 
 public:
     explicit EditorWindow(QWidget* parent = nullptr);
     ~EditorWindow() override;
 
-    // Form
-    GbkString text(std::string_view control) const override;
-    void setText(std::string_view control, std::string_view text) override;
-    const std::optional<Photo>& photo() const override;
-    void setPhoto(std::optional<Photo> photo) override;
-    QString caption() const override { return caption_; }
-    void setCaption(const QString& caption) override;
-    void focusControl(std::string_view control) override;
+    /// The form this window shows.
+    FormDocument* document() const { return document_; }
 
-    /// Starts the window: a blank form "新任免表" for an empty path,
-    /// otherwise the LRM file at `path`. A damaged file throws after filling
-    /// what it could; the window then keeps EditMode empty.
+    /// Starts the window's document: a blank form "新任免表" for an empty
+    /// path, otherwise the LRM file at `path`. A damaged file throws after
+    /// filling what it could; the document then keeps EditMode empty.
     void openDocument(const QString& path);
 
-    /// "保存" and "另存为": true when the form was written.
+    /// "保存" and "另存为" of the document (form_saving.h): true when the
+    /// form was written.
     bool saveLrm();
     bool saveLrmAs();
 
@@ -69,21 +64,15 @@ public:
     /// leaves the former photo.
     void loadPhotoFrom(const QString& path);
 
-    /// True while the form has changes that were not saved.
-    bool isModified() const { return modified_; }
-
     /// Lines the resume box shows at its width: wrapped lines count one each,
     /// an empty last line does not.
     int resumeVisualLineCount() const;
-
-    /// Replaces the resume by `rewrite` of it as one edit, so that one undo
-    /// brings the former text back; nothing when it stays the same.
-    void rewriteResume(GbkString (*rewrite)(std::string_view));
 
     /// The widget of a control of the field table, or nullptr.
     QWidget* control(std::string_view name) const;
     QTextEdit* resumeBox() const { return resume_; }
     ResumeLiveCheck* resumeLiveCheck() const { return resumeLiveCheck_; }
+    ResumeCheckMarks* resumeCheckMarks() const { return resumeCheckMarks_; }
     QTabWidget* pages() const { return pages_; }
     QScrollArea* scrollBox(Page page) const;
     QWidget* pagePanel(Page page) const;
@@ -105,24 +94,10 @@ private:
     /// shows them.
     void scaleFrontPage(int numerator, int denominator);
     void applyFrontPageZoom();
-    /// The document of the text box named `control`; throws for no such box.
-    QTextDocument* textDocument(std::string_view control) const;
-    void applyHangingIndent();
-    void keepHangingIndent(int position, int added);
-    /// Front page at its top-left corner, maximised, unchanged.
+    /// Front page at its top-left corner, maximised; what the form was
+    /// started with is no edit.
     void showStarted();
-    /// The form is changed while a box is not at its saved text or the
-    /// photo was replaced.
-    void updateModified();
-    void setUnchanged();
     void updateWindowTitle();
-    bool finishSave(bool written, const LrmWriteReport& report);
-    /// False when the form's file changed on disk since this window read or
-    /// saved it and the user does not want it overwritten.
-    bool mayOverwriteFile();
-    /// Asks whether to save a changed form; false keeps the window open.
-    bool maybeSave();
-    QString chooseSavePath();
 
     QTabWidget* pages_ = nullptr;
     PageScrollBox* scrollBoxes_[2] = {};
@@ -130,15 +105,12 @@ private:
     std::vector<QWidget*> textControls_; // by textFieldIndex()
     QTextEdit* resume_ = nullptr;
     ResumeLiveCheck* resumeLiveCheck_ = nullptr;
+    ResumeCheckMarks* resumeCheckMarks_ = nullptr;
     PhotoBox* photo_ = nullptr;
     QRect frontPanelRect_;
     std::vector<ZoomedWidget> frontWidgets_;
     std::optional<PageFit> pageFit_ = PageFit::ActualSize; // of the front page
-    QString caption_;
-    std::vector<QTextDocument*> documents_; // of every text box
-    bool photoChanged_ = false;
-    bool modified_ = false;
-    FileStatus fileOnDisk_; // FileName as this window last read or wrote it
+    FormDocument* document_ = nullptr;
 };
 
 } // namespace velmora

@@ -8,6 +8,7 @@
 #include "app/main/main_window.h"
 #include "app/preview/print_preview_window.h"
 #include "app/prompts/user_prompts.h"
+#include "document/form_document.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -148,7 +149,8 @@ void FolderWindow::openForm(int tableRow)
 {
     const QString path = forms_->record(sorted_->mapToSource(sorted_->index(tableRow, 0)).row()).path;
     for (EditorWindow* editor : main_.editorWindows()) {
-        if (!editor->state.fileName.isEmpty() && QFileInfo(editor->state.fileName) == QFileInfo(path)) {
+        const QString& file = editor->document()->state.fileName;
+        if (!file.isEmpty() && QFileInfo(file) == QFileInfo(path)) {
             main_.mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(editor->parentWidget()));
             return;
         }

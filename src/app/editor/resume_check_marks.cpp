@@ -1,21 +1,19 @@
-#include "app/editor/resume_live_check.h"
+#include "app/editor/resume_check_marks.h"
 
-#include "app/editor/editor_window.h"
 #include "app/prompts/user_prompts.h"
+#include "document/form_document.h"
 #include "resume/resume_cleanup.h"
+#include "resume/resume_live_check.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QContextMenuEvent>
 #include <QHelpEvent>
 #include <QMenu>
-#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QToolTip>
 
-#include <algorithm>
-#include <exception>
 #include <set>
 
 namespace velmora {
@@ -49,79 +47,22 @@ QTextEdit::ExtraSelection markOf(const QTextBlock& block)
     return mark;
 }
 
-bool namesLine(const CheckFinding& finding, int line)
-{
-    return std::ranges::any_of(
-        finding.lines, [line](const LineSpan& lines) { return lines.first <= line && line <= lines.last; });
-}
-
 } // namespace
 
-ResumeLiveCheck::ResumeLiveCheck(EditorWindow& editor, QTextEdit& box, bool enabled)
-    : QObject(&box), editor_(editor), box_(box)
+ResumeCheckMarks::ResumeCheckMarks(ResumeLiveCheck& check, QTextEdit& box)
+    : QObject(&box), check_(check), box_(box)
 {
-    pause_.setSingleShot(true);
-    pause_.setInterval(kPauseMilliseconds);
-    connect(&pause_, &QTimer::timeout, this, &ResumeLiveCheck::checkNow);
-    // The check reads the resume and the date of starting work.
-    const auto restartPause = [this] {
-        if (enabled_)
-            pause_.start();
-    };
-    connect(box_.document(), &QTextDocument::contentsChanged, this, restartPause);
-    if (auto* workDate = qobject_cast<QPlainTextEdit*>(editor_.control("MemGongZuo")))
-        connect(workDate->document(), &QTextDocument::contentsChanged, this, restartPause);
+    connect(&check_, &ResumeLiveCheck::checked, this, &ResumeCheckMarks::showMarks);
     box_.viewport()->installEventFilter(this);
-    setEnabled(enabled);
-}
-
-void ResumeLiveCheck::setEnabled(bool enabled)
-{
-    if (enabled == enabled_)
-        return;
-    enabled_ = enabled;
-    if (enabled_) {
-        pause_.start();
-    } else {
-        pause_.stop();
-        clear();
-    }
-}
-
-void ResumeLiveCheck::clear()
-{
-    hasResult_ = false;
-    findings_.clear();
-    failure_.clear();
-    box_.setExtraSelections({});
-    emit checked();
-}
-
-void ResumeLiveCheck::checkNow()
-{
-    if (!enabled_)
-        return;
-    pause_.stop();
-    try {
-        findings_ = checkResumeFindings(editor_);
-        failure_.clear();
-    } catch (const std::exception& error) {
-        // Too long or too tangled a text for the patterns: said in the status
-        // bar, as "检查简历" would say it.
-        findings_.clear();
-        failure_ = QString::fromUtf8(error.what());
-    }
-    hasResult_ = true;
     showMarks();
-    emit checked();
 }
 
-void ResumeLiveCheck::showMarks()
+void ResumeCheckMarks::showMarks()
 {
     QList<QTextEdit::ExtraSelection> marks;
     std::set<int> marked;
     const QTextDocument& document = *box_.document();
-    for (const CheckFinding& finding : findings_)
+    for (const CheckFinding& finding : check_.findings())
         for (const LineSpan& lines : finding.lines)
             for (int line = lines.first; line <= lines.last; ++line)
                 if (const QTextBlock block = document.findBlockByNumber(line);
@@ -130,24 +71,8 @@ void ResumeLiveCheck::showMarks()
     box_.setExtraSelections(marks);
 }
 
-QStringList ResumeLiveCheck::messagesOnLine(int line) const
-{
-    QStringList messages;
-    for (const CheckFinding& finding : findings_)
-        if (namesLine(finding, line))
-            messages << gbk::toUnicode(finding.message);
-    return messages;
-}
-
-bool ResumeLiveCheck::lineHasRule(int line, CheckRule rule) const
-{
-    return std::ranges::any_of(findings_, [&](const CheckFinding& finding) {
-        return finding.rule == rule && namesLine(finding, line);
-    });
-}
-
 // The line under a point of the viewport; -1 beside the text.
-int ResumeLiveCheck::lineAt(const QPoint& position) const
+int ResumeCheckMarks::lineAt(const QPoint& position) const
 {
     const QTextBlock block = box_.cursorForPosition(position).block();
     const QRectF shown = box_.document()->documentLayout()->blockBoundingRect(block).translated(
@@ -155,18 +80,18 @@ int ResumeLiveCheck::lineAt(const QPoint& position) const
     return shown.top() <= position.y() && position.y() < shown.bottom() ? block.blockNumber() : -1;
 }
 
-std::unique_ptr<QMenu> ResumeLiveCheck::contextMenu(const QPoint& position)
+std::unique_ptr<QMenu> ResumeCheckMarks::contextMenu(const QPoint& position)
 {
     const QPoint scrolled(box_.horizontalScrollBar()->value(), box_.verticalScrollBar()->value());
     std::unique_ptr<QMenu> menu(box_.createStandardContextMenu(position + scrolled));
     const int line = lineAt(position);
     const auto offer = [&](const char* caption, GbkString (*rewrite)(std::string_view)) {
-        connect(menu->addAction(QString::fromUtf8(caption)), &QAction::triggered, &editor_, [this, rewrite] {
-            runGuarded(&editor_, [this, rewrite] { editor_.rewriteResume(rewrite); });
+        connect(menu->addAction(QString::fromUtf8(caption)), &QAction::triggered, &box_, [this, rewrite] {
+            runGuarded(&box_, [this, rewrite] { check_.document().rewriteResume(rewrite); });
         });
     };
-    const bool punctuation = lineHasRule(line, CheckRule::HalfWidthPunctuation);
-    const bool blank = lineHasRule(line, CheckRule::BlankLine);
+    const bool punctuation = check_.lineHasRule(line, CheckRule::HalfWidthPunctuation);
+    const bool blank = check_.lineHasRule(line, CheckRule::BlankLine);
     if (punctuation || blank)
         menu->addSeparator();
     if (punctuation)
@@ -176,11 +101,11 @@ std::unique_ptr<QMenu> ResumeLiveCheck::contextMenu(const QPoint& position)
     return menu;
 }
 
-bool ResumeLiveCheck::eventFilter(QObject* watched, QEvent* event)
+bool ResumeCheckMarks::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::ToolTip) {
         const auto* help = static_cast<QHelpEvent*>(event);
-        const QStringList messages = messagesOnLine(lineAt(help->pos()));
+        const QStringList messages = check_.messagesOnLine(lineAt(help->pos()));
         if (messages.isEmpty())
             QToolTip::hideText();
         else

@@ -1,0 +1,83 @@
+#include "app/editor/form_saving.h"
+
+#include "app/prompts/file_dialogs.h"
+#include "app/prompts/program_settings.h"
+#include "app/prompts/user_prompts.h"
+#include "document/form_document.h"
+#include "document/output_check.h"
+#include "files/file_path.h"
+
+namespace velmora {
+namespace {
+
+ChooseSavePath savePathChooser(QWidget* parent, const FormDocument& document)
+{
+    // "另存为" proposes the form's own file, in its folder.
+    return [parent, &document] {
+        return chooseOutputFile(parent, dialogs::SaveLRMDialog, document.state.fileName,
+                                [](const QString& path) { return refusedFormOutput(path, {}); });
+    };
+}
+
+bool finishSave(QWidget* parent, const FormDocument& document, const SaveResult& result)
+{
+    if (!result.written)
+        return false;
+    settings::addRecentFile(document.state.fileName);
+    if (const QString notes = lrmSaveNotes(result.report); !notes.isEmpty())
+        userPrompts().showMessage(parent, notes);
+    return true;
+}
+
+// False when the form's file changed on disk since the form read or saved
+// it and the user does not want it overwritten.
+bool mayOverwriteFile(QWidget* parent, const FormDocument& document)
+{
+    if (!document.fileChangedOnDisk())
+        return true;
+    const QString question =
+        QStringLiteral("文件已被其他程序修改……\n%1\n自本窗口读入或上次保存以来，它已被其他程序或窗口改过。"
+                       "要用本窗口中的内容覆盖这些修改吗？")
+            .arg(displayPath(document.state.fileName));
+    return userPrompts().ask(parent, question, {QStringLiteral("覆盖"), QStringLiteral("取消")}) == 0;
+}
+
+} // namespace
+
+bool saveForm(QWidget* parent, FormDocument& document)
+{
+    if (document.state.editMode == EditMode::None) {
+        // The file did not load completely: writing this form over it would
+        // lose what the reader could not show. Another name is safe.
+        const int answer = userPrompts().ask(
+            parent, QStringLiteral("这份任免表没有完整读入，不能保存到原来的文件。要另存为其他文件吗？"),
+            {QStringLiteral("另存为"), QStringLiteral("取消")});
+        return answer == 0 && saveFormAs(parent, document);
+    }
+    if (!mayOverwriteFile(parent, document))
+        return false;
+    return finishSave(parent, document, document.save(savePathChooser(parent, document)));
+}
+
+bool saveFormAs(QWidget* parent, FormDocument& document)
+{
+    return finishSave(parent, document, document.saveAs(savePathChooser(parent, document)));
+}
+
+bool maySaveBeforeClosing(QWidget* parent, FormDocument& document)
+{
+    if (!document.isModified())
+        return true;
+    const int answer =
+        userPrompts().ask(parent, QStringLiteral("“%1”已经修改，要保存吗？").arg(document.caption()),
+                          {QStringLiteral("保存"), QStringLiteral("不保存"), QStringLiteral("取消")});
+    if (answer == 1)
+        return true;
+    if (answer != 0)
+        return false;
+    bool saved = false;
+    runGuarded(parent, [&] { saved = saveForm(parent, document); });
+    return saved;
+}
+
+} // namespace velmora

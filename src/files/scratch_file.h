@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QIODevice>
+#include <QString>
+
+#include <memory>
+
+namespace velmora {
+
+/// A scratch file in the system's temporary folder for a library that
+/// writes to a named file (libxlsxwriter). Where the system allows, it has
+/// no name in the folder at all, so that nothing of it is left when the
+/// process is killed; path() then reaches it through the process's open
+/// descriptor. Elsewhere it has a unique name, removed when it goes.
+class ScratchFile {
+public:
+    /// Throws velmora::WriteError with the system's reason.
+    ScratchFile();
+    ~ScratchFile();
+    ScratchFile(const ScratchFile&) = delete;
+    ScratchFile& operator=(const ScratchFile&) = delete;
+
+    /// A name that opens the file, valid while it exists.
+    QString path() const;
+
+    /// Writes the whole content to `out`. Throws velmora::WriteError when
+    /// the scratch file cannot be read.
+    void copyTo(QIODevice& out) const;
+
+private:
+    struct Parts;
+    std::unique_ptr<Parts> parts_;
+};
+
+} // namespace velmora

@@ -1,0 +1,31 @@
+#include "review/form_review.h"
+
+#include "review/review_facts.h"
+
+#include <algorithm>
+
+namespace velmora::review {
+
+std::vector<Finding> reviewForm(const Form& form, const ReviewOptions& options)
+{
+    const ReviewFacts facts(form, options.today);
+    std::vector<Finding> findings;
+    for (const Rule& rule : reviewRules()) {
+        if (std::ranges::find(options.disabledRules, rule.id) != options.disabledRules.end())
+            continue;
+        RuleReport report(rule, findings);
+        rule.check(facts, report);
+    }
+    std::ranges::stable_partition(findings, [](const Finding& f) { return f.severity() == Severity::Error; });
+    return findings;
+}
+
+ReviewCounts countFindings(const std::vector<Finding>& findings)
+{
+    ReviewCounts counts;
+    for (const Finding& finding : findings)
+        ++(finding.severity() == Severity::Error ? counts.errors : counts.reminders);
+    return counts;
+}
+
+} // namespace velmora::review

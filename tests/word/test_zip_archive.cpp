@@ -1,0 +1,124 @@
+#include "word/zip_archive.h"
+
+#include "base/error.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+using namespace velmora;
+
+namespace {
+
+const std::string kDocument = [] {
+    std::string text;
+    for (int i = 0; i < 20; ++i)
+        text += "<w:document/>";
+    return text;
+}();
+
+std::string fixture(const char* name)
+{
+    QFile file(QStringLiteral(VELMORA_TEST_DATA "/zip/") + QString::fromLatin1(name));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+    return file.readAll().toStdString();
+}
+
+void put(std::string& out, std::uint64_t value, int width)
+{
+    for (int i = 0; i < width; ++i)
+        out += static_cast<char>((value >> (8 * i)) & 0xff);
+}
+
+// The archive with its end record pointing to a zip64 end record, as
+// writers of large packages leave even small ones.
+std::string withZip64EndRecords(std::string archive)
+{
+    const std::size_t end = archive.size() - 22;
+    const std::uint32_t entries = static_cast<unsigned char>(archive[end + 10]);
+    std::string directorySize = archive.substr(end + 12, 4);
+    std::string directoryOffset = archive.substr(end + 16, 4);
+    auto value = [](const std::string& bytes) {
+        std::uint64_t v = 0;
+        for (int i = 3; i >= 0; --i)
+            v = v << 8 | static_cast<unsigned char>(bytes[std::size_t(i)]);
+        return v;
+    };
+    archive.resize(end);
+    const std::uint64_t record = archive.size();
+    put(archive, 0x06064b50, 4);
+    put(archive, 44, 8);
+    put(archive, 45, 2);
+    put(archive, 45, 2);
+    put(archive, 0, 4);
+    put(archive, 0, 4);
+    put(archive, entries, 8);
+    put(archive, entries, 8);
+    put(archive, value(directorySize), 8);
+    put(archive, value(directoryOffset), 8);
+    put(archive, 0x07064b50, 4);
+    put(archive, 0, 4);
+    put(archive, record, 8);
+    put(archive, 1, 4);
+    put(archive, 0x06054b50, 4);
+    put(archive, 0, 4);
+    put(archive, 0xffff, 2);
+    put(archive, 0xffff, 2);
+    put(archive, 0xffffffff, 4);
+    put(archive, 0xffffffff, 4);
+    put(archive, 0, 2);
+    return archive;
+}
+
+} // namespace
+
+TEST(ZipArchiveTest, ReadsWhatOtherWritersMake)
+{
+    const std::vector<std::pair<const char*, std::string>> cases{
+        {"zip64 fields in the local header", fixture("zip64.zip")},
+        {"sizes in data descriptors", fixture("streamed.zip")},
+        {"a comment that holds a record's signature", fixture("commented.zip")},
+        {"zip64 end records", withZip64EndRecords(buildZipArchive({{"word/document.xml", kDocument}}))},
+    };
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        const std::vector<ZipEntry> entries = readZipArchive(bytes);
+        ASSERT_FALSE(entries.empty());
+        EXPECT_EQ(entries.front().name, "word/document.xml");
+        EXPECT_EQ(entries.front().data, kDocument);
+    }
+}
+
+TEST(ZipArchiveTest, RefusesWhatItCannotReadWhole)
+{
+    std::string corrupted = buildZipArchive({{"media/image1.png", "\x89PNG picture bytes"}});
+    corrupted[30 + std::string_view("media/image1.png").size() + 5] ^= 0x20; // a stored byte
+    const std::vector<std::tuple<const char*, std::string, const char*>> cases{
+        {"bzip2", fixture("bzip2.zip"), "使用了不支持的压缩方式"},
+        {"checksum", corrupted, "已损坏：校验和不符"},
+    };
+    for (const auto& [name, bytes, reason] : cases) {
+        SCOPED_TRACE(name);
+        try {
+            readZipArchive(bytes);
+            ADD_FAILURE() << "accepted";
+        } catch (const Error& error) {
+            EXPECT_NE(std::string(error.what()).find(reason), std::string::npos) << error.what();
+        }
+    }
+}
+
+TEST(ZipArchiveTest, BuildsTheSameBytesAndStoresPictures)
+{
+    const std::vector<ZipEntry> parts{{"word/document.xml", kDocument},
+                                      {"word/media/image1.jpeg", kDocument}};
+    const std::string archive = buildZipArchive(parts);
+    EXPECT_EQ(buildZipArchive(parts), archive);
+    EXPECT_EQ(archive[8], 8) << "XML is deflated";
+    const std::size_t picture = archive.find("PK\x03\x04", 4);
+    ASSERT_NE(picture, std::string::npos);
+    EXPECT_EQ(archive[picture + 8], 0) << "a JPEG is stored as it is";
+    const std::vector<ZipEntry> read = readZipArchive(archive);
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_EQ(read[1].data, kDocument);
+}
