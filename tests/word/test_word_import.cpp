@@ -202,10 +202,10 @@ struct ConstructCase {
     std::optional<QColor> photoTopLeft; // of a photo in stripes or quarters
 };
 
-std::map<std::string, std::string> wholeFormWith(std::map<std::string, std::string> changed)
+std::map<std::string, std::string> wholeFormWith(const std::map<std::string, std::string>& changed)
 {
     std::map<std::string, std::string> fields = wholeForm();
-    for (auto& [control, text] : changed)
+    for (const auto& [control, text] : changed)
         fields[control] = text;
     return fields;
 }
