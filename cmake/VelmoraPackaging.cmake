@@ -19,6 +19,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION editors)
 # dpkg-shlibdeps from the binaries; the font, the platform plugin and Qt's
 # translations (its dialogs in Chinese) are not linked and are named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-arphic-uming | fonts-noto-cjk, qt6-qpa-plugins, qt6-translations-l10n")
+# bubblewrap: every LibreOffice conversion runs in its sandbox.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "fonts-arphic-uming | fonts-noto-cjk, qt6-qpa-plugins, qt6-translations-l10n, bubblewrap")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libreoffice-writer-nogui | libreoffice-writer")
 include(CPack)

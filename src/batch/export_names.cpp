@@ -1,6 +1,7 @@
 #include "batch/export_names.h"
 
 #include "base/text_helpers.h"
+#include "files/file_path.h"
 #include "word/word_exchange.h"
 
 #include <QSet>
@@ -23,6 +24,13 @@ QString exportDocumentName(const Form& form, const QString& fallback, const QStr
         if (forbiddenInFileName(c))
             c = u'_';
     }
+    // A name within the file system's limit of bytes, with room for the
+    // " (2)" that distinctFileNames may add.
+    constexpr qsizetype kNameMaxBytes = 255;
+    constexpr qsizetype kRoomForNumber = 8;
+    const qsizetype room = kNameMaxBytes - kRoomForNumber - nativePath(extension).size();
+    while (!stem.isEmpty() && nativePath(stem).size() > room)
+        stem.chop(stem.size() > 1 && stem.back().isLowSurrogate() ? 2 : 1);
     return stem + extension;
 }
 

@@ -3,6 +3,7 @@
 #include "base/error.h"
 #include "files/atomic_save.h"
 #include "files/capped_file.h"
+#include "files/file_path.h"
 #include "files/file_system.h"
 
 #include <QCollator>
@@ -23,6 +24,33 @@ QString orderFilePath(const QString& folder)
     return QDir(folder).filePath(kAgendaOrderFileName);
 }
 
+// A name is written as its bytes, as the folder holds it (GBK names too),
+// a line each: a line break in a name is written \n, a backslash \\.
+QByteArray escapedName(const QByteArray& name)
+{
+    QByteArray escaped;
+    for (const char c : name)
+        escaped += c == '\\'   ? QByteArray("\\\\")
+                   : c == '\n' ? QByteArray("\\n")
+                   : c == '\r' ? QByteArray("\\r")
+                               : QByteArray(1, c);
+    return escaped;
+}
+
+QByteArray unescapedName(const QByteArray& line)
+{
+    QByteArray name;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        if (line[i] != '\\' || i + 1 == line.size()) {
+            name += line[i];
+            continue;
+        }
+        const char next = line[++i];
+        name += next == 'n' ? '\n' : next == 'r' ? '\r' : next;
+    }
+    return name;
+}
+
 } // namespace
 
 QStringList readAgendaOrder(const QString& folder)
@@ -37,14 +65,17 @@ QStringList readAgendaOrder(const QString& folder)
                                                                  ? QStringLiteral("文件过大")
                                                                  : read.errorString)
                         .toStdString());
-    QString text = QString::fromUtf8(read.bytes);
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
+    QByteArray bytes = read.bytes;
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
     QStringList names;
-    for (const QString& line : text.split(u'\n')) {
-        const QString name = line.trimmed();
-        if (!name.isEmpty())
-            names.append(name);
+    for (QByteArray line : bytes.split('\n')) {
+        if (line.endsWith('\r')) // written on Windows
+            line.chop(1);
+        if (line.trimmed().isEmpty())
+            continue;
+        const QByteArray name = unescapedName(line);
+        names.append(pathFromNative(std::string_view(name.constData(), std::size_t(name.size()))));
     }
     return names;
 }
@@ -53,7 +84,7 @@ void writeAgendaOrder(const QString& folder, const QStringList& names)
 {
     QByteArray bytes;
     for (const QString& name : names)
-        bytes += name.toUtf8() + '\n';
+        bytes += escapedName(nativePath(name)) + '\n';
     saveFilesAtomically({{orderFilePath(folder), bytes}});
 }
 

@@ -7,11 +7,13 @@ namespace velmora {
 
 /// The file in a folder of forms that keeps their agenda order: one file
 /// name a line (a form in a subfolder by its path from the folder, with
-/// "/"), UTF-8.
+/// "/"), as the bytes of the name (UTF-8, or GBK for a name copied from
+/// Windows), a line break in a name written "\n" and a backslash "\\".
 inline const QString kAgendaOrderFileName = QStringLiteral("表册顺序.txt");
 
 /// The names the agenda order file of `folder` lists, in its order, blank
-/// lines and surrounding spaces dropped; empty when there is no such file.
+/// lines dropped (spaces in a name are kept); empty when there is no such
+/// file.
 /// Throws velmora::Error when the file exists but cannot be read.
 QStringList readAgendaOrder(const QString& folder);
 

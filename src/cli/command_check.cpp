@@ -4,17 +4,12 @@
 
 #include "document/lrm_file.h"
 #include "document/memory_form.h"
-#include "files/file_system.h"
 #include "resume/resume_checker.h"
 
 #include <nlohmann/json.hpp>
 
-#include <algorithm>
-#include <atomic>
-#include <cstdint>
 #include <exception>
 #include <optional>
-#include <thread>
 
 namespace velmora::cli {
 namespace {
@@ -41,41 +36,6 @@ CheckOutcome checkForm(const QString& path)
     return outcome;
 }
 
-// Memory that the forms read at the same time may take together. Reading a
-// form costs at its peak a few times its file's size (the bytes, the joined
-// lines, the fields), and a thread's heap keeps what its largest form took.
-constexpr std::int64_t kReadingBudgetBytes = 120 << 20;
-
-std::int64_t readingCost(const QString& path)
-{
-    constexpr std::int64_t kPerForm = 1 << 20;
-    return 4 * fileStatus(path).size + kPerForm;
-}
-
-// Checks every form on as many cores as the memory budget lets for the
-// largest of them; the outcomes keep the order of `paths`.
-std::vector<CheckOutcome> checkForms(const QStringList& paths)
-{
-    const std::size_t count = std::size_t(paths.size());
-    std::vector<CheckOutcome> outcomes(count);
-    std::atomic<std::size_t> nextForm = 0;
-    auto work = [&] {
-        for (std::size_t i; (i = nextForm++) < count;)
-            outcomes[i] = checkForm(paths[qsizetype(i)]);
-    };
-    std::int64_t largest = 0;
-    for (const QString& path : paths)
-        largest = std::max(largest, readingCost(path));
-    const std::size_t threads =
-        std::min({count, std::size_t(std::max(1u, std::thread::hardware_concurrency())),
-                  std::size_t(std::max<std::int64_t>(1, kReadingBudgetBytes / largest))});
-    std::vector<std::jthread> pool;
-    for (std::size_t t = 1; t < threads; ++t)
-        pool.emplace_back(work);
-    work();
-    return outcomes;
-}
-
 } // namespace
 
 int runCheck(std::span<const std::string> args)
@@ -94,7 +54,8 @@ int runCheck(std::span<const std::string> args)
         printErr("velmora-cli check: 文件夹中没有LRM文件\n");
         return kExitOk;
     }
-    const std::vector<CheckOutcome> outcomes = checkForms(paths);
+    std::vector<CheckOutcome> outcomes(std::size_t(paths.size()));
+    workOnForms(paths, [&](std::size_t i) { outcomes[i] = checkForm(paths[qsizetype(i)]); });
 
     int exitCode = kExitOk;
     nlohmann::ordered_json results = nlohmann::ordered_json::array();

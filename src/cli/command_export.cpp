@@ -9,6 +9,7 @@
 #include "batch/ordered_work.h"
 #include "document/output_check.h"
 #include "files/atomic_save.h"
+#include "files/file_path.h"
 #include "files/file_system.h"
 #include "word/word_exchange.h"
 
@@ -62,6 +63,10 @@ int exportMany(const std::vector<std::string>& positional, const std::string& ou
         std::size_t(forms.size()),
         [&](std::size_t i) -> Outcome {
             const QString document = target.filePath(names[i].value_or(QString()));
+            // A link in the folder may lead anywhere: the documents of a batch
+            // are never written through one.
+            if (names[i] && resolveSymbolicLinks(document) != document)
+                return {{}, QStringLiteral("%1 是一个链接，没有写入").arg(displayPath(document))};
             if (auto failure = exportFormDocument(forms[qsizetype(i)], document, today))
                 return {{}, *failure};
             return {document, {}};

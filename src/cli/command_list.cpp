@@ -27,6 +27,10 @@ std::span<const CommandEntry> commandList()
             "check",
             "check FORM.lrm...|FOLDER [--recursive] [--json]    check the resumes, print the reports",
             kForms},
+        CommandEntry{"review",
+                     "review FORM.lrm...|FOLDER [--recursive] [--json] [--today YYYYMMDD]    "
+                     "review the whole forms (审核全表)",
+                     kForms},
         CommandEntry{"fix",
                      "fix FORM.lrm [--punctuation] [--spaces]    clean up the resume and save the form",
                      kForms},

@@ -2,9 +2,11 @@
 #include "cli/form_json.h"
 #include "cli/terminal.h"
 
+#include "document/form_dates.h"
 #include "document/lrm_file.h"
 #include "document/memory_form.h"
 #include "document/output_check.h"
+#include "document/unstored_fields.h"
 
 namespace velmora::cli {
 namespace {
@@ -40,6 +42,7 @@ int runWrite(std::span<const std::string> args)
 
     MemoryForm form;
     formFromJson(input, form);
+    normalizeFormDates(form);
     if (!photoPath.empty())
         form.setPhoto(loadPhotoFile(inputs.front()));
 
@@ -47,6 +50,8 @@ int runWrite(std::span<const std::string> args)
     const std::string shown = shownPath(rest[0]);
     warn(shown, report.adjustedControls, "held characters a list entry cannot store; they were replaced");
     warn(shown, report.nonGbkControls, "holds characters without a GBK form, kept in GB18030 form");
+    warn(shown, unstoredControlsWithText(form),
+         "holds text that the form's file has no field for; it was not written");
     return kExitOk;
 }
 

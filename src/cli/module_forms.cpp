@@ -14,13 +14,14 @@ int runFix(std::span<const std::string> args);
 int runImport(std::span<const std::string> args);
 int runExport(std::span<const std::string> args);
 int runRoster(std::span<const std::string> args);
+int runReview(std::span<const std::string> args);
 
 namespace {
 
 constexpr std::array kFormCommands{
     Command{"show", runShow},     Command{"write", runWrite},   Command{"check", runCheck},
     Command{"fix", runFix},       Command{"import", runImport}, Command{"export", runExport},
-    Command{"roster", runRoster},
+    Command{"roster", runRoster}, Command{"review", runReview},
 };
 
 } // namespace

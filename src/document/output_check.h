@@ -15,8 +15,8 @@ namespace velmora {
 
 /// Why `output` may not be written, or nothing when it may: it is the same
 /// file as one of `inputs` (through links, hard links and other spellings
-/// alike), or its extension is none of `extensions` (".pdf"; letter case
-/// does not matter).
+/// alike), or its extension, or that of the file it links to, is none of
+/// `extensions` (".pdf"; letter case does not matter).
 std::optional<QString> refusedOutput(const QString& output,
                                      std::initializer_list<std::string_view> extensions,
                                      const std::vector<QString>& inputs);

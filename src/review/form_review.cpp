@@ -30,4 +30,11 @@ ReviewCounts countFindings(const std::vector<Finding>& findings)
     return counts;
 }
 
+QString reviewSummary(const ReviewCounts& counts)
+{
+    if (counts.errors == 0 && counts.reminders == 0)
+        return QStringLiteral("审核通过");
+    return QStringLiteral("审核：%1 处错误，%2 处提醒").arg(counts.errors).arg(counts.reminders);
+}
+
 } // namespace velmora::review

@@ -29,4 +29,7 @@ struct ReviewCounts {
 
 ReviewCounts countFindings(const std::vector<Finding>& findings);
 
+/// "审核：2 处错误，3 处提醒", or "审核通过" when nothing was found.
+QString reviewSummary(const ReviewCounts& counts);
+
 } // namespace velmora::review

@@ -29,6 +29,16 @@ public:
     QString read(pugi::xml_node cell)
     {
         blocks(cell, 0);
+        // Cells merged into this one the old way (w:hMerge) show their
+        // text in it, after its own.
+        for (pugi::xml_node next = cell.next_sibling(); isMergedInto(next); next = next.next_sibling()) {
+            if (next.type() != pugi::node_element)
+                continue;
+            CellTextReader continuation;
+            continuation.blocks(next, 0);
+            if (!continuation.text_.trimmed().isEmpty())
+                text_ += continuation.text_;
+        }
         endMark();
         return std::move(text_);
     }
@@ -54,6 +64,15 @@ private:
             }
             // w:del and w:moveFrom: gone once every change is accepted.
         }
+    }
+
+    static bool isMergedInto(pugi::xml_node node)
+    {
+        if (node && node.type() != pugi::node_element)
+            return true; // passed over
+        const pugi::xml_node merge = node.child("w:tcPr").child("w:hMerge");
+        return isNamed(node, "w:tc") && merge &&
+               std::string_view(merge.attribute("w:val").value()) != "restart";
     }
 
     // A paragraph whose mark a tracked change deleted (or moved away), or
@@ -129,7 +148,7 @@ private:
             } else if (hidden || !shown()) {
                 continue;
             } else if (name == "w:t") {
-                text_ += QString::fromUtf8(child.text().get());
+                text_ += symbolFontText(symbolFontOf(run), QString::fromUtf8(child.text().get()));
             } else if (name == "w:tab" || name == "w:ptab") {
                 text_ += QChar(9);
             } else if (name == "w:br") {
@@ -149,6 +168,15 @@ private:
                 inlines(child.child("w:rubyBase"), depth + 1);
             }
         }
+    }
+
+    // The font a run's own properties give its Latin text; a symbol font
+    // draws symbols at the codes typed in it.
+    static std::string_view symbolFontOf(pugi::xml_node run)
+    {
+        const pugi::xml_node fonts = run.child("w:rPr").child("w:rFonts");
+        const std::string_view latin = fonts.attribute("w:ascii").value();
+        return latin.empty() ? std::string_view(fonts.attribute("w:hAnsi").value()) : latin;
     }
 
     // A drop-down form field shows its chosen entry, which its settings

@@ -3,7 +3,10 @@
 #include "word/ascii_text.h"
 
 #include <QByteArrayView>
+#include <QString>
 #include <QStringDecoder>
+
+#include <algorithm>
 
 namespace velmora {
 
@@ -35,6 +38,35 @@ std::string withChineseCharsetUnlessDeclared(std::string_view html)
     QStringDecoder utf8(QStringDecoder::Utf8);
     const QString decoded = utf8.decode(QByteArrayView(html.data(), static_cast<qsizetype>(html.size())));
     return utf8.hasError() ? withDeclaredCharset(html, "gb18030") : std::string(html);
+}
+
+std::optional<std::string> utf8FromUtf16Markup(std::string_view bytes)
+{
+    // A page begins with '<' (or a space before it): in UTF-16 one of its
+    // first two bytes is zero.
+    const bool bigEndian =
+        bytes.starts_with("\xFE\xFF") || (bytes.size() >= 2 && bytes[0] == '\0' && bytes[1] != '\0');
+    const bool littleEndian =
+        bytes.starts_with("\xFF\xFE") || (bytes.size() >= 2 && bytes[0] != '\0' && bytes[1] == '\0');
+    if (!bigEndian && !littleEndian)
+        return std::nullopt;
+    QStringDecoder decoder(bigEndian ? QStringDecoder::Utf16BE : QStringDecoder::Utf16LE,
+                           QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    if (decoder.hasError())
+        return std::nullopt;
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    if (!text.trimmed().startsWith(u'<'))
+        return std::nullopt;
+    // The declaration in the head names UTF-16, which the bytes no longer are.
+    const qsizetype headLength = std::min<qsizetype>(text.size(), 4096);
+    QString head = text.left(headLength);
+    head.replace(QStringLiteral("utf-16le"), QStringLiteral("utf-8"), Qt::CaseInsensitive)
+        .replace(QStringLiteral("utf-16be"), QStringLiteral("utf-8"), Qt::CaseInsensitive)
+        .replace(QStringLiteral("utf-16"), QStringLiteral("utf-8"), Qt::CaseInsensitive)
+        .replace(QStringLiteral("charset=unicode"), QStringLiteral("charset=utf-8"), Qt::CaseInsensitive);
+    return (head + text.mid(headLength)).toStdString();
 }
 
 } // namespace velmora

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,5 +15,10 @@ std::string withDeclaredCharset(std::string_view html, std::string_view charset)
 /// declaration are GBK (of which GB18030 is the superset); any other page
 /// stands as it is.
 std::string withChineseCharsetUnlessDeclared(std::string_view html);
+
+/// A web page or XML document written in UTF-16 (with or without a byte
+/// order mark, either byte order) as UTF-8, its declared encoding changed to
+/// match; nothing for any other bytes.
+std::optional<std::string> utf8FromUtf16Markup(std::string_view bytes);
 
 } // namespace velmora

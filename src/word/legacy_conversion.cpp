@@ -1,6 +1,7 @@
 #include "word/legacy_conversion.h"
 
 #include "base/error.h"
+#include "word/libreoffice_sandbox.h"
 #include "word/zip_archive.h"
 
 #include <QCryptographicHash>
@@ -149,9 +150,17 @@ std::string convertBytesWithLibreOffice(const std::string& document, std::string
     for (const char* name : {"TMPDIR", "TMP", "TEMP", "XDG_RUNTIME_DIR"})
         environment.insert(QString::fromLatin1(name), temporary);
 
+    QStringList command = QStringList{program} + arguments;
+    if (options.sandbox == ConversionSandbox::Required) {
+        try {
+            command = sandboxedCommand(program, arguments, folder.path(), source);
+        } catch (const Error& error) {
+            fail(error.what());
+        }
+    }
     QProcess process;
-    process.setProgram(program);
-    process.setArguments(arguments);
+    process.setProgram(command.takeFirst());
+    process.setArguments(command);
     process.setProcessEnvironment(environment);
     process.setStandardInputFile(QProcess::nullDevice());
     process.setStandardOutputFile(QProcess::nullDevice());

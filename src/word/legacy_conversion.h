@@ -1,5 +1,7 @@
 #pragma once
 
+#include "word/libreoffice_sandbox.h"
+
 #include <QString>
 
 #include <chrono>
@@ -14,6 +16,9 @@ struct ConversionOptions {
     QString program;
     /// After this the whole process group is killed and the conversion fails.
     std::chrono::milliseconds timeout = std::chrono::seconds(120);
+    /// Whether LibreOffice runs shut off from the network and the user's
+    /// files (libreoffice_sandbox.h).
+    ConversionSandbox sandbox = defaultConversionSandbox();
 };
 
 /// LibreOffice's soffice on the search path, or empty when it is not installed.

@@ -170,4 +170,19 @@ QString symbolCharacter(std::string_view font, std::string_view hexCode)
     return QString(QChar(unicode));
 }
 
+QString symbolFontText(std::string_view font, const QString& text)
+{
+    if (!symbolFont(font))
+        return text;
+    QString shown;
+    for (QChar c : text) {
+        const char16_t code = c.unicode();
+        if ((code >= 0x20 && code <= 0xFF) || (code >= 0xF020 && code <= 0xF0FF))
+            shown += symbolCharacter(font, QString::number(code, 16).toStdString());
+        else
+            shown += c;
+    }
+    return shown;
+}
+
 } // namespace velmora

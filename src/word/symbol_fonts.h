@@ -13,4 +13,9 @@ namespace velmora {
 /// or when GBK, the form's text, has no form for it.
 QString symbolCharacter(std::string_view font, std::string_view hexCode);
 
+/// Text typed in a run of a symbol font: each of its codes (0x20 to 0xFF,
+/// or F020 to F0FF) read as symbolCharacter reads it; other characters,
+/// and any text of another font, as they are.
+QString symbolFontText(std::string_view font, const QString& text);
+
 } // namespace velmora

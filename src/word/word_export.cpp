@@ -1,7 +1,9 @@
 #include "word/word_exchange.h"
 
 #include "base/text_helpers.h"
+#include "base/year_month.h"
 #include "document/field_table.h"
+#include "document/unstored_fields.h"
 #include "files/data_files.h"
 #include "picture/picture_geometry.h"
 #include "word/family_control.h"
@@ -39,7 +41,7 @@ public:
     Exporter(const Form& form, WordDocument& document) : form_(form), document_(document)
     {
         const GbkString computed = form.text("MemJiSuan");
-        reference_ = trim(computed).empty() ? form.state.todayText : computed;
+        reference_ = normalizedYearMonth(trim(computed).empty() ? form.state.todayText : computed);
     }
 
     void run()
@@ -94,13 +96,16 @@ private:
     {
         plain(1, 1, 2, "MemXingMing");
         plain(1, 1, 4, "MemXingBie");
-        const GbkString birth = text("MemShengYue");
+        // Dates typed in another plain spelling ("1979．03", "1979年03月")
+        // go out as the form's own, so the age is found and the document
+        // imports again.
+        const GbkString birth = normalizedYearMonth(text("MemShengYue"));
         write(1, 1, 6, formatYearMonth(birth) + "\r\n(" + age(birth) + gbk::fromUtf8("岁)"));
         plain(1, 2, 2, "MemMinZu");
         plain(1, 2, 4, "MemJiGuan");
         plain(1, 2, 6, "MemChuSheng");
-        write(1, 3, 2, formatYearMonth(text("MemRuDang")));
-        write(1, 3, 4, formatYearMonth(text("MemGongZuo")));
+        write(1, 3, 2, formatYearMonth(normalizedYearMonth(text("MemRuDang"))));
+        write(1, 3, 4, formatYearMonth(normalizedYearMonth(text("MemGongZuo"))));
         plain(1, 3, 6, "MemJianKang");
         plain(1, 4, 2, "MemJiShu");
         plain(1, 4, 4, "MemTeChang");
@@ -178,6 +183,10 @@ WordExchangeResult exportWordFile(const Form& form, const QString& path, Message
             !dropped.empty())
             sink.showMessage(gbk::fromUnicode(QStringLiteral("以下项目含有不能写入Word的控制字符，已略去：") +
                                               fieldDisplayList(dropped)));
+        if (const QString note =
+                unstoredFieldsNote(unstoredControlsWithText(form), QStringLiteral("，也没有写入Word文档"));
+            !note.isEmpty())
+            sink.showMessage(gbk::fromUnicode(note));
     } catch (const std::exception& error) {
         sink.showMessage(gbk::fromUtf8("写入Word失败"));
         return {false, error.what()};

@@ -221,6 +221,8 @@ bool isLegacyWordPath(const QString& path)
 WordDocument openWordFile(const QString& path, const ConversionOptions& conversion)
 {
     std::string bytes = readFileBytes(path, kMaxWordFileBytes);
+    if (std::optional<std::string> utf8 = utf8FromUtf16Markup(bytes))
+        bytes = std::move(*utf8);
     const Sniffed sniffed = sniff(bytes);
     switch (sniffed.reader) {
     case Reader::Package:

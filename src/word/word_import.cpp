@@ -2,6 +2,7 @@
 
 #include "base/error.h"
 #include "base/text_helpers.h"
+#include "base/year_month.h"
 #include "document/field_table.h"
 #include "resume/regular_expression.h"
 #include "word/cell_cleaners.h"
@@ -64,9 +65,17 @@ private:
         set(control, compactCellText(cell(table, row, column)));
     }
 
+    // A date Word shows as year and month in any plain spelling is stored as
+    // its digits; other texts keep the digits of their first characters.
+    static GbkString dateDigits(std::string_view text)
+    {
+        const GbkString normalized = normalizedYearMonth(text);
+        return isAllDigits(normalized) ? normalized : keepDigits(firstCharacters(text, 7));
+    }
+
     void date(std::string_view control, int row, int column)
     {
-        set(control, keepDigits(firstCharacters(compactCellText(cell(1, row, column)), 7)));
+        set(control, dateDigits(compactCellText(cell(1, row, column))));
     }
 
     // Two fields of one education or school cell, each from a read of its own.
@@ -108,7 +117,9 @@ private:
         RegexSearch search(age, text("MemShengYue"));
         if (search.next())
             set("MemJiSuan", search.group(1));
-        set("MemShengYue", keepDigits(firstCharacters(text("MemShengYue"), 7)));
+        const GbkString birth = text("MemShengYue");
+        set("MemShengYue",
+            dateDigits(birth.substr(0, std::min(birth.find('('), birth.find(gbk::fromUtf8("（"))))));
 
         std::optional<std::int32_t> year = ToInteger(firstCharacters(text("MemShengYue"), 4));
         std::optional<std::int32_t> years = ToInteger(text("MemJiSuan"));

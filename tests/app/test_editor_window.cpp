@@ -9,6 +9,7 @@
 #include "document/field_table.h"
 #include "document/form_document.h"
 #include "document/lrm_file.h"
+#include "document/unstored_fields.h"
 
 #include <QAction>
 #include <QApplication>
@@ -21,6 +22,7 @@
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -450,6 +452,34 @@ private slots:
         QVERIFY(editor->saveLrm());
         QCOMPARE(prompts->messages.size(), 1);
         QVERIFY2(prompts->messages[0].contains(named), qPrintable(prompts->messages[0]));
+    }
+
+    // The two boxes the form's file has no field for say so while empty,
+    // and a save of text in them says so once, in the status bar.
+    void unstoredFieldsSayTheyAreNotKept()
+    {
+        for (std::string_view control : kUnstoredControls) {
+            auto* box = qobject_cast<QPlainTextEdit*>(editor->control(control));
+            QVERIFY(box);
+            QCOMPARE(box->placeholderText(), QStringLiteral("不随任免表文件保存"));
+            QCOMPARE(box->toolTip(), box->placeholderText());
+            QCOMPARE(box->accessibleDescription(), box->placeholderText());
+        }
+        QVERIFY(qobject_cast<QPlainTextEdit*>(editor->control("MemXingMing"))->placeholderText().isEmpty());
+
+        QTemporaryDir dir;
+        prompts->paths = {dir.filePath(QStringLiteral("unstored.lrm"))};
+        QVERIFY(editor->saveLrm());
+        QVERIFY(window->statusBar()->currentMessage().isEmpty());
+
+        editor->document()->setText("MemTianBiaoRen", gbkText("王五"));
+        QVERIFY(editor->saveLrm());
+        QCOMPARE(window->statusBar()->currentMessage(),
+                 QStringLiteral("填表人不随任免表文件保存，本次没有写入文件"));
+        window->action(ActionId::PrintAction)->trigger();
+        QVERIFY(window->findChild<PrintPreviewWindow*>());
+        QCOMPARE(window->statusBar()->currentMessage(), QStringLiteral("填表人不随任免表文件保存，也不打印"));
+        QVERIFY(prompts->messages.isEmpty());
     }
 
     void saveAsksBeforeOverwritingAFileChangedOnDisk()

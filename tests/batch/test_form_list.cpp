@@ -1,12 +1,16 @@
 #include "batch/form_list.h"
 
 #include "base/error.h"
+#include "files/file_path.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace velmora;
 
@@ -48,9 +52,36 @@ TEST(AgendaOrder, FileRoundTripsAndToleratesBomAndBlankLines)
     QFile file(dir.filePath(kAgendaOrderFileName));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("\xEF\xBB\xBF"
-               "b.lrm\r\n\r\n  a.lrm  \n");
+               "b.lrm\r\n\r\n \t \na.lrm\n");
     file.close();
     EXPECT_EQ(readAgendaOrder(dir.path()), QStringList({"b.lrm", "a.lrm"}));
+}
+
+// Names that are no UTF-8 (GBK, a stray byte), hold a line break or start
+// with a space keep their place: the file holds their bytes.
+TEST(AgendaOrder, NamesKeepTheirBytes)
+{
+    QTemporaryDir dir;
+    const QByteArray names[] = {"\xd5\xc5\xc3\xf7\xd4\xb6.lrm", "bad\xff.lrm", "two\nlines.lrm", " lead.lrm",
+                                "back\\slash.lrm"};
+    QStringList order;
+    for (const QByteArray& name : names) {
+        const QByteArray path = nativePath(dir.path()) + '/' + name;
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        ASSERT_GE(fd, 0) << name.toStdString();
+        ::close(fd);
+        order.prepend(pathFromNative(std::string_view(name.constData(), std::size_t(name.size()))));
+    }
+    writeAgendaOrder(dir.path(), order);
+    EXPECT_EQ(readAgendaOrder(dir.path()), order);
+    EXPECT_EQ(listFolderForms(dir.path(), false), order);
+
+    QFile file(dir.filePath(kAgendaOrderFileName));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("back\\\\slash.lrm\n lead.lrm\ntwo\\nlines.lrm\nbad\xff.lrm\n"
+                                         "\xd5\xc5\xc3\xf7\xd4\xb6.lrm\n"));
+    for (const QByteArray& name : names) // names QTemporaryDir cannot remove
+        ::unlink((nativePath(dir.path()) + '/' + name).constData());
 }
 
 TEST(FolderForms, ListsLrmFilesInAgendaOrderOptionallyWithSubfolders)

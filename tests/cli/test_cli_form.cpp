@@ -37,17 +37,25 @@ TEST_F(CliFormTest, WrittenFormReadsBack)
 {
     const json input = {{"MemXingMing", "李明"},
                         {"MemShengYue", "1970.05"},
+                        {"MemRuDang", "1992年6月"},
+                        {"MemGongZuo", "2000.7"},
                         {"MemJianLi", "1990.09--1994.07  甲大学学习\r\n"},
                         {"MemXingMing2", "王@芳"},
                         {"MemTianBiao", "20240101"}};
     const CliResult written = runCli({"write", path("li.lrm")}, input.dump());
     ASSERT_EQ(written.exitCode, 0) << written.err;
     EXPECT_NE(written.err.find("MemXingMing2"), std::string::npos); // the "@" was replaced, and said so
+    EXPECT_NE(written.err.find("MemTianBiao holds text that the form's file has no field for"),
+              std::string::npos)
+        << written.err;
+    EXPECT_EQ(written.err.find("MemTianBiaoRen"), std::string::npos) << "an empty field is not named";
     EXPECT_FALSE(QFile::exists(path("li.Pic")));
 
     const json form = json::parse(runCli({"show", path("li.lrm")}).out);
     EXPECT_EQ(form["MemXingMing"], "李明");
     EXPECT_EQ(form["MemShengYue"], "197005");
+    EXPECT_EQ(form["MemRuDang"], "199206");
+    EXPECT_EQ(form["MemGongZuo"], "200007");
     EXPECT_EQ(form["MemJianLi"], "1990.09--1994.07  甲大学学习\r\n");
     EXPECT_EQ(form["MemXingMing2"], "王＠芳");
     EXPECT_EQ(form["MemTianBiao"], "");

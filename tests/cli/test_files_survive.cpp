@@ -99,6 +99,10 @@ TEST_P(OutputRefusalTest, IsRefusedBeforeAnythingIsWritten)
     ASSERT_TRUE(QFile::link(path("f.lrm"), path("link.pdf")));
     ASSERT_TRUE(QFile::link(path("f.Pic"), path("photo.docx")));
     ASSERT_TRUE(QFile::copy(path("f.lrm"), path("f.csv")));
+    ASSERT_TRUE(QFile::copy(path("f.lrm"), path("other.lrm")));
+    ASSERT_TRUE(QFile::link("other.lrm", path("other.pdf")));
+    ASSERT_TRUE(QFile::link("other.lrm", path("other.csv")));
+    ASSERT_TRUE(QFile::link("other.lrm", path("other.docx")));
     const auto before = snapshot();
 
     QStringList arguments{GetParam().arguments.front()};
@@ -122,7 +126,15 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"ImportOverItsDocument", {"import", "a.docx", "a.docx"}, "应以 .lrm 结尾"},
         RefusalCase{"ImportWhosePhotoFileIsTheDocument", {"import", "b.Pic", "b.lrm"}, "输入文件"},
         RefusalCase{"WriteIntoAPhotoFile", {"write", "f.Pic", "--photo", "new.jpg"}, "应以 .lrm 结尾"},
-        RefusalCase{"RosterOverOneOfItsForms", {"roster", "f.csv", "-o", "f.csv"}, "输入文件"}),
+        RefusalCase{"RosterOverOneOfItsForms", {"roster", "f.csv", "-o", "f.csv"}, "输入文件"},
+        // The extension is checked on the file a link names as well.
+        RefusalCase{"PrintThroughALinkToAnotherForm",
+                    {"print", "f.lrm", "other.pdf"},
+                    "链接所指的文件名应以 .pdf 结尾"},
+        RefusalCase{
+            "RosterThroughALinkToAForm", {"roster", "f.lrm", "-o", "other.csv"}, "应以 .xlsx 或 .csv 结尾"},
+        RefusalCase{
+            "ExportThroughALinkToAForm", {"export", "f.lrm", "other.docx"}, "应以 .docx 或 .doc 结尾"}),
     [](const testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
 
 // ---- exit codes: the README's table ----
@@ -244,7 +256,70 @@ TEST_F(FilesSurviveTest, ASaveThroughALinkKeepsItAndPutsThePhotoBesideTheTarget)
     EXPECT_EQ(target["photo"]["width"], 40);
 }
 
+// A batch writes into the folder it is given and reads from the one it is
+// given: a link planted there leads nowhere else.
+TEST_F(FilesSurviveTest, ABatchFollowsNoLinkOutOfItsFolder)
+{
+    QDir(dir_.path()).mkpath("shared");
+    QFile victim(path("victim.txt"));
+    ASSERT_TRUE(victim.open(QIODevice::WriteOnly));
+    victim.write("victim");
+    victim.close();
+    ASSERT_TRUE(QFile::link("../victim.txt", path("shared/20261225张明远.docx")));
+    const CliResult exported =
+        runCli({"export", path("f.lrm"), "--out-dir", path("shared"), "--today", "20261225"});
+    EXPECT_EQ(exported.exitCode, 1) << exported.err;
+    EXPECT_NE(exported.err.find("是一个链接"), std::string::npos) << exported.err;
+    EXPECT_EQ(readAll(path("victim.txt")), "victim");
+    EXPECT_TRUE(isSymbolicLink(path("shared/20261225张明远.docx")));
+
+    QDir(dir_.path()).mkpath("meeting/inner");
+    ASSERT_TRUE(QFile::copy(path("f.lrm"), path("meeting/a.lrm")));
+    ASSERT_TRUE(QFile::copy(path("f.lrm"), path("meeting/inner/b.lrm")));
+    ASSERT_TRUE(QFile::link("..", path("meeting/up")));             // out of the folder
+    ASSERT_TRUE(QFile::link("inner", path("meeting/inner-again"))); // inside it: listed once
+    const CliResult roster = runCli({"roster", path("meeting"), "--recursive", "-o", path("r.csv")});
+    EXPECT_EQ(roster.exitCode, 0) << roster.err;
+    EXPECT_NE(roster.out.find(": 2 forms"), std::string::npos) << roster.out;
+}
+
 // ---- names ----
+
+TEST_F(FilesSurviveTest, EveryCommandTakesTheRestAfterDoubleDashAsFiles)
+{
+    const CliResult run = runShell(R"(set -e
+cp f.lrm ./-rf.lrm
+echo "{}" | "$CLI" write -- -new.lrm
+"$CLI" show -- -rf.lrm > /dev/null
+"$CLI" check -- -rf.lrm > /dev/null
+"$CLI" fix --spaces -- -rf.lrm > /dev/null
+"$CLI" print -- -rf.lrm -out.pdf > /dev/null
+"$CLI" export --today 20261225 -- -rf.lrm -out.docx
+"$CLI" import -- -out.docx -imported.lrm 2> /dev/null
+"$CLI" roster -o -roster.csv -- -rf.lrm -new.lrm > /dev/null
+)",
+                                   dir_.path());
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    for (const char* made : {"-new.lrm", "-out.pdf", "-out.docx", "-imported.lrm", "-roster.csv"})
+        EXPECT_TRUE(QFileInfo(path(made)).isFile()) << made;
+}
+
+TEST_F(FilesSurviveTest, ExportNamesOverTheLimitAreShortened)
+{
+    const std::string name = QString(u'长').repeated(90).toStdString(); // 270 bytes
+    ASSERT_EQ(runCli({"write", path("long.lrm")}, R"({"MemXingMing": ")" + name + R"("})").exitCode, 0);
+    ASSERT_EQ(runCli({"write", path("long2.lrm")}, R"({"MemXingMing": ")" + name + R"("})").exitCode, 0);
+    const CliResult run = runCli(
+        {"export", path("long.lrm"), path("long2.lrm"), "--out-dir", path("out"), "--today", "20261225"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const QStringList documents = QDir(path("out")).entryList(QDir::Files);
+    ASSERT_EQ(documents.size(), 2);
+    for (const QString& document : documents) {
+        EXPECT_LE(QFile::encodeName(document).size(), 255);
+        EXPECT_TRUE(document.startsWith("20261225长长长")) << document.toStdString();
+        EXPECT_TRUE(document.endsWith(".docx"));
+    }
+}
 
 TEST_F(FilesSurviveTest, NamesOfUpToTheLimitSaveWithTheirPhoto)
 {

@@ -3,6 +3,7 @@
 #include "document/field_table.h"
 #include "document/lrm_file.h"
 #include "document/memory_form.h"
+#include "document/unstored_fields.h"
 
 #include "../base/gbk_literal.h"
 
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 using namespace velmora;
@@ -101,12 +103,25 @@ TEST_F(LrmFileTest, SavedFormReadsBackAsItWas)
     loadLrmFile(reread, path("form.lrm"));
     for (const FieldSpec& field : textFields()) {
         GbkString expected = original.text(field.control);
-        if (field.control == "MemTianBiao" || field.control == "MemTianBiaoRen")
-            expected.clear();
+        if (std::ranges::find(kUnstoredControls, field.control) != kUnstoredControls.end())
+            expected.clear(); // the record has no field for it
         else if (field.control == "MemShengYue")
             expected = "197005";
         EXPECT_EQ(reread.text(field.control), expected) << field.control;
     }
+}
+
+TEST(UnstoredFields, NamedWhenTheyHoldText)
+{
+    MemoryForm form;
+    EXPECT_TRUE(unstoredControlsWithText(form).empty());
+    EXPECT_TRUE(unstoredFieldsNote({}, QStringLiteral("，本次没有写入")).isEmpty());
+    form.setText("MemTianBiao", " \r\n");
+    form.setText("MemTianBiaoRen", G("王五"));
+    const std::vector<std::string_view> holding = unstoredControlsWithText(form);
+    EXPECT_EQ(holding, std::vector<std::string_view>{"MemTianBiaoRen"});
+    EXPECT_EQ(unstoredFieldsNote(holding, QStringLiteral("，本次没有写入")),
+              QStringLiteral("填表人不随任免表文件保存，本次没有写入"));
 }
 
 TEST_F(LrmFileTest, ValuesThatBreakTheFormatAreStoredReadably)

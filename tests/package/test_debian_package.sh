@@ -11,7 +11,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # What the package declares.
 fields=$(dpkg-deb --field "$deb" Package Depends Recommends)
-for needed in libqt6widgets6 libqt6gui6 qt6-translations-l10n libjpeg62-turbo libpcre2-32-0 zlib1g libpugixml1v5 'fonts-arphic-uming | fonts-noto-cjk' libreoffice-writer; do
+for needed in libqt6widgets6 libqt6gui6 qt6-translations-l10n bubblewrap libjpeg62-turbo libpcre2-32-0 zlib1g libpugixml1v5 'fonts-arphic-uming | fonts-noto-cjk' libreoffice-writer; do
   grep -q -- "$needed" <<<"$fields" || fail "the package does not declare $needed: $fields"
 done
 

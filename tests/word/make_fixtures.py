@@ -659,3 +659,28 @@ extra = doc.tables[1].add_row()
 put(extra.cells[1], "女儿")
 put(extra.cells[2], "张小")
 save(doc, "eight_members.docx")
+
+# Symbols typed as plain text in runs of a symbol font: Symbol's radical and
+# times sign, a Wingdings check mark (no GBK character: nothing).
+doc = form()
+cell_paragraphs(doc.tables[0].cell(3, 4), paragraph(
+    run("城市规划") + run("\u00d6\u00b4", '<w:rFonts w:ascii="Symbol" w:hAnsi="Symbol"/>')
+    + run("\u00fc", '<w:rFonts w:ascii="Wingdings" w:hAnsi="Wingdings"/>')))
+save(doc, "symbols_typed.docx")
+
+# The web page in UTF-16, as some systems save it: with a byte order mark and
+# little-endian, and without one, big-endian.
+utf16_page = web_page().replace("charset=utf-8", "charset=unicode")
+(OUT / "web_page_utf16.doc").write_bytes(b"\xff\xfe" + utf16_page.encode("utf-16-le"))
+(OUT / "web_page_utf16be.doc").write_bytes(utf16_page.encode("utf-16-be"))
+
+# Old-style merged cells that hold text: Word shows it in the merged cell,
+# after the first cell's own.
+doc = form()
+resume_row = doc.tables[0].rows[9]._tr
+old_style_merges(resume_row)
+cells = resume_row.findall(qn("w:tc"))
+cell_paragraphs(doc.tables[0].cell(9, 1), paragraph(run(RESUME[0])))
+cells[2].remove(cells[2].find(qn("w:p")))
+cells[2].append(paragraph(run(RESUME[1])))
+save(doc, "horizontal_merge_text.docx")

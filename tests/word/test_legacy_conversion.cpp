@@ -172,7 +172,7 @@ TEST(LegacyConversionTest, TimeLimitEndsTheWholeProcessGroup)
     ScopedEnvironment pidFile("VELMORA_TEST_PIDS", QFile::encodeName(pids));
     ConversionOptions options{fakeSoffice(dir, "echo $$ > \"$VELMORA_TEST_PIDS\"\n"
                                                "sleep 300 &\necho $! >> \"$VELMORA_TEST_PIDS\"\nwait"),
-                              std::chrono::milliseconds(500)};
+                              std::chrono::milliseconds(500), ConversionSandbox::Off};
     const QString input = test::WriteFile(dir, QStringLiteral("in.doc"), "x");
 
     QElapsedTimer timer;
@@ -218,7 +218,7 @@ with open(os.environ["VELMORA_TEST_RECORD"], "w") as out:
 time.sleep(300)
 )");
     QFile::setPermissions(soffice, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    const ConversionOptions options{soffice, std::chrono::milliseconds(1500)};
+    const ConversionOptions options{soffice, std::chrono::milliseconds(1500), ConversionSandbox::Off};
     EXPECT_THROW(convertBytesWithLibreOffice("x", "doc", "docx:MS Word 2007 XML", "docx", options), Error);
 
     QFile file(record);

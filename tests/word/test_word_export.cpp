@@ -97,7 +97,8 @@ TEST_F(WordExportTest, EveryCellReadsBackWithAnotherReader)
         GTEST_SKIP() << "python3 with python-docx is not installed";
     const QString path = dir_.filePath(QStringLiteral("out.docx"));
     ASSERT_TRUE(exportTo(path).succeeded);
-    EXPECT_EQ(sink_.messages, std::vector<std::string>{kWritten});
+    EXPECT_EQ(sink_.messages,
+              (std::vector<std::string>{"填表人不随任免表文件保存，也没有写入Word文档", kWritten}));
 
     const nlohmann::json cells = test::ReadCellsWithPythonDocx(path)["tables"];
     struct Cell {
@@ -193,6 +194,32 @@ TEST_F(WordExportTest, AgesUseTheReferenceDateWithTheMendedArgumentOrder)
     }
 }
 
+// Dates typed in another plain spelling go out as the form's own, the birth
+// with its age, and the document imports again; the family column that
+// holds ages is headed as the paper form heads it.
+TEST_F(WordExportTest, PlainlySpeltDatesExportAsDatesAndImportAgain)
+{
+    MemoryForm form;
+    form.setText("MemShengYue", gbk::fromUtf8("1979年03月"));
+    form.setText("MemRuDang", gbk::fromUtf8("1998．6"));
+    form.setText("MemGongZuo", "2000.7");
+    form.state.todayText = "20250615";
+    const QString path = dir_.filePath(QStringLiteral("dates.docx"));
+    ASSERT_TRUE(exportWordFile(form, path, sink_, {test::TemplatePath(), {}}).succeeded);
+    const WordDocument document = WordDocument::open(path);
+    EXPECT_EQ(document.cell(1, 1, 6).text().toStdString(), "1979.03\r(46岁)\r\a");
+    EXPECT_EQ(document.cell(1, 3, 2).text().toStdString(), "1998.06\r\a");
+    EXPECT_EQ(document.cell(1, 3, 4).text().toStdString(), "2000.07\r\a");
+    EXPECT_EQ(document.cell(2, 4, 4).text().toStdString(), "年 龄\r\a");
+
+    MemoryForm back;
+    ASSERT_TRUE(importWordFile(back, path, sink_).succeeded);
+    EXPECT_EQ(back.text("MemShengYue"), "197903");
+    EXPECT_EQ(back.text("MemRuDang"), "199806");
+    EXPECT_EQ(back.text("MemGongZuo"), "200007");
+    EXPECT_EQ(back.text("MemJiSuan"), "2025");
+}
+
 TEST_F(WordExportTest, ProposedFileNameIsTheDateFollowedByTheName)
 {
     EXPECT_EQ(proposedWordFileName(form_), QStringLiteral("20250615张明远"));
@@ -253,6 +280,21 @@ TEST_F(WordExportTest, ImportGivesBackWhatTheFormHeld)
 
 // Characters a form may hold from an import come back from an export;
 // other control characters are left out, and the message names the field.
+TEST_F(WordExportTest, SaysThatTheFieldsTheFileDoesNotKeepAreNotExported)
+{
+    const QString path = dir_.filePath(QStringLiteral("unstored.docx"));
+    form_.setText("MemTianBiao", "20250601");
+    ASSERT_TRUE(exportTo(path).succeeded);
+    EXPECT_EQ(sink_.messages,
+              (std::vector<std::string>{"填表时间、填表人不随任免表文件保存，也没有写入Word文档", kWritten}));
+
+    sink_.messages.clear();
+    form_.setText("MemTianBiao", "");
+    form_.setText("MemTianBiaoRen", " 	");
+    ASSERT_TRUE(exportTo(path).succeeded);
+    EXPECT_EQ(sink_.messages, std::vector<std::string>{kWritten});
+}
+
 TEST_F(WordExportTest, ControlCharactersSurviveAsWordsOwnElements)
 {
     form_.setText("MemJianLi", "1988.09\x1E\x1E"

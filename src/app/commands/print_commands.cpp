@@ -6,8 +6,10 @@
 #include "app/folder/folder_window.h"
 #include "app/main/main_window.h"
 #include "app/preview/print_preview_window.h"
+#include "app/prompts/user_prompts.h"
 #include "document/field_limits.h"
 #include "document/form_document.h"
+#include "document/unstored_fields.h"
 #include "print/print_report.h"
 
 #include <QMdiSubWindow>
@@ -33,6 +35,7 @@ void printForm(MainWindow& window)
     report::Report report = preparePrintReport(form, editor->resumeVisualLineCount());
     auto* preview = new PrintPreviewWindow(std::move(report), form.caption());
     window.addMdiChild(preview)->showMaximized();
+    showStatusNote(&window, unstoredFieldsNote(unstoredControlsWithText(form), QStringLiteral("，也不打印")));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "app/editor/editor_page.h"
 
 #include "app/editor/page_layout.h"
+#include "document/unstored_fields.h"
 #include "files/file_path.h"
 
 #include <QDragEnterEvent>
@@ -13,6 +14,7 @@
 #include <QTextEdit>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
 
 namespace velmora {
@@ -262,8 +264,15 @@ QWidget* createFieldWidget(const FieldSpec& field, PagePanel* panel, QTextDocume
         QPalette palette = widget->palette();
         palette.setColor(QPalette::Base, Qt::white);
         palette.setColor(QPalette::Text, Qt::black);
+        palette.setColor(QPalette::PlaceholderText, Qt::gray);
         widget->setPalette(palette);
         widget->setFont(pageFont(pixelsToPoints(kPageFontPixels)));
+    }
+    if (std::ranges::find(kUnstoredControls, field.control) != kUnstoredControls.end()) {
+        // The form's file has no field for it: say so before anything is typed.
+        static_cast<QPlainTextEdit*>(widget)->setPlaceholderText(kUnstoredHint);
+        widget->setToolTip(kUnstoredHint);
+        widget->setAccessibleDescription(kUnstoredHint);
     }
     return widget;
 }

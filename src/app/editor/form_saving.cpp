@@ -5,6 +5,7 @@
 #include "app/prompts/user_prompts.h"
 #include "document/form_document.h"
 #include "document/output_check.h"
+#include "document/unstored_fields.h"
 #include "files/file_path.h"
 
 namespace velmora {
@@ -26,6 +27,9 @@ bool finishSave(QWidget* parent, const FormDocument& document, const SaveResult&
     settings::addRecentFile(document.state.fileName);
     if (const QString notes = lrmSaveNotes(result.report); !notes.isEmpty())
         userPrompts().showMessage(parent, notes);
+    // A line in the status bar, not a box at every save: the boxes say it too.
+    showStatusNote(
+        parent, unstoredFieldsNote(unstoredControlsWithText(document), QStringLiteral("，本次没有写入文件")));
     return true;
 }
 

@@ -14,9 +14,11 @@
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QInputDialog>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QStyleOptionViewItem>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -255,6 +257,14 @@ QString damagedFileMessage(const QString& path, const std::exception& error)
 void PromptMessageSink::showMessage(const GbkString& text)
 {
     userPrompts().showMessage(parent_, gbk::toUnicode(text));
+}
+
+void showStatusNote(QWidget* parent, const QString& text)
+{
+    constexpr int kShownMilliseconds = 20000;
+    if (auto* window = parent ? qobject_cast<QMainWindow*>(parent->window()) : nullptr;
+        window && !text.isEmpty())
+        window->statusBar()->showMessage(text, kShownMilliseconds);
 }
 
 } // namespace velmora

@@ -56,6 +56,10 @@ public:
     virtual int ask(QWidget* parent, const QString& text, const QStringList& buttons) = 0;
 };
 
+/// A note in the status bar of the main window that `parent` belongs to,
+/// for what needs saying without a box to close; nothing for an empty text.
+void showStatusNote(QWidget* parent, const QString& text);
+
 /// The prompts in use: real dialogs unless setUserPrompts() installed others.
 UserPrompts& userPrompts();
 /// Installs `prompts` (not owned); nullptr returns to the real dialogs.
