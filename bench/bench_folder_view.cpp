@@ -3,6 +3,7 @@
 //
 //     build/bin/bench_folder_view
 
+#include "app/commands/subsystem_commands.h"
 #include "app/folder/folder_forms_model.h"
 #include "app/folder/folder_window.h"
 #include "app/main/main_window.h"
@@ -40,6 +41,7 @@ void BM_ListFolder(benchmark::State& state)
     const int count = int(state.range(0));
     const QString folder = folderOfForms(count).path();
     velmora::MainWindow window;
+    velmora::installSubsystemCommands(window);
     window.show();
     QApplication::processEvents();
     for (auto _ : state) {

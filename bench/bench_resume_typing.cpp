@@ -4,6 +4,7 @@
 //
 //     build/bin/bench_resume_typing
 
+#include "app/commands/subsystem_commands.h"
 #include "app/editor/editor_window.h"
 #include "app/main/main_window.h"
 #include "base/gbk.h"
@@ -40,6 +41,7 @@ std::string longResume()
 struct TypingWindow {
     TypingWindow()
     {
+        velmora::installSubsystemCommands(window);
         window.resize(960, 960);
         window.show();
         editor = window.newDocument();

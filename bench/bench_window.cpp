@@ -3,6 +3,7 @@
 //
 //     build/bin/bench_window
 
+#include "app/commands/subsystem_commands.h"
 #include "app/editor/editor_window.h"
 #include "app/main/main_window.h"
 #include "document/form_document.h"
@@ -40,6 +41,7 @@ void BM_StartAndOpenExample(benchmark::State& state)
         QElapsedTimer timer;
         timer.start();
         velmora::MainWindow window(kExampleForm);
+        velmora::installSubsystemCommands(window);
         window.show();
         // The form opens once the window is on screen.
         while (!window.activeEditor() && timer.elapsed() < 10000)
@@ -61,6 +63,7 @@ void BM_TenFormsOpen(benchmark::State& state)
 {
     for (auto _ : state) {
         velmora::MainWindow window;
+        velmora::installSubsystemCommands(window);
         window.show();
         for (int i = 0; i < 10; ++i)
             window.openLrm(kExampleForm);

@@ -81,50 +81,54 @@ FormRecord readFormRecord(const QString& path, bool withResumeCheck)
     return record;
 }
 
-const QStringList& summaryColumnHeads()
+namespace {
+
+using Record = const FormRecord&;
+
+constexpr SummaryColumnSpec kSummaryColumns[] = {
+    {SummaryColumn::Number, "序号", 3, [](Record, int number) { return QString::number(number); }},
+    {SummaryColumn::Name, "姓名", 5, [](Record record, int) { return record.name; }},
+    {SummaryColumn::Sex, "性别", 3, [](Record record, int) { return record.sex; }},
+    {SummaryColumn::BirthMonth, "出生年月", 5, [](Record record, int) { return record.birthMonth; }},
+    {SummaryColumn::Age, "年龄", 3, [](Record record, int) { return record.age; }},
+    {SummaryColumn::Ethnicity, "民族", 4, [](Record record, int) { return record.ethnicity; }},
+    {SummaryColumn::NativePlace, "籍贯", 6, [](Record record, int) { return record.nativePlace; }},
+    {SummaryColumn::CurrentPost, "现任职务", 11, [](Record record, int) { return record.currentPost; }},
+    {SummaryColumn::ProposedPost, "拟任职务", 11, [](Record record, int) { return record.proposedPost; }},
+    {SummaryColumn::RemovedPost, "拟免职务", 11, [](Record record, int) { return record.removedPost; }},
+    {SummaryColumn::ResumeCheck, "简历检查", 6, [](Record record, int) { return record.resumeCheckText(); }},
+    {SummaryColumn::Modified, "修改时间", 9,
+     [](Record record, int) {
+         return record.modified.isValid() ? record.modified.toString(QStringLiteral("yyyy-MM-dd HH:mm"))
+                                          : QString();
+     }},
+    {SummaryColumn::File, "文件", 0, [](Record record, int) { return record.label; }},
+};
+
+static_assert(std::size(kSummaryColumns) == kSummaryColumnCount);
+static_assert([] {
+    for (int i = 0; i < kSummaryColumnCount; ++i)
+        if (kSummaryColumns[i].column != SummaryColumn(i))
+            return false;
+    return true;
+}());
+
+} // namespace
+
+std::span<const SummaryColumnSpec> summaryColumns()
 {
-    static const QStringList heads{
-        QStringLiteral("序号"),     QStringLiteral("姓名"),     QStringLiteral("性别"),
-        QStringLiteral("出生年月"), QStringLiteral("年龄"),     QStringLiteral("民族"),
-        QStringLiteral("籍贯"),     QStringLiteral("现任职务"), QStringLiteral("拟任职务"),
-        QStringLiteral("拟免职务"), QStringLiteral("简历检查"), QStringLiteral("修改时间"),
-        QStringLiteral("文件"),
-    };
-    return heads;
+    return kSummaryColumns;
+}
+
+QString summaryColumnHead(SummaryColumn column)
+{
+    const std::string_view head = kSummaryColumns[int(column)].head;
+    return QString::fromUtf8(head.data(), qsizetype(head.size()));
 }
 
 QString summaryText(const FormRecord& record, SummaryColumn column, int number)
 {
-    switch (column) {
-    case SummaryColumn::Number:
-        return QString::number(number);
-    case SummaryColumn::ResumeCheck:
-        return record.resumeCheckText();
-    case SummaryColumn::Modified:
-        return record.modified.isValid() ? record.modified.toString(QStringLiteral("yyyy-MM-dd HH:mm"))
-                                         : QString();
-    case SummaryColumn::File:
-        return record.label;
-    case SummaryColumn::Name:
-        return record.name;
-    case SummaryColumn::Sex:
-        return record.sex;
-    case SummaryColumn::BirthMonth:
-        return record.birthMonth;
-    case SummaryColumn::Age:
-        return record.age;
-    case SummaryColumn::Ethnicity:
-        return record.ethnicity;
-    case SummaryColumn::NativePlace:
-        return record.nativePlace;
-    case SummaryColumn::CurrentPost:
-        return record.currentPost;
-    case SummaryColumn::ProposedPost:
-        return record.proposedPost;
-    case SummaryColumn::RemovedPost:
-        return record.removedPost;
-    }
-    return {};
+    return kSummaryColumns[int(column)].text(record, number);
 }
 
 } // namespace velmora

@@ -5,6 +5,8 @@
 #include <QStringList>
 
 #include <optional>
+#include <span>
+#include <string_view>
 
 namespace velmora {
 
@@ -56,10 +58,25 @@ enum class SummaryColumn {
     Modified,
     File,
 };
+
+/// One column of the folder view.
+struct SummaryColumnSpec {
+    SummaryColumn column;
+    std::string_view head; ///< UTF-8
+    /// How many characters wide the texts it holds most often are; the view
+    /// sizes the column by it.
+    int typicalCharacters;
+    /// The text of the column's cell for a form; `number` is the row's 序号
+    /// (from 1).
+    QString (*text)(const FormRecord& record, int number);
+};
+
+/// The folder view's columns in SummaryColumn order, one row each.
+std::span<const SummaryColumnSpec> summaryColumns();
 inline constexpr int kSummaryColumnCount = int(SummaryColumn::File) + 1;
 
-/// The heads of the folder view's columns, in SummaryColumn order.
-const QStringList& summaryColumnHeads();
+/// The head of a column.
+QString summaryColumnHead(SummaryColumn column);
 
 /// The text of one cell of the folder view: `number` is the row's 序号
 /// (from 1). An unreadable form shows its 序号, 简历检查, 修改时间 and 文件 only.

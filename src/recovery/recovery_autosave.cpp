@@ -5,12 +5,27 @@
 #include <QCoreApplication>
 #include <QPointer>
 
+#ifdef __linux__
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+
 namespace velmora {
+namespace {
+
+constexpr int kWriterNiceness = 10;
+
+} // namespace
 
 RecoveryService::RecoveryService(const QString& root) : store_(root)
 {
     writers_.setMaxThreadCount(1);
-    writers_.setExpiryTimeout(-1);
+    writers_.setExpiryTimeout(-1); // one thread for the program's life
+#ifdef __linux__
+    // On a busy machine the window's thread comes first: the writer runs
+    // niced, yet is never starved as an idle-priority thread would be.
+    writers_.start([] { ::setpriority(PRIO_PROCESS, pid_t(::gettid()), kWriterNiceness); });
+#endif
 }
 
 RecoveryService::~RecoveryService()

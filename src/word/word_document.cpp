@@ -1,11 +1,14 @@
 #include "word/word_document.h"
 
 #include "base/error.h"
+#include "files/file_system.h"
 #include "word/hidden_styles.h"
 #include "word/wordml_walk.h"
 #include "word/xml_part.h"
 
 #include <algorithm>
+#include <memory>
+#include <mutex>
 
 namespace velmora {
 
@@ -68,11 +71,42 @@ WordDocument WordDocument::fromPackage(OoxmlPackage package)
     return WordDocument(std::move(package));
 }
 
+WordDocument::WordDocument(const WordDocument& other)
+    : package_(other.package_), mainPart_(other.mainPart_), main_(std::make_unique<pugi::xml_document>())
+{
+    main_->reset(*other.main_);
+}
+
 WordDocument WordDocument::createFromTemplate(const QString& templatePath)
 {
-    WordDocument document(OoxmlPackage::load(templatePath));
-    document.package_.setOverrideContentType(document.mainPart_, kDocumentContentType);
-    return document;
+    // A batch makes every document from the same template: it is read and
+    // parsed once while its file stays the same, and each document is a copy.
+    struct Prototype {
+        QString path;
+        FileStatus status;
+        std::shared_ptr<const WordDocument> document;
+    };
+    static std::mutex mutex;
+    static Prototype cached;
+
+    std::shared_ptr<const WordDocument> prototype;
+    const FileStatus before = fileStatus(templatePath);
+    {
+        const std::lock_guard lock(mutex);
+        if (cached.document && cached.path == templatePath && cached.status.unchangedAs(before))
+            prototype = cached.document;
+    }
+    if (!prototype) {
+        auto made = std::shared_ptr<WordDocument>(new WordDocument(OoxmlPackage::load(templatePath)));
+        made->package_.setOverrideContentType(made->mainPart_, kDocumentContentType);
+        prototype = made;
+        // Kept only when the file did not change while it was read.
+        if (before.unchangedAs(fileStatus(templatePath))) {
+            const std::lock_guard lock(mutex);
+            cached = {templatePath, before, prototype};
+        }
+    }
+    return WordDocument(*prototype);
 }
 
 pugi::xml_node WordDocument::body() const

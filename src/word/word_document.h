@@ -120,6 +120,7 @@ public:
 
 private:
     explicit WordDocument(OoxmlPackage package);
+    WordDocument(const WordDocument& other); // a deep copy, of a template
     pugi::xml_node body() const;
     /// The internal part a relationship of the main part points to.
     std::optional<ReferencedPart> referencedPart(std::string_view relationshipId) const;

@@ -4,6 +4,7 @@
 #include "base/year_month.h"
 #include "document/field_table.h"
 #include "document/unstored_fields.h"
+#include "picture/photo_jpeg.h"
 #include "files/data_files.h"
 #include "picture/picture_geometry.h"
 #include "word/family_control.h"
@@ -145,7 +146,7 @@ private:
             const QImage& image = form_.photo()->image;
             const QSizeF size =
                 fittedRect(image.size(), QRectF(0, 0, kPhotoWidthPoints, kPhotoHeightPoints)).size();
-            const QByteArray jpeg = encodePhotoJpeg(image);
+            const QByteArray jpeg = photoAsJpeg(*form_.photo());
             document_.putInlinePicture(document_.cell(1, 1, 7), jpeg.toStdString(), size.width(),
                                        size.height());
         } catch (const std::exception&) {

@@ -7,6 +7,7 @@
 //
 //     velmora_screenshot FORM.lrm OUTPUT_FOLDER
 
+#include "app/commands/subsystem_commands.h"
 #include "app/editor/editor_window.h"
 #include "app/folder/folder_forms_model.h"
 #include "app/folder/folder_window.h"
@@ -147,6 +148,7 @@ int main(int argc, char* argv[])
     });
 
     velmora::MainWindow window(form);
+    velmora::installSubsystemCommands(window);
     window.resize(960, 960);
     window.move(0, 0); // the frame, title bar and all, in the top-left corner
     window.show();

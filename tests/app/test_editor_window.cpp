@@ -1,5 +1,6 @@
 #include "scripted_prompts.h"
 
+#include "app/commands/subsystem_commands.h"
 #include "app/editor/editor_window.h"
 #include "app/editor/page_layout.h"
 #include "app/main/main_window.h"
@@ -69,6 +70,7 @@ private slots:
     {
         prompts = std::make_unique<ScriptedPrompts>();
         window = std::make_unique<MainWindow>();
+        installSubsystemCommands(*window);
         window->resize(900, 700);
         window->show();
         editor = window->newDocument();
@@ -310,6 +312,7 @@ private slots:
 
         // A window tall enough for the whole page has nothing to scroll.
         MainWindow tall;
+        installSubsystemCommands(tall);
         tall.resize(1000, 1100);
         tall.show();
         EditorWindow* roomy = tall.newDocument();

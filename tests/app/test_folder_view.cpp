@@ -1,5 +1,6 @@
 // The folder view (表册) on folders of real forms, on Qt's offscreen platform.
 
+#include "app/commands/subsystem_commands.h"
 #include "app/editor/editor_window.h"
 #include "app/folder/folder_forms_model.h"
 #include "app/folder/folder_sort_model.h"
@@ -43,6 +44,8 @@ namespace {
 
 class FolderView : public testing::Test {
 protected:
+    void SetUp() override { installSubsystemCommands(window); }
+
     /// Writes a form named `name` (UTF-8) as `file` in the folder.
     void form(const QString& file, std::string_view name,
               std::vector<std::pair<std::string_view, std::string_view>> changes = {})

@@ -1,5 +1,6 @@
 #include "scripted_prompts.h"
 
+#include "app/commands/subsystem_commands.h"
 #include "app/editor/editor_window.h"
 #include "app/main/about_box.h"
 #include "app/main/main_window.h"
@@ -63,6 +64,7 @@ private slots:
         QSettings(QStringLiteral("Velmora"), QStringLiteral("Velmora")).clear();
         prompts = std::make_unique<ScriptedPrompts>();
         window = std::make_unique<MainWindow>();
+        installSubsystemCommands(*window);
         window->show();
         settle();
     }
@@ -322,6 +324,7 @@ private slots:
     void handlerEnablesItsAction()
     {
         MainWindow fresh;
+        installSubsystemCommands(fresh);
         QAction* check = fresh.action(ActionId::CheckJL);
         fresh.setHandler(ActionId::CheckJL, [] {});
         QVERIFY(check->isEnabled());
@@ -432,6 +435,7 @@ private slots:
         QFETCH(int, windows);
         QFETCH(QStringList, messages);
         MainWindow started(argument);
+        installSubsystemCommands(started);
         QVERIFY(started.editorWindows().isEmpty()); // nothing before the window is on screen
         started.show();
         QVERIFY(QTest::qWaitForWindowExposed(&started));
@@ -683,6 +687,7 @@ private slots:
         window->setGeometry(120, 90, 900, 640);
         QVERIFY(window->close());
         MainWindow restarted;
+        installSubsystemCommands(restarted);
         QCOMPARE(restarted.geometry(), QRect(120, 90, 900, 640));
     }
 

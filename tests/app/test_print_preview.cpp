@@ -1,4 +1,5 @@
 // "打印(&P)" in the main window, offscreen.
+#include "app/commands/subsystem_commands.h"
 #include "app/editor/editor_window.h"
 #include "app/main/main_window.h"
 #include "app/preview/print_preview_window.h"
@@ -59,6 +60,7 @@ TEST(PrintPreview, OpensBesideTheEditorAndLeavesTheFormAsItWas)
 {
     ScriptedPrompts prompts;
     MainWindow window;
+    installSubsystemCommands(window);
     window.show();
     EditorWindow* editor = window.openLrm(kExample);
     ASSERT_NE(editor, nullptr);
@@ -81,6 +83,7 @@ TEST(PrintPreview, NavigatesFindsExportsAndCloses)
 {
     ScriptedPrompts prompts;
     MainWindow window;
+    installSubsystemCommands(window);
     PrintPreviewWindow* preview = previewOf(window, kExample);
     ASSERT_NE(preview, nullptr);
 
@@ -139,6 +142,7 @@ TEST(PrintPreview, FailedFindClearsTheMarkAndProposalsNameTheForm)
 {
     ScriptedPrompts prompts;
     MainWindow window;
+    installSubsystemCommands(window);
     PrintPreviewWindow* preview = previewOf(window, kExample);
     ASSERT_NE(preview, nullptr);
 
@@ -175,6 +179,7 @@ TEST(PrintPreview, FitCheckFollowsItsZoomBox)
 {
     ScriptedPrompts prompts;
     MainWindow window;
+    installSubsystemCommands(window);
     PrintPreviewWindow* preview = previewOf(window, kExample);
     ASSERT_NE(preview, nullptr);
     auto* zoomBox = preview->findChild<QComboBox*>(QStringLiteral("ZoomBox"));
@@ -200,6 +205,7 @@ TEST(PrintPreview, SavesAndOpensAPreparedReport)
 {
     ScriptedPrompts prompts;
     MainWindow window;
+    installSubsystemCommands(window);
     window.show();
     QTemporaryDir dir;
     const QString form = dir.filePath(QStringLiteral("张明远.lrm"));
@@ -249,6 +255,7 @@ TEST(PrintPreview, DoesNothingWithoutAnEditorWindow)
 {
     ScriptedPrompts prompts;
     MainWindow window;
+    installSubsystemCommands(window);
     window.show();
     window.action(ActionId::PrintAction)->trigger();
     EXPECT_TRUE(window.mdiArea()->subWindowList().isEmpty());

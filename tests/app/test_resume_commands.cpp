@@ -1,6 +1,7 @@
 // The resume commands in the main window, on Qt's offscreen platform.
 
 #include "../base/gbk_literal.h"
+#include "app/commands/subsystem_commands.h"
 #include "app/editor/editor_window.h"
 #include "app/main/main_window.h"
 #include "document/form_document.h"
@@ -49,6 +50,8 @@ std::vector<ShownBox> closingMessageBoxes(const std::function<void()>& command)
 
 class ResumeCommands : public testing::Test {
 protected:
+    void SetUp() override { installSubsystemCommands(window); }
+
     EditorWindow& newForm(std::string_view resume)
     {
         EditorWindow* editor = window.newDocument();

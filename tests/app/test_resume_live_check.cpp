@@ -2,6 +2,7 @@
 // Qt's offscreen platform.
 
 #include "../base/gbk_literal.h"
+#include "app/commands/subsystem_commands.h"
 #include "app/editor/editor_window.h"
 #include "app/editor/resume_check_marks.h"
 #include "app/main/main_window.h"
@@ -45,7 +46,11 @@ const char* const kFaultyResume = "1990.09--1994.07  甲大学学习\r\n"
 
 class ResumeLiveCheckTest : public testing::Test {
 protected:
-    void SetUp() override { window.show(); }
+    void SetUp() override
+    {
+        installSubsystemCommands(window);
+        window.show();
+    }
     void TearDown() override { settings::setLiveResumeCheck(true); }
 
     EditorWindow& newForm(std::string_view resume)
@@ -278,7 +283,9 @@ TEST_F(ResumeLiveCheckTest, ToggleReachesEveryFormAndIsRemembered)
     EXPECT_FALSE(status()->isVisibleTo(&window));
     EXPECT_FALSE(settings::liveResumeCheck());
     EXPECT_FALSE(newForm(kFaultyResume).resumeLiveCheck()->isEnabled());
-    EXPECT_FALSE(MainWindow().action(ActionId::LiveCheckJL)->isChecked()) << "after a restart";
+    MainWindow restarted;
+    installSubsystemCommands(restarted);
+    EXPECT_FALSE(restarted.action(ActionId::LiveCheckJL)->isChecked()) << "after a restart";
 
     toggle->trigger();
     waitForCheck(first);

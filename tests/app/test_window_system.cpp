@@ -2,6 +2,7 @@
 // (scripts/with-display.sh): what offscreen tests cannot see, such as where
 // the window manager puts the windows and what reaches the screen.
 
+#include "app/commands/subsystem_commands.h"
 #include "app/editor/editor_window.h"
 #include "app/main/main_window.h"
 #include "app/main/translations.h"
@@ -43,6 +44,7 @@ private slots:
     void secondFormFillsTheClientArea()
     {
         MainWindow window;
+        installSubsystemCommands(window);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         window.openLrm(kExampleForm);
@@ -67,6 +69,7 @@ private slots:
     void missingFileMessageIsCentredOnTheMainWindow()
     {
         MainWindow window(QStringLiteral("/nonexistent/缺少.lrm"));
+        installSubsystemCommands(window);
         window.resize(800, 600);
         QPoint boxCentre;
         QString text;

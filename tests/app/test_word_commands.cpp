@@ -1,5 +1,6 @@
 // "导入Word" and "导出Word" in the main window, on Qt's offscreen platform.
 
+#include "app/commands/subsystem_commands.h"
 #include "app/editor/editor_window.h"
 #include "app/main/main_window.h"
 #include "document/form_document.h"
@@ -19,6 +20,8 @@ namespace {
 
 class WordCommands : public testing::Test {
 protected:
+    void SetUp() override { installSubsystemCommands(window); }
+
     void trigger(ActionId id) { window.action(id)->trigger(); }
     bool checked(ActionId id) { return window.action(id)->isChecked(); }
 

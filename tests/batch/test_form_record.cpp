@@ -27,7 +27,9 @@ TEST(FormRecord, ShowsTheFormAsPrinted)
     EXPECT_EQ(record.label, "周.lrm");
     EXPECT_TRUE(record.modified.isValid());
 
-    const QStringList& heads = summaryColumnHeads();
+    QStringList heads;
+    for (const SummaryColumnSpec& column : summaryColumns())
+        heads << summaryColumnHead(column.column);
     ASSERT_EQ(heads.size(), kSummaryColumnCount);
     EXPECT_EQ(heads.join(','),
               "序号,姓名,性别,出生年月,年龄,民族,籍贯,现任职务,拟任职务,拟免职务,简历检查,修改时间,文件");

@@ -280,6 +280,44 @@ TEST_F(WordExportTest, ImportGivesBackWhatTheFormHeld)
 
 // Characters a form may hold from an import come back from an export;
 // other control characters are left out, and the message names the field.
+// Documents are copies of one parsed template: one export never shows in
+// the next, and a template changed on disk is read again.
+TEST_F(WordExportTest, EveryDocumentStartsFromTheTemplateAsItIsOnDisk)
+{
+    const QString first = dir_.filePath(QStringLiteral("first.docx"));
+    ASSERT_TRUE(exportTo(first).succeeded);
+    MemoryForm other;
+    other.setText("MemXingMing", gbk::fromUtf8("李四"));
+    ASSERT_TRUE(exportWordFile(other, dir_.filePath(QStringLiteral("other.docx")), sink_,
+                               {.templatePath = test::TemplatePath()})
+                    .succeeded);
+    const QString again = dir_.filePath(QStringLiteral("again.docx"));
+    ASSERT_TRUE(exportTo(again).succeeded);
+    EXPECT_EQ(readFileBytes(again, 1 << 24), readFileBytes(first, 1 << 24));
+
+    std::vector<ZipEntry> parts = readZipArchive(test::TemplatePath());
+    for (ZipEntry& part : parts)
+        if (part.name == "word/document.xml")
+            part.data.replace(part.data.find("<w:body>"), 8,
+                              "<w:body><w:p><w:r><w:t>新模板</w:t></w:r></w:p>");
+    const QString changedTemplate = dir_.filePath(QStringLiteral("template.dotx"));
+    writeFileBytes(changedTemplate, buildZipArchive(parts));
+    const QString fromOld = dir_.filePath(QStringLiteral("old.docx"));
+    ASSERT_TRUE(exportWordFile(form_, fromOld, sink_, {.templatePath = test::TemplatePath()}).succeeded);
+    const QString fromChanged = dir_.filePath(QStringLiteral("changed.docx"));
+    ASSERT_TRUE(exportWordFile(form_, fromChanged, sink_, {.templatePath = changedTemplate}).succeeded);
+    const auto mainPart = [](const QString& path) {
+        for (ZipEntry& part : readZipArchive(path))
+            if (part.name == "word/document.xml")
+                return part.data;
+        return std::string();
+    };
+    EXPECT_NE(mainPart(fromChanged).find("新模板"), std::string::npos);
+    writeFileBytes(changedTemplate, readFileBytes(test::TemplatePath(), 1 << 24));
+    ASSERT_TRUE(exportWordFile(form_, fromChanged, sink_, {.templatePath = changedTemplate}).succeeded);
+    EXPECT_EQ(readFileBytes(fromChanged, 1 << 24), readFileBytes(fromOld, 1 << 24));
+}
+
 TEST_F(WordExportTest, SaysThatTheFieldsTheFileDoesNotKeepAreNotExported)
 {
     const QString path = dir_.filePath(QStringLiteral("unstored.docx"));

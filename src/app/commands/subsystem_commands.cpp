@@ -1,3 +1,5 @@
+#include "app/commands/subsystem_commands.h"
+
 #include "app/main/main_window.h"
 
 namespace velmora {

@@ -84,6 +84,30 @@ QRect scaled(const QRect& rect, int numerator, int denominator)
             scaled(rect.width(), numerator, denominator), scaled(rect.height(), numerator, denominator)};
 }
 
+int fittingZoomStep(PageFit fit, QSize room, int scrollBarExtent)
+{
+    // The steps from the designed size that zooming allows, largest first;
+    // each rounds as zooming does.
+    const QRect design(0, 0, kPageWidth, kPageHeight);
+    std::vector<std::pair<int, QSize>> steps{{0, design.size()}};
+    for (QRect page = design; page.width() < kLargestZoomedWidth;) {
+        page = scaled(page, kZoomNumerator, kZoomDenominator);
+        steps.insert(steps.begin(), {steps.front().first + 1, page.size()});
+    }
+    for (QRect page = design; page.width() > kSmallestZoomedWidth;) {
+        page = scaled(page, kZoomDenominator, kZoomNumerator);
+        steps.push_back({steps.back().first - 1, page.size()});
+    }
+    for (const auto& [step, size] : steps) {
+        const bool fits = fit == PageFit::Width
+                              ? size.width() <= room.width() - scrollBarExtent
+                              : size.width() <= room.width() && size.height() <= room.height();
+        if (fits)
+            return step;
+    }
+    return steps.back().first;
+}
+
 PagePanel::PagePanel(Page page, QWidget* parent) : QWidget(parent)
 {
     setAutoFillBackground(false);

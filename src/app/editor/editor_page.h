@@ -5,12 +5,14 @@
 // 96 dpi, and the widgets that stand in its cells. What the widgets do is
 // the window's business (editor_window.h).
 
+#include "app/shared/page_view.h"
 #include "document/field_table.h"
 #include "picture/photo.h"
 
 #include <QFont>
 #include <QRect>
 #include <QScrollArea>
+#include <QSize>
 #include <QString>
 #include <QWidget>
 
@@ -34,6 +36,19 @@ QFont pageFont(int points);
 /// halves away from zero.
 int scaled(int value, int numerator, int denominator);
 QRect scaled(const QRect& rect, int numerator, int denominator);
+
+/// The front page zooms in steps of a ninth, between 700 and 1000 pixels of
+/// page width; each step scales and rounds from the one before.
+inline constexpr int kZoomNumerator = 11111111;
+inline constexpr int kZoomDenominator = 10000000;
+inline constexpr int kLargestZoomedWidth = 1000;
+inline constexpr int kSmallestZoomedWidth = 700;
+
+/// The largest zoom step (1 a ninth larger than the designed size, -1 a
+/// ninth smaller, …) at which the front page fits into `room`: its width
+/// beside a vertical scroll bar of `scrollBarExtent` for PageFit::Width,
+/// the whole page for PageFit::WholePage; the smallest step when none fits.
+int fittingZoomStep(PageFit fit, QSize room, int scrollBarExtent);
 
 /// A page of the paper form: the panel that draws the grid, the labels and
 /// the title, with the edit boxes on it.

@@ -1,6 +1,7 @@
 #include "app/editor/editor_window.h"
 
 #include "app/editor/editor_page.h"
+#include "app/editor/form_commands.h"
 #include "app/editor/form_saving.h"
 #include "app/editor/page_layout.h"
 #include "app/editor/resume_check_marks.h"
@@ -8,9 +9,12 @@
 #include "app/prompts/program_settings.h"
 #include "app/prompts/user_prompts.h"
 #include "base/error.h"
+#include "document/field_limits.h"
 #include "document/field_table.h"
 #include "document/form_document.h"
+#include "document/unstored_fields.h"
 #include "files/file_path.h"
+#include "print/print_report.h"
 #include "print/shown_lines.h"
 #include "resume/resume_live_check.h"
 
@@ -32,10 +36,6 @@ namespace velmora {
 namespace {
 
 constexpr int kBackPageFirstScroll = 119;
-constexpr int kZoomNumerator = 11111111;
-constexpr int kZoomDenominator = 10000000;
-constexpr int kLargestZoomedWidth = 1000;
-constexpr int kSmallestZoomedWidth = 700;
 
 } // namespace
 
@@ -201,6 +201,30 @@ bool EditorWindow::saveLrmAs()
     return saveFormAs(this, *document_);
 }
 
+void EditorWindow::checkResumes()
+{
+    checkFormResume(window(), *document_);
+}
+
+void EditorWindow::exportToWord()
+{
+    exportFormToWord(window(), *document_);
+}
+
+std::optional<report::Report> EditorWindow::preparePrint()
+{
+    checkFieldLimits(*document_); // beyond them no page could hold the text
+    report::Report report = preparePrintReport(*document_, resumeVisualLineCount());
+    showStatusNote(window(),
+                   unstoredFieldsNote(unstoredControlsWithText(*document_), QStringLiteral("，也不打印")));
+    return report;
+}
+
+QString EditorWindow::printCaption() const
+{
+    return document_->caption();
+}
+
 void EditorWindow::zoomInPage()
 {
     if (frontPanelRect_.width() < kLargestZoomedWidth) {
@@ -250,37 +274,13 @@ void EditorWindow::turnPage(PageTurn turn)
 
 void EditorWindow::fitPage(PageFit fit)
 {
-    // The zoom steps from the designed size that zoomInPage and zoomOutPage
-    // allow, largest first; each rounds as those do.
-    const QRect design(0, 0, kPageWidth, kPageHeight);
-    std::vector<std::pair<int, QSize>> steps{{0, design.size()}};
-    for (QRect page = design; page.width() < kLargestZoomedWidth;) {
-        page = scaled(page, kZoomNumerator, kZoomDenominator);
-        steps.insert(steps.begin(), {steps.front().first + 1, page.size()});
-    }
-    for (QRect page = design; page.width() > kSmallestZoomedWidth;) {
-        page = scaled(page, kZoomDenominator, kZoomNumerator);
-        steps.push_back({steps.back().first - 1, page.size()});
-    }
-
     int chosen = 0;
     if (fit != PageFit::ActualSize) {
         QScrollArea* box = scrollBox(Page::Front);
-        const QSize room = box->maximumViewportSize();
-        const int scrollBar = box->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, box);
-        chosen = steps.back().first;
-        for (const auto& [step, size] : steps) {
-            const bool fits = fit == PageFit::Width
-                                  ? size.width() <= room.width() - scrollBar
-                                  : size.width() <= room.width() && size.height() <= room.height();
-            if (fits) {
-                chosen = step;
-                break;
-            }
-        }
+        chosen = fittingZoomStep(fit, box->maximumViewportSize(),
+                                 box->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, box));
     }
-
-    frontPanelRect_ = design;
+    frontPanelRect_ = QRect(0, 0, kPageWidth, kPageHeight);
     panels_[0]->restoreDesign();
     for (ZoomedWidget& item : frontWidgets_) {
         item.rect = item.designRect;

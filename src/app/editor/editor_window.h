@@ -1,6 +1,7 @@
 #pragma once
 
-#include "app/main/page_view.h"
+#include "app/shared/forms_view.h"
+#include "app/shared/page_view.h"
 #include "document/field_table.h"
 
 #include <QWidget>
@@ -26,7 +27,7 @@ class ResumeLiveCheck;
 /// form's front and back page. Its boxes show the document's texts and its
 /// photo box the document's photo; its caption follows the document's, with
 /// the change marker while the document is modified.
-class EditorWindow : public QWidget, public PageView {
+class EditorWindow : public QWidget, public PageView, public FormsView {
     Q_OBJECT
 
 public:
@@ -57,6 +58,15 @@ public:
     /// whose width, or whole page, fits into the window.
     void fitPage(PageFit fit) override;
     std::optional<PageFit> pageFit() const override { return pageFit_; }
+
+    // FormsView: the commands on this window's form, with the questions and
+    // messages they show over the main window.
+    void checkResumes() override;
+    void exportToWord() override;
+    /// The template filled with the form, its resume styled for the lines
+    /// its box shows.
+    std::optional<report::Report> preparePrint() override;
+    QString printCaption() const override;
 
     /// Lets the user pick a picture file for the photo.
     void choosePhoto();

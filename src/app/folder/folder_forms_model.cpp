@@ -345,7 +345,8 @@ QVariant FolderFormsModel::data(const QModelIndex& index, int role) const
 QVariant FolderFormsModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
-        return summaryColumnHeads().value(section);
+        return section >= 0 && section < kSummaryColumnCount ? summaryColumnHead(SummaryColumn(section))
+                                                             : QVariant();
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 

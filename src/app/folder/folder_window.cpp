@@ -48,7 +48,7 @@ FolderWindow::FolderWindow(MainWindow& main, const QString& folder, QWidget* par
     command(QStringLiteral("FolderCheckJL"), QStringLiteral("检查简历"), QStringLiteral(":/icons/12.svg"),
             &FolderWindow::checkResumes);
     command(QStringLiteral("FolderExportToWord"), QStringLiteral("导出Word"), QStringLiteral(":/icons/1.svg"),
-            &FolderWindow::exportDocuments);
+            &FolderWindow::exportToWord);
     command(QStringLiteral("FolderPrint"), QStringLiteral("打印"), QStringLiteral(":/icons/31.svg"),
             &FolderWindow::printForms);
     command(QStringLiteral("FolderRoster"), QStringLiteral("导出花名册"), QStringLiteral(":/icons/36.svg"),
@@ -70,19 +70,9 @@ FolderWindow::FolderWindow(MainWindow& main, const QString& folder, QWidget* par
     table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     // Widths in characters of the texts a column holds most often.
     const int character = table_->fontMetrics().horizontalAdvance(u'中');
-    for (const auto& [column, characters] : {std::pair{SummaryColumn::Number, 3},
-                                             {SummaryColumn::Name, 5},
-                                             {SummaryColumn::Sex, 3},
-                                             {SummaryColumn::BirthMonth, 5},
-                                             {SummaryColumn::Age, 3},
-                                             {SummaryColumn::Ethnicity, 4},
-                                             {SummaryColumn::NativePlace, 6},
-                                             {SummaryColumn::CurrentPost, 11},
-                                             {SummaryColumn::ProposedPost, 11},
-                                             {SummaryColumn::RemovedPost, 11},
-                                             {SummaryColumn::ResumeCheck, 6},
-                                             {SummaryColumn::Modified, 9}})
-        table_->setColumnWidth(int(column), characters * character + 8);
+    for (const SummaryColumnSpec& column : summaryColumns())
+        if (column.typicalCharacters > 0)
+            table_->setColumnWidth(int(column.column), column.typicalCharacters * character + 8);
 
     progress_ = new QProgressBar(this);
     progress_->setObjectName(QStringLiteral("ReadProgress"));
@@ -163,17 +153,22 @@ void FolderWindow::checkResumes()
     checkFormResumes(this, chosenForms());
 }
 
-void FolderWindow::exportDocuments()
+void FolderWindow::exportToWord()
 {
     exportFormDocuments(this, chosenForms());
 }
 
+std::optional<report::Report> FolderWindow::preparePrint()
+{
+    return prepareFormsPrint(this, chosenForms());
+}
+
 void FolderWindow::printForms()
 {
-    std::optional<report::Report> report = prepareFormsPrint(this, chosenForms());
+    std::optional<report::Report> report = preparePrint();
     if (!report)
         return;
-    auto* preview = new PrintPreviewWindow(std::move(*report), windowTitle());
+    auto* preview = new PrintPreviewWindow(std::move(*report), printCaption());
     main_.addMdiChild(preview)->showMaximized();
 }
 

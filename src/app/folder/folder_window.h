@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/shared/forms_view.h"
 #include "batch/form_record.h"
 
 #include <QWidget>
@@ -20,7 +21,7 @@ class MainWindow;
 /// The folder view (表册): a child window of the main window's client area
 /// that lists the forms of one folder, one row each, and runs the commands
 /// of many forms on the rows chosen in it.
-class FolderWindow : public QWidget {
+class FolderWindow : public QWidget, public FormsView {
     Q_OBJECT
 
 public:
@@ -41,8 +42,13 @@ public:
     /// activates its window when it is open already.
     void openForm(int tableRow);
 
-    void checkResumes();
-    void exportDocuments();
+    // FormsView: the commands on the chosen forms.
+    void checkResumes() override;
+    void exportToWord() override;
+    std::optional<report::Report> preparePrint() override;
+    QString printCaption() const override { return windowTitle(); }
+
+    /// "打印" of the folder's own toolbar: the chosen forms' print preview.
     void printForms();
     void writeRoster();
 

@@ -3,10 +3,11 @@
 #include "app/editor/editor_page.h"
 #include "app/editor/editor_window.h"
 #include "app/main/about_box.h"
-#include "app/main/page_view.h"
 #include "app/prompts/file_dialogs.h"
 #include "app/prompts/program_settings.h"
 #include "app/prompts/user_prompts.h"
+#include "app/shared/forms_view.h"
+#include "app/shared/page_view.h"
 #include "files/file_path.h"
 #include "files/file_system.h"
 
@@ -128,7 +129,6 @@ MainWindow::MainWindow(const QString& startupFile, QWidget* parent)
             if (PageView* view = activePageView())
                 view->fitPage(fit);
         });
-    installSubsystemCommands(*this);
     updateActions();
     // An LRM file dropped anywhere on the window opens, over an edit box too.
     qApp->installEventFilter(this);
@@ -311,6 +311,12 @@ PageView* MainWindow::activePageView() const
     return current ? dynamic_cast<PageView*>(current->widget()) : nullptr;
 }
 
+FormsView* MainWindow::activeFormsView() const
+{
+    QMdiSubWindow* current = mdiArea_->currentSubWindow();
+    return current ? dynamic_cast<FormsView*>(current->widget()) : nullptr;
+}
+
 QList<EditorWindow*> MainWindow::editorWindows() const
 {
     QList<EditorWindow*> editors;
@@ -373,6 +379,7 @@ EditorWindow* MainWindow::createEditorWindow()
 {
     auto* editor = new EditorWindow;
     addMdiChild(editor, QSize(817, 511))->setWindowIcon(windowIcon());
+    watchEditorWindow(editor);
     return editor;
 }
 
@@ -398,6 +405,8 @@ EditorWindow* MainWindow::openLrm(const QString& path)
         settings::removeRecentFile(path);
         return nullptr;
     }
+    if (EditorWindow* recovered = openLeftEntryOf(path))
+        return recovered;
     EditorWindow* editor = createEditorWindow();
     editor->openDocument(path);
     settings::addRecentFile(path);
@@ -538,6 +547,7 @@ void MainWindow::openStartupForm()
 {
     if (!startupFile_.isEmpty())
         runGuarded(this, [this] { openLrm(startupFile_); });
+    offerLeftRecoveryEntries();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

@@ -16,11 +16,10 @@
 //     }
 //
 // and declares and calls it in app/commands/subsystem_commands.cpp, one line
-// each. A handler runs inside the program's default error handler: the text
-// of an exception that escapes it is shown in a message box and the program
-// goes on. Commands that work on a form use activeEditor() and do nothing
-// without one. A window of a subsystem (the print preview) joins the
-// client area through addMdiChild().
+// each; main() installs them all once the window is made. A handler runs inside the program's default error
+// handler: the text of an exception that escapes it is shown in a message box and the program goes on.
+// Commands that work on a form use activeEditor() and do nothing without one. A window of a subsystem (the
+// print preview) joins the client area through addMdiChild().
 
 #include "app/main/action_table.h"
 
@@ -38,8 +37,11 @@ class QMdiSubWindow;
 
 namespace velmora {
 
+class FormsView;
 class PageView;
 class EditorWindow;
+class RecoveryService;
+struct RecoveryEntryInfo;
 
 /// The main window "Velmora": the commands, the menus, the toolbar and the
 /// client area in which every open form has its editor window.
@@ -63,6 +65,9 @@ public:
     QList<EditorWindow*> editorWindows() const;
     /// The current sub-window when it shows pages, or nullptr.
     PageView* activePageView() const;
+    /// The current sub-window when it shows forms (an editor window or a
+    /// folder view), or nullptr: "检查简历", "导出Word" and "打印" act on it.
+    FormsView* activeFormsView() const;
 
     QMdiArea* mdiArea() const { return mdiArea_; }
     /// Shows `child` as a window of the client area, deleted when closed,
@@ -76,6 +81,16 @@ public:
     /// Opens an LRM file in a new window; nullptr when no file is at `path`.
     /// An error while reading escapes, the window staying as far as it got.
     EditorWindow* openLrm(const QString& path);
+    /// The program's recovery store, in which every editor window keeps its
+    /// unsaved changes; none (nullptr) keeps nothing (recovery_windows.cpp).
+    void setRecoveryService(RecoveryService* service) { recovery_ = service; }
+    /// The one question about the entries that programs gone without
+    /// quitting left: asked after the startup form opened.
+    void offerLeftRecoveryEntries();
+    /// A changed window of what a left recovery entry holds, which becomes
+    /// this program's entry. Throws velmora::DamagedFileError.
+    EditorWindow* openRecovered(const RecoveryEntryInfo& entry);
+
     /// True when a file is at `path`; otherwise tells the user
     /// (path + " 不存在，请检查！").
     bool requireExistingFile(const QString& path);
@@ -99,6 +114,12 @@ private:
     void updateWindowList();
     void runAction(ActionId id);
     void openStartupForm();
+    /// What every editor window gets: its recovery autosave and the bar
+    /// that tells of its file changed on disk.
+    void watchEditorWindow(EditorWindow* editor);
+    /// When a left recovery entry of the form at `path` exists and the user
+    /// wants it shown, its window; nullptr otherwise.
+    EditorWindow* openLeftEntryOf(const QString& path);
     void openForm();
     void showAbout();
     void tileSubWindows(Qt::Orientation stacking);
@@ -112,9 +133,7 @@ private:
     QString startupFile_;
     bool shown_ = false;
     bool started_ = false; // the startup file was handed to openStartupForm
+    RecoveryService* recovery_ = nullptr;
 };
-
-/// Connects the commands of the subsystems (app/commands/subsystem_commands.cpp).
-void installSubsystemCommands(MainWindow& window);
 
 } // namespace velmora

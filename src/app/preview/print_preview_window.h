@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/main/page_view.h"
+#include "app/shared/page_view.h"
 #include "print/report_search.h"
 
 #include <QWidget>

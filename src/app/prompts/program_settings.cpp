@@ -14,6 +14,7 @@ QSettings store()
 const QString kRecentFiles = QStringLiteral("recentFiles");
 const QString kMainWindowGeometry = QStringLiteral("mainWindow/geometry");
 const QString kLiveResumeCheck = QStringLiteral("resume/liveCheck");
+const QString kReloadUnchangedForms = QStringLiteral("forms/reloadUnchanged");
 
 QString dialogKey(const QString& dialog)
 {
@@ -82,6 +83,16 @@ bool liveResumeCheck()
 void setLiveResumeCheck(bool on)
 {
     store().setValue(kLiveResumeCheck, on);
+}
+
+bool reloadUnchangedForms()
+{
+    return store().value(kReloadUnchangedForms, false).toBool();
+}
+
+void setReloadUnchangedForms(bool on)
+{
+    store().setValue(kReloadUnchangedForms, on);
 }
 
 } // namespace velmora::settings

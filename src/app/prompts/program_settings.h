@@ -2,8 +2,9 @@
 
 // What the program remembers between runs, kept with QSettings under the
 // program's name: the main window's place, the forms opened last, the
-// folder each file dialog used last and whether the resume is checked while
-// the user types. Nothing else is kept.
+// folder each file dialog used last, whether the resume is checked while
+// the user types and whether unchanged forms reload by themselves when their
+// files change. Nothing else is kept.
 
 #include <QByteArray>
 #include <QString>
@@ -31,5 +32,10 @@ void setMainWindowGeometry(const QByteArray& geometry);
 /// "实时检查简历": whether the resume box checks itself; on unless turned off.
 bool liveResumeCheck();
 void setLiveResumeCheck(bool on);
+
+/// "总是重新载入未修改的表": a window without unsaved changes whose form's
+/// file changed on disk reloads it without asking; off unless turned on.
+bool reloadUnchangedForms();
+void setReloadUnchangedForms(bool on);
 
 } // namespace velmora::settings

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "picture/photo.h"
+
+#include <QByteArray>
+#include <QSize>
+
+#include <optional>
+#include <string_view>
+
+namespace velmora {
+
+/// What a JPEG file's markers say before any pixel is decoded: the frame's
+/// size and the EXIF orientation (1, as stored, when it names none).
+struct JpegHeader {
+    QSize size;
+    int orientation = 1;
+};
+
+/// The header of a JPEG file; nothing for bytes that hold no frame before
+/// their first scan.
+std::optional<JpegHeader> readJpegHeader(std::string_view bytes);
+
+/// The photo as JPEG bytes for a document: the bytes it was read from when
+/// they are a JPEG that shows the picture as it stands (not turned by its
+/// orientation, not scaled down on reading), so that it loses no quality and
+/// costs no encoding; otherwise the picture encoded afresh.
+QByteArray photoAsJpeg(const Photo& photo);
+
+} // namespace velmora

@@ -1,0 +1,72 @@
+#include "picture/photo_jpeg.h"
+
+#include "test_pictures.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QImageWriter>
+
+using namespace velmora;
+
+namespace {
+
+std::string progressiveJpeg(const QImage& image)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setProgressiveScanWrite(true);
+    EXPECT_TRUE(writer.write(image)) << writer.errorString().toStdString();
+    return buffer.data().toStdString();
+}
+
+} // namespace
+
+TEST(JpegHeader, SizeAndOrientationFromTheMarkers)
+{
+    const std::string baseline = test::QuartersJpeg(60, 80, {Qt::red});
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::optional<QSize> size;
+        int orientation;
+    };
+    const std::vector<Case> cases{
+        {"baseline", baseline, QSize(60, 80), 1},
+        {"progressive", progressiveJpeg(QImage(33, 21, QImage::Format_RGB32)), QSize(33, 21), 1},
+        {"turned by Exif, little-endian", test::WithExifOrientation(baseline, 6), QSize(60, 80), 6},
+        {"turned by Exif, big-endian", test::WithExifOrientation(baseline, 3, true), QSize(60, 80), 3},
+        {"cut before its frame", baseline.substr(0, 20), std::nullopt, 0},
+        {"no JPEG", "BM not a jpeg at all", std::nullopt, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<JpegHeader> header = readJpegHeader(c.bytes);
+        ASSERT_EQ(header.has_value(), c.size.has_value());
+        if (header) {
+            EXPECT_EQ(header->size, *c.size);
+            EXPECT_EQ(header->orientation, c.orientation);
+        }
+    }
+}
+
+// A photo read from a JPEG goes into a document as those very bytes unless
+// they would show it otherwise than the form does.
+TEST(PhotoAsJpeg, KeepsTheBytesThatShowThePictureAsItStands)
+{
+    const std::string stored = test::QuartersJpeg(60, 80, {Qt::red, Qt::blue, Qt::green, Qt::yellow});
+    const QByteArray bytes = QByteArray::fromStdString(stored);
+    const QImage picture = QImage::fromData(bytes, "JPEG");
+    ASSERT_EQ(picture.size(), QSize(60, 80));
+
+    EXPECT_EQ(photoAsJpeg(Photo{PhotoKind::Jpeg, picture, bytes}), bytes);
+
+    const QByteArray turned = QByteArray::fromStdString(test::WithExifOrientation(stored, 6));
+    const QImage upright = picture.transformed(QTransform().rotate(90));
+    EXPECT_NE(photoAsJpeg(Photo{PhotoKind::Jpeg, upright, turned}), turned);
+    EXPECT_NE(photoAsJpeg(Photo{PhotoKind::Jpeg, picture.scaled(30, 40), bytes}), bytes)
+        << "scaled on reading";
+    const QByteArray chosen = photoAsJpeg(Photo{PhotoKind::Bitmap, picture, {}});
+    EXPECT_EQ(QImage::fromData(chosen, "JPEG").size(), QSize(60, 80));
+}
