@@ -5,6 +5,7 @@
 #include "document/memory_form.h"
 #include "print/print_report.h"
 #include "resume/resume_checker.h"
+#include "review/form_review.h"
 
 #include <QFileInfo>
 
@@ -62,7 +63,16 @@ QString FormRecord::resumeCheckText() const
     return resumeFaults == 0 ? QStringLiteral("通过") : QStringLiteral("%1 处问题").arg(resumeFaults);
 }
 
-FormRecord readFormRecord(const QString& path, bool withResumeCheck)
+QString FormRecord::reviewText() const
+{
+    if (error || reviewErrors < 0)
+        return {};
+    if (reviewErrors == 0 && reviewReminders == 0)
+        return QStringLiteral("通过");
+    return QStringLiteral("%1 处错误，%2 处提醒").arg(reviewErrors).arg(reviewReminders);
+}
+
+FormRecord readFormRecord(const QString& path, bool withChecks)
 {
     FormRecord record;
     record.path = path;
@@ -73,8 +83,12 @@ FormRecord readFormRecord(const QString& path, bool withResumeCheck)
         MemoryForm form;
         loadLrmTexts(form, path);
         fillFields(record, form);
-        if (withResumeCheck)
+        if (withChecks) {
             record.resumeFaults = int(checkReportMessages(checkResume(form)).size());
+            const review::ReviewCounts counts = review::countFindings(review::reviewForm(form));
+            record.reviewErrors = counts.errors;
+            record.reviewReminders = counts.reminders;
+        }
     } catch (const std::exception& error) {
         record = FormRecord{path, record.label, record.modified, QString::fromUtf8(error.what())};
     }
@@ -97,6 +111,7 @@ constexpr SummaryColumnSpec kSummaryColumns[] = {
     {SummaryColumn::ProposedPost, "拟任职务", 11, [](Record record, int) { return record.proposedPost; }},
     {SummaryColumn::RemovedPost, "拟免职务", 11, [](Record record, int) { return record.removedPost; }},
     {SummaryColumn::ResumeCheck, "简历检查", 6, [](Record record, int) { return record.resumeCheckText(); }},
+    {SummaryColumn::Review, "审核", 8, [](Record record, int) { return record.reviewText(); }},
     {SummaryColumn::Modified, "修改时间", 9,
      [](Record record, int) {
          return record.modified.isValid() ? record.modified.toString(QStringLiteral("yyyy-MM-dd HH:mm"))

@@ -33,16 +33,24 @@ struct FormRecord {
 
     /// "通过", "N 处问题" or "无法读取：原因"; empty when the resume was not checked.
     QString resumeCheckText() const;
+
+    /// What the review of the whole form (审核全表) found; -1 when it did not run.
+    int reviewErrors = -1;
+    int reviewReminders = -1;
+
+    /// "通过" or "2 处错误，3 处提醒"; empty when the form was not reviewed.
+    QString reviewText() const;
 };
 
 /// Reads one form's record. Never throws: a form that cannot be read, or
 /// whose record is damaged, gives a record with `error` set. With
-/// `withResumeCheck` the resume checker runs on it too. Safe to call from
+/// `withChecks` the resume checker and the review run on it too (the review
+/// reckoning from today where the form names no date). Safe to call from
 /// several threads at once.
-FormRecord readFormRecord(const QString& path, bool withResumeCheck = true);
+FormRecord readFormRecord(const QString& path, bool withChecks = true);
 
 /// The columns of the folder view, in order: 序号, 姓名, 性别, 出生年月, 年龄,
-/// 民族, 籍贯, 现任职务, 拟任职务, 拟免职务, 简历检查, 修改时间, 文件.
+/// 民族, 籍贯, 现任职务, 拟任职务, 拟免职务, 简历检查, 审核, 修改时间, 文件.
 enum class SummaryColumn {
     Number,
     Name,
@@ -55,6 +63,7 @@ enum class SummaryColumn {
     ProposedPost,
     RemovedPost,
     ResumeCheck,
+    Review,
     Modified,
     File,
 };

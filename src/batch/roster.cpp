@@ -10,9 +10,9 @@
 
 namespace velmora {
 
-const std::vector<RosterHead>& rosterHeads()
+std::vector<RosterHead> rosterHeads(const RosterOptions& options)
 {
-    static const std::vector<RosterHead> heads{
+    std::vector<RosterHead> heads{
         {QStringLiteral("序号")},
         {QStringLiteral("姓名")},
         {QStringLiteral("性别")},
@@ -31,41 +31,43 @@ const std::vector<RosterHead>& rosterHeads()
         {QStringLiteral("拟任职务")},
         {QStringLiteral("拟免职务")},
     };
+    if (options.withReview)
+        heads.push_back({QStringLiteral("审核")});
     return heads;
 }
 
-int rosterColumnCount()
+int rosterColumnCount(const RosterOptions& options)
 {
-    static const int count = [] {
-        int columns = 0;
-        for (const RosterHead& head : rosterHeads())
-            columns += std::max(1, int(head.subheads.size()));
-        return columns;
-    }();
-    return count;
+    int columns = 0;
+    for (const RosterHead& head : rosterHeads(options))
+        columns += std::max(1, int(head.subheads.size()));
+    return columns;
 }
 
-QStringList rosterCells(const FormRecord& r, int number)
+QStringList rosterCells(const FormRecord& r, int number, const RosterOptions& options)
 {
-    return {QString::number(number),
-            r.name,
-            r.sex,
-            r.ethnicity,
-            r.birthMonth,
-            r.age,
-            r.nativePlace,
-            r.joinedParty,
-            r.startedWork,
-            r.fullTimeEducation,
-            r.fullTimeDegree,
-            r.fullTimeSchools,
-            r.inServiceEducation,
-            r.inServiceDegree,
-            r.inServiceSchools,
-            r.technicalPost,
-            r.currentPost,
-            r.proposedPost,
-            r.removedPost};
+    QStringList cells{QString::number(number),
+                      r.name,
+                      r.sex,
+                      r.ethnicity,
+                      r.birthMonth,
+                      r.age,
+                      r.nativePlace,
+                      r.joinedParty,
+                      r.startedWork,
+                      r.fullTimeEducation,
+                      r.fullTimeDegree,
+                      r.fullTimeSchools,
+                      r.inServiceEducation,
+                      r.inServiceDegree,
+                      r.inServiceSchools,
+                      r.technicalPost,
+                      r.currentPost,
+                      r.proposedPost,
+                      r.removedPost};
+    if (options.withReview)
+        cells << r.reviewText();
+    return cells;
 }
 
 bool isRosterNumber(const QString& text, int column)
@@ -81,13 +83,13 @@ bool RosterWriter::isRosterPath(const QString& path)
     return suffix == u"xlsx" || suffix == u"csv";
 }
 
-std::unique_ptr<RosterWriter> RosterWriter::create(const QString& path)
+std::unique_ptr<RosterWriter> RosterWriter::create(const QString& path, const RosterOptions& options)
 {
     const QString suffix = QFileInfo(path).suffix().toLower();
     if (suffix == u"xlsx")
-        return createXlsxRosterWriter(path);
+        return createXlsxRosterWriter(path, options);
     if (suffix == u"csv")
-        return createCsvRosterWriter(path);
+        return createCsvRosterWriter(path, options);
     throw Error(QStringLiteral("花名册只能写成 .xlsx 或 .csv：%1").arg(path).toStdString());
 }
 

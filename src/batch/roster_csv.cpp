@@ -41,14 +41,14 @@ QByteArray csvField(const QString& text, int column)
 
 class CsvRosterWriter final : public RosterWriter {
 public:
-    explicit CsvRosterWriter(const QString& path) : file_(path)
+    CsvRosterWriter(const QString& path, const RosterOptions& options) : file_(path), options_(options)
     {
         file_.device().write("\xEF\xBB\xBF");
-        QStringList title(rosterColumnCount());
+        QStringList title(rosterColumnCount(options_));
         title[0] = kRosterTitle;
         writeLine(title);
         QStringList top, bottom;
-        for (const RosterHead& head : rosterHeads()) {
+        for (const RosterHead& head : rosterHeads(options_)) {
             top.append(head.text);
             if (head.subheads.isEmpty()) {
                 bottom.append(QString());
@@ -62,7 +62,7 @@ public:
         writeLine(bottom);
     }
 
-    void addRow(const FormRecord& record) override { writeLine(rosterCells(record, ++rows_)); }
+    void addRow(const FormRecord& record) override { writeLine(rosterCells(record, ++rows_, options_)); }
 
     void finish() override { file_.commit(); }
 
@@ -76,14 +76,15 @@ private:
     }
 
     AtomicFileWriter file_; // write errors are told by commit()
+    RosterOptions options_;
     int rows_ = 0;
 };
 
 } // namespace
 
-std::unique_ptr<RosterWriter> createCsvRosterWriter(const QString& path)
+std::unique_ptr<RosterWriter> createCsvRosterWriter(const QString& path, const RosterOptions& options)
 {
-    return std::make_unique<CsvRosterWriter>(path);
+    return std::make_unique<CsvRosterWriter>(path, options);
 }
 
 } // namespace velmora

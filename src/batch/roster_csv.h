@@ -5,6 +5,6 @@
 namespace velmora {
 
 /// The CSV kind of RosterWriter::create.
-std::unique_ptr<RosterWriter> createCsvRosterWriter(const QString& path);
+std::unique_ptr<RosterWriter> createCsvRosterWriter(const QString& path, const RosterOptions& options);
 
 } // namespace velmora

@@ -45,11 +45,13 @@ double displayWidth(const QString& text)
 
 class XlsxRosterWriter final : public RosterWriter {
 public:
-    explicit XlsxRosterWriter(const QString& path) : path_(path), widths_(std::size_t(rosterColumnCount()), 0)
+    XlsxRosterWriter(const QString& path, const RosterOptions& options)
+        : path_(path), options_(options), heads_(rosterHeads(options)),
+          widths_(std::size_t(rosterColumnCount(options)), 0)
     {
-        lxw_workbook_options options{};
-        options.constant_memory = LXW_TRUE;
-        workbook_ = workbook_new_opt(nativePath(scratch_.path()).constData(), &options);
+        lxw_workbook_options workbookOptions{};
+        workbookOptions.constant_memory = LXW_TRUE;
+        workbook_ = workbook_new_opt(nativePath(scratch_.path()).constData(), &workbookOptions);
         if (!workbook_)
             fail(QStringLiteral("无法创建工作簿"));
         sheet_ = workbook_add_worksheet(workbook_, "花名册");
@@ -66,7 +68,7 @@ public:
 
     void addRow(const FormRecord& record) override
     {
-        const QStringList cells = rosterCells(record, ++rows_);
+        const QStringList cells = rosterCells(record, ++rows_, options_);
         const lxw_row_t row = kFirstDataRow + lxw_row_t(rows_ - 1);
         for (int column = 0; column < cells.size(); ++column) {
             const QString& text = cells[column];
@@ -144,7 +146,7 @@ private:
     // head rows.
     void writeHead()
     {
-        const lxw_col_t last = lxw_col_t(rosterColumnCount() - 1);
+        const lxw_col_t last = lxw_col_t(widths_.size() - 1);
         worksheet_set_row(sheet_, kTitleRow, 30, nullptr);
         worksheet_merge_range(sheet_, kTitleRow, 0, kTitleRow, last, kRosterTitle.toUtf8().constData(),
                               title_);
@@ -156,7 +158,7 @@ private:
         };
         std::vector<Span> spans;
         lxw_col_t column = 0;
-        for (const RosterHead& head : rosterHeads()) {
+        for (const RosterHead& head : heads_) {
             const lxw_col_t width = lxw_col_t(std::max<qsizetype>(1, head.subheads.size()));
             spans.push_back({column, lxw_col_t(column + width - 1), &head});
             column += width;
@@ -196,6 +198,8 @@ private:
     }
 
     QString path_;
+    RosterOptions options_;
+    std::vector<RosterHead> heads_;
     ScratchFile scratch_; // the workbook before it is whole
     lxw_workbook* workbook_ = nullptr;
     lxw_worksheet* sheet_ = nullptr;
@@ -208,9 +212,9 @@ private:
 
 } // namespace
 
-std::unique_ptr<RosterWriter> createXlsxRosterWriter(const QString& path)
+std::unique_ptr<RosterWriter> createXlsxRosterWriter(const QString& path, const RosterOptions& options)
 {
-    return std::make_unique<XlsxRosterWriter>(path);
+    return std::make_unique<XlsxRosterWriter>(path, options);
 }
 
 } // namespace velmora

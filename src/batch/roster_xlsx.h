@@ -5,6 +5,6 @@
 namespace velmora {
 
 /// The XLSX kind of RosterWriter::create (libxlsxwriter, constant memory).
-std::unique_ptr<RosterWriter> createXlsxRosterWriter(const QString& path);
+std::unique_ptr<RosterWriter> createXlsxRosterWriter(const QString& path, const RosterOptions& options);
 
 } // namespace velmora

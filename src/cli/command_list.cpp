@@ -43,7 +43,7 @@ std::span<const CommandEntry> commandList()
             "write one Word document per form, named as \"导出Word\" proposes",
             kForms},
         CommandEntry{"roster",
-                     "roster FORM.lrm...|FOLDER [--recursive] -o ROSTER.xlsx|ROSTER.csv    "
+                     "roster FORM.lrm...|FOLDER [--recursive] [--review] -o ROSTER.xlsx|ROSTER.csv    "
                      "write the roster (花名册) of the forms",
                      kForms},
     };

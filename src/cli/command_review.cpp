@@ -49,15 +49,6 @@ nlohmann::ordered_json findingsJson(const std::vector<review::Finding>& findings
     return list;
 }
 
-// The summary line, then a line a finding: "错误：…".
-std::string findingsText(const std::vector<review::Finding>& findings)
-{
-    std::string text = review::reviewSummary(review::countFindings(findings)).toStdString() + "\n";
-    for (const review::Finding& finding : findings)
-        text += (review::severityName(finding.severity()) + u'：' + finding.message).toStdString() + "\n";
-    return text;
-}
-
 } // namespace
 
 int runReview(std::span<const std::string> args)
@@ -104,7 +95,7 @@ int runReview(std::span<const std::string> args)
         }
         if (headed)
             text += shown + "\n";
-        text += findingsText(outcome.findings);
+        text += review::reviewReport(outcome.findings).toStdString() + "\n";
     }
     printOut(json ? results.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n" : text);
     return exitCode;

@@ -22,10 +22,12 @@ int runRoster(std::span<const std::string> args)
 {
     std::vector<std::string> rest(args.begin(), args.end());
     const bool recursive = takeFlag(rest, "--recursive");
+    const RosterOptions options{.withReview = takeFlag(rest, "--review")};
     const std::string output = takeOption(rest, "-o");
     if (rest.empty() || output.empty() || !RosterWriter::isRosterPath(pathArgument(output)) ||
         holdsUnknownOption(rest, "-")) {
-        printErr("usage: velmora-cli roster FORM.lrm...|FOLDER [--recursive] -o ROSTER.xlsx|ROSTER.csv\n");
+        printErr("usage: velmora-cli roster FORM.lrm...|FOLDER [--recursive] [--review] -o "
+                 "ROSTER.xlsx|ROSTER.csv\n");
         return kExitBadInput;
     }
 
@@ -33,14 +35,14 @@ int runRoster(std::span<const std::string> args)
     if (const auto refused = refuseOutput(refusedOutput(pathArgument(output), {".xlsx", ".csv"},
                                                         std::vector<QString>(forms.begin(), forms.end()))))
         return *refused;
-    const auto writer = RosterWriter::create(pathArgument(output));
+    const auto writer = RosterWriter::create(pathArgument(output), options);
     int written = 0;
     int unreadable = 0;
     {
         ProgressBar progress("roster", std::size_t(forms.size()));
         forEachInOrder<FormRecord>(
             std::size_t(forms.size()),
-            [&](std::size_t i) { return readFormRecord(forms[qsizetype(i)], false); },
+            [&](std::size_t i) { return readFormRecord(forms[qsizetype(i)], options.withReview); },
             [&](std::size_t, FormRecord& record) {
                 if (record.error) {
                     ++unreadable;

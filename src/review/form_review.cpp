@@ -37,4 +37,17 @@ QString reviewSummary(const ReviewCounts& counts)
     return QStringLiteral("审核：%1 处错误，%2 处提醒").arg(counts.errors).arg(counts.reminders);
 }
 
+QString findingLine(const Finding& finding)
+{
+    return severityName(finding.severity()) + u'：' + finding.message;
+}
+
+QString reviewReport(const std::vector<Finding>& findings)
+{
+    QStringList lines{reviewSummary(countFindings(findings))};
+    for (const Finding& finding : findings)
+        lines << findingLine(finding);
+    return lines.join(u'\n');
+}
+
 } // namespace velmora::review

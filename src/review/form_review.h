@@ -32,4 +32,10 @@ ReviewCounts countFindings(const std::vector<Finding>& findings);
 /// "审核：2 处错误，3 处提醒", or "审核通过" when nothing was found.
 QString reviewSummary(const ReviewCounts& counts);
 
+/// A finding as a line of a report: "错误：入党时间1985.06时只有15岁……".
+QString findingLine(const Finding& finding);
+
+/// The summary, then a line a finding.
+QString reviewReport(const std::vector<Finding>& findings);
+
 } // namespace velmora::review

@@ -114,12 +114,12 @@ TEST_F(FolderView, ListsEveryFormWithItsSummaryAndNamesAnUnreadableOne)
         heads << view->table()->model()->headerData(section, Qt::Horizontal).toString();
     EXPECT_EQ(heads.join(u' '),
               QStringLiteral("序号 姓名 性别 出生年月 年龄 民族 籍贯 现任职务 拟任职务 拟免职务 "
-                             "简历检查 修改时间 文件"));
+                             "简历检查 审核 修改时间 文件"));
     QStringList example;
     for (int section = 0; section < kSummaryColumnCount - 2; ++section)
         example << view->table()->model()->index(0, section).data().toString();
     EXPECT_EQ(example.join(u'|'), QStringLiteral("1|张明远|男|1970.05|54|汉族|江苏东江|东江市规划局副局长|"
-                                                 "东江市规划局局长|东江市规划局副局长|通过"));
+                                                 "东江市规划局局长|东江市规划局副局长|通过|通过"));
     EXPECT_EQ(column(view, SummaryColumn::File), (QStringList{"张明远.lrm", "b.lrm", "c.lrm"}));
     EXPECT_EQ(column(view, SummaryColumn::Name), (QStringList{"张明远", "李四", ""}));
     EXPECT_EQ(column(view, SummaryColumn::Sex)[1], QStringLiteral("女"));
@@ -352,6 +352,35 @@ TEST_F(FolderView, ChecksTheChosenFormsInOneReport)
     view->findChild<QLineEdit*>(QStringLiteral("FolderFilter"))->setText(QStringLiteral("没有这个人"));
     window.action(ActionId::CheckJL)->trigger();
     EXPECT_EQ(prompts.messages.size(), 2);
+}
+
+TEST_F(FolderView, ReviewsTheChosenFormsInOneReportAndTheRosterCanIncludeIt)
+{
+    ASSERT_TRUE(QFile::copy(exampleForm(), dir.filePath(QStringLiteral("a.lrm"))));
+    form(QStringLiteral("b.lrm"), "李四", {{"MemRuDang", "198506"}});
+    FolderWindow* view = open();
+    EXPECT_EQ(column(view, SummaryColumn::Review), (QStringList{"通过", "1 处错误，0 处提醒"}));
+
+    view->findChild<QAction*>(QStringLiteral("FolderReview"))->trigger();
+    ASSERT_EQ(prompts.reports, QStringList{"审核结果"});
+    EXPECT_EQ(prompts.messages[0].split(u'\n'),
+              (QStringList{"【张明远（a.lrm）】审核通过", "【李四（b.lrm）】审核：1 处错误，0 处提醒",
+                           "错误：入党时间1985.06时只有15岁（出生年月1970.05），不满18岁，请核对"}));
+
+    QTemporaryDir out;
+    const QString path = QDir(out.path()).filePath(QStringLiteral("roster.csv"));
+    prompts.paths << path;
+    view->findChild<QCheckBox*>(QStringLiteral("RosterWithReview"))->setChecked(true);
+    view->findChild<QAction*>(QStringLiteral("FolderRoster"))->trigger();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList rows =
+        QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(rows.size(), 5);
+    EXPECT_TRUE(rows[1].endsWith(QStringLiteral(",审核")));
+    // A text that starts with a digit goes out as a formula of text.
+    EXPECT_TRUE(rows[4].endsWith(QStringLiteral(",\"=\"\"1 处错误，0 处提醒\"\"\"")))
+        << rows[4].toStdString();
 }
 
 TEST_F(FolderView, ExportWritesADocumentPerFormWithSuffixesWhereNamesCollide)

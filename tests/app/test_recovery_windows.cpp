@@ -230,6 +230,26 @@ TEST_F(RecoveryWindowsTest, DiscardAsksOnceAndRemovesTheEntries)
     expectFormUntouched();
 }
 
+TEST_F(RecoveryWindowsTest, ADamagedEntryIsToldOfAndTheOthersAreOffered)
+{
+    kill(*startTypingProgram());
+    const QString damaged = storeRoot() + "/session-1-gone/1";
+    QDir().mkpath(damaged);
+    QFile metadata(damaged + "/entry.json");
+    ASSERT_TRUE(metadata.open(QIODevice::WriteOnly));
+    metadata.write("{\"generation\": 1");
+    metadata.close();
+
+    Program next(storeRoot());
+    prompts_.answers = {2}; // 以后再说
+    next.window.offerLeftRecoveryEntries();
+    ASSERT_EQ(prompts_.errors.size(), 1);
+    EXPECT_TRUE(prompts_.errors[0].contains("已损坏")) << prompts_.errors[0].toStdString();
+    EXPECT_TRUE(prompts_.errors[0].contains("damaged")) << prompts_.errors[0].toStdString();
+    EXPECT_EQ(prompts_.questions.size(), 1); // the killed program's entry
+    EXPECT_FALSE(QFile::exists(damaged));
+}
+
 TEST_F(RecoveryWindowsTest, OpeningAFormWithAnEntryAsksWhichToShow)
 {
     kill(*startTypingProgram());

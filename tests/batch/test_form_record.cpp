@@ -31,8 +31,9 @@ TEST(FormRecord, ShowsTheFormAsPrinted)
     for (const SummaryColumnSpec& column : summaryColumns())
         heads << summaryColumnHead(column.column);
     ASSERT_EQ(heads.size(), kSummaryColumnCount);
-    EXPECT_EQ(heads.join(','),
-              "序号,姓名,性别,出生年月,年龄,民族,籍贯,现任职务,拟任职务,拟免职务,简历检查,修改时间,文件");
+    EXPECT_EQ(
+        heads.join(','),
+        "序号,姓名,性别,出生年月,年龄,民族,籍贯,现任职务,拟任职务,拟免职务,简历检查,审核,修改时间,文件");
     EXPECT_EQ(summaryText(record, SummaryColumn::Number, 7), "7");
     EXPECT_EQ(summaryText(record, SummaryColumn::ProposedPost, 1), "东江市规划局局长");
     EXPECT_EQ(summaryText(record, SummaryColumn::File, 1), "周.lrm");
@@ -49,6 +50,20 @@ TEST(FormRecord, ResumeCheckPassesOrCountsFaults)
     ASSERT_GT(bad.resumeFaults, 0);
     EXPECT_EQ(bad.resumeCheckText(), QStringLiteral("%1 处问题").arg(bad.resumeFaults));
     EXPECT_EQ(readFormRecord(dir.filePath("good.lrm"), false).resumeCheckText(), "");
+}
+
+TEST(FormRecord, ReviewCountsErrorsAndReminders)
+{
+    QTemporaryDir dir;
+    writeForm(dir.filePath("good.lrm"));
+    writeForm(dir.filePath("bad.lrm"), {{"MemXingBie", "男性"}, {"MemMinZu", "汉"}, {"MemJianKang", ""}});
+    const FormRecord good = readFormRecord(dir.filePath("good.lrm"));
+    EXPECT_EQ(good.reviewText(), "通过");
+    const FormRecord bad = readFormRecord(dir.filePath("bad.lrm"));
+    EXPECT_EQ(bad.reviewErrors, 2);
+    EXPECT_EQ(bad.reviewReminders, 1);
+    EXPECT_EQ(summaryText(bad, SummaryColumn::Review, 1), "2 处错误，1 处提醒");
+    EXPECT_EQ(readFormRecord(dir.filePath("bad.lrm"), false).reviewText(), "");
 }
 
 TEST(FormRecord, UnreadableFormSaysWhy)

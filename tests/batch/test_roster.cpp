@@ -169,6 +169,27 @@ TEST(Roster, CsvIsUtf8WithBomAndQuotesWhatNeedsIt)
     EXPECT_TRUE(lines[4].contains(",\"科长, 兼\"\"主任\"\"\",")) << lines[4].toStdString();
 }
 
+TEST(Roster, IncludesTheReviewWhenAsked)
+{
+    QTemporaryDir dir;
+    writeForm(dir.filePath("a.lrm"));
+    writeForm(dir.filePath("b.lrm"), {{"MemXingBie", "男性"}, {"MemJianKang", ""}});
+    const QString path = dir.filePath("花名册.csv");
+    const RosterOptions options{.withReview = true};
+    const auto writer = RosterWriter::create(path, options);
+    writer->addRow(readFormRecord(dir.filePath("a.lrm")));
+    writer->addRow(readFormRecord(dir.filePath("b.lrm")));
+    writer->finish();
+    EXPECT_EQ(rosterColumnCount(options), rosterColumnCount() + 1);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    ASSERT_EQ(lines.size(), 6);
+    EXPECT_TRUE(lines[1].endsWith(",拟免职务,审核\r")) << lines[1].toStdString();
+    EXPECT_TRUE(lines[3].endsWith(",东江市规划局副局长,通过\r")) << lines[3].toStdString();
+    EXPECT_TRUE(lines[4].endsWith(",\"=\"\"1 处错误，1 处提醒\"\"\"\r")) << lines[4].toStdString();
+}
+
 // What Calc and Excel would take as a formula or a number stays text.
 struct CsvCell {
     const char* row;

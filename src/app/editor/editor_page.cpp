@@ -175,22 +175,23 @@ PhotoBox::PhotoBox(QWidget* parent) : QWidget(parent)
     setAcceptDrops(true);
 }
 
-void PhotoBox::setPhoto(std::optional<Photo> photo)
+void PhotoBox::showPhotoOf(const Form* form)
 {
-    photo_ = std::move(photo);
+    form_ = form;
     update();
 }
 
 void PhotoBox::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    if (!photo_ || photo_->image.isNull()) {
+    const std::optional<Photo>* photo = form_ ? &form_->photo() : nullptr;
+    if (!photo || !*photo || (*photo)->image.isNull()) {
         painter.setPen(Qt::gray);
         painter.drawText(rect(), int(Qt::AlignCenter) | Qt::TextWordWrap, QStringLiteral("双击选择照片"));
         return;
     }
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(rect(), photo_->image);
+    painter.drawImage(rect(), (*photo)->image);
 }
 
 void PhotoBox::mouseDoubleClickEvent(QMouseEvent*)

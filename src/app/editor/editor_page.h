@@ -7,6 +7,7 @@
 
 #include "app/shared/page_view.h"
 #include "document/field_table.h"
+#include "document/form.h"
 #include "picture/photo.h"
 
 #include <QFont>
@@ -82,15 +83,15 @@ private:
     std::vector<Caption> designCaptions_;
 };
 
-/// `Image1`: the photo, stretched to the box whatever its own size. Empty,
-/// it says in grey how to choose one; a picture file dropped on it is
-/// handed to onFileDropped.
+/// `Image1`: the photo of a form, stretched to the box whatever its own
+/// size. Empty, it says in grey how to choose one; a picture file dropped
+/// on it is handed to onFileDropped.
 class PhotoBox final : public QWidget {
 public:
     explicit PhotoBox(QWidget* parent);
 
-    const std::optional<Photo>& photo() const { return photo_; }
-    void setPhoto(std::optional<Photo> photo);
+    /// Shows the photo of `form` (not owned), drawn afresh at every update().
+    void showPhotoOf(const Form* form);
     std::function<void()> onDoubleClick;
     std::function<void(const QString& path)> onFileDropped;
 
@@ -101,7 +102,7 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    std::optional<Photo> photo_;
+    const Form* form_ = nullptr;
 };
 
 /// A page's scroll box. The wheel, wherever it turns on the page, moves the

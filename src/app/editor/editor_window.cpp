@@ -57,7 +57,8 @@ EditorWindow::EditorWindow(QWidget* parent) : QWidget(parent), document_(new For
 
     connect(document_, &FormDocument::captionChanged, this, &EditorWindow::updateWindowTitle);
     connect(document_, &FormDocument::modifiedChanged, this, &EditorWindow::updateWindowTitle);
-    connect(document_, &FormDocument::photoChanged, this, [this] { photo_->setPhoto(document_->photo()); });
+    photo_->showPhotoOf(document_);
+    connect(document_, &FormDocument::photoChanged, photo_, qOverload<>(&QWidget::update));
     connect(document_, &FormDocument::focusRequested, this, [this](std::string_view name) {
         if (QWidget* widget = control(name))
             widget->setFocus();

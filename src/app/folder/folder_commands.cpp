@@ -12,6 +12,7 @@
 #include "print/song_font.h"
 #include "resume/resume_checker.h"
 #include "resume/shortened_report.h"
+#include "review/form_review.h"
 
 #include <QDate>
 #include <QDir>
@@ -105,6 +106,28 @@ void checkFormResumes(QWidget* parent, const std::vector<FormRecord>& forms)
     userPrompts().showReport(parent, QStringLiteral("检查结果"), parts.join(u'\n'));
 }
 
+void reviewForms(QWidget* parent, const std::vector<FormRecord>& forms)
+{
+    if (forms.empty())
+        return;
+    std::vector<QString> reports(forms.size());
+    const bool done = runWithProgress(parent, QStringLiteral("正在审核…"), forms.size(), [&](std::size_t i) {
+        try {
+            MemoryForm form;
+            loadLrmTexts(form, forms[i].path);
+            reports[i] = review::reviewReport(review::reviewForm(form));
+        } catch (const std::exception& error) {
+            reports[i] = QStringLiteral("无法读取：") + QString::fromUtf8(error.what());
+        }
+    });
+    if (!done)
+        return;
+    QStringList parts;
+    for (std::size_t i = 0; i < forms.size(); ++i)
+        parts << QStringLiteral("【%1】").arg(formHeading(forms[i])) + reports[i];
+    userPrompts().showReport(parent, QStringLiteral("审核结果"), parts.join(u'\n'));
+}
+
 void exportFormDocuments(QWidget* parent, const std::vector<FormRecord>& forms)
 {
     if (forms.empty())
@@ -184,7 +207,7 @@ std::optional<report::Report> prepareFormsPrint(QWidget* parent, const std::vect
     return all;
 }
 
-void writeFormRoster(QWidget* parent, const std::vector<FormRecord>& forms)
+void writeFormRoster(QWidget* parent, const std::vector<FormRecord>& forms, const RosterOptions& options)
 {
     if (forms.empty())
         return;
@@ -198,16 +221,18 @@ void writeFormRoster(QWidget* parent, const std::vector<FormRecord>& forms)
     std::vector<FormRecord> records = forms;
     std::vector<std::optional<QString>> failures(forms.size());
     const bool done = runWithProgress(parent, QStringLiteral("正在读取…"), forms.size(), [&](std::size_t i) {
-        if (records[i].resumeFaults < 0 && !records[i].error) {
+        const bool unread =
+            records[i].resumeFaults < 0 || (options.withReview && records[i].reviewErrors < 0);
+        if (unread && !records[i].error) {
             const QString label = records[i].label;
-            records[i] = readFormRecord(records[i].path, false);
+            records[i] = readFormRecord(records[i].path, options.withReview);
             records[i].label = label;
         }
         failures[i] = records[i].error;
     });
     if (!done)
         return;
-    const std::unique_ptr<RosterWriter> roster = RosterWriter::create(path);
+    const std::unique_ptr<RosterWriter> roster = RosterWriter::create(path, options);
     for (const FormRecord& record : records)
         if (!record.error)
             roster->addRow(record);

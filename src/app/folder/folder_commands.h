@@ -6,6 +6,7 @@
 // could not read.
 
 #include "batch/form_record.h"
+#include "batch/roster.h"
 #include "print/report.h"
 
 #include <optional>
@@ -18,6 +19,9 @@ namespace velmora {
 /// "检查简历": one report of all the forms, each under its name.
 void checkFormResumes(QWidget* parent, const std::vector<FormRecord>& forms);
 
+/// "审核全表": one report of the review of all the forms, each under its name.
+void reviewForms(QWidget* parent, const std::vector<FormRecord>& forms);
+
 /// "导出Word": asks for a folder and writes a document per form there, named
 /// as "导出Word" proposes; a name that another form of the batch or a file
 /// already in the folder has gets a suffix, so nothing is replaced.
@@ -29,6 +33,6 @@ void exportFormDocuments(QWidget* parent, const std::vector<FormRecord>& forms);
 std::optional<report::Report> prepareFormsPrint(QWidget* parent, const std::vector<FormRecord>& forms);
 
 /// "导出花名册": asks for a file and writes the roster of the forms there.
-void writeFormRoster(QWidget* parent, const std::vector<FormRecord>& forms);
+void writeFormRoster(QWidget* parent, const std::vector<FormRecord>& forms, const RosterOptions& options);
 
 } // namespace velmora

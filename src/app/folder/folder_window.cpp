@@ -47,12 +47,17 @@ FolderWindow::FolderWindow(MainWindow& main, const QString& folder, QWidget* par
     };
     command(QStringLiteral("FolderCheckJL"), QStringLiteral("检查简历"), QStringLiteral(":/icons/12.svg"),
             &FolderWindow::checkResumes);
+    command(QStringLiteral("FolderReview"), QStringLiteral("审核全表"), QString(),
+            &FolderWindow::reviewForms);
     command(QStringLiteral("FolderExportToWord"), QStringLiteral("导出Word"), QStringLiteral(":/icons/1.svg"),
             &FolderWindow::exportToWord);
     command(QStringLiteral("FolderPrint"), QStringLiteral("打印"), QStringLiteral(":/icons/31.svg"),
             &FolderWindow::printForms);
     command(QStringLiteral("FolderRoster"), QStringLiteral("导出花名册"), QStringLiteral(":/icons/36.svg"),
             &FolderWindow::writeRoster);
+    rosterWithReview_ = new QCheckBox(QStringLiteral("花名册包括审核"), bar);
+    rosterWithReview_->setObjectName(QStringLiteral("RosterWithReview"));
+    bar->addWidget(rosterWithReview_);
     bar->addSeparator();
     subfolders_ = new QCheckBox(QStringLiteral("包括子文件夹"), bar);
     subfolders_->setObjectName(QStringLiteral("IncludeSubfolders"));
@@ -153,6 +158,11 @@ void FolderWindow::checkResumes()
     checkFormResumes(this, chosenForms());
 }
 
+void FolderWindow::reviewForms()
+{
+    velmora::reviewForms(this, chosenForms());
+}
+
 void FolderWindow::exportToWord()
 {
     exportFormDocuments(this, chosenForms());
@@ -174,13 +184,7 @@ void FolderWindow::printForms()
 
 void FolderWindow::writeRoster()
 {
-    writeFormRoster(this, chosenForms());
-}
-
-FolderWindow* activeFolderView(const MainWindow& main)
-{
-    QMdiSubWindow* current = main.mdiArea()->currentSubWindow();
-    return current ? qobject_cast<FolderWindow*>(current->widget()) : nullptr;
+    writeFormRoster(this, chosenForms(), {.withReview = rosterWithReview_->isChecked()});
 }
 
 FolderWindow* showFolderView(MainWindow& main, const QString& folder)

@@ -45,6 +45,8 @@ public:
     // FormsView: the commands on the chosen forms.
     void checkResumes() override;
     void exportToWord() override;
+    /// "审核全表" of the chosen forms.
+    void reviewForms();
     std::optional<report::Report> preparePrint() override;
     QString printCaption() const override { return windowTitle(); }
 
@@ -62,11 +64,9 @@ private:
     FolderTableView* table_ = nullptr;
     QLineEdit* filter_ = nullptr;
     QCheckBox* subfolders_ = nullptr;
+    QCheckBox* rosterWithReview_ = nullptr;
     QProgressBar* progress_ = nullptr;
 };
-
-/// The folder view of the current window of `main`'s client area, or nullptr.
-FolderWindow* activeFolderView(const MainWindow& main);
 
 /// The folder view of `folder` in the client area of `main`: the one open
 /// already, activated, or a new one. Throws velmora::Error when the folder

@@ -10,15 +10,17 @@
 //     void installPrintCommands(MainWindow& window)
 //     {
 //         window.setHandler(ActionId::PrintAction, [&window] {
-//             if (EditorWindow* editor = window.activeEditor())
-//                 showPrintPreview(window, *editor);
+//             if (FormsView* view = window.activeFormsView())
+//                 showPrintPreview(window, *view);
 //         });
 //     }
 //
 // and declares and calls it in app/commands/subsystem_commands.cpp, one line
-// each; main() installs them all once the window is made. A handler runs inside the program's default error
-// handler: the text of an exception that escapes it is shown in a message box and the program goes on.
-// Commands that work on a form use activeEditor() and do nothing without one. A window of a subsystem (the
+// each; main() installs them all once the window is made. A handler runs
+// inside the program's default error handler: the text of an exception that
+// escapes it is shown in a message box and the program goes on. Commands on
+// the forms a window shows use activeFormsView(), those on one form
+// activeEditor(); both do nothing without one. A window of a subsystem (the
 // print preview) joins the client area through addMdiChild().
 
 #include "app/main/action_table.h"

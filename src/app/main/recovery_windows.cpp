@@ -13,8 +13,6 @@
 #include "files/file_system.h"
 #include "recovery/recovery_autosave.h"
 
-#include <QMdiSubWindow>
-
 namespace velmora {
 
 void MainWindow::watchEditorWindow(EditorWindow* editor)
@@ -30,8 +28,7 @@ EditorWindow* MainWindow::openRecovered(const RecoveryEntryInfo& entry)
     try {
         velmora::openRecoveryEntry(editor, entry.folder);
     } catch (...) {
-        if (auto* subWindow = qobject_cast<QMdiSubWindow*>(editor->parentWidget()))
-            subWindow->close();
+        delete editor->parentWidget(); // its sub-window, gone without asking to save
         throw;
     }
     // Taken over only now that the window holds it: never is the entry gone
