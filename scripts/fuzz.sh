@@ -26,7 +26,7 @@ for target in "${targets[@]}"; do
   mkdir -p "$work"
   [ -d "fuzz/corpus/$target" ] && cp -n "fuzz/corpus/$target"/* "$work"/ 2>/dev/null || true
   echo "== $target for ${seconds}s"
-  QT_QPA_PLATFORM=offscreen build-fuzz/bin/$target "$work" -max_total_time="$seconds" -rss_limit_mb=2048 \
+  QT_QPA_PLATFORM=offscreen LSAN_OPTIONS=suppressions=fuzz/lsan.supp build-fuzz/bin/$target "$work" -max_total_time="$seconds" -rss_limit_mb=2048 \
     -timeout=10 -artifact_prefix="build-fuzz/findings/$target-" -print_final_stats=1 2>&1 \
     | tee "build-fuzz/$target.log" | grep -E '^(#[0-9]+ +DONE|stat::number_of_executed_units|==[0-9]+==ERROR|SUMMARY)' || true
 done

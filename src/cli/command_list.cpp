@@ -15,7 +15,8 @@ std::span<const CommandEntry> commandList()
 {
     static constexpr std::array table{
         CommandEntry{"show", "show FORM.lrm [--partial]    print the form as JSON", kForms},
-        CommandEntry{"write", "write FORM.lrm [--photo PICTURE]    save a form read as JSON from stdin",
+        CommandEntry{"write",
+                     "write FORM.lrm [--photo PICTURE [--fit]]    save a form read as JSON from stdin",
                      kForms},
         CommandEntry{
             "print",

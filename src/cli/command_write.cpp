@@ -7,6 +7,7 @@
 #include "document/memory_form.h"
 #include "document/output_check.h"
 #include "document/unstored_fields.h"
+#include "picture/photo_framing.h"
 
 namespace velmora::cli {
 namespace {
@@ -23,8 +24,9 @@ int runWrite(std::span<const std::string> args)
 {
     std::vector<std::string> rest(args.begin(), args.end());
     const std::string photoPath = takeOption(rest, "--photo");
-    if (rest.size() != 1) {
-        printErr("usage: velmora-cli write FORM.lrm [--photo PICTURE] < FORM.json\n");
+    const bool fit = takeFlag(rest, "--fit");
+    if (rest.size() != 1 || (fit && photoPath.empty())) {
+        printErr("usage: velmora-cli write FORM.lrm [--photo PICTURE [--fit]] < FORM.json\n");
         return kExitBadInput;
     }
 
@@ -43,8 +45,13 @@ int runWrite(std::span<const std::string> args)
     MemoryForm form;
     formFromJson(input, form);
     normalizeFormDates(form);
-    if (!photoPath.empty())
-        form.setPhoto(loadPhotoFile(inputs.front()));
+    if (!photoPath.empty()) {
+        Photo photo = loadPhotoFile(inputs.front());
+        // Framed and scaled as the photo dialog's frame starts out.
+        if (fit)
+            photo.image = PhotoFraming(photo.image).framed();
+        form.setPhoto(std::move(photo));
+    }
 
     const LrmWriteReport report = writeLrmFiles(form, output);
     const std::string shown = shownPath(rest[0]);

@@ -5,11 +5,15 @@
 #include "files/file_path.h"
 #include "files/file_system.h"
 
+#include <QBuffer>
+#include <QImageReader>
+
 #include <pugixml.hpp>
 
 #include <algorithm>
 #include <charconv>
 #include <initializer_list>
+#include <new>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -20,6 +24,10 @@ namespace {
 
 // Places and sizes are millimetres on a page no larger than this.
 constexpr double kMaxPageMm = 2000;
+
+// Markup for every object, page and style, their end tags and some
+// comments.
+constexpr qsizetype kMaxMarkup = 4 * (kMaxTemplateObjects + kMaxTemplatePages) + 1000;
 
 // A fault inside the template, reported with the line it is on.
 struct TemplateFault {
@@ -154,7 +162,53 @@ void readPlace(ReportObject& object, const Attributes& attributes)
 
 const Names kPlaceAttributes = {"name", "x", "y", "w", "h", "frame", "style"};
 
-std::unique_ptr<ReportObject> readObject(const pugi::xml_node& node, const pugi::xml_node& style)
+// What the report's objects hold so far: their pictures' pixels and their
+// texts' characters are bounded together.
+struct Budget {
+    qint64 pixels = 0;
+    qint64 characters = 0;
+};
+
+QString boundedText(const pugi::xml_node& node, Budget& budget)
+{
+    const std::string_view text = node.text().get();
+    if (std::count(text.begin(), text.end(), '\n') >= kMaxTextLines)
+        fault(node, QStringLiteral("%1 的文字超过 %2 行").arg(elementName(node)).arg(kMaxTextLines));
+    // UTF-8 has at least one byte a character: a longer text is counted.
+    if (qsizetype(text.size()) > kMaxTextCharacters * 4)
+        fault(node, QStringLiteral("%1 的文字超过 %2 个字符").arg(elementName(node)).arg(kMaxTextCharacters));
+    QString decoded = QString::fromUtf8(text.data(), qsizetype(text.size()));
+    if (decoded.size() > kMaxTextCharacters)
+        fault(node, QStringLiteral("%1 的文字超过 %2 个字符").arg(elementName(node)).arg(kMaxTextCharacters));
+    budget.characters += decoded.size();
+    if (budget.characters > kMaxReportCharacters)
+        fault(node, QStringLiteral("报表的文字合计超过 %1 个字符").arg(kMaxReportCharacters));
+    return decoded;
+}
+
+// A PNG of at most kMaxPicturePixels, counted into the pixels of all the
+// report's pictures before it is decoded.
+QImage boundedPicture(const pugi::xml_node& node, std::string_view data, Budget& budget)
+{
+    QByteArray bytes = QByteArray::fromBase64(QByteArray(data.data(), qsizetype(data.size())));
+    QBuffer buffer(&bytes);
+    QImageReader reader(&buffer, "PNG");
+    const QSize size = reader.size();
+    if (!size.isValid())
+        fault(node, QStringLiteral("%1 的图片数据无效").arg(elementName(node)));
+    budget.pixels += qint64(size.width()) * size.height();
+    if (qint64(size.width()) * size.height() > kMaxPicturePixels || budget.pixels > kMaxPicturePixels)
+        fault(node, QStringLiteral("%1 的图片过大（所有图片合计不超过 %2 像素）")
+                        .arg(elementName(node))
+                        .arg(kMaxPicturePixels));
+    const QImage picture = reader.read();
+    if (picture.isNull())
+        fault(node, QStringLiteral("%1 的图片数据无效").arg(elementName(node)));
+    return picture;
+}
+
+std::unique_ptr<ReportObject> readObject(const pugi::xml_node& node, const pugi::xml_node& style,
+                                         Budget& budget)
 {
     const Attributes attributes(node, style);
     const std::string_view kind = node.name();
@@ -186,7 +240,7 @@ std::unique_ptr<ReportObject> readObject(const pugi::xml_node& node, const pugi:
         auto memo = std::make_unique<MemoObject>();
         readPlace(*memo, attributes);
         memo->style = readTextStyle(attributes);
-        memo->setText(QString::fromUtf8(node.text().get()));
+        memo->setText(boundedText(node, budget));
         return memo;
     }
     if (kind == "richtext") {
@@ -195,7 +249,7 @@ std::unique_ptr<ReportObject> readObject(const pugi::xml_node& node, const pugi:
         readPlace(*rich, attributes);
         rich->style = readTextStyle(attributes);
         rich->hangingIndent = attributes.number("indent", -1000, 1000, 0.0);
-        rich->setText(QString::fromUtf8(node.text().get()));
+        rich->setText(boundedText(node, budget));
         return rich;
     }
     if (kind == "picture") {
@@ -204,12 +258,8 @@ std::unique_ptr<ReportObject> readObject(const pugi::xml_node& node, const pugi:
         readPlace(*picture, attributes);
         // A picture of its own, as a prepared report keeps the photo: PNG
         // in Base64.
-        if (const std::string_view data = node.text().get(); !data.empty()) {
-            const QByteArray bytes = QByteArray::fromBase64(QByteArray(data.data(), qsizetype(data.size())));
-            picture->picture = QImage::fromData(bytes, "PNG");
-            if (picture->picture.isNull())
-                fault(node, QStringLiteral("%1 的图片数据无效").arg(elementName(node)));
-        }
+        if (const std::string_view data = node.text().get(); !data.empty())
+            picture->picture = boundedPicture(node, data, budget);
         return picture;
     }
     fault(node, QStringLiteral("不认识的对象 %1").arg(elementName(node)));
@@ -226,6 +276,7 @@ Report readReport(const pugi::xml_document& document)
 
     Report report;
     int objectCount = 0;
+    Budget budget;
     for (const pugi::xml_node& child : root.children()) {
         if (child.type() != pugi::node_element)
             continue;
@@ -256,7 +307,7 @@ Report readReport(const pugi::xml_document& document)
                 if (!style)
                     fault(node, QStringLiteral("没有样式 %1").arg(QString::fromUtf8(styleId.value())));
             }
-            auto object = readObject(node, style);
+            auto object = readObject(node, style, budget);
             if (!object->name.isEmpty() && report.findObject(object->name))
                 fault(node, QStringLiteral("对象名 %1 重复").arg(object->name));
             page.objects.push_back(std::move(object));
@@ -288,6 +339,10 @@ Report parseReport(QByteArrayView bytes, const QString& path, const QString& wha
 {
     if (bytes.size() > maxBytes)
         fail(QStringLiteral("%1 %2 过大（超过 %3 字节）").arg(what, displayPath(path)).arg(maxBytes));
+    // Every element, comment and instruction starts with "<": counted before
+    // the parser builds a node of each.
+    if (bytes.count('<') > kMaxMarkup)
+        fail(QStringLiteral("%1 %2 的元素过多（超过 %3 个）").arg(what, displayPath(path)).arg(kMaxMarkup));
     pugi::xml_document document;
     // Keep the spaces of a label such as "学  历"; pugixml never expands
     // DTD entities, so no entity can blow the text up.
@@ -310,6 +365,18 @@ Report parseReport(QByteArrayView bytes, const QString& path, const QString& wha
     }
 }
 
+// A report the memory does not hold is one that cannot be opened; the
+// program goes on with its other forms.
+Report parseReportWithinMemory(QByteArrayView bytes, const QString& path, const QString& what,
+                               qint64 maxBytes)
+{
+    try {
+        return parseReport(bytes, path, what, maxBytes);
+    } catch (const std::bad_alloc&) {
+        fail(QStringLiteral("%1 %2 无法打开：内存不足").arg(what, displayPath(path)));
+    }
+}
+
 Report loadReport(const QString& path, const QString& what, qint64 maxBytes)
 {
     if (!fileStatus(path).exists())
@@ -319,16 +386,17 @@ Report loadReport(const QString& path, const QString& what, qint64 maxBytes)
         fail(QStringLiteral("%1 %2 过大（超过 %3 字节）").arg(what, displayPath(path)).arg(maxBytes));
     if (!read.ok())
         fail(QStringLiteral("无法读取%1 %2：%3").arg(what, displayPath(path), read.errorString));
-    return parseReport(read.bytes, path, what, maxBytes);
+    return parseReportWithinMemory(read.bytes, path, what, maxBytes);
 }
 
 const QString kTemplateKind = QStringLiteral("打印模板");
+const QString kPreparedReportKind = QStringLiteral("报表文件");
 
 } // namespace
 
 Report parseReportTemplate(QByteArrayView bytes, const QString& path)
 {
-    return parseReport(bytes, path, kTemplateKind, kMaxTemplateBytes);
+    return parseReportWithinMemory(bytes, path, kTemplateKind, kMaxTemplateBytes);
 }
 
 Report loadReportTemplate(const QString& path)
@@ -338,7 +406,12 @@ Report loadReportTemplate(const QString& path)
 
 Report loadPreparedReport(const QString& path)
 {
-    return loadReport(path, QStringLiteral("报表文件"), kMaxPreparedReportBytes);
+    return loadReport(path, kPreparedReportKind, kMaxPreparedReportBytes);
+}
+
+Report parsePreparedReport(QByteArrayView bytes, const QString& path)
+{
+    return parseReportWithinMemory(bytes, path, kPreparedReportKind, kMaxPreparedReportBytes);
 }
 
 } // namespace velmora::report

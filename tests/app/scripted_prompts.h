@@ -41,6 +41,17 @@ public:
         messages << text;
         reports << title;
     }
+    /// Answers of the next photo dialogs; without one, the picture as it is.
+    QList<std::optional<velmora::PhotoFrameAnswer>> photoAnswers;
+    QList<QSize> framedPictures; ///< the sizes of the pictures they were shown
+
+    std::optional<velmora::PhotoFrameAnswer> framePhoto(QWidget*, const QImage& picture) override
+    {
+        framedPictures << picture.size();
+        if (photoAnswers.isEmpty())
+            return velmora::PhotoFrameAnswer{false, picture};
+        return photoAnswers.takeFirst();
+    }
     int ask(QWidget*, const QString& text, const QStringList& buttons) override
     {
         questions << text + QStringLiteral(" [") + buttons.join(u'/') + u']';

@@ -359,6 +359,41 @@ private slots:
             qPrintable(prompts->errors[0]));
         QVERIFY(editor->document()->photo());
         QCOMPARE(editor->document()->photo()->image.size(), QSize(300, 400));
+
+        // The photo dialog: what it frames is the photo, cancelling keeps
+        // the photo, "删除照片" removes it.
+        QImage framed(30, 40, QImage::Format_RGB32);
+        framed.fill(Qt::red);
+        prompts->photoAnswers = {PhotoFrameAnswer{false, framed}, std::nullopt, PhotoFrameAnswer{true, {}}};
+        prompts->framedPictures.clear();
+        for (int i = 0; i < 3; ++i) {
+            prompts->paths = {picture};
+            QTest::mouseDClick(photo, Qt::LeftButton);
+            if (i < 2) {
+                QVERIFY(editor->document()->photo());
+                QCOMPARE(editor->document()->photo()->image.size(), QSize(30, 40));
+            }
+        }
+        QCOMPARE(prompts->framedPictures, QList<QSize>(3, QSize(300, 400)));
+        QVERIFY(!editor->document()->photo());
+    }
+
+    // A date typed plainly is stored as the form's digits once the box is
+    // left; other texts stay as typed.
+    void datesTypedPlainlyBecomeDigits()
+    {
+        const std::pair<const char*, const char*> cases[] = {
+            {"MemShengYue", "1979年3月"}, {"MemGongZuo", "2000.7"}, {"MemRuDang", "约1992年"}};
+        for (const auto& [control, typed] : cases) {
+            auto* box = static_cast<QPlainTextEdit*>(editor->control(control));
+            box->setFocus();
+            box->insertPlainText(QString::fromUtf8(typed));
+            QFocusEvent leaving(QEvent::FocusOut);
+            QApplication::sendEvent(box, &leaving);
+        }
+        QCOMPARE(editor->document()->text("MemShengYue"), GbkString("197903"));
+        QCOMPARE(editor->document()->text("MemGongZuo"), GbkString("200007"));
+        QCOMPARE(editor->document()->text("MemRuDang"), gbk::fromUtf8("约1992年"));
     }
 
     void savedFormOpensAgain()

@@ -1,6 +1,7 @@
 #include "cli_process.h"
 
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -72,6 +73,28 @@ TEST_F(CliFormTest, WhatShowPrintsWritesTheSameFormBack)
     QFile copy(path("copy.lrm"));
     ASSERT_TRUE(original.open(QIODevice::ReadOnly) && copy.open(QIODevice::ReadOnly));
     EXPECT_EQ(copy.readAll(), original.readAll());
+}
+
+// A picture is stored as given, or with --fit framed to the photo box's
+// shape, centred, and scaled to what paper can use.
+TEST_F(CliFormTest, WriteWithPhotoFitFramesAndScalesIt)
+{
+    QImage picture(4000, 3000, QImage::Format_RGB32);
+    picture.fill(Qt::gray);
+    ASSERT_TRUE(picture.save(path("landscape.jpg")));
+    const std::pair<QStringList, std::pair<int, int>> cases[] = {
+        {{}, {4000, 3000}},
+        {{"--fit"}, {909, 1134}},
+    };
+    for (const auto& [options, size] : cases) {
+        const CliResult written =
+            runCli(QStringList{"write", path("f.lrm"), "--photo", path("landscape.jpg")} + options, "{}");
+        ASSERT_EQ(written.exitCode, 0) << written.err;
+        const json shown = json::parse(runCli({"show", path("f.lrm")}).out)["photo"];
+        EXPECT_EQ(shown["width"], size.first);
+        EXPECT_EQ(shown["height"], size.second);
+    }
+    EXPECT_EQ(runCli({"write", path("f.lrm"), "--fit"}, "{}").exitCode, 2); // --fit needs a photo
 }
 
 TEST_F(CliFormTest, WriteWithPhotoStoresAJpegPhotoFile)

@@ -4,6 +4,7 @@
 
 #include "cli_process.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -99,6 +100,35 @@ QByteArray recordWith(int field, const QByteArray& text)
 void separatorForm(const QString& path)
 {
     writeFile(path, recordWith(20, QByteArray(15'000'000, '@')));
+}
+
+// The shipped template with `objects` added to its first page, written to
+// `path`: a template that prints, but for what is added.
+void templateWith(const QString& path, const QByteArray& objects)
+{
+    QFile shipped(QStringLiteral(VELMORA_SOURCE_DIR "/resources/print/RMBPrint.rmf"));
+    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+    QByteArray bytes = shipped.readAll();
+    const qsizetype end = bytes.indexOf("</page>");
+    ASSERT_GT(end, 0);
+    writeFile(path, bytes.insert(end, objects));
+}
+
+// A picture object holding a grey PNG of width × height, `count` times.
+QByteArray pictures(int width, int height, int count)
+{
+    QImage grey(width, height, QImage::Format_Grayscale8);
+    grey.fill(128);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    grey.save(&buffer, "PNG");
+    return ("<picture x=\"0\" y=\"0\" w=\"10\" h=\"10\">" + png.toBase64() + "</picture>").repeated(count);
+}
+
+QByteArray memo(const QByteArray& text)
+{
+    return "<memo x=\"0\" y=\"0\" w=\"20\" h=\"10\">" + text + "</memo>";
 }
 
 struct LimitCase {
@@ -197,6 +227,42 @@ INSTANTIATE_TEST_SUITE_P(
                   {"print", "%DIR%/long.lrm", "%DIR%/long.pdf"},
                   2,
                   "MemJianLi"},
+        LimitCase{"TemplateOfAMemoOfLineBreaks",
+                  [](const QTemporaryDir& d) {
+                      templateWith(d.filePath("t.rmf"), memo(QByteArray(900'000, '\n')));
+                  },
+                  {"print", kExample, "%DIR%/t.pdf", "--template", "%DIR%/t.rmf"},
+                  2,
+                  "超过 2000 行"},
+        LimitCase{
+            "TemplateOfAMemoOfOneLongWord",
+            [](const QTemporaryDir& d) { templateWith(d.filePath("t.rmf"), memo(QByteArray(900'000, 'x'))); },
+            {"print", kExample, "%DIR%/t.pdf", "--template", "%DIR%/t.rmf"},
+            2,
+            "个字符"},
+        LimitCase{
+            "TemplateOfAMemoOfTheLongestText",
+            [](const QTemporaryDir& d) { templateWith(d.filePath("t.rmf"), memo(QByteArray(99'000, 'x'))); },
+            {"print", kExample, "%DIR%/t.pdf", "--template", "%DIR%/t.rmf"},
+            0,
+            ""},
+        LimitCase{"TemplateOfAPictureBeyondThePixelLimit",
+                  [](const QTemporaryDir& d) { templateWith(d.filePath("t.rmf"), pictures(5600, 5600, 1)); },
+                  {"print", kExample, "%DIR%/t.pdf", "--template", "%DIR%/t.rmf"},
+                  2,
+                  "图片过大"},
+        LimitCase{"TemplateOfPicturesBeyondTheirTotal",
+                  [](const QTemporaryDir& d) { templateWith(d.filePath("t.rmf"), pictures(2000, 2000, 25)); },
+                  {"print", kExample, "%DIR%/t.pdf", "--template", "%DIR%/t.rmf"},
+                  2,
+                  "图片过大"},
+        LimitCase{"TemplateOfMillionsOfElements",
+                  [](const QTemporaryDir& d) {
+                      templateWith(d.filePath("t.rmf"), QByteArray("<!---->").repeated(140'000));
+                  },
+                  {"print", kExample, "%DIR%/t.pdf", "--template", "%DIR%/t.rmf"},
+                  2,
+                  "元素过多"},
         LimitCase{"WriteOfAFieldBeyondItsLimit",
                   [](const QTemporaryDir& d) {
                       writeFile(d.filePath("big.json"),

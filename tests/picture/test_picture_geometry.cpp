@@ -5,6 +5,7 @@
 
 #include "picture/jpeg_codec.h"
 #include "picture/photo.h"
+#include "picture/photo_framing.h"
 #include "picture/picture_geometry.h"
 
 #include <gtest/gtest.h>
@@ -138,6 +139,55 @@ TEST(PictureGeometry, FramesKeepThePicturesAspect)
     EXPECT_EQ(fittedRect({600, 400}, QRectF(0, 0, 104, 136)),
               QRectF(0, 33.3333333333333333, 104, 69.3333333333333333));
     EXPECT_EQ(fittedRect({60, 80}, QRectF(10, 10, 104, 136)), QRectF(11, 10, 102, 136));
+}
+
+} // namespace
+} // namespace velmora
+
+namespace velmora {
+namespace {
+
+TEST(PhotoFraming, FrameStaysInsideThePictureWithTheBoxsShape)
+{
+    QImage picture(4000, 3000, QImage::Format_RGB32);
+    picture.fill(Qt::gray);
+    PhotoFraming framing(picture);
+    EXPECT_EQ(framing.frame(), QRect(797, 0, 2406, 3000)); // the largest, centred
+
+    framing.moveFrameBy({-5000, 40});
+    EXPECT_EQ(framing.frame().topLeft(), QPoint(0, 0));
+    framing.moveFrameBy({5000, 0});
+    EXPECT_EQ(framing.frame().left(), 4000 - 2406);
+
+    framing.resizeFrame(800);
+    EXPECT_EQ(framing.frame().size(), QSize(800, 997));
+    EXPECT_TRUE(picture.rect().contains(framing.frame()));
+    framing.resizeFrame(5);
+    EXPECT_EQ(framing.frame().width(), 16);
+    framing.resizeFrame(9000);
+    EXPECT_EQ(framing.frame().size(), QSize(2406, 3000));
+
+    framing.rotateClockwise();
+    EXPECT_EQ(framing.picture().size(), QSize(3000, 4000));
+    EXPECT_EQ(framing.frame(), QRect(0, 130, 3000, 3740));
+}
+
+TEST(PhotoFraming, StoresAtMostTwiceThePrintedPixels)
+{
+    EXPECT_EQ(maxStoredPhotoSize(), QSize(909, 1134));
+    struct Case {
+        QSize picture;
+        QSize stored;
+    };
+    const Case cases[] = {
+        {{4000, 3000}, {909, 1134}}, // framed to 2406 x 3000, then scaled
+        {{300, 400}, {300, 374}},    // a small picture keeps its pixels
+    };
+    for (const Case& c : cases) {
+        QImage picture(c.picture, QImage::Format_RGB32);
+        picture.fill(Qt::gray);
+        EXPECT_EQ(PhotoFraming(picture).framed().size(), c.stored) << c.picture.width();
+    }
 }
 
 } // namespace

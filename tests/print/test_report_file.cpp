@@ -8,6 +8,7 @@
 
 #include "print_fixtures.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -83,3 +84,53 @@ TEST(PreparedReport, DamagedFileIsRefusedWithItsName)
 }
 
 } // namespace
+
+// A prepared report beyond the reader's limits is refused before anything
+// is laid out or decoded, with the reason.
+TEST(PreparedReport, BeyondItsLimitsIsRefused)
+{
+    QImage grey(5000, 5000, QImage::Format_Grayscale8);
+    grey.fill(128);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    grey.save(&buffer, "PNG");
+    const QByteArray picture = "<picture x=\"0\" y=\"0\" w=\"1\" h=\"1\">" + png.toBase64() + "</picture>";
+    QImage small(3000, 3000, QImage::Format_Grayscale8);
+    small.fill(128);
+    QByteArray smallPng;
+    QBuffer smallBuffer(&smallPng);
+    smallBuffer.open(QIODevice::WriteOnly);
+    small.save(&smallBuffer, "PNG");
+    const QByteArray smallPicture =
+        "<picture x=\"0\" y=\"0\" w=\"1\" h=\"1\">" + smallPng.toBase64() + "</picture>";
+    const auto memo = [](const QByteArray& text) {
+        return "<memo x=\"0\" y=\"0\" w=\"1\" h=\"1\">" + text + "</memo>";
+    };
+    struct Case {
+        const char* name;
+        QByteArray objects;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"LineBreaks", memo(QByteArray(5'000'000, '\n')), "超过 2000 行"},
+        {"OneLongWord", memo(QByteArray(1'000'000, 'x')), "超过 100000 个字符"},
+        {"TextsTogether", memo(QByteArray(90'000, 'x')).repeated(12), "合计超过 1000000 个字符"},
+        {"PictureBeyondThePixelLimit", picture, "图片过大"},
+        {"PicturesBeyondTheirTotal", smallPicture.repeated(2), "图片过大"},
+        {"MillionsOfElements", QByteArray("<rect x=\"0\" y=\"0\" w=\"1\" h=\"1\"/>").repeated(1'000'000),
+         "元素过多"},
+    };
+    for (const Case& c : cases) {
+        const QByteArray bytes =
+            "<report version=\"1\"><page width=\"210\" height=\"297\">" + c.objects + "</page></report>";
+        try {
+            parsePreparedReport(bytes, QStringLiteral("hostile.vrp"));
+            ADD_FAILURE() << c.name << " was read";
+        } catch (const Error& error) {
+            EXPECT_NE(std::string(error.what()).find(c.reason), std::string::npos)
+                << c.name << ": " << error.what();
+            EXPECT_NE(std::string(error.what()).find("hostile.vrp"), std::string::npos) << c.name;
+        }
+    }
+}

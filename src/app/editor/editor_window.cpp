@@ -1,5 +1,6 @@
 #include "app/editor/editor_window.h"
 
+#include "app/editor/date_tidying.h"
 #include "app/editor/editor_page.h"
 #include "app/editor/form_commands.h"
 #include "app/editor/form_saving.h"
@@ -11,6 +12,7 @@
 #include "base/error.h"
 #include "document/field_limits.h"
 #include "document/field_table.h"
+#include "document/form_dates.h"
 #include "document/form_document.h"
 #include "document/unstored_fields.h"
 #include "files/file_path.h"
@@ -30,6 +32,7 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 
 namespace velmora {
@@ -99,6 +102,8 @@ void EditorWindow::buildPage(Page page)
         QWidget* widget = createFieldWidget(field, panel, text);
         switch (field.kind) {
         case FieldKind::Plain:
+            if (std::ranges::count(yearMonthControls(), field.control))
+                tidyDateOnLeaving(widget, *document_, field.control);
             break;
         case FieldKind::Resume:
             resume_ = static_cast<QTextEdit*>(widget);
@@ -107,7 +112,7 @@ void EditorWindow::buildPage(Page page)
             photo_ = static_cast<PhotoBox*>(widget);
             photo_->onDoubleClick = [this] { runGuarded(this, [this] { choosePhoto(); }); };
             photo_->onFileDropped = [this](const QString& file) {
-                runGuarded(this, [&] { loadPhotoFrom(file); });
+                runGuarded(this, [&] { framePhotoFrom(file); });
             };
             break;
         }
@@ -301,13 +306,32 @@ void EditorWindow::choosePhoto()
     const QString path =
         userPrompts().chooseFile(this, dialogs::OpenPictureDialog, besideForm(document_->state.fileName, {}));
     if (!path.isEmpty())
-        loadPhotoFrom(path);
+        framePhotoFrom(path);
 }
 
 void EditorWindow::loadPhotoFrom(const QString& path)
 {
+    document_->setPhoto(readPhotoFile(path));
+}
+
+void EditorWindow::framePhotoFrom(const QString& path)
+{
+    Photo photo = readPhotoFile(path);
+    const std::optional<PhotoFrameAnswer> answer = userPrompts().framePhoto(this, photo.image);
+    if (!answer)
+        return;
+    if (answer->removePhoto) {
+        document_->setPhoto(std::nullopt);
+        return;
+    }
+    photo.image = answer->picture;
+    document_->setPhoto(std::move(photo));
+}
+
+Photo EditorWindow::readPhotoFile(const QString& path)
+{
     try {
-        document_->setPhoto(loadPhotoFile(path));
+        return loadPhotoFile(path);
     } catch (const DamagedFileError& error) {
         throw Error(damagedFileMessage(path, error).toStdString());
     }

@@ -3,6 +3,7 @@
 #include "app/shared/forms_view.h"
 #include "app/shared/page_view.h"
 #include "document/field_table.h"
+#include "picture/photo.h"
 
 #include <QWidget>
 
@@ -73,6 +74,9 @@ public:
     /// The photo from a picture file; one that cannot be read throws and
     /// leaves the former photo.
     void loadPhotoFrom(const QString& path);
+    /// The same, the picture framed first in the photo dialog, which may
+    /// also remove the photo or leave it as it was.
+    void framePhotoFrom(const QString& path);
 
     /// Lines the resume box shows at its width: wrapped lines count one each,
     /// an empty last line does not.
@@ -91,6 +95,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    static Photo readPhotoFile(const QString& path);
     struct ZoomedWidget {
         QWidget* widget;
         QRect rect;

@@ -1,5 +1,6 @@
 #include "app/prompts/user_prompts.h"
 
+#include "app/prompts/photo_frame_dialog.h"
 #include "app/prompts/program_settings.h"
 #include "base/gbk.h"
 #include "files/file_path.h"
@@ -118,6 +119,19 @@ QString pickAmongAlike(QWidget* parent, const QStringList& paths)
 
 class DialogPrompts final : public UserPrompts {
 public:
+    std::optional<PhotoFrameAnswer> framePhoto(QWidget* parent, const QImage& picture) override
+    {
+        PhotoFrameDialog dialog(picture, parent);
+        switch (dialog.exec()) {
+        case QDialog::Accepted:
+            return PhotoFrameAnswer{false, dialog.framedPhoto()};
+        case PhotoFrameDialog::kRemovePhoto:
+            return PhotoFrameAnswer{true, {}};
+        default:
+            return std::nullopt;
+        }
+    }
+
     QString chooseFile(QWidget* parent, const FileDialogSpec& spec, const QString& preset) override
     {
         QFileDialog dialog(parent);

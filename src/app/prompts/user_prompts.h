@@ -7,6 +7,7 @@
 
 #include "base/message_sink.h"
 
+#include <QImage>
 #include <QString>
 #include <QStringList>
 
@@ -33,9 +34,23 @@ struct FileDialogSpec {
 /// a description that already ends in its pattern in parentheses stays as it is.
 QStringList qtNameFilters(const QString& filter);
 
+/// What the photo dialog gave: the picture to store, or the photo removed.
+struct PhotoFrameAnswer {
+    bool removePhoto = false;
+    QImage picture;
+};
+
 class UserPrompts {
 public:
     virtual ~UserPrompts() = default;
+
+    /// Frames a chosen picture as the photo (see PhotoFrameDialog); nothing
+    /// when cancelled. Without a dialog, the picture as it is.
+    virtual std::optional<PhotoFrameAnswer> framePhoto(QWidget* parent, const QImage& picture)
+    {
+        Q_UNUSED(parent);
+        return PhotoFrameAnswer{false, picture};
+    }
 
     /// The chosen path, or empty when cancelled. `preset` is the file name
     /// the dialog offers.
