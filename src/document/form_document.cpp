@@ -225,6 +225,13 @@ void FormDocument::setSaved()
         text->setModified(false);
     }
     photoReplaced_ = false;
+    fileLost_ = false;
+    updateModified();
+}
+
+void FormDocument::setFileLost()
+{
+    fileLost_ = true;
     updateModified();
 }
 
@@ -237,8 +244,8 @@ void FormDocument::startHistory()
 
 void FormDocument::updateModified()
 {
-    const bool modified =
-        photoReplaced_ || std::ranges::any_of(texts_, [](const auto& text) { return text->isModified(); });
+    const bool modified = photoReplaced_ || fileLost_ ||
+                          std::ranges::any_of(texts_, [](const auto& text) { return text->isModified(); });
     if (modified_ == modified)
         return;
     modified_ = modified;

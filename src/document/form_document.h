@@ -68,6 +68,9 @@ public:
     bool isModified() const { return modified_; }
     /// What the form holds now is its saved state.
     void setSaved();
+    /// The form's file went away: what the form holds is nowhere on disk, so
+    /// it counts as changed until it is saved.
+    void setFileLost();
     /// What the form holds now is where it starts: no undo step behind it,
     /// and nothing changed.
     void startHistory();
@@ -96,6 +99,7 @@ private:
     std::optional<Photo> photo_;
     QString caption_ = QStringLiteral("MDIChild");
     bool photoReplaced_ = false;
+    bool fileLost_ = false;
     bool modified_ = false;
     FileStatus fileOnDisk_; // state.fileName as the form last read or wrote it
 };

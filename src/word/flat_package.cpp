@@ -96,8 +96,12 @@ bool isFlatPackage(std::string_view bytes)
 
 std::string zipFromFlatPackage(std::string_view bytes)
 {
-    // Every element opens with '<': their count bounds the tree pugixml builds.
-    if (static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '<')) > 2 * kMaxXmlElements)
+    // The file is held about four times over (its tree, its parts, their
+    // archive, the package read from it), and every element opens with
+    // '<': both bounds keep that well within memory.
+    if (bytes.size() > kMaxFlatPackageBytes)
+        throw Error("Word XML文档太大（超过 " + std::to_string(kMaxFlatPackageBytes) + " 字节）");
+    if (static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '<')) > kMaxXmlElements)
         throw Error("Word XML文档的元素太多");
     pugi::xml_document document;
     const pugi::xml_parse_result parsed = document.load_buffer(bytes.data(), bytes.size());

@@ -1,6 +1,7 @@
 #include "word/legacy_conversion.h"
 
 #include "base/error.h"
+#include "files/work_folder.h"
 #include "word/libreoffice_sandbox.h"
 #include "word/zip_archive.h"
 
@@ -11,7 +12,6 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QUrl>
 
 #include <algorithm>
@@ -114,9 +114,8 @@ std::string convertBytesWithLibreOffice(const std::string& document, std::string
         fail("未安装LibreOffice：读写.doc文件需要它的soffice程序"
              "（Debian：apt-get install libreoffice-writer-nogui）");
 
-    QTemporaryDir work;
-    if (!work.isValid())
-        fail("无法为LibreOffice创建临时文件夹");
+    // Left by a conversion that was killed, it goes at the next one.
+    const WorkFolder work(QStringLiteral("velmora-libreoffice"));
     QDir folder(work.path());
     for (const char* name : {"profile", "out", "tmp"})
         folder.mkdir(QString::fromLatin1(name));

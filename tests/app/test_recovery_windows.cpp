@@ -394,8 +394,12 @@ TEST_F(ReloadTest, AFormWhoseFileWasDeletedSaysSoAndKeepsItsText)
     ASSERT_TRUE(barOf(editor)->isVisible());
     EXPECT_FALSE(editor->findChild<QPushButton*>("DiskChangeReload")->isVisible());
     EXPECT_EQ(editor->document()->text("MemXingMing"), name);
+    // Its text is on disk no more: it counts as changed, so closing asks.
+    EXPECT_TRUE(editor->document()->isModified());
+    EXPECT_TRUE(editor->windowTitle().endsWith(QStringLiteral(" *"))) << editor->windowTitle().toStdString();
     // Saved, the file is there again and the bar goes.
     ASSERT_TRUE(editor->saveLrm());
+    EXPECT_FALSE(editor->document()->isModified());
     barOf(editor)->checkFile();
     EXPECT_FALSE(barOf(editor)->isVisible());
     EXPECT_TRUE(QFile::exists(formPath()));

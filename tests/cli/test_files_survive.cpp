@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -281,6 +282,60 @@ TEST_F(FilesSurviveTest, ABatchFollowsNoLinkOutOfItsFolder)
     const CliResult roster = runCli({"roster", path("meeting"), "--recursive", "-o", path("r.csv")});
     EXPECT_EQ(roster.exitCode, 0) << roster.err;
     EXPECT_NE(roster.out.find(": 2 forms"), std::string::npos) << roster.out;
+}
+
+// ---- what killed runs leave ----
+
+// A conversion's folder whose process is gone goes at the next conversion;
+// one whose process lives, a fresh one and a link stay.
+TEST_F(FilesSurviveTest, TheNextConversionRemovesFoldersOfKilledOnes)
+{
+    QDir tmp(path("tmp"));
+    for (const char* folder : {"velmora-libreoffice-dead01", "velmora-libreoffice-live01",
+                               "velmora-libreoffice-fresh1", "elsewhere"}) {
+        ASSERT_TRUE(tmp.mkpath(folder));
+        QFile copy(tmp.filePath(QString::fromLatin1(folder) + "/source.docx"));
+        ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+    }
+    for (const char* lock :
+         {"velmora-libreoffice-dead01/.lock", "velmora-libreoffice-live01/.lock", "elsewhere/.lock"}) {
+        QFile file(tmp.filePath(lock));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    ASSERT_TRUE(QFile::link(tmp.filePath("elsewhere"), tmp.filePath("velmora-libreoffice-link01")));
+    QProcess holder; // a conversion still running
+    holder.start("flock", {tmp.filePath("velmora-libreoffice-live01/.lock"), "sleep", "60"});
+    ASSERT_TRUE(holder.waitForStarted());
+    QThread::msleep(300);
+
+    const CliResult run =
+        runCli({"export", path("f.lrm"), path("f.doc"), "--today", "20261225"}, {}, {"TMPDIR=" + tmp.path()});
+    holder.kill();
+    holder.waitForFinished();
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(tmp.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
+              QStringList({"elsewhere", "velmora-libreoffice-fresh1", "velmora-libreoffice-link01",
+                           "velmora-libreoffice-live01"}));
+    EXPECT_TRUE(QFile::exists(tmp.filePath("elsewhere/source.docx")));
+}
+
+// A roster killed before its file is in place leaves no scratch file.
+TEST_F(FilesSurviveTest, AKilledRosterLeavesNoScratchFile)
+{
+    ASSERT_FALSE(QStandardPaths::findExecutable("strace").isEmpty()) << "strace is needed (Debian: strace)";
+    ASSERT_TRUE(QDir(dir_.path()).mkpath("tmp"));
+    QProcess strace;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("TMPDIR", path("tmp"));
+    strace.setProcessEnvironment(environment);
+    // Killed at the rename that would put the roster in place.
+    strace.start("strace",
+                 {"-f", "-qq", "-o", "/dev/null", "-e", "trace=rename", "-e", "inject=rename:signal=SIGKILL",
+                  VELMORA_CLI, "roster", path("f.lrm"), "-o", path("r.xlsx")});
+    ASSERT_TRUE(strace.waitForFinished(60000));
+    EXPECT_FALSE(QFile::exists(path("r.xlsx")));
+    EXPECT_EQ(QDir(path("tmp")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList());
 }
 
 // ---- names ----

@@ -3,6 +3,9 @@
 
 #include "word_test_support.h"
 
+#include "word/flat_package.h"
+#include "word/xml_part.h"
+
 #include "base/error.h"
 #include "document/memory_form.h"
 #include "word/word_exchange.h"
@@ -152,6 +155,39 @@ TEST(HostilePackageTest, BadPictureCostsThePhotoNotTheFields)
         EXPECT_TRUE(sink.messages[0].starts_with("文档中的照片已损坏，未导入照片：")) << sink.messages[0];
         EXPECT_EQ(form.text("MemDanWei7"), "r11c6");
         EXPECT_FALSE(form.photo());
+    }
+}
+
+// Word's single-file XML is held several times over while it is read: one
+// beyond its size or element limit is refused before it is parsed.
+TEST(HostilePackageTest, SingleFileXmlBeyondItsLimitsIsRefused)
+{
+    const std::string head = "<?xml version=\"1.0\"?><pkg:package "
+                             "xmlns:pkg=\"http://schemas.microsoft.com/office/2006/xmlPackage\">";
+    const std::pair<std::string, const char*> cases[] = {
+        {head + "<pkg:part pkg:name=\"/x\"><pkg:binaryData>" + std::string(kMaxFlatPackageBytes, 'A') +
+             "</pkg:binaryData></pkg:part></pkg:package>",
+         "Word XML文档太大"},
+        {head +
+             [] {
+                 std::string many;
+                 for (std::size_t i = 0; i <= kMaxXmlElements; ++i)
+                     many += "<a/>";
+                 return many;
+             }() +
+             "</pkg:package>",
+         "Word XML文档的元素太多"},
+        {head + "<pkg:part", "Word XML文档已损坏"},
+    };
+    QTemporaryDir dir;
+    for (const auto& [bytes, reason] : cases) {
+        SCOPED_TRACE(reason);
+        MemoryForm form;
+        test::RecordingSink sink;
+        const WordExchangeResult result =
+            importWordFile(form, test::WriteFile(dir, QStringLiteral("flat.doc"), bytes), sink);
+        EXPECT_FALSE(result.succeeded);
+        EXPECT_NE(result.failure.find(reason), std::string::npos) << result.failure;
     }
 }
 

@@ -79,6 +79,8 @@ void DiskChangeBar::checkFile()
         changed ? QStringLiteral("文件 %1 已被其他程序修改。").arg(displayPath(path))
                 : QStringLiteral("文件 %1 已被删除或移走。窗口中的内容仍在，保存时将重新写入此文件。")
                       .arg(displayPath(path)));
+    if (!changed)
+        document.setFileLost(); // closing the window asks before its text is gone
     reload_->setVisible(changed);
     always_->setVisible(changed);
     always_->setChecked(settings::reloadUnchangedForms());
