@@ -1,6 +1,7 @@
-// Typing in a resume of 200 lines while the resume box checks itself: one
-// keystroke with its layout and paint, and the worst case, a keystroke that
-// meets the check (the check, its marks and the paint) right after it.
+// Typing in a resume of 200 lines while the resume box checks itself and the
+// form reviews itself: one keystroke with its layout and paint, and the worst
+// cases, a keystroke that meets the check (the check, its marks and the
+// paint) right after it, and one that meets both the check and the review.
 //
 //     build/bin/bench_resume_typing
 
@@ -10,6 +11,7 @@
 #include "base/gbk.h"
 #include "document/form_document.h"
 #include "resume/resume_live_check.h"
+#include "review/review_live_check.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -96,5 +98,21 @@ void BM_KeystrokeThatMeetsTheCheck(benchmark::State& state)
     state.counters["marked_faults"] = double(typing.editor->resumeLiveCheck()->findings().size());
 }
 BENCHMARK(BM_KeystrokeThatMeetsTheCheck)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The review's resume rules find a fault on every line of this resume (its
+// years lie before 1900): the most marks the two checks can bring at once.
+void BM_KeystrokeThatMeetsBothChecks(benchmark::State& state)
+{
+    TypingWindow typing;
+    for (auto _ : state) {
+        typing.keystroke();
+        typing.editor->resumeLiveCheck()->checkNow();
+        typing.editor->reviewLiveCheck()->checkNow();
+        typing.box->viewport()->repaint();
+    }
+    state.counters["marked_faults"] = double(typing.editor->resumeLiveCheck()->findings().size() +
+                                             typing.editor->reviewLiveCheck()->findings().size());
+}
+BENCHMARK(BM_KeystrokeThatMeetsBothChecks)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

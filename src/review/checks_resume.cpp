@@ -54,7 +54,7 @@ void checkResumeOverlap(const ReviewFacts& facts, RuleReport& report)
         if (entry.start.yearMonth().firstMonth() < previous.end->yearMonth().firstMonth())
             report.add({"MemJianLi"},
                        {lineNumber(entry.firstLine), entry.start.properForm(), previous.end->properForm()},
-                       {previous.firstLine, entry.firstLine});
+                       {entry.firstLine, previous.firstLine});
     }
 }
 

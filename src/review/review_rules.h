@@ -41,7 +41,7 @@ struct Finding {
     const Rule* rule = nullptr;
     std::vector<std::string_view> fields; ///< control names
     QString message;
-    std::vector<int> resumeLines; ///< lines of the resume (from 0) when it is about some
+    std::vector<int> resumeLines; ///< lines of the resume (from 0) it is about, the one to go to first
 
     Severity severity() const { return rule->severity; }
 };

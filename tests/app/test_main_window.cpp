@@ -131,6 +131,9 @@ private slots:
         row("FileNew1", "File", "新建", "", "Ctrl+N", true);
         row("LiveCheckJL", "View", "实时检查简历", "", "", false, -1, true);
         row("FolderOpen1", "File", "打开文件夹…", "打开文件夹，列出其中的任免表", "", true);
+        row("ReviewForm", "Tools", "审核全表", "审核全表：年龄、日期、学历、经历和家庭成员", "Shift+F7",
+            true);
+        row("ReviewRules", "View", "审核规则…", "选择审核全表检查的规则", "", false);
     }
     void actionTable()
     {
@@ -145,7 +148,7 @@ private slots:
 
         // The main window's own actions, in the order of the table.
         const QList<QAction*> actions = window->findChildren<QAction*>(QString(), Qt::FindDirectChildrenOnly);
-        QCOMPARE(actions.size(), 36);
+        QCOMPARE(actions.size(), 38);
         QAction* action = actions[order];
         QCOMPARE(action->objectName(), QString::fromLatin1(QTest::currentDataTag()));
         QCOMPARE(action->property("category").toString(), category);
@@ -190,7 +193,8 @@ private slots:
         QTest::newRow("View1") << QStringLiteral("查看(&V)")
                                << QStringList{"BookmarkAction", "-", "ZoomIn",           "ZoomOut",
                                               "ZoomTo",         "-", "ActualSizeAction", "FitWidthAction",
-                                              "FitPageAction",  "-", "LiveCheckJL"};
+                                              "FitPageAction",  "-", "LiveCheckJL",      "ReviewForm",
+                                              "ReviewRules"};
         QTest::newRow("Document1") << QStringLiteral("文档")
                                    << QStringList{"FirstPage", "PreviousPage", "NextPage", "LastPage",
                                                   "-",         "GotoPage"};
@@ -266,6 +270,7 @@ private slots:
                                        "ToolButtonFitPage",
                                        "-",
                                        "ToolButton19",
+                                       "ToolButtonReview",
                                        "ToolButton20",
                                        "ToolButton11"}));
         auto button = [&](const char* name) {

@@ -11,6 +11,7 @@
 #include "document/lrm_file.h"
 #include "document/memory_form.h"
 #include "resume/resume_live_check.h"
+#include "review/review_live_check.h"
 #include "scripted_prompts.h"
 
 #include <QAction>
@@ -56,6 +57,9 @@ protected:
     EditorWindow& newForm(std::string_view resume)
     {
         EditorWindow* editor = window.newDocument();
+        // The resume check's marks alone: the review marks lines of its own
+        // (test_review_window.cpp).
+        editor->reviewLiveCheck()->setEnabled(false);
         editor->document()->setText("MemGongZuo", "199009");
         editor->document()->setText("MemJianLi", G(resume));
         return *editor;

@@ -130,7 +130,7 @@ TEST(FormReview, ResumeFindingsNameTheirLines)
     ASSERT_EQ(findings.size(), 1u) << testing::PrintToString(messages(findings));
     EXPECT_EQ(findings[0].message.toStdString(),
               "简历第2行的经历从1992.05开始，早于上一段经历的结束1992.07，请核对两段经历的日期");
-    EXPECT_EQ(findings[0].resumeLines, (std::vector<int>{0, 1}));
+    EXPECT_EQ(findings[0].resumeLines, (std::vector<int>{1, 0})) << "the line to go to first";
 }
 
 struct ReferenceCase {

@@ -11,6 +11,7 @@
 #include "document/form_document.h"
 #include "resume/resume_cleanup.h"
 #include "resume/resume_live_check.h"
+#include "review/review_live_check.h"
 
 #include <QAction>
 
@@ -39,8 +40,11 @@ void installResumeCommands(MainWindow& window)
     liveCheck->setChecked(settings::liveResumeCheck());
     window.setHandler(ActionId::LiveCheckJL, [&window, liveCheck] {
         settings::setLiveResumeCheck(liveCheck->isChecked());
-        for (EditorWindow* editor : window.editorWindows())
+        // The live review of the whole form follows the same switch.
+        for (EditorWindow* editor : window.editorWindows()) {
             editor->resumeLiveCheck()->setEnabled(liveCheck->isChecked());
+            editor->reviewLiveCheck()->setEnabled(liveCheck->isChecked());
+        }
     });
     new ResumeCheckStatus(window);
 }

@@ -7,6 +7,7 @@ namespace velmora {
 // Each subsystem with commands of its own declares its installer here and
 // calls it below, one line each (see app/main/main_window.h).
 void installResumeCommands(MainWindow& window);
+void installReviewCommands(MainWindow& window);
 void installPrintCommands(MainWindow& window);
 void installWordCommands(MainWindow& window);
 void installFolderViewCommands(MainWindow& window);
@@ -14,6 +15,7 @@ void installFolderViewCommands(MainWindow& window);
 void installSubsystemCommands(MainWindow& window)
 {
     installResumeCommands(window);
+    installReviewCommands(window);
     installPrintCommands(window);
     installWordCommands(window);
     installFolderViewCommands(window);

@@ -6,6 +6,8 @@
 #include "app/editor/form_saving.h"
 #include "app/editor/page_layout.h"
 #include "app/editor/resume_check_marks.h"
+#include "app/editor/review_marks.h"
+#include "app/editor/review_report.h"
 #include "app/prompts/file_dialogs.h"
 #include "app/prompts/program_settings.h"
 #include "app/prompts/user_prompts.h"
@@ -19,6 +21,7 @@
 #include "print/print_report.h"
 #include "print/shown_lines.h"
 #include "resume/resume_live_check.h"
+#include "review/review_live_check.h"
 
 #include <QCloseEvent>
 #include <QMdiSubWindow>
@@ -56,7 +59,11 @@ EditorWindow::EditorWindow(QWidget* parent) : QWidget(parent), document_(new For
     buildPage(Page::Front);
     buildPage(Page::Back);
     resumeLiveCheck_ = new ResumeLiveCheck(*document_, settings::liveResumeCheck(), document_);
-    resumeCheckMarks_ = new ResumeCheckMarks(*resumeLiveCheck_, *resume_);
+    // The review of the whole form runs on the same switch as the resume's.
+    reviewLiveCheck_ = new review::ReviewLiveCheck(*document_, settings::liveResumeCheck(),
+                                                   settings::disabledReviewRuleIds(), document_);
+    resumeCheckMarks_ = new ResumeCheckMarks(*resumeLiveCheck_, *reviewLiveCheck_, *resume_);
+    reviewMarks_ = new ReviewMarks(*reviewLiveCheck_, *this);
 
     connect(document_, &FormDocument::captionChanged, this, &EditorWindow::updateWindowTitle);
     connect(document_, &FormDocument::modifiedChanged, this, &EditorWindow::updateWindowTitle);
@@ -210,6 +217,13 @@ bool EditorWindow::saveLrmAs()
 void EditorWindow::checkResumes()
 {
     checkFormResume(window(), *document_);
+}
+
+void EditorWindow::reviewForms()
+{
+    review::ReviewOptions options;
+    options.disabledRules = settings::disabledReviewRuleIds();
+    (new ReviewReport(*this, review::reviewForm(*document_, options)))->show();
 }
 
 void EditorWindow::exportToWord()

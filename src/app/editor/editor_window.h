@@ -23,6 +23,11 @@ class PhotoBox;
 class PageScrollBox;
 class ResumeCheckMarks;
 class ResumeLiveCheck;
+class ReviewMarks;
+
+namespace review {
+class ReviewLiveCheck;
+}
 
 /// The editor window: a view of one form document, drawn as the paper
 /// form's front and back page. Its boxes show the document's texts and its
@@ -63,6 +68,8 @@ public:
     // FormsView: the commands on this window's form, with the questions and
     // messages they show over the main window.
     void checkResumes() override;
+    /// "审核全表" of the form: its report beside the window.
+    void reviewForms() override;
     void exportToWord() override;
     /// The template filled with the form, its resume styled for the lines
     /// its box shows.
@@ -87,6 +94,7 @@ public:
     QTextEdit* resumeBox() const { return resume_; }
     ResumeLiveCheck* resumeLiveCheck() const { return resumeLiveCheck_; }
     ResumeCheckMarks* resumeCheckMarks() const { return resumeCheckMarks_; }
+    review::ReviewLiveCheck* reviewLiveCheck() const { return reviewLiveCheck_; }
     QTabWidget* pages() const { return pages_; }
     QScrollArea* scrollBox(Page page) const;
     QWidget* pagePanel(Page page) const;
@@ -121,6 +129,8 @@ private:
     QTextEdit* resume_ = nullptr;
     ResumeLiveCheck* resumeLiveCheck_ = nullptr;
     ResumeCheckMarks* resumeCheckMarks_ = nullptr;
+    review::ReviewLiveCheck* reviewLiveCheck_ = nullptr;
+    ReviewMarks* reviewMarks_ = nullptr;
     PhotoBox* photo_ = nullptr;
     QRect frontPanelRect_;
     std::vector<ZoomedWidget> frontWidgets_;

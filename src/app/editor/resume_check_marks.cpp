@@ -4,6 +4,7 @@
 #include "document/form_document.h"
 #include "resume/resume_cleanup.h"
 #include "resume/resume_live_check.h"
+#include "review/review_live_check.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QContextMenuEvent>
@@ -49,10 +50,11 @@ QTextEdit::ExtraSelection markOf(const QTextBlock& block)
 
 } // namespace
 
-ResumeCheckMarks::ResumeCheckMarks(ResumeLiveCheck& check, QTextEdit& box)
-    : QObject(&box), check_(check), box_(box)
+ResumeCheckMarks::ResumeCheckMarks(ResumeLiveCheck& check, review::ReviewLiveCheck& review, QTextEdit& box)
+    : QObject(&box), check_(check), review_(review), box_(box)
 {
     connect(&check_, &ResumeLiveCheck::checked, this, &ResumeCheckMarks::showMarks);
+    connect(&review_, &review::ReviewLiveCheck::checked, this, &ResumeCheckMarks::showMarks);
     box_.viewport()->installEventFilter(this);
     showMarks();
 }
@@ -62,12 +64,18 @@ void ResumeCheckMarks::showMarks()
     QList<QTextEdit::ExtraSelection> marks;
     std::set<int> marked;
     const QTextDocument& document = *box_.document();
+    const auto mark = [&](int line) {
+        if (const QTextBlock block = document.findBlockByNumber(line);
+            block.isValid() && marked.insert(line).second)
+            marks << markOf(block);
+    };
     for (const CheckFinding& finding : check_.findings())
         for (const LineSpan& lines : finding.lines)
             for (int line = lines.first; line <= lines.last; ++line)
-                if (const QTextBlock block = document.findBlockByNumber(line);
-                    block.isValid() && marked.insert(line).second)
-                    marks << markOf(block);
+                mark(line);
+    for (const review::Finding& finding : review_.findings())
+        for (int line : finding.resumeLines)
+            mark(line);
     box_.setExtraSelections(marks);
 }
 
@@ -105,7 +113,8 @@ bool ResumeCheckMarks::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::ToolTip) {
         const auto* help = static_cast<QHelpEvent*>(event);
-        const QStringList messages = check_.messagesOnLine(lineAt(help->pos()));
+        const int line = lineAt(help->pos());
+        const QStringList messages = check_.messagesOnLine(line) + review_.messagesOnResumeLine(line);
         if (messages.isEmpty())
             QToolTip::hideText();
         else

@@ -12,15 +12,20 @@ namespace velmora {
 
 class ResumeLiveCheck;
 
-/// What the resume box shows of its live check: every line that a finding
-/// names gets a red wavy underline, the messages as its tooltip. A right
+namespace review {
+class ReviewLiveCheck;
+}
+
+/// What the resume box shows of its live checks, the resume's and the
+/// review's of the whole form: every line that a finding names gets a red
+/// wavy underline, the messages as its tooltip. A right
 /// click on a line marked for half-width punctuation or a blank line offers
 /// "替换英文字符" or "替换简历空格" for the whole resume. The marks are extra
 /// selections of the box: they change neither its text, nor its undo steps,
 /// nor the form's change marker.
 class ResumeCheckMarks : public QObject {
 public:
-    ResumeCheckMarks(ResumeLiveCheck& check, QTextEdit& box);
+    ResumeCheckMarks(ResumeLiveCheck& check, review::ReviewLiveCheck& review, QTextEdit& box);
 
     /// The menu that a right click at `position` of the box's viewport shows.
     std::unique_ptr<QMenu> contextMenu(const QPoint& position);
@@ -33,6 +38,7 @@ private:
     int lineAt(const QPoint& position) const;
 
     ResumeLiveCheck& check_;
+    review::ReviewLiveCheck& review_;
     QTextEdit& box_;
 };
 

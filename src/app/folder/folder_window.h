@@ -45,8 +45,7 @@ public:
     // FormsView: the commands on the chosen forms.
     void checkResumes() override;
     void exportToWord() override;
-    /// "审核全表" of the chosen forms.
-    void reviewForms();
+    void reviewForms() override;
     std::optional<report::Report> preparePrint() override;
     QString printCaption() const override { return windowTitle(); }
 

@@ -55,6 +55,10 @@ constexpr std::array<ActionSpec, kActionCount> kActions{{
     {LiveCheckJL, "LiveCheckJL", Command, "View", "实时检查简历", "", -1, "", true, 0, true},
     {FolderOpen1, "FolderOpen1", Command, "File", "打开文件夹…", "打开文件夹，列出其中的任免表", 35, "",
      false, 0, false},
+    {ReviewForm, "ReviewForm", Command, "Tools", "审核全表", "审核全表：年龄、日期、学历、经历和家庭成员", 37,
+     "Shift+F7", false, 0, false},
+    {ReviewRules, "ReviewRules", Command, "View", "审核规则…", "选择审核全表检查的规则", -1, "", false, 0,
+     false},
 }};
 
 constexpr bool inIdOrder()
@@ -79,7 +83,8 @@ constexpr std::array kFileMenu{
 constexpr std::array kViewMenu{
     entry(BookmarkAction), kSeparator, entry(ZoomIn),           entry(ZoomOut),
     entry(ZoomTo),         kSeparator, entry(ActualSizeAction), entry(FitWidthAction),
-    entry(FitPageAction),  kSeparator, entry(LiveCheckJL)};
+    entry(FitPageAction),  kSeparator, entry(LiveCheckJL),      entry(ReviewForm),
+    entry(ReviewRules)};
 constexpr std::array kDocumentMenu{entry(FirstPage), entry(PreviousPage), entry(NextPage),
                                    entry(LastPage),  kSeparator,          entry(GotoPage)};
 constexpr std::array kToolsMenu{entry(ImportFromWord), entry(ExportToWord)};
@@ -124,6 +129,7 @@ constexpr std::array kToolbar{
     button(FitPageAction, "ToolButtonFitPage"),
     kBarSeparator,
     button(CheckJL, "ToolButton19"),
+    button(ReviewForm, "ToolButtonReview"),
     button(ReplaceJL, "ToolButton20"),
     button(ReplaceJL2, "ToolButton11"),
 };

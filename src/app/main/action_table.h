@@ -49,8 +49,10 @@ enum class ActionId {
     FileNew1,
     LiveCheckJL,
     FolderOpen1,
+    ReviewForm,
+    ReviewRules,
 };
-inline constexpr std::size_t kActionCount = std::size_t(ActionId::FolderOpen1) + 1;
+inline constexpr std::size_t kActionCount = std::size_t(ActionId::ReviewRules) + 1;
 
 /// What an action does by itself. A Command does what its handler does, and
 /// without a handler nothing: it stays disabled. The others are the

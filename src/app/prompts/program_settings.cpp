@@ -14,6 +14,7 @@ QSettings store()
 const QString kRecentFiles = QStringLiteral("recentFiles");
 const QString kMainWindowGeometry = QStringLiteral("mainWindow/geometry");
 const QString kLiveResumeCheck = QStringLiteral("resume/liveCheck");
+const QString kDisabledReviewRules = QStringLiteral("review/disabledRules");
 const QString kReloadUnchangedForms = QStringLiteral("forms/reloadUnchanged");
 
 QString dialogKey(const QString& dialog)
@@ -83,6 +84,24 @@ bool liveResumeCheck()
 void setLiveResumeCheck(bool on)
 {
     store().setValue(kLiveResumeCheck, on);
+}
+
+QStringList disabledReviewRules()
+{
+    return store().value(kDisabledReviewRules).toStringList();
+}
+
+void setDisabledReviewRules(const QStringList& ids)
+{
+    store().setValue(kDisabledReviewRules, ids);
+}
+
+std::vector<std::string> disabledReviewRuleIds()
+{
+    std::vector<std::string> ids;
+    for (const QString& id : disabledReviewRules())
+        ids.push_back(id.toStdString());
+    return ids;
 }
 
 bool reloadUnchangedForms()

@@ -3,12 +3,15 @@
 // What the program remembers between runs, kept with QSettings under the
 // program's name: the main window's place, the forms opened last, the
 // folder each file dialog used last, whether the resume is checked while
-// the user types and whether unchanged forms reload by themselves when their
-// files change. Nothing else is kept.
+// the user types, the rules of 审核全表 switched off, and whether unchanged
+// forms reload by themselves when their files change. Nothing else is kept.
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+
+#include <string>
+#include <vector>
 
 namespace velmora::settings {
 
@@ -32,6 +35,12 @@ void setMainWindowGeometry(const QByteArray& geometry);
 /// "实时检查简历": whether the resume box checks itself; on unless turned off.
 bool liveResumeCheck();
 void setLiveResumeCheck(bool on);
+
+/// The rules of "审核全表" switched off, by identifier; none unless chosen.
+QStringList disabledReviewRules();
+void setDisabledReviewRules(const QStringList& ids);
+/// The same as the review takes them.
+std::vector<std::string> disabledReviewRuleIds();
 
 /// "总是重新载入未修改的表": a window without unsaved changes whose form's
 /// file changed on disk reloads it without asking; off unless turned on.

@@ -15,6 +15,8 @@ class FormsView {
 public:
     /// Checks the resumes and shows the result.
     virtual void checkResumes() = 0;
+    /// "审核全表": reviews the forms and shows the result.
+    virtual void reviewForms() = 0;
     /// Writes the forms into Word documents, asking where.
     virtual void exportToWord() = 0;
     /// The report template filled with the forms, for the print preview;

@@ -1,0 +1,37 @@
+// The review commands of the main window: "审核全表" (ReviewForm) on the forms
+// of the active window, "审核规则…"
+// (ReviewRules), and the active form's counts in the status bar. The live
+// review follows "实时检查简历" (resume_commands.cpp).
+
+#include "app/commands/review_status.h"
+#include "app/editor/editor_window.h"
+#include "app/editor/review_report.h"
+#include "app/main/main_window.h"
+#include "app/prompts/program_settings.h"
+#include "app/shared/forms_view.h"
+#include "review/review_live_check.h"
+
+namespace velmora {
+namespace {
+
+void chooseRules(MainWindow& window)
+{
+    if (!chooseReviewRules(&window))
+        return;
+    for (EditorWindow* editor : window.editorWindows())
+        editor->reviewLiveCheck()->setDisabledRules(settings::disabledReviewRuleIds());
+}
+
+} // namespace
+
+void installReviewCommands(MainWindow& window)
+{
+    window.setHandler(ActionId::ReviewForm, [&window] {
+        if (FormsView* view = window.activeFormsView())
+            view->reviewForms();
+    });
+    window.setHandler(ActionId::ReviewRules, [&window] { chooseRules(window); });
+    new ReviewStatus(window);
+}
+
+} // namespace velmora

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QObject>
+
+namespace velmora {
+
+class EditorWindow;
+
+namespace review {
+class ReviewLiveCheck;
+}
+
+/// What the editor's boxes show of the form's live review: every box that
+/// a finding names gets a red frame, its messages as tooltip. (The resume
+/// box underlines the lines instead, with the resume check's marks.) The
+/// marks change neither a text, nor an undo step, nor the change marker.
+class ReviewMarks : public QObject {
+public:
+    ReviewMarks(review::ReviewLiveCheck& check, EditorWindow& editor);
+
+private:
+    void showMarks();
+
+    review::ReviewLiveCheck& check_;
+    EditorWindow& editor_;
+};
+
+} // namespace velmora
