@@ -9,6 +9,7 @@
 #include "word/html_charset.h"
 #include "word/html_references.h"
 #include "word/mhtml.h"
+#include "word/rtf_fields.h"
 #include "word/zip_archive.h"
 
 #include <QDir>
@@ -172,10 +173,17 @@ WordDocument convertedDocument(const std::string& bytes, std::string_view source
 {
     if (sourceExtension == "mht")
         return convertedDocument(htmlFromMhtml(bytes, kMaxWordFileBytes), "html", conversion);
-    const bool webPage = sourceExtension == "html";
-    std::string converted = convertBytesWithLibreOffice(
-        webPage ? withChineseCharsetUnlessDeclared(htmlWithoutOutsideReferences(bytes)) : bytes,
-        sourceExtension, kDocxFilter, "docx", conversion);
+    // Markup is cleaned whatever it is labelled (an altChunk of "rtf" that
+    // holds a page, a Word XML file): the sandbox is the first line, this
+    // the second.
+    const bool webPage = sourceExtension == "html" || looksLikeHtml(textStart(bytes));
+    std::string handed = webPage || sourceExtension == "xml" ? htmlWithoutOutsideReferences(bytes)
+                         : sourceExtension == "rtf"          ? rtfWithoutIncludedFiles(bytes)
+                                                             : bytes;
+    if (webPage)
+        handed = withChineseCharsetUnlessDeclared(handed);
+    std::string converted =
+        convertBytesWithLibreOffice(handed, sourceExtension, kDocxFilter, "docx", conversion);
     if (!std::string_view(converted).starts_with(kZipMagic))
         throw Error("LibreOffice未能把文档转换为Word文档包");
     return WordDocument::fromPackage(OoxmlPackage::fromBytes(converted));

@@ -132,6 +132,25 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(std::invalid_argument, editor->document()->text("MemNoSuchField"));
     }
 
+    // The boxes show the document's own texts: what is typed is the
+    // document's at once, and the window keeps no text of its own.
+    void boxesShowTheDocumentsTexts()
+    {
+        for (const FieldSpec& field : textFields()) {
+            QWidget* box = editor->control(field.control);
+            QTextDocument* shown = field.kind == FieldKind::Resume
+                                       ? static_cast<QTextEdit*>(box)->document()
+                                       : static_cast<QPlainTextEdit*>(box)->document();
+            QCOMPARE(shown, editor->document()->textDocument(field.control));
+        }
+        QTest::keyClicks(editor->control("MemMinZu"), QStringLiteral("Han"));
+        QCOMPARE(editor->document()->text("MemMinZu"), GbkString("Han"));
+        QImage image(30, 40, QImage::Format_RGB32);
+        image.fill(Qt::blue);
+        editor->document()->setPhoto(Photo{PhotoKind::Bitmap, image});
+        QCOMPARE(editor->control("Image1")->grab().toImage().pixelColor(10, 10), QColor(Qt::blue));
+    }
+
     void settingTheSameTextChangesNothing()
     {
         EditorWindow* opened = window->openLrm(kExampleForm);
