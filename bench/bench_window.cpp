@@ -40,7 +40,7 @@ void BM_StartAndOpenExample(benchmark::State& state)
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
-        velmora::MainWindow window(kExampleForm);
+        velmora::MainWindow window({kExampleForm});
         velmora::installSubsystemCommands(window);
         window.show();
         // The form opens once the window is on screen.

@@ -1,5 +1,7 @@
 #include "app/commands/subsystem_commands.h"
+#include "app/main/command_line.h"
 #include "app/main/main_window.h"
+#include "app/main/single_instance.h"
 #include "app/main/test_edits.h"
 #include "app/main/translations.h"
 #include "app/prompts/recovery_prompts.h"
@@ -9,14 +11,41 @@
 #include "recovery/recovery_autosave.h"
 
 #include <QApplication>
+#include <QDir>
 
 #include <memory>
 
 int main(int argc, char* argv[])
 {
+    if (const std::optional<int> exitCode = velmora::answerInformationOptions(argc, argv))
+        return *exitCode;
     velmora::useChineseLocaleUnlessSystemIsChinese();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velmora"));
+
+    // The forms as given: on POSIX systems their bytes (QApplication has
+    // taken its own options out of argv), so that a name that is not UTF-8
+    // opens too.
+#ifdef Q_OS_WIN
+    const QStringList arguments = QApplication::arguments().mid(1);
+#else
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << velmora::pathFromNative(argv[i]);
+#endif
+    const std::optional<QStringList> forms = velmora::formsToOpen(arguments);
+    if (!forms)
+        return 2;
+
+    // Named from the folder the program was started in: a running program
+    // may be in another.
+    QStringList absolute;
+    for (const QString& form : *forms)
+        absolute << QDir::current().absoluteFilePath(form);
+    velmora::SingleInstance instance;
+    if (instance.handOverOrListen(absolute))
+        return 0;
+
     velmora::installSongFontSubstitution();
     velmora::installQtTranslations(application);
 
@@ -30,16 +59,17 @@ int main(int argc, char* argv[])
         recoveryFailure = QString::fromUtf8(error.what());
     }
 
-    // The first argument, when given, is the LRM file to open: on POSIX
-    // systems its bytes as given (QApplication has taken its own options out
-    // of argv), so that a name that is not UTF-8 opens too.
-#ifdef Q_OS_WIN
-    velmora::MainWindow window(QApplication::arguments().value(1));
-#else
-    velmora::MainWindow window(argc > 1 ? velmora::pathFromNative(argv[1]) : QString());
-#endif
+    velmora::MainWindow window(absolute);
     velmora::installSubsystemCommands(window);
     window.setRecoveryService(recovery.get());
+    QObject::connect(&instance, &velmora::SingleInstance::formsReceived, &window,
+                     [&window](const QStringList& handed) {
+                         window.openForms(handed);
+                         if (window.isMinimized())
+                             window.showNormal();
+                         window.raise();
+                         window.activateWindow();
+                     });
     window.show();
     if (!recoveryFailure.isEmpty())
         velmora::tellOfFailedRecoveryWrite(&window, recoveryFailure);

@@ -43,6 +43,10 @@ std::span<const CommandEntry> commandList()
             "export FORM.lrm...|FOLDER [--recursive] --out-dir DIR [--doc] [--today YYYYMMDD]    "
             "write one Word document per form, named as \"导出Word\" proposes",
             kForms},
+        CommandEntry{"thumbnail",
+                     "thumbnail FORM.lrm OUT.png [--size N]    picture of the form's photo, or of its "
+                     "first page, for file managers",
+                     kPrint},
         CommandEntry{"roster",
                      "roster FORM.lrm...|FOLDER [--recursive] [--review] -o ROSTER.xlsx|ROSTER.csv    "
                      "write the roster (花名册) of the forms",

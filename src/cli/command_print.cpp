@@ -26,12 +26,20 @@ namespace velmora::cli {
 
 namespace {
 
-int printOne(const std::string& input, const std::string& output, const QString& templatePath)
+// The title of a printed form's PDF: the person's name and the form's.
+QString formTitle(const QString& name)
+{
+    const QString formName = QStringLiteral("干部任免审批表");
+    return name.isEmpty() ? formName : name + QLatin1Char(' ') + formName;
+}
+
+int printOne(const std::string& input, const std::string& output, const QString& templatePath,
+             report::PdfKind kind)
 {
     const PrintedForm printed = prepareFormPrint(pathArgument(input), templatePath);
     if (!printed.warning.isEmpty())
         printErr(shownPath(input) + ": warning: " + printed.warning.toStdString() + "\n");
-    report::saveReportPdf(printed.report, pathArgument(output), QString());
+    report::saveReportPdf(printed.report, pathArgument(output), formTitle(printed.name), kind);
     printOut(shownPath(output) + ": " + std::to_string(printed.report.pages.size()) + " pages, resume " +
              std::to_string(printed.resumeLines) + " lines\n");
     return kExitOk;
@@ -47,7 +55,10 @@ public:
 
 class PdfSink final : public PageSink {
 public:
-    explicit PdfSink(const QString& path) : file_(path), stream_(file_.device()) {}
+    PdfSink(const QString& path, report::PdfKind kind)
+        : file_(path), stream_(file_.device(), formTitle({}), kind)
+    {
+    }
     void append(const report::Report& report) override { stream_.append(report); }
     void finish() override
     {
@@ -143,18 +154,21 @@ int runPrint(std::span<const std::string> args)
     printer.queue = pathArgument(takeOption(rest, "--printer"));
     const std::string copies = takeOption(rest, "--copies");
     printer.duplex = takeFlag(rest, "--duplex");
+    const report::PdfKind kind =
+        takeFlag(rest, "--pdfa") ? report::PdfKind::ArchivePdfA1b : report::PdfKind::Plain;
     const bool recursive = takeFlag(rest, "--recursive");
     const bool toPrinter = !printer.queue.isEmpty();
     if (!copies.empty())
         printer.copies = std::clamp(std::atoi(copies.c_str()), 0, 999);
-    const bool usable = !holdsUnknownOption(rest) && (toPrinter ? !rest.empty() : rest.size() >= 2) &&
+    const bool usable = !holdsUnknownOption(rest) &&
+                        (toPrinter ? !rest.empty() && kind == report::PdfKind::Plain : rest.size() >= 2) &&
                         printer.copies > 0 && (toPrinter || (copies.empty() && !printer.duplex));
     if (!usable) {
-        printErr(
-            "usage: velmora-cli print FORM.lrm OUT.pdf [--template RMBPrint.rmf]\n"
-            "       velmora-cli print FORM.lrm...|FOLDER [--recursive] OUT.pdf [--template RMBPrint.rmf]\n"
-            "       velmora-cli print FORM.lrm...|FOLDER [--recursive] --printer QUEUE [--copies N] "
-            "[--duplex]\n");
+        printErr("usage: velmora-cli print FORM.lrm OUT.pdf [--template RMBPrint.rmf] [--pdfa]\n"
+                 "       velmora-cli print FORM.lrm...|FOLDER [--recursive] OUT.pdf [--template "
+                 "RMBPrint.rmf] [--pdfa]\n"
+                 "       velmora-cli print FORM.lrm...|FOLDER [--recursive] --printer QUEUE [--copies N] "
+                 "[--duplex]\n");
         return kExitBadInput;
     }
     const QString templatePath =
@@ -173,7 +187,7 @@ int runPrint(std::span<const std::string> args)
         if (const auto refused = refuseOutput(refusedOutput(pathArgument(output), {".pdf"}, inputs)))
             return *refused;
         if (rest.size() == 1 && !namesFolder(rest))
-            return printOne(rest[0], output, templatePath);
+            return printOne(rest[0], output, templatePath, kind);
     }
     // A missing or incomplete template fails before any form is read.
     preparePrintReport(MemoryForm(), 0, templatePath);
@@ -182,7 +196,7 @@ int runPrint(std::span<const std::string> args)
     if (toPrinter)
         sink = std::make_unique<PrinterSink>(printer, QFileInfo(forms.value(0)).completeBaseName());
     else
-        sink = std::make_unique<PdfSink>(pathArgument(output));
+        sink = std::make_unique<PdfSink>(pathArgument(output), kind);
     std::string summary;
     const int exitCode = printMany(forms, *sink, templatePath, summary);
     printOut((toPrinter ? printer.queue.toStdString() : shownPath(output)) + ": " + summary + "\n");

@@ -2,11 +2,13 @@
 //
 // This launcher links no Qt: it answers "help" itself and hands every
 // command to the command module that runs it (loaded from beside the
-// executable, or from ../lib/velmora when installed), so that each command
+// executable, or from ../libexec/velmora when installed), so that each command
 // loads only the libraries it needs.
 
 #include "cli/command_list.h"
 #include "cli/exit_code.h"
+
+#include <velmora_version.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -67,7 +69,8 @@ ModuleMain loadModule(std::string_view name, std::string& why)
     const std::string file = std::string(name) + ".so";
 #endif
     const std::filesystem::path folder = executableFolder();
-    for (const std::filesystem::path& candidate : {folder / file, folder / ".." / "lib" / "velmora" / file}) {
+    for (const std::filesystem::path& candidate :
+         {folder / file, folder / ".." / "libexec" / "velmora" / file}) {
         if (!std::filesystem::exists(candidate))
             continue;
 #ifdef _WIN32
@@ -94,6 +97,11 @@ int main(int argc, char* argv[])
     const std::string_view name = argv[1];
     if (name == "help" || name == "--help" || name == "-h")
         return printUsage(kExitOk);
+    if (name == "--version") {
+        print(stdout,
+              std::string("velmora-cli ") + velmora::kVersion + " (built " + velmora::kBuildDate + ")\n");
+        return kExitOk;
+    }
 
     for (const CommandEntry& command : commandList()) {
         if (command.name != name)

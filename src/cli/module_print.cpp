@@ -1,4 +1,5 @@
-// The command module for print: pages into PDF or to a printer queue.
+// The command module for print: pages into PDF or to a printer queue, and
+// the thumbnail of a form.
 
 #include "cli/cli_command.h"
 
@@ -7,10 +8,12 @@
 namespace velmora::cli {
 
 int runPrint(std::span<const std::string> args);
+int runThumbnail(std::span<const std::string> args);
 
 namespace {
 
-constexpr std::array kPrintCommands{Command{"print", runPrint, true}};
+constexpr std::array kPrintCommands{Command{"print", runPrint, true},
+                                    Command{"thumbnail", runThumbnail, true}};
 
 } // namespace
 

@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QPdfWriter>
 
+#include <velmora_version.h>
+
 namespace velmora::report {
 
 namespace {
@@ -96,12 +98,14 @@ void renderReport(const Report& report, QPagedPaintDevice& device, int firstPage
     stream.finish();
 }
 
-ReportPdfStream::ReportPdfStream(QIODevice& out, const QString& title)
+ReportPdfStream::ReportPdfStream(QIODevice& out, const QString& title, PdfKind kind)
     : writer_(std::make_unique<QPdfWriter>(&out)), painter_(std::make_unique<QPainter>())
 {
     writer_->setResolution(kPdfResolution);
-    writer_->setCreator(QStringLiteral("Velmora"));
+    writer_->setCreator(QStringLiteral("Velmora ") + QLatin1String(kVersion));
     writer_->setTitle(title);
+    if (kind == PdfKind::ArchivePdfA1b)
+        writer_->setPdfVersion(QPagedPaintDevice::PdfVersion_A1b);
 }
 
 ReportPdfStream::~ReportPdfStream()
@@ -132,19 +136,19 @@ void ReportPdfStream::finish()
         painter_->end();
 }
 
-void writeReportPdf(const Report& report, QIODevice& out, const QString& title)
+void writeReportPdf(const Report& report, QIODevice& out, const QString& title, PdfKind kind)
 {
     if (report.pages.empty())
         return;
-    ReportPdfStream stream(out, title);
+    ReportPdfStream stream(out, title, kind);
     stream.append(report);
     stream.finish();
 }
 
-void saveReportPdf(const Report& report, const QString& path, const QString& title)
+void saveReportPdf(const Report& report, const QString& path, const QString& title, PdfKind kind)
 {
     AtomicFileWriter file(path);
-    writeReportPdf(report, file.device(), title);
+    writeReportPdf(report, file.device(), title, kind);
     file.commit();
 }
 

@@ -131,6 +131,8 @@ int main(int argc, char* argv[])
     // The user's own settings are neither read nor changed.
     const QTemporaryDir settings;
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
+    // Nor the desktop's recent files.
+    qputenv("XDG_DATA_HOME", QFile::encodeName(settings.path()));
 
     // Tall enough for a whole page below the menu, toolbar and tabs.
     // The form is shown from a copy in a folder of its own, "/任免表" where
@@ -147,7 +149,7 @@ int main(int argc, char* argv[])
             folder.removeRecursively();
     });
 
-    velmora::MainWindow window(form);
+    velmora::MainWindow window({form});
     velmora::installSubsystemCommands(window);
     window.resize(960, 960);
     window.move(0, 0); // the frame, title bar and all, in the top-left corner

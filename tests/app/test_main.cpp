@@ -8,6 +8,7 @@
 #include "print/song_font.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -45,6 +46,8 @@ int main(int argc, char* argv[])
     velmora::installQtTranslations(application);
     const QTemporaryDir settings;
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
+    // Nor the desktop's recent files.
+    qputenv("XDG_DATA_HOME", QFile::encodeName(settings.path()));
 
     // A first argument that is no option names the one class to run.
     const char* only = argc > 1 && argv[1][0] != '-' ? argv[1] : nullptr;

@@ -439,7 +439,7 @@ private slots:
         QFETCH(QString, argument);
         QFETCH(int, windows);
         QFETCH(QStringList, messages);
-        MainWindow started(argument);
+        MainWindow started(argument.isEmpty() ? QStringList() : QStringList{argument});
         installSubsystemCommands(started);
         QVERIFY(started.editorWindows().isEmpty()); // nothing before the window is on screen
         started.show();

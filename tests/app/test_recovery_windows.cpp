@@ -112,6 +112,13 @@ protected:
         environment.insert("XDG_STATE_HOME", path("state"));
         environment.insert("XDG_CONFIG_HOME", path("config"));
         environment.insert("VELMORA_TEST_EDITS", path("edits.json"));
+        // A runtime folder of its own, so that it hands its form to no other
+        // running program, and its own desktop's recent files.
+        QDir().mkpath(path("runtime"));
+        QFile::setPermissions(path("runtime"),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        environment.insert("XDG_RUNTIME_DIR", path("runtime"));
+        environment.insert("XDG_DATA_HOME", path("data"));
         program->setProcessEnvironment(environment);
         program->start(VELMORA_PROGRAM, {formPath()});
         EXPECT_TRUE(program->waitForStarted());

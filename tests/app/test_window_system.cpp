@@ -9,6 +9,7 @@
 #include "print/song_font.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
@@ -68,7 +69,7 @@ private slots:
     // the middle of the main window, wherever the window manager put it.
     void missingFileMessageIsCentredOnTheMainWindow()
     {
-        MainWindow window(QStringLiteral("/nonexistent/缺少.lrm"));
+        MainWindow window({QStringLiteral("/nonexistent/缺少.lrm")});
         installSubsystemCommands(window);
         window.resize(800, 600);
         QPoint boxCentre;
@@ -101,6 +102,8 @@ int main(int argc, char* argv[])
     velmora::installQtTranslations(application);
     const QTemporaryDir settings;
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
+    // Nor the desktop's recent files.
+    qputenv("XDG_DATA_HOME", QFile::encodeName(settings.path()));
     WindowSystemTest test;
     return QTest::qExec(&test, argc, argv);
 }

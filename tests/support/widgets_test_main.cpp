@@ -3,6 +3,7 @@
 // own.
 
 #include <QApplication>
+#include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -15,6 +16,8 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     const QTemporaryDir settings;
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
+    // Nor the desktop's recent files.
+    qputenv("XDG_DATA_HOME", QFile::encodeName(settings.path()));
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

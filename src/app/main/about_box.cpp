@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <velmora_version.h>
+
 namespace velmora {
 
 AboutBox::AboutBox(QWidget* parent) : QDialog(parent)
@@ -31,6 +33,13 @@ AboutBox::AboutBox(QWidget* parent) : QDialog(parent)
     contact->setObjectName(QStringLiteral("Label2"));
     contact->setFont(font);
     contact->setGeometry(69, 80, 149, 13);
+
+    auto* version = new QLabel(
+        QStringLiteral("版本 %1（%2 构建）").arg(QLatin1String(kVersion), QLatin1String(kBuildDate)), this);
+    version->setObjectName(QStringLiteral("VersionLabel"));
+    version->setFont(font);
+    version->setAlignment(Qt::AlignHCenter);
+    version->setGeometry(16, 100, 233, 15);
 
     auto* ok = new QPushButton(QStringLiteral("确定"), this);
     ok->setObjectName(QStringLiteral("OKBtn"));

@@ -4,7 +4,8 @@
 
 namespace velmora {
 
-/// The About box "关于": who made the program and how to reach them.
+/// The About box "关于": who made the program, how to reach them, and the
+/// program's version and build date.
 class AboutBox : public QDialog {
     Q_OBJECT
 

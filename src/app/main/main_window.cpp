@@ -80,8 +80,8 @@ void showPageFit(MainWindow& window, std::optional<PageFit> fit)
 
 } // namespace
 
-MainWindow::MainWindow(const QString& startupFile, QWidget* parent)
-    : QMainWindow(parent), startupFile_(startupFile)
+MainWindow::MainWindow(const QStringList& startupFiles, QWidget* parent)
+    : QMainWindow(parent), startupFiles_(startupFiles)
 {
     initIconResources();
     setObjectName(QStringLiteral("FrmMain"));
@@ -545,9 +545,14 @@ void MainWindow::showEvent(QShowEvent* event)
 
 void MainWindow::openStartupForm()
 {
-    if (!startupFile_.isEmpty())
-        runGuarded(this, [this] { openLrm(startupFile_); });
+    openForms(startupFiles_);
     offerLeftRecoveryEntries();
+}
+
+void MainWindow::openForms(const QStringList& paths)
+{
+    for (const QString& path : paths)
+        runGuarded(this, [&] { openLrm(path); });
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

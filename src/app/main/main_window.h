@@ -28,6 +28,7 @@
 #include <QList>
 #include <QMainWindow>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <functional>
@@ -51,9 +52,9 @@ class MainWindow : public QMainWindow {
     Q_OBJECT
 
 public:
-    /// `startupFile`, when not empty, is opened as an LRM file once the
-    /// window shows (the program passes its first argument).
-    explicit MainWindow(const QString& startupFile = {}, QWidget* parent = nullptr);
+    /// The `startupFiles` are opened as LRM files, each in an editor window
+    /// of its own, once the window shows (the program passes its arguments).
+    explicit MainWindow(const QStringList& startupFiles = {}, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     QAction* action(ActionId id) const { return actions_[std::size_t(id)]; }
@@ -83,6 +84,9 @@ public:
     /// Opens an LRM file in a new window; nullptr when no file is at `path`.
     /// An error while reading escapes, the window staying as far as it got.
     EditorWindow* openLrm(const QString& path);
+    /// Opens each of the LRM files as openLrm does, telling the user of each
+    /// one that cannot be read.
+    void openForms(const QStringList& paths);
     /// The program's recovery store, in which every editor window keeps its
     /// unsaved changes; none (nullptr) keeps nothing (recovery_windows.cpp).
     void setRecoveryService(RecoveryService* service) { recovery_ = service; }
@@ -132,9 +136,9 @@ private:
     QMdiArea* mdiArea_ = nullptr;
     QMenu* recentFilesMenu_ = nullptr;
     QAction* windowListSeparator_ = nullptr; // the open windows follow it
-    QString startupFile_;
+    QStringList startupFiles_;
     bool shown_ = false;
-    bool started_ = false; // the startup file was handed to openStartupForm
+    bool started_ = false; // the startup files were handed to openStartupForm
     RecoveryService* recovery_ = nullptr;
 };
 

@@ -1,4 +1,5 @@
 #include "app/prompts/program_settings.h"
+#include "app/prompts/desktop_recent_files.h"
 
 #include <QDir>
 #include <QSettings>
@@ -47,6 +48,7 @@ void addRecentFile(const QString& path)
     files.removeAll(file);
     files.prepend(file);
     setRecentFiles(files.mid(0, kRecentFileCount));
+    addDesktopRecentFile(file);
 }
 
 void removeRecentFile(const QString& path)
