@@ -14,7 +14,8 @@ constexpr std::string_view kPrint = "velmora-cli-print";
 std::span<const CommandEntry> commandList()
 {
     static constexpr std::array table{
-        CommandEntry{"show", "show FORM.lrm [--partial]    print the form as JSON", kForms},
+        CommandEntry{"show", "show FORM.lrm|- [--partial]    print the form (- from standard input) as JSON",
+                     kForms},
         CommandEntry{"write",
                      "write FORM.lrm [--photo PICTURE [--fit]]    save a form read as JSON from stdin",
                      kForms},

@@ -13,7 +13,9 @@
 #include "print/report_renderer.h"
 #include "print/song_font.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QPrinter>
 #include <QPrinterInfo>
 
@@ -39,9 +41,21 @@ int printOne(const std::string& input, const std::string& output, const QString&
     const PrintedForm printed = prepareFormPrint(pathArgument(input), templatePath);
     if (!printed.warning.isEmpty())
         printErr(shownPath(input) + ": warning: " + printed.warning.toStdString() + "\n");
+    const std::string summary = std::to_string(printed.report.pages.size()) + " pages, resume " +
+                                std::to_string(printed.resumeLines) + " lines\n";
+    if (output == "-") {
+        // The PDF on standard output, the summary where it does not mix in.
+        QFile out;
+        if (!out.open(stdout, QIODevice::WriteOnly))
+            throw WriteError("cannot write to standard output");
+        report::writeReportPdf(printed.report, out, formTitle(printed.name), kind);
+        if (!out.flush())
+            throw WriteError("cannot write to standard output: " + out.errorString().toStdString());
+        printErr("-: " + summary);
+        return kExitOk;
+    }
     report::saveReportPdf(printed.report, pathArgument(output), formTitle(printed.name), kind);
-    printOut(shownPath(output) + ": " + std::to_string(printed.report.pages.size()) + " pages, resume " +
-             std::to_string(printed.resumeLines) + " lines\n");
+    printOut(shownPath(output) + ": " + summary);
     return kExitOk;
 }
 
@@ -171,6 +185,11 @@ int runPrint(std::span<const std::string> args)
                  "[--duplex]\n");
         return kExitBadInput;
     }
+    // Without a Chinese font every character of the form would be a box.
+    if (QFontDatabase::families(QFontDatabase::SimplifiedChinese).isEmpty()) {
+        printErr("velmora-cli print: 系统缺少中文字体（请安装 fonts-noto-cjk）\n");
+        return kExitFault;
+    }
     const QString templatePath =
         templateOption.empty() ? findDataFile(kPrintTemplateName) : pathArgument(templateOption);
 
@@ -184,9 +203,12 @@ int runPrint(std::span<const std::string> args)
         std::vector<QString> inputs{templatePath};
         for (const QString& form : forms)
             std::ranges::copy(formInputs(form), std::back_inserter(inputs));
+        const bool single = rest.size() == 1 && !namesFolder(rest);
+        if (output == "-" && single)
+            return printOne(rest[0], output, templatePath, kind);
         if (const auto refused = refuseOutput(refusedOutput(pathArgument(output), {".pdf"}, inputs)))
             return *refused;
-        if (rest.size() == 1 && !namesFolder(rest))
+        if (single)
             return printOne(rest[0], output, templatePath, kind);
     }
     // A missing or incomplete template fails before any form is read.

@@ -10,11 +10,14 @@
 
 #include <velmora_version.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -44,6 +47,42 @@ int printUsage(int exitCode)
     }
     print(exitCode == kExitOk ? stdout : stderr, usage);
     return exitCode;
+}
+
+// "velmora-cli COMMAND --help": the command's own forms of use.
+int printCommandUsage(const CommandEntry& command)
+{
+    std::string usage;
+    std::string_view lines = command.usage;
+    while (!lines.empty()) {
+        const std::size_t end = lines.find('\n');
+        usage += (usage.empty() ? "usage: velmora-cli " : "       velmora-cli ") +
+                 std::string(lines.substr(0, end)) + "\n";
+        lines.remove_prefix(end == lines.npos ? lines.size() : end + 1);
+    }
+    print(stdout, usage);
+    return kExitOk;
+}
+
+// The arguments as a command module takes them: "--" ends the options, so
+// an argument after it that starts with a dash is made "./-…", the same
+// file, which no option parser takes for an option; "--" itself goes.
+// Null when an option before "--" asks for the command's help.
+std::optional<std::vector<std::string>> commandArguments(int argc, char* argv[])
+{
+    std::vector<std::string> arguments(argv, argv + argc);
+    const auto end = std::find(arguments.begin() + 2, arguments.end(), "--");
+    if (std::find_if(arguments.begin() + 2, end, [](const std::string& argument) {
+            return argument == "--help" || argument == "-h";
+        }) != end)
+        return std::nullopt;
+    if (end != arguments.end()) {
+        for (auto file = end + 1; file != arguments.end(); ++file)
+            if (file->starts_with('-'))
+                *file = "./" + *file;
+        arguments.erase(end);
+    }
+    return arguments;
 }
 
 std::filesystem::path executableFolder()
@@ -106,13 +145,20 @@ int main(int argc, char* argv[])
     for (const CommandEntry& command : commandList()) {
         if (command.name != name)
             continue;
+        std::optional<std::vector<std::string>> arguments = commandArguments(argc, argv);
+        if (!arguments)
+            return printCommandUsage(command);
         std::string why;
         const ModuleMain run = loadModule(command.module, why);
         if (!run) {
             print(stderr, "velmora-cli: " + why + "\n");
             return kExitBadInput;
         }
-        return run(argc, argv);
+        std::vector<char*> moduleArgv;
+        for (std::string& argument : *arguments)
+            moduleArgv.push_back(argument.data());
+        moduleArgv.push_back(nullptr);
+        return run(static_cast<int>(arguments->size()), moduleArgv.data());
     }
     print(stderr, "velmora-cli: unknown command \"" + std::string(name) + "\"\n");
     return printUsage(kExitBadInput);

@@ -233,8 +233,15 @@ TEST_F(CliBatchTest, ProgressBarOnlyOnATerminal)
     process.start(script, {"-qec", command, "/dev/null"});
     ASSERT_TRUE(process.waitForFinished(60000));
     const std::string terminal = process.readAllStandardOutput().toStdString();
-    EXPECT_NE(terminal.find("roster [###############...............] 1/2"), std::string::npos) << terminal;
-    EXPECT_NE(terminal.find("2/2"), std::string::npos) << terminal;
+    EXPECT_NE(terminal.find("roster [..............................] 0/2"), std::string::npos) << terminal;
+    EXPECT_NE(terminal.find("roster [##############################] 2/2"), std::string::npos) << terminal;
+
+    // A dumb terminal cannot take the bar back: none.
+    QProcess dumb;
+    dumb.start(script, {"-qec", QStringLiteral("TERM=dumb ") + command, "/dev/null"});
+    ASSERT_TRUE(dumb.waitForFinished(60000));
+    const std::string plain = dumb.readAllStandardOutput().toStdString();
+    EXPECT_EQ(plain.find("roster ["), std::string::npos) << plain;
 }
 
 } // namespace

@@ -34,6 +34,35 @@ TEST_F(CliFormTest, ShowPrintsEveryControlInOrderAndThePhoto)
     EXPECT_GT(form["photo"]["width"].get<int>(), 0);
 }
 
+TEST_F(CliFormTest, ShowReadsTheFormFromStandardInput)
+{
+    QFile example(exampleForm());
+    ASSERT_TRUE(example.open(QIODevice::ReadOnly));
+    const CliResult fromInput = runCli({"show", "-"}, example.readAll().toStdString());
+    ASSERT_EQ(fromInput.exitCode, 0) << fromInput.err;
+    json fromFile = json::parse(runCli({"show", exampleForm()}).out);
+    fromFile["photo"] = nullptr; // standard input brings no photo file
+    EXPECT_EQ(json::parse(fromInput.out), fromFile);
+    EXPECT_EQ(runCli({"show", "-"}, "\"unterminated").exitCode, 2);
+}
+
+TEST_F(CliFormTest, PrintWritesThePdfToStandardOutput)
+{
+    const CliResult result = runCli({"print", exampleForm(), "-"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out.substr(0, 5), "%PDF-");
+    EXPECT_EQ(result.out.substr(result.out.find_last_not_of("\r\n") - 4, 5), "%%EOF");
+    EXPECT_NE(result.err.find("2 pages"), std::string::npos) << result.err;
+}
+
+TEST_F(CliFormTest, ArgumentsAfterTheEndOfOptionsAreFiles)
+{
+    ASSERT_TRUE(QFile::copy(exampleForm(), path("-x.lrm")));
+    const CliResult result = runShell(QStringLiteral("\"$CLI\" show -- -x.lrm"), dir_.path());
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(json::parse(result.out)["MemXingMing"], "张明远");
+}
+
 TEST_F(CliFormTest, WrittenFormReadsBack)
 {
     const json input = {{"MemXingMing", "李明"},

@@ -50,6 +50,21 @@ std::vector<ProgramRun> runs()
     std::vector<ProgramRun> table{
         {"CliVersion", VELMORA_CLI, {"--version"}, 0, "velmora-cli " + kVersionLine, "", kNoPlatform},
         {"CliHelp", VELMORA_CLI, {"--help"}, 0, "usage: velmora-cli COMMAND", "", kNoPlatform},
+        {"CliShowHelp",
+         VELMORA_CLI,
+         {"show", "--help"},
+         0,
+         "usage: velmora-cli show FORM.lrm|-",
+         "",
+         kNoPlatform},
+        {"CliPrintShortHelp",
+         VELMORA_CLI,
+         {"print", "a.lrm", "-h"},
+         0,
+         "usage: velmora-cli print FORM.lrm",
+         "",
+         kNoPlatform},
+        {"CliHelpAfterTheEndIsAFile", VELMORA_CLI, {"show", "--", "--help"}, 2, "", "--help", kNoPlatform},
     };
 #ifdef VELMORA_PROGRAM
     const std::vector<ProgramRun> program{
