@@ -56,7 +56,7 @@ int runModuleCommand(std::span<const Command> commands, int argc, char* argv[])
 {
     qInstallMessageHandler(quietQtMessages);
     keepLargeBlocksInTheHeap();
-    const std::vector<std::string> arguments = endOptionsAtDoubleDash({argv + 1, argv + argc});
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
     for (const Command& command : commands) {
         if (arguments.empty() || command.name != arguments[0])
             continue;

@@ -64,17 +64,6 @@ std::optional<int> refuseOutput(const std::optional<QString>& refusal)
     return kExitBadInput;
 }
 
-std::vector<std::string> endOptionsAtDoubleDash(std::vector<std::string> args)
-{
-    const auto end = std::find(args.begin(), args.end(), "--");
-    if (end == args.end())
-        return args;
-    for (auto operand = args.erase(end); operand != args.end(); ++operand)
-        if (operand->starts_with('-'))
-            operand->insert(0, "./");
-    return args;
-}
-
 bool takeFlag(std::vector<std::string>& args, std::string_view flag)
 {
     const auto found = std::find(args.begin(), args.end(), flag);

@@ -32,11 +32,6 @@ std::string shownPath(const std::string& argument);
 /// its output; nullopt when it may (document/output_check.h).
 std::optional<int> refuseOutput(const std::optional<QString>& refusal);
 
-/// The arguments with a "--" taken as the end of the options, as POSIX
-/// commands take it: it is removed, and every argument after it that
-/// starts with "-" becomes "./-…", the same file, which no option matches.
-std::vector<std::string> endOptionsAtDoubleDash(std::vector<std::string> args);
-
 /// True when `args` holds the flag; removes it so that only positional
 /// arguments remain.
 bool takeFlag(std::vector<std::string>& args, std::string_view flag);
