@@ -1,9 +1,17 @@
-# Warnings for our own targets only.
+# Warnings for our own targets only; scripts/test.sh makes them errors.
+option(VELMORA_WERROR "Treat warnings in Velmora's own code as errors" OFF)
+
 function(velmora_warnings target)
   if(MSVC)
     target_compile_options(${target} PRIVATE /W4 /utf-8)
+    if(VELMORA_WERROR)
+      target_compile_options(${target} PRIVATE /WX)
+    endif()
   else()
     target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
+    if(VELMORA_WERROR)
+      target_compile_options(${target} PRIVATE -Werror)
+    endif()
   endif()
 endfunction()
 

@@ -37,7 +37,7 @@ std::size_t runInOrder(std::size_t count, const std::function<void(std::size_t)>
     bool stopped = false;
     std::exception_ptr failure;
 
-    const auto stop = [&](std::exception_ptr error) {
+    const auto stop = [&](const std::exception_ptr& error) {
         if (error && !failure)
             failure = error;
         stopped = true;

@@ -16,7 +16,9 @@ std::vector<Finding> reviewForm(const Form& form, const ReviewOptions& options)
         RuleReport report(rule, findings);
         rule.check(facts, report);
     }
-    std::ranges::stable_partition(findings, [](const Finding& f) { return f.severity() == Severity::Error; });
+    // std::stable_partition: clang 14 cannot take std::ranges' result from libstdc++ 12.
+    std::stable_partition(findings.begin(), findings.end(),
+                          [](const Finding& f) { return f.severity() == Severity::Error; });
     return findings;
 }
 

@@ -13,7 +13,6 @@ namespace {
 
 constexpr const char* kRelationshipsNamespace =
     "http://schemas.openxmlformats.org/package/2006/relationships";
-constexpr const char* kContentTypesNamespace = "http://schemas.openxmlformats.org/package/2006/content-types";
 
 std::string_view folderOf(std::string_view part)
 {

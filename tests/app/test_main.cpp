@@ -1,5 +1,8 @@
 // Runs the window tests on Qt's offscreen platform, with Qt's translations
 // as the program loads them and settings in a folder of their own.
+//   test_app [CLASS] [QtTest options]
+// runs the test class CLASS, or every class; ctest runs each class as a test
+// of its own (tests/app/CMakeLists.txt), so that a failure names its class.
 
 #include "app/main/translations.h"
 #include "print/song_font.h"
@@ -10,9 +13,28 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
 QObject* createMainWindowTest();
 QObject* createEditorWindowTest();
 QObject* createUserPromptsTest();
+
+namespace {
+
+struct TestClass {
+    const char* name;
+    QObject* (*create)();
+};
+
+const TestClass kTestClasses[] = {
+    {"MainWindowTest", createMainWindowTest},
+    {"EditorWindowTest", createEditorWindowTest},
+    {"UserPromptsTest", createUserPromptsTest},
+};
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -27,10 +49,24 @@ int main(int argc, char* argv[])
     // Nor the desktop's recent files.
     qputenv("XDG_DATA_HOME", QFile::encodeName(settings.path()));
 
+    // A first argument that is no option names the one class to run.
+    const char* only = argc > 1 && argv[1][0] != '-' ? argv[1] : nullptr;
+    std::vector<char*> options(argv, argv + argc);
+    if (only)
+        options.erase(options.begin() + 1);
     int failed = 0;
-    for (QObject* test : {createMainWindowTest(), createEditorWindowTest(), createUserPromptsTest()}) {
-        failed += QTest::qExec(test, argc, argv);
+    bool found = false;
+    for (const TestClass& testClass : kTestClasses) {
+        if (only && std::strcmp(only, testClass.name) != 0)
+            continue;
+        found = true;
+        QObject* test = testClass.create();
+        failed += QTest::qExec(test, int(options.size()), options.data());
         delete test;
+    }
+    if (!found) {
+        std::fprintf(stderr, "test_app: no test class %s\n", only);
+        return 1;
     }
     return failed == 0 ? 0 : 1;
 }

@@ -64,8 +64,9 @@ TEST(PhotoFrameDialog, ButtonsSayWhatBecomesOfThePhoto)
         dialog.show();
         dialog.findChild<QPushButton*>(c.button)->click();
         EXPECT_EQ(dialog.result(), c.result) << c.button;
-        if (c.result == QDialog::Accepted)
+        if (c.result == QDialog::Accepted) {
             EXPECT_EQ(dialog.framedPhoto().size(), QSize(909, 1134));
+        }
     }
 }
 

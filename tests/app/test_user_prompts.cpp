@@ -19,6 +19,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStyle>
 #include <QTemporaryDir>
@@ -93,26 +94,29 @@ private slots:
                  chinese.toString(QFileInfo(file).lastModified(), QLocale::ShortFormat));
         QCOMPARE(model.data(subfolder.siblingAtColumn(2)).toString(), QStringLiteral("文件夹"));
 
-        // The dialog's kind and date columns are wide enough for them.
-        QList<int> shortOf;
+        // Once the dialog lists the folder, its kind and date columns are as
+        // wide as the list needs for what they show.
+        bool listed = false;
         QTimer::singleShot(0, this, [&] {
             auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
             QVERIFY(dialog);
+            const auto close = qScopeGuard([dialog] { dialog->reject(); });
             auto* list = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
             QVERIFY(list);
-            const QFontMetrics metrics(list->font());
-            // An item's text keeps a focus frame's margin on either side.
-            const int margins =
-                2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1);
-            for (int column : {2, 3})
-                shortOf << metrics.horizontalAdvance(model.data(form.siblingAtColumn(column)).toString()) +
-                               margins - list->header()->sectionSize(column);
-            dialog->reject();
+            const QModelIndex shown = list->rootIndex();
+            QTRY_COMPARE(list->model()->rowCount(shown), 2);
+            // What a column's texts need, as the list measures them.
+            const QAbstractItemView* view = list;
+            QVERIFY(view->sizeHintForColumn(2) > 0);
+            const auto lacking = [&](int column) {
+                return view->sizeHintForColumn(column) - list->header()->sectionSize(column);
+            };
+            QTRY_VERIFY2(lacking(2) <= 0 && lacking(3) <= 0,
+                         qPrintable(QStringLiteral("%1, %2").arg(lacking(2)).arg(lacking(3))));
+            listed = true;
         });
         userPrompts().chooseFile(nullptr, dialogs::SaveLRMDialog, file.fileName());
-        QCOMPARE(shortOf.size(), 2);
-        QVERIFY2(shortOf[0] <= 0 && shortOf[1] <= 0,
-                 qPrintable(QStringLiteral("%1, %2").arg(shortOf[0]).arg(shortOf[1])));
+        QVERIFY(listed);
     }
 
     // Messages show "确定"; errors carry the warning icon, questions the

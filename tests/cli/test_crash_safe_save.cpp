@@ -147,10 +147,11 @@ TEST_F(CrashSafeSaveTest, EveryInterruptedSaveLeavesOneWholeForm)
         // Cut off while writing, a save leaves nothing behind but its lock file.
         QStringList left = QDir(path("work")).entryList(QDir::Files | QDir::Hidden | QDir::System);
         left.sort();
-        if (syscall == "write")
+        if (syscall == "write") {
             EXPECT_TRUE(left == QStringList({"form.Pic", "form.lrm"}) ||
                         left == QStringList({"form.Pic", "form.lrm", "form.lrm.lock"}))
                 << where << ": " << left.join(' ').toStdString();
+        }
         if ((lrm == next_.lrm) != (photo == next_.photo)) {
             sawMixedPair = true;
             ASSERT_TRUE(velmora::saveWasInterrupted(path("work/form.lrm"))) << where;

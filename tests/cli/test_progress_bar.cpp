@@ -43,8 +43,9 @@ TEST_P(ProgressBarTest, RedrawsAtMostTenTimesASecond)
     }
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(countBars(err), run.redraws) << err;
-    if (run.shown)
+    if (run.shown) {
         EXPECT_NE(err.find(std::to_string(run.forms) + "/" + std::to_string(run.forms)), std::string::npos);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, ProgressBarTest,

@@ -224,8 +224,9 @@ TEST_F(LrmFileTest, DamagedRecordFillsUpToTheMissingItem)
             EXPECT_EQ(std::string(error.what()), c.error);
         }
         EXPECT_EQ(form.text("MemJiSuan"), "untouched") << c.record;
-        if (!c.lastFilled.empty())
+        if (!c.lastFilled.empty()) {
             EXPECT_EQ(form.text(c.lastFilled), "z") << c.record;
+        }
     }
 
     // A file of thirty fields: every field before the last is filled.

@@ -326,7 +326,7 @@ TEST(loadPhotoFromStream, OtherBytesLeaveThePictureUnchanged)
         "",
         "B",
         std::string(1, '\xFF'),
-        "GIF89a\x01\x00\x01\x00",
+        std::string("GIF89a\x01\x00\x01\x00", 10),
         "\x89PNG\r\n\x1A\n",
         "MB",                                   // the bitmap's bytes the wrong way round
         std::string("\xD8\xFF\xE0\x00", 4),     // the JPEG's likewise

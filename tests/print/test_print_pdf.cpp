@@ -111,7 +111,7 @@ TEST_F(ExamplePdf, ShowsTheFilledFieldsInTheirPlaces)
         const report::ReportObject* place = report_.findObject(object);
         ASSERT_NE(place, nullptr);
         const int page = pageOf(report_, place);
-        const bool found = std::any_of(words_.begin(), words_.end(), [&](const PdfWord& word) {
+        const bool found = std::any_of(words_.begin(), words_.end(), [&, &text = text](const PdfWord& word) {
             return word.page == page && word.text == text && place->rect.contains(word.box.center());
         });
         EXPECT_TRUE(found) << QString::fromUtf16(object).toStdString() << " does not show "

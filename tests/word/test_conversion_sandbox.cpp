@@ -150,9 +150,11 @@ TEST(ConversionSandbox, IsRequiredUnlessTurnedOffExplicitly)
         GTEST_SKIP() << "LibreOffice is not installed";
     QTemporaryDir dir;
     ASSERT_TRUE(QDir(dir.path()).mkpath("bin"));
-    for (const char* program : {"soffice", "sh", "dirname", "basename", "sed", "grep", "uname", "ls"})
-        if (const QString found = QStandardPaths::findExecutable(program); !found.isEmpty())
+    for (const char* program : {"soffice", "sh", "dirname", "basename", "sed", "grep", "uname", "ls"}) {
+        if (const QString found = QStandardPaths::findExecutable(program); !found.isEmpty()) {
             ASSERT_TRUE(QFile::link(found, dir.filePath(QStringLiteral("bin/") + program)));
+        }
+    }
     QFile rtf(dir.filePath("form.rtf"));
     ASSERT_TRUE(rtf.open(QIODevice::WriteOnly));
     rtf.write("{\\rtf1\\ansi 张明远\\par}");

@@ -196,8 +196,9 @@ std::string encoded(const char* format)
 
 TEST(ShapePictureTest, ImageKindsBecomeThePhotoKinds)
 {
-    const std::string gif(
-        "GIF89a\x01\0\x01\0\x80\0\0\0\0\xff\xff\xff\xff,\0\0\0\0\x01\0\x01\0\0\x02\x02D\x01\0;", 35);
+    const std::string gif("GIF89a\x01\0\x01\0\x80\0\0\0\0\xff\xff\xff\xff,\0\0\0\0\x01\0\x01\0\0\x02\x02"
+                          "D\x01\0;",
+                          35);
     const std::pair<std::string, PhotoKind> cases[] = {
         {encoded("jpeg"), PhotoKind::Jpeg},
         {encoded("png"), PhotoKind::Bitmap},

@@ -202,10 +202,10 @@ struct ConstructCase {
     std::optional<QColor> photoTopLeft; // of a photo in stripes or quarters
 };
 
-std::map<std::string, std::string> wholeFormWith(std::map<std::string, std::string> changed)
+std::map<std::string, std::string> wholeFormWith(const std::map<std::string, std::string>& changed)
 {
     std::map<std::string, std::string> fields = wholeForm();
-    for (auto& [control, text] : changed)
+    for (const auto& [control, text] : changed)
         fields[control] = text;
     return fields;
 }
@@ -297,9 +297,10 @@ TEST_P(WordConstructTest, ReadsWhatWordReadsAndKeepsItThroughARoundTrip)
         ASSERT_TRUE(form_.photo());
         EXPECT_EQ(form_.photo()->kind, PhotoKind::Jpeg);
         EXPECT_EQ(form_.photo()->image.size(), *c.jpegPhoto);
-        if (c.photoTopLeft)
+        if (c.photoTopLeft) {
             EXPECT_TRUE(nearColour(form_.photo()->image.pixelColor(5, 5), *c.photoTopLeft))
                 << form_.photo()->image.pixelColor(5, 5).name().toStdString();
+        }
     } else {
         EXPECT_FALSE(form_.photo());
     }
@@ -311,8 +312,9 @@ TEST_P(WordConstructTest, ReadsWhatWordReadsAndKeepsItThroughARoundTrip)
     ASSERT_TRUE(importWordFile(back, exported, sink_).succeeded);
     expectFields(back, c.fields);
     ASSERT_EQ(bool(back.photo()), bool(c.jpegPhoto));
-    if (c.jpegPhoto)
+    if (c.jpegPhoto) {
         EXPECT_EQ(back.photo()->image.size(), *c.jpegPhoto);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, WordConstructTest, testing::ValuesIn(kConstructs),

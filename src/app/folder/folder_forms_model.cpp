@@ -369,8 +369,7 @@ QMimeData* FolderFormsModel::mimeData(const QModelIndexList& indexes) const
     for (const QModelIndex& index : indexes)
         rows.push_back(index.row());
     std::ranges::sort(rows);
-    const auto [end, last] = std::ranges::unique(rows);
-    rows.erase(end, last);
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     QStringList names;
     for (int row : rows)
         names << rows_[std::size_t(row)].record.label;

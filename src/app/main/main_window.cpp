@@ -133,19 +133,26 @@ MainWindow::MainWindow(const QStringList& startupFiles, QWidget* parent)
     setPageViewHandler(ActionId::ZoomOut, &PageView::zoomOut);
     setPageViewHandler(ActionId::ZoomTo, [this](PageView&) { zoomTo(); });
     setPageViewHandler(ActionId::GotoPage, [this](PageView&) { goToPage(); });
+    // "turn = turn", "fit = fit": clang before 16 cannot capture a structured binding.
     for (const auto& [id, turn] :
          {std::pair{ActionId::FirstPage, PageTurn::First},
           std::pair{ActionId::PreviousPage, PageTurn::Previous},
           std::pair{ActionId::NextPage, PageTurn::Next}, std::pair{ActionId::LastPage, PageTurn::Last}})
-        setPageViewHandler(id, [turn](PageView& view) { view.turnPage(turn); });
+        setPageViewHandler(id, [turn = turn](PageView& view) { view.turnPage(turn); });
     for (const auto& [id, fit] : kFitActions)
-        setPageViewHandler(id, [fit](PageView& view) { view.fitPage(fit); });
+        setPageViewHandler(id, [fit = fit](PageView& view) { view.fitPage(fit); });
     updateActions();
     // An LRM file dropped anywhere on the window opens, over an edit box too.
     qApp->installEventFilter(this);
 }
 
-MainWindow::~MainWindow() = default;
+// QWidget's destructor closes the window, and the client area then reports
+// its sub-windows going: by then this class is gone, so none of the handlers
+// that ask it for the active window may run.
+MainWindow::~MainWindow()
+{
+    mdiArea_->blockSignals(true);
+}
 
 void MainWindow::createActions()
 {

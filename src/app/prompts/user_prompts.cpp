@@ -10,16 +10,14 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QDateTime>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QFontMetrics>
+#include <QFileSystemModel>
 #include <QHeaderView>
 #include <QInputDialog>
-#include <QLocale>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -28,6 +26,7 @@
 #include <QPushButton>
 #include <QSaveFile>
 #include <QStatusBar>
+#include <QStyleOptionViewItem>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -71,23 +70,34 @@ void placeDialog(QFileDialog& dialog, const QString& preset)
 
 // Qt sizes the kind and date columns of its own file dialog for English
 // samples ("mp3Folder", "10/29/81 02:02PM"); a Chinese kind and date are
-// wider. A column the user made wider stays so.
+// wider. So each folder the dialog lists widens them to the widest text they
+// show there, measured as the list draws it, whatever the font. A column the
+// user made wider stays so.
 void widenColumnsForChinese(QFileDialog& dialog)
 {
     auto* list = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
-    if (!list)
+    auto* model = dialog.findChild<QFileSystemModel*>();
+    if (!list || !model)
         return; // a dialog of the platform's own
-    const QFontMetrics metrics(list->font());
-    const QString samples[] = {
-        QStringLiteral("纯文本文档"),
-        QLocale().toString(QDateTime(QDate(2026, 12, 28), QTime(23, 58)), QLocale::ShortFormat),
-    };
-    QHeaderView* header = list->header();
-    for (int column : {2, 3}) {
-        const int wanted = metrics.horizontalAdvance(samples[column - 2]) + metrics.averageCharWidth();
-        if (header->sectionSize(column) < wanted)
-            header->resizeSection(column, wanted);
-    }
+    QObject::connect(model, &QFileSystemModel::directoryLoaded, list, [list, model](const QString& path) {
+        const QModelIndex folder = model->index(path);
+        if (folder != list->rootIndex())
+            return; // a folder on the way to the one shown
+        QStyleOptionViewItem option;
+        option.initFrom(list);
+        option.font = list->font();
+        option.widget = list;
+        QHeaderView* header = list->header();
+        for (int column : {2, 3}) {
+            int wanted = 0;
+            for (int row = 0; row < model->rowCount(folder); ++row) {
+                const QModelIndex item = model->index(row, column, folder);
+                wanted = std::max(wanted, list->itemDelegate()->sizeHint(option, item).width());
+            }
+            if (header->sectionSize(column) < wanted)
+                header->resizeSection(column, wanted);
+        }
+    });
 }
 
 // Of the files a dialog's choice may stand for (names that Qt shows alike,
