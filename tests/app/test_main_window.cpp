@@ -147,7 +147,7 @@ private slots:
         row("FolderOpen1", "File", "打开文件夹(&D)…", "打开文件夹，列出其中的任免表", "", true);
         row("ReviewForm", "Tools", "审核全表(&R)", "审核全表：年龄、日期、学历、经历和家庭成员", "Shift+F7",
             true);
-        row("ReviewRules", "View", "审核规则(&U)…", "选择审核全表检查的规则", "", false);
+        row("ReviewRules", "Tools", "审核规则(&U)…", "选择审核全表检查的规则", "", false);
     }
     void actionTable()
     {
@@ -207,15 +207,15 @@ private slots:
         QTest::newRow("View1") << QStringLiteral("查看(&V)")
                                << QStringList{"BookmarkAction", "-", "ZoomIn",           "ZoomOut",
                                               "ZoomTo",         "-", "ActualSizeAction", "FitWidthAction",
-                                              "FitPageAction",  "-", "LiveCheckJL",      "ReviewForm",
-                                              "ReviewRules"};
+                                              "FitPageAction",  "-", "LiveCheckJL"};
         QTest::newRow("Document1") << QStringLiteral("文档(&D)")
                                    << QStringList{"FirstPage", "PreviousPage", "NextPage", "LastPage",
                                                   "-",         "GotoPage"};
         QTest::newRow("Tools") << QStringLiteral("数据交换(&X)")
                                << QStringList{"ImportFromWord", "ExportToWord"};
         QTest::newRow("ResumeTools") << QStringLiteral("工具(&T)")
-                                     << QStringList{"CheckJL", "-", "ReplaceJL", "ReplaceJL2"};
+                                     << QStringList{"CheckJL", "ReviewForm", "ReviewRules",
+                                                    "-",       "ReplaceJL",  "ReplaceJL2"};
         QTest::newRow("Window1") << QStringLiteral("窗口(&W)")
                                  << QStringList{
                                         "WindowCascade1",     "WindowTileHorizontal1", "WindowTileVertical1",

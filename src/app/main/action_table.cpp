@@ -56,10 +56,10 @@ constexpr std::array<ActionSpec, kActionCount> kActions{{
     {LiveCheckJL, "LiveCheckJL", Command, "View", "实时检查简历(&L)", "", -1, "", true, 0, true},
     {FolderOpen1, "FolderOpen1", Command, "File", "打开文件夹(&D)…", "打开文件夹，列出其中的任免表", 35, "",
      false, 0, false},
-    {ReviewForm, "ReviewForm", Command, "Tools", "审核全表(&R)", "审核全表：年龄、日期、学历、经历和家庭成员", 37,
-     "Shift+F7", false, 0, false},
-    {ReviewRules, "ReviewRules", Command, "View", "审核规则(&U)…", "选择审核全表检查的规则", -1, "", false, 0,
-     false},
+    {ReviewForm, "ReviewForm", Command, "Tools", "审核全表(&R)", "审核全表：年龄、日期、学历、经历和家庭成员",
+     37, "Shift+F7", false, 0, false},
+    {ReviewRules, "ReviewRules", Command, "Tools", "审核规则(&U)…", "选择审核全表检查的规则", -1, "", false,
+     0, false},
 }};
 
 constexpr bool inIdOrder()
@@ -84,12 +84,14 @@ constexpr std::array kFileMenu{
 constexpr std::array kViewMenu{
     entry(BookmarkAction), kSeparator, entry(ZoomIn),           entry(ZoomOut),
     entry(ZoomTo),         kSeparator, entry(ActualSizeAction), entry(FitWidthAction),
-    entry(FitPageAction),  kSeparator, entry(LiveCheckJL),      entry(ReviewForm),
-    entry(ReviewRules)};
+    entry(FitPageAction),  kSeparator, entry(LiveCheckJL)};
 constexpr std::array kDocumentMenu{entry(FirstPage), entry(PreviousPage), entry(NextPage),
                                    entry(LastPage),  kSeparator,          entry(GotoPage)};
 constexpr std::array kExchangeMenu{entry(ImportFromWord), entry(ExportToWord)};
-constexpr std::array kResumeMenu{entry(CheckJL), kSeparator, entry(ReplaceJL), entry(ReplaceJL2)};
+// 审核全表 stands beside 检查简历: both check the form, the one its resume's
+// layout, the other the whole form.
+constexpr std::array kResumeMenu{entry(CheckJL), entry(ReviewForm), entry(ReviewRules),
+                                 kSeparator,     entry(ReplaceJL),  entry(ReplaceJL2)};
 constexpr std::array kWindowMenu{entry(WindowCascade1), entry(WindowTileHorizontal1),
                                  entry(WindowTileVertical1), entry(WindowMinimizeAll1),
                                  entry(WindowArrangeAll1)};
