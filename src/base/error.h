@@ -5,7 +5,7 @@
 namespace velmora {
 
 /// An error whose text (UTF-8) is meant for the user as it stands, such as
-/// "List index out of bounds (30)". The user interface shows it in a message
+/// "第 30 项缺失". The user interface shows it in a message
 /// box; the command-line tool prints it on stderr.
 class Error : public std::runtime_error {
 public:

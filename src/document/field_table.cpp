@@ -102,6 +102,14 @@ std::optional<std::size_t> textFieldIndex(std::string_view control)
     return found->second;
 }
 
+bool holdsOneLine(const FieldSpec& field)
+{
+    constexpr std::string_view kSeveralLines[] = {"MemXianRen",    "MemNiRen", "MemNiMian",
+                                                  "MemJiangCheng", "MemKaoHe", "MemLiYou"};
+    return field.kind == FieldKind::Plain &&
+           std::ranges::find(kSeveralLines, field.control) == std::end(kSeveralLines);
+}
+
 QString fieldDisplayName(std::string_view control)
 {
     if (control == "Image1")
@@ -112,8 +120,13 @@ QString fieldDisplayName(std::string_view control)
         QString name = QString::fromUtf8(field.label).remove(u' ');
         if (field.page == Page::Back && !control.empty() &&
             std::isdigit(static_cast<unsigned char>(control.back())))
-            name += QChar(control.back());
-        return name;
+            return name + QChar(control.back());
+        // The second line of a two-line box has a name of its own, for the
+        // screen reader and for messages alike.
+        const bool secondLine = std::ranges::any_of(fieldTable(), [&](const FieldSpec& other) {
+            return &other < &field && std::string_view(other.label) == std::string_view(field.label);
+        });
+        return secondLine ? name + QStringLiteral("（第二行）") : name;
     }
     return QString::fromUtf8(control);
 }

@@ -41,6 +41,11 @@ std::optional<std::size_t> textFieldIndex(std::string_view control);
 
 inline constexpr int kFamilyMembers = 7;
 
+/// True for a box that holds one line of text, such as 姓名 or a family
+/// member's 工作单位及职务: a line break typed or pasted there is never meant.
+/// The posts, 奖惩情况, 年度考核结果 and 任免理由 hold several lines.
+bool holdsOneLine(const FieldSpec& field);
+
 /// A field's name as the user reads it: its label without its spaces, with
 /// the member's number for the family columns; "照片" for the photo.
 QString fieldDisplayName(std::string_view control);

@@ -16,11 +16,11 @@ namespace velmora {
 namespace {
 
 // The list access of the reader: a missing item stops the reading with the
-// index it asked for.
+// index it asked for, in the user's words ("第 18 项缺失").
 const GbkString& item(const std::vector<GbkString>& items, std::size_t index)
 {
     if (index >= items.size())
-        throw DamagedFileError("List index out of bounds (" + std::to_string(index) + ")");
+        throw DamagedFileError("第 " + std::to_string(index) + " 项缺失");
     return items[index];
 }
 

@@ -21,7 +21,7 @@ struct LrmLoadReport {
 
 /// Reads an LRM file into the form, then its photo file. A damaged record
 /// fills the controls up to the first missing item and throws
-/// velmora::Error("List index out of bounds (N)"); a file that cannot be
+/// velmora::Error("第 N 项缺失"); a file that cannot be
 /// read throws before anything is filled. A missing or undecodable photo
 /// leaves the form without photo, silently.
 LrmLoadReport loadLrmFile(Form& form, const QString& path);

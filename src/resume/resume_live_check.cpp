@@ -1,5 +1,6 @@
 #include "resume/resume_live_check.h"
 
+#include "base/gbk.h"
 #include "document/form_document.h"
 
 #include <algorithm>
@@ -51,6 +52,14 @@ void ResumeLiveCheck::checkNow()
     if (!enabled_)
         return;
     pause_.stop();
+    if (gbk::toUnicode(document_.text("MemJianLi")).trimmed().isEmpty()) {
+        // A resume not yet written has nothing to say about: no result.
+        hasResult_ = false;
+        findings_.clear();
+        failure_.clear();
+        emit checked();
+        return;
+    }
     try {
         findings_ = checkResumeFindings(document_);
         failure_.clear();

@@ -29,7 +29,7 @@ struct WordExchangeOptions {
 /// the birth month with the date for computing ages derived from the age
 /// printed beside it, the family ages turned into years of birth, and the
 /// first picture as the photo, as the document shows it. Shows
-/// "年龄计算时间可能有错请检查!", "文档中没有照片", a message naming a photo
+/// "年龄计算时间可能有错请检查！", "文档中没有照片", a message naming a photo
 /// that could not be read (the form comes in without it) and, on any other
 /// failure, "导入Word失败"; the fields keep what was read up to a failure.
 /// `EditMode` becomes "add".

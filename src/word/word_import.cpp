@@ -127,7 +127,7 @@ private:
             throw Error("出生年月单元格中没有出生年月和括号中的年龄");
         set("MemJiSuan", std::to_string(std::int64_t(*year) + *years));
         if (text("MemJiSuan").size() != 4)
-            sink_.showMessage(gbk::fromUtf8("年龄计算时间可能有错请检查!"));
+            sink_.showMessage(gbk::fromUtf8("年龄计算时间可能有错请检查！"));
     }
 
     void backPage()

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QStringList>
 
+#include <functional>
+
 /// Answers every dialog from a script, and records what was shown. While it
 /// lives it replaces the program's real dialogs. A file dialog without a
 /// scripted path is cancelled; a question without a scripted answer gets
@@ -16,13 +18,16 @@ public:
 
     QStringList paths;  ///< chosen by the next file dialogs
     QList<int> answers; ///< buttons chosen by the next questions
+    QList<int> numbers; ///< given to the next number questions; none cancels
 
     QStringList dialogs;  ///< object names of the file dialogs shown
     QStringList presets;  ///< the file names they offered
     QStringList messages; ///< information and errors alike
     QStringList errors;
-    QStringList reports; ///< the titles of the report boxes shown
+    QStringList reports;      ///< the titles of the report boxes shown
+    QStringList shortReports; ///< their texts of the faults only
     QStringList questions;
+    std::function<void()> onAsk; ///< runs as each question is asked
 
     QString chooseFile(QWidget*, const velmora::FileDialogSpec& dialog, const QString& preset) override
     {
@@ -36,10 +41,11 @@ public:
         messages << text;
         errors << text;
     }
-    void showReport(QWidget*, const QString& title, const QString& text) override
+    void showReport(QWidget*, const QString& title, const QString& text, const QString& faultsOnly) override
     {
         messages << text;
         reports << title;
+        shortReports << faultsOnly;
     }
     /// Answers of the next photo dialogs; without one, the picture as it is.
     QList<std::optional<velmora::PhotoFrameAnswer>> photoAnswers;
@@ -55,6 +61,22 @@ public:
     int ask(QWidget*, const QString& text, const QStringList& buttons) override
     {
         questions << text + QStringLiteral(" [") + buttons.join(u'/') + u']';
+        if (onAsk)
+            onAsk();
         return answers.isEmpty() ? int(buttons.size()) - 1 : answers.takeFirst();
+    }
+    std::optional<int> askNumber(QWidget*, const QString& text, int value, int minimum, int maximum) override
+    {
+        questions << QStringLiteral("%1 [%2, %3..%4]").arg(text).arg(value).arg(minimum).arg(maximum);
+        if (numbers.isEmpty())
+            return std::nullopt;
+        return numbers.takeFirst();
+    }
+    /// Several files at once: the next scripted path holds them, one a line.
+    QStringList chooseFiles(QWidget* parent, const velmora::FileDialogSpec& dialog,
+                            const QString& preset) override
+    {
+        const QString chosen = chooseFile(parent, dialog, preset);
+        return chosen.isEmpty() ? QStringList() : chosen.split(u'\n');
     }
 };

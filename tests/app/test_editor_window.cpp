@@ -557,7 +557,7 @@ private slots:
         QCOMPARE(prompts->questions.size(), 1);
         QVERIFY2(prompts->questions[0].startsWith(QStringLiteral("文件已被其他程序修改……")),
                  qPrintable(prompts->questions[0]));
-        QVERIFY(prompts->questions[0].endsWith(QStringLiteral("[覆盖/取消]")));
+        QVERIFY(prompts->questions[0].endsWith(QStringLiteral("[覆盖(&O)/取消(&C)]")));
         QCOMPARE(readFile(path), changed);
 
         prompts->answers = {0}; // "覆盖"

@@ -23,11 +23,14 @@
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMimeData>
 #include <QProgressBar>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -149,23 +152,96 @@ TEST_F(FolderView, SortsChineseByPinyinNumbersByValueAndFilters)
 
     table->sortByColumn(int(SummaryColumn::Name), Qt::AscendingOrder);
     EXPECT_EQ(column(view, SummaryColumn::Name), (QStringList{"李四", "王五", "张三"}));
-    EXPECT_FALSE(table->dragEnabled()); // not in agenda order
+    EXPECT_FALSE(view->table()->dragAllowed()); // not in agenda order
     table->sortByColumn(int(SummaryColumn::Age), Qt::AscendingOrder);
     EXPECT_EQ(column(view, SummaryColumn::Age), (QStringList{"25", "45", "105"}));
     table->sortByColumn(int(SummaryColumn::Number), Qt::DescendingOrder);
     EXPECT_EQ(column(view, SummaryColumn::Number), (QStringList{"3", "2", "1"}));
     table->sortByColumn(int(SummaryColumn::Number), Qt::AscendingOrder);
-    EXPECT_TRUE(table->dragEnabled());
+    EXPECT_TRUE(view->table()->dragAllowed());
 
     auto* filter = view->findChild<QLineEdit*>(QStringLiteral("FolderFilter"));
+    auto* count = view->findChild<QLabel*>(QStringLiteral("FormCount"));
+    EXPECT_EQ(count->text(), QStringLiteral("3 份"));
     filter->setText(QStringLiteral("杭州")); // only in 籍贯
     EXPECT_EQ(column(view, SummaryColumn::Name), QStringList{"张三"});
+    EXPECT_EQ(count->text(), QStringLiteral("1 / 3 份"));
     filter->setText(QStringLiteral("3.LRM")); // the file, letter case ignored
     EXPECT_EQ(column(view, SummaryColumn::Name), QStringList{"王五"});
     filter->setText(QStringLiteral("没有这个人"));
     EXPECT_EQ(table->model()->rowCount(), 0);
     filter->clear();
     EXPECT_EQ(table->model()->rowCount(), 3);
+    EXPECT_EQ(count->text(), QStringLiteral("3 份"));
+}
+
+// 曾 is zēng as a surname: after 杜 (dù), not between 曹 and 杜 as céng.
+TEST_F(FolderView, SortsSurnamesByTheirReadingAsSurnames)
+{
+    form(QStringLiteral("1.lrm"), "曾巩");
+    form(QStringLiteral("2.lrm"), "杜甫");
+    form(QStringLiteral("3.lrm"), "曹操");
+    form(QStringLiteral("4.lrm"), "张三");
+    FolderWindow* view = open();
+    view->table()->sortByColumn(int(SummaryColumn::Name), Qt::AscendingOrder);
+    EXPECT_EQ(column(view, SummaryColumn::Name), (QStringList{"曹操", "杜甫", "曾巩", "张三"}));
+}
+
+// A filtered view starts at its first row, however far down the table was.
+TEST_F(FolderView, AFilteredViewStartsAtItsFirstRow)
+{
+    for (int i = 0; i < 60; ++i)
+        form(QStringLiteral("%1.lrm").arg(i, 2, 10, QChar(u'0')), i % 2 ? "副县长" : "科员",
+             {{"MemXianRen", i % 2 ? "副县长" : "科员"}});
+    window.resize(900, 500);
+    window.show();
+    FolderWindow* view = open();
+    view->table()->scrollToBottom();
+    view->findChild<QLineEdit*>(QStringLiteral("FolderFilter"))->setText(QStringLiteral("副县长"));
+    EXPECT_EQ(view->table()->verticalScrollBar()->value(), 0);
+    EXPECT_EQ(view->table()->rowAt(0), 0);
+    EXPECT_EQ(view->findChild<QLabel*>(QStringLiteral("FormCount"))->text(), QStringLiteral("30 / 60 份"));
+}
+
+// Dragging while sorted otherwise says where the order is set, and offers it.
+TEST_F(FolderView, DraggingWhileSortedByNameOffersTheAgendaOrder)
+{
+    form(QStringLiteral("1.lrm"), "张三");
+    form(QStringLiteral("2.lrm"), "李四");
+    FolderWindow* view = open();
+    view->table()->sortByColumn(int(SummaryColumn::Name), Qt::AscendingOrder);
+    prompts.answers = {1};
+    emit view->table()->dragRefused();
+    ASSERT_EQ(prompts.questions.size(), 1);
+    EXPECT_TRUE(prompts.questions[0].contains(QStringLiteral("表册顺序")));
+    EXPECT_FALSE(view->sortModel()->showsAgendaOrder());
+    prompts.answers = {0};
+    emit view->table()->dragRefused();
+    EXPECT_TRUE(view->sortModel()->showsAgendaOrder());
+    EXPECT_TRUE(view->table()->dragAllowed());
+    EXPECT_EQ(column(view, SummaryColumn::Name), (QStringList{"张三", "李四"}));
+}
+
+// Enter on several selected rows opens each; above twenty it asks first.
+TEST_F(FolderView, EnterOnSelectedRowsOpensEveryOne)
+{
+    for (int i = 0; i < FolderWindow::kManyForms + 1; ++i)
+        form(QStringLiteral("%1.lrm").arg(i, 2, 10, QChar(u'0')), "甲");
+    FolderWindow* view = open();
+    QTableView* table = view->table();
+    table->selectionModel()->select(QItemSelection(table->model()->index(0, 0), table->model()->index(2, 0)),
+                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    QTest::keyClick(table, Qt::Key_Return);
+    EXPECT_EQ(window.editorWindows().size(), 3);
+    EXPECT_TRUE(prompts.questions.isEmpty());
+
+    window.mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(view->parentWidget()));
+    table->selectAll();
+    prompts.answers = {1}; // 取消
+    QTest::keyClick(table, Qt::Key_Return);
+    ASSERT_EQ(prompts.questions.size(), 1);
+    EXPECT_TRUE(prompts.questions[0].startsWith(QStringLiteral("要打开选中的 21 份任免表吗？")));
+    EXPECT_EQ(window.editorWindows().size(), 3);
 }
 
 TEST_F(FolderView, DraggingRowsWritesTheAgendaOrderThatReopeningKeeps)
@@ -336,16 +412,21 @@ TEST_F(FolderView, ChecksTheChosenFormsInOneReport)
     FolderWindow* view = open();
     view->findChild<QAction*>(QStringLiteral("FolderCheckJL"))->trigger();
     ASSERT_EQ(prompts.reports, QStringList{"检查结果"});
+    // The count first, then the faulty forms, the passing ones last; the
+    // shorter text leaves those out.
     const QStringList lines = prompts.messages[0].split(u'\n');
-    EXPECT_EQ(lines[0], QStringLiteral("【张明远（a.lrm）】通过"));
+    EXPECT_EQ(lines[0], QStringLiteral("3 份中 2 份有问题"));
     EXPECT_EQ(lines[1], QStringLiteral("【李四（b.lrm）】"));
     EXPECT_TRUE(prompts.messages[0].contains(QStringLiteral("日期格式不合规范")));
-    EXPECT_TRUE(lines.last().startsWith(QStringLiteral("【c.lrm】无法读取：")));
+    EXPECT_TRUE(lines[lines.size() - 2].startsWith(QStringLiteral("【c.lrm】无法读取：")));
+    EXPECT_EQ(lines.last(), QStringLiteral("【张明远（a.lrm）】通过"));
+    EXPECT_EQ(prompts.shortReports[0], lines.mid(0, lines.size() - 1).join(u'\n'));
 
     // Only the selected row; the main window's 检查简历 too.
     view->table()->selectRow(1);
     window.action(ActionId::CheckJL)->trigger();
-    EXPECT_TRUE(prompts.messages[1].startsWith(QStringLiteral("【李四（b.lrm）】\n")));
+    EXPECT_TRUE(prompts.messages[1].startsWith(QStringLiteral("1 份中 1 份有问题\n【李四（b.lrm）】\n")));
+    EXPECT_TRUE(prompts.shortReports[1].isEmpty()); // nothing to leave out
     EXPECT_FALSE(prompts.messages[1].contains(QStringLiteral("张明远")));
 
     // With no row left by the filter, nothing to check.
@@ -410,7 +491,7 @@ TEST_F(FolderView, ExportWritesADocumentPerFormWithSuffixesWhereNamesCollide)
     EXPECT_EQ(target.entryList(QDir::Files).size(), 4);
     ASSERT_EQ(prompts.reports, QStringList{"导出Word"});
     EXPECT_TRUE(prompts.messages[0].startsWith(QStringLiteral("已导出 3 份文档到 ")));
-    EXPECT_TRUE(prompts.messages[0].contains(QStringLiteral("未能导出：\nd.lrm：List index out of bounds")));
+    EXPECT_TRUE(prompts.messages[0].contains(QStringLiteral("未能导出：\nd.lrm：第 2 项缺失")));
 }
 
 TEST_F(FolderView, PrintsTheChosenFormsTwoPagesEachInTheOrderOfTheTable)
@@ -429,8 +510,7 @@ TEST_F(FolderView, PrintsTheChosenFormsTwoPagesEachInTheOrderOfTheTable)
     ASSERT_TRUE(preview()->findText(QStringLiteral("赵一")));
     EXPECT_EQ(preview()->currentPage(), 2);
     ASSERT_EQ(prompts.reports, QStringList{"打印"});
-    EXPECT_TRUE(
-        prompts.messages[0].contains(QStringLiteral("以下表未能打印：\nc.lrm：List index out of bounds")));
+    EXPECT_TRUE(prompts.messages[0].contains(QStringLiteral("以下表未能打印：\nc.lrm：第 2 项缺失")));
 
     // The main window's 打印 prints the chosen forms of the active folder view.
     window.mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(view->parentWidget()));

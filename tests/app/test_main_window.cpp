@@ -2,22 +2,29 @@
 
 #include "app/commands/subsystem_commands.h"
 #include "app/editor/editor_window.h"
+#include "app/folder/folder_window.h"
 #include "app/main/about_box.h"
 #include "app/main/main_window.h"
+#include "app/preview/print_preview_window.h"
 #include "app/prompts/program_settings.h"
 #include "base/error.h"
 #include "base/gbk.h"
 #include "document/form_document.h"
+#include "resume/resume_live_check.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QActionGroup>
+#include <QClipboard>
 #include <QDate>
 #include <QDragEnterEvent>
 #include <QFile>
+#include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -44,6 +51,13 @@ QStringList names(const QList<QAction*>& actions)
     for (QAction* action : actions)
         result << (action->isSeparator() ? QStringLiteral("-") : action->objectName());
     return result;
+}
+
+// Types Chinese text into the widget as an input method would hand it over.
+void typeText(QWidget* widget, const QString& text)
+{
+    QKeyEvent event(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text);
+    QApplication::sendEvent(widget, &event);
 }
 
 // Closes the windows that were closed and lets the enabling catch up.
@@ -95,45 +109,45 @@ private slots:
                                 << QString::fromUtf8(tip) << QString::fromLatin1(shortcut) << icon << group
                                 << checked << order++;
         };
-        row("FileOpen1", "File", "打开(&O)", "打开档案", "Ctrl+O", true);
-        row("ZoomIn", "View", "放大", "", "", true);
+        row("FileOpen1", "File", "打开(&O)", "打开", "Ctrl+O", true);
+        row("ZoomIn", "View", "放大(&I)", "放大", "", true);
         row("FileClose1", "File", "关闭(&C)", "Close", "Ctrl+F4", false);
         row("FileExit1", "File", "退出(&E)", "Exit", "Ctrl+Q", false);
-        row("WindowCascade1", "Window", "级联窗口", "Cascade", "", true);
-        row("WindowTileHorizontal1", "Window", "水平平铺", "Tile Horizontally", "", true);
-        row("WindowTileVertical1", "Window", "垂直平铺", "Tile Vertically", "", true);
-        row("WindowMinimizeAll1", "Window", "最小化窗口", "Minimize All", "", false);
-        row("WindowArrangeAll1", "Window", "重新排列窗口", "Arrange All", "", false);
+        row("WindowCascade1", "Window", "级联窗口(&C)", "Cascade", "", true);
+        row("WindowTileHorizontal1", "Window", "水平平铺(&H)", "Tile Horizontally", "", true);
+        row("WindowTileVertical1", "Window", "垂直平铺(&V)", "Tile Vertically", "", true);
+        row("WindowMinimizeAll1", "Window", "最小化窗口(&M)", "Minimize All", "", false);
+        row("WindowArrangeAll1", "Window", "重新排列窗口(&A)", "Arrange All", "", false);
         row("HelpAbout1", "Help", "关于...", "显示程序开发信息", "", false);
-        row("ZoomOut", "View", "缩小", "", "", true);
-        row("ZoomTo", "View", "缩放至", "", "", false);
-        row("FirstPage", "Document", "首页", "", "", true);
-        row("PreviousPage", "Document", "上一页", "", "", true);
-        row("NextPage", "Document", "下一页", "", "", true);
-        row("LastPage", "Document", "尾页", "", "", true);
+        row("ZoomOut", "View", "缩小(&O)", "缩小", "", true);
+        row("ZoomTo", "View", "缩放至(&Z)…", "缩放至…", "", false);
+        row("FirstPage", "Document", "首页(&F)", "首页", "", true);
+        row("PreviousPage", "Document", "上一页(&P)", "上一页", "", true);
+        row("NextPage", "Document", "下一页(&N)", "下一页", "", true);
+        row("LastPage", "Document", "尾页(&L)", "尾页", "", true);
         row("RotateClock", "View", "顺时针旋转", "", "", true);
         row("RotateCounterClock", "View", "逆时针旋转", "", "", true);
-        row("GotoPage", "Document", "转到指定页", "", "", false);
-        row("ActualSizeAction", "View", "实际大小", "", "", true, 1, true);
-        row("FitPageAction", "View", "适合页面", "", "", true, 1);
-        row("FitWidthAction", "View", "适合宽度", "", "", true, 1);
-        row("ImportFromWord", "Tools", "导入Word", "从Word格式导入任免表", "", true, 2);
-        row("ExportToWord", "Tools", "导出Word", "导出到Word格式", "", true, 2);
+        row("GotoPage", "Document", "转到指定页(&G)…", "转到指定页…", "", false);
+        row("ActualSizeAction", "View", "实际大小(&A)", "实际大小", "", true, 1, true);
+        row("FitPageAction", "View", "适合页面(&P)", "适合页面", "", true, 1);
+        row("FitWidthAction", "View", "适合宽度(&W)", "适合宽度", "", true, 1);
+        row("ImportFromWord", "Tools", "导入Word(&I)", "从Word格式导入任免表", "", true, 2);
+        row("ExportToWord", "Tools", "导出Word(&E)", "导出到Word格式", "", true, 2);
         row("PrinterSetupAction", "File", "打印设置(&U)", "", "", false);
         row("PrintAction", "File", "打印(&P)", "", "", true);
         row("FullScreenAction", "View", "全屏显示", "", "", true, 1);
-        row("BookmarkAction", "View", "显示书签", "", "", true, -1, true);
-        row("FileSave1", "File", "保存", "", "Ctrl+S", true);
-        row("CheckJL", "Tools", "检查简历", "检查简历", "", true);
-        row("ReplaceJL", "Tools", "替换英文字符", "替换英文字符", "", true);
-        row("ReplaceJL2", "Tools", "替换简历空格", "替换简历空格", "", true);
-        row("FileSaveAs1", "File", "另存为", "另存为", "", true);
-        row("FileNew1", "File", "新建", "", "Ctrl+N", true);
-        row("LiveCheckJL", "View", "实时检查简历", "", "", false, -1, true);
-        row("FolderOpen1", "File", "打开文件夹…", "打开文件夹，列出其中的任免表", "", true);
-        row("ReviewForm", "Tools", "审核全表", "审核全表：年龄、日期、学历、经历和家庭成员", "Shift+F7",
+        row("BookmarkAction", "View", "显示书签(&B)", "在打印预览旁列出其中的任免表", "", true, -1, true);
+        row("FileSave1", "File", "保存(&S)", "保存", "Ctrl+S", true);
+        row("CheckJL", "Tools", "检查简历(&C)", "检查简历", "F7", true);
+        row("ReplaceJL", "Tools", "替换英文字符(&E)", "替换英文字符", "", true);
+        row("ReplaceJL2", "Tools", "替换简历空格(&S)", "替换简历空格", "", true);
+        row("FileSaveAs1", "File", "另存为(&A)", "另存为", "", true);
+        row("FileNew1", "File", "新建(&N)", "新建", "Ctrl+N", true);
+        row("LiveCheckJL", "View", "实时检查简历(&L)", "", "", false, -1, true);
+        row("FolderOpen1", "File", "打开文件夹(&D)…", "打开文件夹，列出其中的任免表", "", true);
+        row("ReviewForm", "Tools", "审核全表(&R)", "审核全表：年龄、日期、学历、经历和家庭成员", "Shift+F7",
             true);
-        row("ReviewRules", "View", "审核规则…", "选择审核全表检查的规则", "", false);
+        row("ReviewRules", "View", "审核规则(&U)…", "选择审核全表检查的规则", "", false);
     }
     void actionTable()
     {
@@ -195,11 +209,14 @@ private slots:
                                               "ZoomTo",         "-", "ActualSizeAction", "FitWidthAction",
                                               "FitPageAction",  "-", "LiveCheckJL",      "ReviewForm",
                                               "ReviewRules"};
-        QTest::newRow("Document1") << QStringLiteral("文档")
+        QTest::newRow("Document1") << QStringLiteral("文档(&D)")
                                    << QStringList{"FirstPage", "PreviousPage", "NextPage", "LastPage",
                                                   "-",         "GotoPage"};
-        QTest::newRow("Tools") << QStringLiteral("数据交换") << QStringList{"ImportFromWord", "ExportToWord"};
-        QTest::newRow("Window1") << QStringLiteral("窗口")
+        QTest::newRow("Tools") << QStringLiteral("数据交换(&X)")
+                               << QStringList{"ImportFromWord", "ExportToWord"};
+        QTest::newRow("ResumeTools") << QStringLiteral("工具(&T)")
+                                     << QStringList{"CheckJL", "-", "ReplaceJL", "ReplaceJL2"};
+        QTest::newRow("Window1") << QStringLiteral("窗口(&W)")
                                  << QStringList{
                                         "WindowCascade1",     "WindowTileHorizontal1", "WindowTileVertical1",
                                         "WindowMinimizeAll1", "WindowArrangeAll1",     "-",
@@ -221,14 +238,77 @@ private slots:
         QStringList menuNames;
         for (QAction* action : window->menuBar()->actions())
             menuNames << action->menu()->objectName();
-        QCOMPARE(menuNames, (QStringList{"File1", "View1", "Document1", "Tools", "Window1", "Help1"}));
+        QCOMPARE(menuNames,
+                 (QStringList{"File1", "View1", "Document1", "Tools", "ResumeTools", "Window1", "Help1"}));
+    }
+
+    // Every menu, and every entry of a menu, is reached by its Alt letter,
+    // none alike in one menu: with two windows and a recent file listed.
+    void everyMenuEntryHasItsOwnAccessKey()
+    {
+        settings::addRecentFile(kExampleForm);
+        window->newDocument();
+        window->newDocument();
+        const auto accessKey = [](const QString& text) {
+            const QKeySequence key = QKeySequence::mnemonic(text);
+            return key.isEmpty() ? QString() : key.toString();
+        };
+        QStringList menuKeys;
+        QList<QMenu*> menus;
+        for (QAction* entry : window->menuBar()->actions()) {
+            menuKeys << accessKey(entry->text());
+            QVERIFY2(!menuKeys.last().isEmpty(), qPrintable(entry->text()));
+            menus << entry->menu();
+        }
+        QCOMPARE(QSet<QString>(menuKeys.begin(), menuKeys.end()).size(), menuKeys.size());
+        while (!menus.isEmpty()) {
+            QMenu* menu = menus.takeFirst();
+            emit menu->aboutToShow(); // the recent files and the window list fill in
+            QStringList keys;
+            for (QAction* entry : menu->actions()) {
+                if (entry->isSeparator())
+                    continue;
+                if (entry->menu())
+                    menus << entry->menu();
+                keys << accessKey(entry->text());
+                QVERIFY2(!keys.last().isEmpty(), qPrintable(menu->title() + u' ' + entry->text()));
+            }
+            QVERIFY2(QSet<QString>(keys.begin(), keys.end()).size() == keys.size(),
+                     qPrintable(menu->title() + u' ' + keys.join(u',')));
+        }
+    }
+
+    // The toolbar is announced by what it is, every button and box by its
+    // own name (read in-process through QAccessible, as the bridge to the
+    // accessibility bus reads them).
+    void accessibleNamesAreUniqueAndSayWhatTheyAre()
+    {
+        auto* bar = window->findChild<QToolBar*>(QStringLiteral("ToolBar2"));
+        QAccessibleInterface* shown = QAccessible::queryAccessibleInterface(bar);
+        QVERIFY(shown);
+        QCOMPARE(shown->text(QAccessible::Name), QStringLiteral("工具栏"));
+        QStringList names;
+        for (QToolButton* button : bar->findChildren<QToolButton*>())
+            if (button->defaultAction())
+                names << QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name);
+        QCOMPARE(QSet<QString>(names.begin(), names.end()).size(), names.size());
+
+        // The boxes of a form, as the screen reader reaches them.
+        EditorWindow* editor = window->newDocument();
+        QStringList boxes;
+        for (const FieldSpec& field : fieldTable())
+            boxes << QAccessible::queryAccessibleInterface(editor->control(field.control))
+                         ->text(QAccessible::Name);
+        QCOMPARE(QSet<QString>(boxes.begin(), boxes.end()).size(), boxes.size());
+        QVERIFY(boxes.contains(QStringLiteral("全日制教育毕业院校系及专业（第二行）")));
+        QVERIFY(!boxes.contains(QString()));
     }
 
     void aboutEntryHasItsOwnCaption()
     {
         auto* item = window->findChild<QAction*>(QStringLiteral("HelpAbout1Item"));
         QVERIFY(item);
-        QCOMPARE(item->text(), QStringLiteral("关于本系统"));
+        QCOMPARE(item->text(), QStringLiteral("关于本系统(&A)"));
         bool shown = false;
         QTimer::singleShot(0, this, [&] {
             auto* about = qobject_cast<AboutBox*>(QApplication::activeModalWidget());
@@ -286,7 +366,7 @@ private slots:
                                                                 {"PageButton20", ActionId::LastPage}};
         for (const auto& [name, id] : pageButtons) {
             QCOMPARE(button(name)->defaultAction(), window->action(id));
-            QVERIFY(button(name)->isEnabled());
+            QCOMPARE(button(name)->isEnabled(), window->action(id)->isEnabled());
             QCOMPARE(button(name)->width(), 28);
         }
         // A button shows its action's hint as tooltip, its caption without one,
@@ -298,7 +378,7 @@ private slots:
         };
         QVERIFY(!QToolTip::isVisible());
         QCOMPARE(toolTipOf(button("ToolButtonZoomIn")), QStringLiteral("放大"));
-        QCOMPARE(toolTipOf(button("ToolButtonOpen")), QStringLiteral("打开档案"));
+        QCOMPARE(toolTipOf(button("ToolButtonOpen")), QStringLiteral("打开"));
         QCOMPARE(toolTipOf(button("PageButton20")), QStringLiteral("尾页"));
         QToolTip::hideText();
         QCOMPARE(button("ToolButtonOpen")->accessibleName(), QStringLiteral("打开"));
@@ -308,22 +388,67 @@ private slots:
 
     void actionsWithoutHandlerStayGreyed()
     {
-        for (ActionId id :
-             {ActionId::ZoomTo, ActionId::RotateClock, ActionId::RotateCounterClock, ActionId::GotoPage,
-              ActionId::PrinterSetupAction, ActionId::FullScreenAction, ActionId::BookmarkAction})
+        for (ActionId id : {ActionId::RotateClock, ActionId::RotateCounterClock, ActionId::PrinterSetupAction,
+                            ActionId::FullScreenAction})
             QVERIFY2(!window->action(id)->isEnabled(), qPrintable(window->action(id)->objectName()));
         window->newDocument();
         window->updateActions();
-        QVERIFY(!window->action(ActionId::GotoPage)->isEnabled());
-        // The subsystems' commands are enabled exactly when they have a handler.
-        for (ActionId id : {ActionId::ImportFromWord, ActionId::ExportToWord, ActionId::PrintAction,
-                            ActionId::CheckJL, ActionId::ReplaceJL, ActionId::ReplaceJL2})
-            QCOMPARE(window->action(id)->isEnabled(), window->hasHandler(id));
-        // The commands of the window itself always are.
+        QVERIFY(!window->action(ActionId::FullScreenAction)->isEnabled());
+    }
+
+    // A command that cannot act now is greyed: without a form, the form's
+    // commands; without a preview, 显示书签.
+    void commandsAreGreyedWhileTheyCannotAct()
+    {
+        const ActionId formCommands[] = {
+            ActionId::FileSave1, ActionId::FileSaveAs1,      ActionId::PrintAction,   ActionId::ExportToWord,
+            ActionId::CheckJL,   ActionId::ReplaceJL,        ActionId::ReplaceJL2,    ActionId::ZoomIn,
+            ActionId::ZoomOut,   ActionId::ZoomTo,           ActionId::GotoPage,      ActionId::FirstPage,
+            ActionId::LastPage,  ActionId::ActualSizeAction, ActionId::FitWidthAction};
+        const auto enabled = [&](ActionId id) { return window->action(id)->isEnabled(); };
+        for (ActionId id : formCommands)
+            QVERIFY2(!enabled(id), qPrintable(window->action(id)->objectName()));
+        QVERIFY(!enabled(ActionId::BookmarkAction));
         for (ActionId id :
-             {ActionId::FileOpen1, ActionId::FileNew1, ActionId::FileSave1, ActionId::FileSaveAs1,
-              ActionId::ZoomIn, ActionId::ZoomOut, ActionId::HelpAbout1, ActionId::FileExit1})
-            QVERIFY(window->action(id)->isEnabled());
+             {ActionId::FileOpen1, ActionId::FileNew1, ActionId::FolderOpen1, ActionId::ImportFromWord,
+              ActionId::HelpAbout1, ActionId::FileExit1, ActionId::LiveCheckJL})
+            QVERIFY2(enabled(id), qPrintable(window->action(id)->objectName()));
+
+        window->newDocument();
+        for (ActionId id : formCommands)
+            QVERIFY2(enabled(id), qPrintable(window->action(id)->objectName()));
+        QVERIFY(!enabled(ActionId::BookmarkAction));
+
+        window->action(ActionId::FileClose1)->trigger();
+        settle();
+        for (ActionId id : formCommands)
+            QVERIFY2(!enabled(id), qPrintable(window->action(id)->objectName()));
+    }
+
+    // 缩放至 asks for a percentage within the zoom limits, 转到指定页 for a
+    // page of the two.
+    void zoomToAndGoToPage()
+    {
+        EditorWindow* editor = window->newDocument();
+        prompts->numbers = {110};
+        window->action(ActionId::ZoomTo)->trigger();
+        QCOMPARE(prompts->questions.last(), QStringLiteral("缩放比例（73%～111%）： [100, 73..111]"));
+        QCOMPARE(editor->zoomPercent(), 111);
+        QVERIFY(!window->action(ActionId::ActualSizeAction)->isChecked());
+        prompts->numbers = {90};
+        window->action(ActionId::ZoomTo)->trigger();
+        QCOMPARE(editor->zoomPercent(), 90);
+        prompts->numbers = {100};
+        window->action(ActionId::ZoomTo)->trigger();
+        QCOMPARE(editor->zoomPercent(), 100);
+        QVERIFY(window->action(ActionId::ActualSizeAction)->isChecked());
+
+        prompts->numbers = {2};
+        window->action(ActionId::GotoPage)->trigger();
+        QCOMPARE(prompts->questions.last(), QStringLiteral("转到第几页（1～2）： [1, 1..2]"));
+        QCOMPARE(editor->pages()->currentIndex(), 1);
+        window->action(ActionId::GotoPage)->trigger(); // cancelled
+        QCOMPARE(editor->pages()->currentIndex(), 1);
     }
 
     void handlerEnablesItsAction()
@@ -477,11 +602,138 @@ private slots:
         QCOMPARE(window->editorWindows().size(), 2);
     }
 
+    // The open dialog takes several forms, each opened in its own window.
+    void openDialogTakesSeveralForms()
+    {
+        QTemporaryDir dir;
+        const QString copy = dir.filePath(QStringLiteral("李四.lrm"));
+        QVERIFY(QFile::copy(kExampleForm, copy));
+        prompts->paths = {kExampleForm + u'\n' + copy};
+        window->action(ActionId::FileOpen1)->trigger();
+        QCOMPARE(window->editorWindows().size(), 2);
+        QCOMPARE(window->activeEditor()->document()->state.fileName, copy);
+    }
+
+    // A box of one line takes Enter as Tab and stores no line break; pasted
+    // lines are joined. Tabbing into a box selects its text, so that typing
+    // replaces it.
+    void oneLineBoxesTakeNoLineBreak()
+    {
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        EditorWindow* editor = window->newDocument();
+        FormDocument& form = *editor->document();
+        QWidget* name = editor->control("MemXingMing");
+        name->setFocus();
+        typeText(name, QStringLiteral("张明远"));
+        QTest::keyClick(name, Qt::Key_Return);
+        QCOMPARE(gbk::toUnicode(form.text("MemXingMing")), QStringLiteral("张明远"));
+        QCOMPARE(QApplication::focusWidget(), editor->control("MemXingBie"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::ShiftModifier);
+        QVERIFY(form.text("MemXingBie").empty());
+        QVERIFY(QApplication::focusWidget() != editor->control("MemXingBie"));
+
+        auto* place = static_cast<QPlainTextEdit*>(editor->control("MemJiGuan"));
+        place->setFocus();
+        QApplication::clipboard()->setText(QStringLiteral("江苏\r\n东江\n"));
+        place->paste();
+        QCOMPARE(gbk::toUnicode(form.text("MemJiGuan")), QStringLiteral("江苏东江"));
+
+        // A box of several lines keeps its Enter.
+        QWidget* reason = editor->control("MemLiYou");
+        reason->setFocus();
+        typeText(reason, QStringLiteral("甲"));
+        QTest::keyClick(reason, Qt::Key_Return);
+        typeText(reason, QStringLiteral("乙"));
+        QCOMPARE(gbk::toUnicode(form.text("MemLiYou")), QStringLiteral("甲\r\n乙"));
+
+        form.setText("MemMinZu", gbk::fromUtf8("汉族"));
+        editor->control("MemXingMing")->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); // 性别
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); // 出生年月
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); // 民族
+        QCOMPARE(QApplication::focusWidget(), editor->control("MemMinZu"));
+        typeText(QApplication::focusWidget(), QStringLiteral("回族"));
+        QCOMPARE(gbk::toUnicode(form.text("MemMinZu")), QStringLiteral("回族"));
+    }
+
+    // A new form's empty resume gets no live check result ("1 处问题").
+    void emptyResumeIsNotChecked()
+    {
+        EditorWindow* editor = window->newDocument();
+        editor->resumeLiveCheck()->checkNow();
+        QVERIFY(!editor->resumeLiveCheck()->hasResult());
+        editor->document()->setText("MemJianLi", gbk::fromUtf8("1990.01--1995.1 某单位科员"));
+        editor->resumeLiveCheck()->checkNow();
+        QVERIFY(editor->resumeLiveCheck()->hasResult());
+    }
+
+    // A missing file warns, with the warning icon.
+    void missingFileWarns()
+    {
+        const QString missing = QStringLiteral("/nonexistent/缺少.lrm");
+        QVERIFY(!window->openLrm(missing));
+        QCOMPARE(prompts->errors, QStringList{missing + QStringLiteral(" 不存在，请检查！")});
+    }
+
+    // 级联窗口 gives every window, whatever it shows, one size, each a step
+    // below and right of the one before.
+    void cascadeTreatsEveryKindOfWindowAlike()
+    {
+        window->resize(1000, 800);
+        window->newDocument();
+        QTemporaryDir folder;
+        showFolderView(*window, folder.path());
+        window->addMdiChild(new PrintPreviewWindow(report::Report(), QStringLiteral("x")))->showMaximized();
+        window->action(ActionId::WindowCascade1)->trigger();
+        const QList<QMdiSubWindow*> windows = window->mdiArea()->subWindowList();
+        QCOMPARE(windows.size(), 3);
+        const QRect area = window->mdiArea()->viewport()->rect();
+        for (int i = 0; i < 3; ++i) {
+            QVERIFY(!windows[i]->isMaximized());
+            QCOMPARE(windows[i]->size(), windows[0]->size());
+            QVERIFY(area.contains(windows[i]->geometry()));
+            if (i > 0)
+                QVERIFY(windows[i]->pos().x() > windows[i - 1]->pos().x() &&
+                        windows[i]->pos().y() > windows[i - 1]->pos().y());
+        }
+        QVERIFY(windows[0]->width() >= area.width() * 2 / 3);
+    }
+
+    // Quitting asks about each changed form with that form on screen, by
+    // its name.
+    void quittingAsksAboutEachFormOverIt()
+    {
+        EditorWindow* first = window->newDocument();
+        first->document()->setText("MemXingMing", gbk::fromUtf8("甲"));
+        EditorWindow* second = window->openLrm(kExampleForm);
+        second->document()->setText("MemXingMing", gbk::fromUtf8("乙"));
+        window->newDocument(); // unchanged: asks nothing
+        QList<EditorWindow*> shownWhenAsked;
+        prompts->onAsk = [&] { shownWhenAsked << window->activeEditor(); };
+        prompts->answers = {1, 2}; // 不保存 the first, 取消 at the second
+        window->close();
+        QCOMPARE(prompts->questions.size(), 2);
+        QCOMPARE(shownWhenAsked, (QList<EditorWindow*>{first, second}));
+        QVERIFY(prompts->questions[0].startsWith(QStringLiteral("“新任免表”")));
+        QVERIFY(prompts->questions[1].startsWith(QStringLiteral("“%1”").arg(kExampleForm)));
+        QVERIFY(window->isVisible());
+    }
+
+    // Without saved geometry the window opens at a size that shows a page
+    // whole, or maximised on a screen too small for it (offscreen: 800 × 600).
+    void firstStartOnASmallScreenIsMaximised()
+    {
+        QSettings(QStringLiteral("Velmora"), QStringLiteral("Velmora")).clear();
+        MainWindow fresh;
+        QVERIFY(fresh.windowState() & Qt::WindowMaximized);
+    }
+
     void errorsReachTheDefaultHandler()
     {
-        window->setHandler(ActionId::CheckJL, [] { throw Error("List index out of bounds (30)"); });
+        window->setHandler(ActionId::CheckJL, [] { throw Error("第 30 项缺失"); });
         window->action(ActionId::CheckJL)->trigger();
-        QCOMPARE(prompts->messages, QStringList{"List index out of bounds (30)"});
+        QCOMPARE(prompts->messages, QStringList{"第 30 项缺失"});
         QVERIFY(window->isVisible());
     }
 
@@ -504,10 +756,8 @@ private slots:
         }
         prompts->paths = {path};
         window->action(ActionId::FileOpen1)->trigger();
-        QCOMPARE(
-            prompts->errors,
-            QStringList{
-                QStringLiteral("文件 %1 已损坏，无法完整读取：List index out of bounds (30)").arg(path)});
+        QCOMPARE(prompts->errors,
+                 QStringList{QStringLiteral("文件 %1 已损坏，无法完整读取：第 30 项缺失").arg(path)});
         EditorWindow* editor = window->activeEditor();
         QVERIFY(editor);
         QCOMPARE(editor->document()->caption(), path);
@@ -556,7 +806,7 @@ private slots:
         window->action(ActionId::FileClose1)->trigger();
         settle();
         QCOMPARE(prompts->questions.size(), 1);
-        QVERIFY(prompts->questions[0].contains(QStringLiteral("[保存/不保存/取消]")));
+        QVERIFY(prompts->questions[0].contains(QStringLiteral("[保存(&S)/不保存(&N)/取消(&C)]")));
         QCOMPARE(window->editorWindows().isEmpty(), closed);
     }
 

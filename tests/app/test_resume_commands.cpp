@@ -66,12 +66,17 @@ protected:
     MainWindow window;
 };
 
+// Each has a handler, greyed while no form is open.
 TEST_F(ResumeCommands, HaveHandlers)
 {
     for (ActionId id : {ActionId::CheckJL, ActionId::ReplaceJL, ActionId::ReplaceJL2}) {
         EXPECT_TRUE(window.hasHandler(id));
-        EXPECT_TRUE(window.action(id)->isEnabled());
+        EXPECT_FALSE(window.action(id)->isEnabled());
     }
+    newForm("");
+    for (ActionId id : {ActionId::CheckJL, ActionId::ReplaceJL, ActionId::ReplaceJL2})
+        EXPECT_TRUE(window.action(id)->isEnabled());
+    EXPECT_EQ(window.action(ActionId::CheckJL)->shortcut(), QKeySequence(Qt::Key_F7));
 }
 
 TEST_F(ResumeCommands, DoNothingWithoutAnEditorWindow)

@@ -5,6 +5,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -38,9 +40,15 @@ private slots:
     {
         QTest::addColumn<QString>("filter");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("open") << dialogs::OpenDialog.filter << QStringList{"LRM files (*.lrm)"};
+        // The form's and the document's files are named alike in every dialog.
+        QTest::newRow("open") << dialogs::OpenDialog.filter << QStringList{"任免表文件 (*.lrm)"};
+        QTest::newRow("save") << dialogs::SaveLRMDialog.filter << QStringList{"任免表文件 (*.lrm)"};
+        QTest::newRow("open Word") << dialogs::OpenWordDialog.filter
+                                   << QStringList{"Word文档 (*.docx *.doc)"};
+        QTest::newRow("save Word") << dialogs::SaveWordDialog.filter
+                                   << QStringList{"Word文档 (*.docx *.doc)"};
         QTest::newRow("pattern in the description")
-            << dialogs::SaveLRMDialog.filter << QStringList{"LRM Files(*.lrm)"};
+            << QStringLiteral("LRM Files(*.lrm)|*.lrm") << QStringList{"LRM Files(*.lrm)"};
         QTest::newRow("several patterns and filters") << QStringLiteral("JPEG|*.jpg;*.jpeg|位图|*.bmp")
                                                       << QStringList{"JPEG (*.jpg *.jpeg)", "位图 (*.bmp)"};
     }
@@ -150,27 +158,47 @@ private slots:
         QCOMPARE(shownButtons, buttons);
     }
 
-    // A long report scrolls in a box of its own, closed by "确定".
+    // A long report scrolls in a box of its own, closed by "确定", with
+    // buttons to save and print it; given a text of the faults only, a
+    // check box shows that instead.
     void reportBox()
     {
         QStringList lines;
         for (int i = 0; i < 500; ++i)
             lines << QStringLiteral("【表%1】通过").arg(i);
         QString shown;
+        QString faultsShown;
         QString title;
+        QStringList captions;
         QTimer::singleShot(0, this, [&] {
             QWidget* box = QApplication::activeModalWidget();
-            QVERIFY(box && box->objectName() == QStringLiteral("ReportBox"));
+            if (!box || box->objectName() != QStringLiteral("ReportBox"))
+                return;
             title = box->windowTitle();
-            shown = box->findChild<QPlainTextEdit*>()->toPlainText();
-            const QList<QPushButton*> buttons = box->findChildren<QPushButton*>();
-            QCOMPARE(buttons.size(), 1);
-            QCOMPARE(buttons[0]->text(), QStringLiteral("确定"));
-            buttons[0]->click();
+            auto* view = box->findChild<QPlainTextEdit*>();
+            shown = view->toPlainText();
+            if (auto* onlyFaults = box->findChild<QCheckBox*>(QStringLiteral("OnlyFaults"))) {
+                onlyFaults->setChecked(true);
+                faultsShown = view->toPlainText();
+            }
+            QPushButton* ok = nullptr;
+            for (QPushButton* button : box->findChildren<QPushButton*>()) {
+                captions << button->text();
+                if (button->text() == QStringLiteral("确定"))
+                    ok = button;
+            }
+            if (ok)
+                ok->click();
+            else
+                static_cast<QDialog*>(box)->reject();
         });
-        userPrompts().showReport(nullptr, QStringLiteral("检查结果"), lines.join(u'\n'));
+        userPrompts().showReport(nullptr, QStringLiteral("检查结果"), lines.join(u'\n'),
+                                 QStringLiteral("无"));
         QCOMPARE(title, QStringLiteral("检查结果"));
         QCOMPARE(shown, lines.join(u'\n'));
+        QCOMPARE(faultsShown, QStringLiteral("无"));
+        captions.sort();
+        QCOMPARE(captions, (QStringList{"保存(&S)…", "打印(&P)…", "确定"}));
     }
 
     // A dialog starts in the folder it used last, offering the preset name;

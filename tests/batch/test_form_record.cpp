@@ -72,7 +72,7 @@ TEST(FormRecord, UnreadableFormSaysWhy)
     writeDamagedForm(dir.filePath("cut.lrm"));
     const FormRecord cut = readFormRecord(dir.filePath("cut.lrm"));
     ASSERT_TRUE(cut.error);
-    EXPECT_EQ(cut.resumeCheckText(), "无法读取：List index out of bounds (2)");
+    EXPECT_EQ(cut.resumeCheckText(), "无法读取：第 2 项缺失");
     EXPECT_EQ(cut.name, ""); // nothing of a half-read form is shown
     EXPECT_EQ(summaryText(cut, SummaryColumn::File, 1), "cut.lrm");
 

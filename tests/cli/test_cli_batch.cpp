@@ -78,7 +78,7 @@ TEST_F(CliBatchTest, RosterOfAFolderFollowsItsAgendaOrderAndNamesAnUnreadableFor
 
     const CliResult flat = runCli({"roster", path("会议"), "-o", path("flat.csv")});
     EXPECT_EQ(flat.exitCode, 1);
-    EXPECT_NE(flat.err.find("broken.lrm: List index out of bounds (2)"), std::string::npos) << flat.err;
+    EXPECT_NE(flat.err.find("broken.lrm: 第 2 项缺失"), std::string::npos) << flat.err;
     EXPECT_EQ(flat.err.find('\r'), std::string::npos) << "no progress bar into a pipe";
     const std::string csv = readText(path("flat.csv"));
     const std::size_t b = csv.find("\n1,乙二,");
@@ -106,7 +106,7 @@ TEST_F(CliBatchTest, ExportWritesOneDocumentPerFormNamedAsProposedInArgumentOrde
     const CliResult run = runCli({"export", path("x/3.lrm"), path("x/4.lrm"), path("x/2.lrm"),
                                   path("x/1.lrm"), "--out-dir", path("out"), "--today", "20250102"});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_NE(run.err.find("4.lrm: List index out of bounds (2)"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("4.lrm: 第 2 项缺失"), std::string::npos) << run.err;
     const std::string expected =
         path("x/3.lrm").toStdString() + " -> " + path("out/20250102张三.docx").toStdString() + "\n" +
         path("x/2.lrm").toStdString() + " -> " + path("out/20250102李四.docx").toStdString() + "\n" +
@@ -174,7 +174,7 @@ TEST_F(CliBatchTest, PrintPutsEveryFormIntoOnePdfTwoPagesEachInOrder)
     const CliResult run =
         runCli({"print", path("f/2.lrm"), path("f/3.lrm"), path("f/1.lrm"), path("all.pdf")});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_NE(run.err.find("3.lrm: List index out of bounds (2)"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("3.lrm: 第 2 项缺失"), std::string::npos) << run.err;
     EXPECT_NE(run.out.find("all.pdf: 4 pages, 2 forms"), std::string::npos) << run.out;
     const std::string text = pdfText(path("all.pdf"));
     EXPECT_EQ(pageCount(text), 4u);

@@ -169,7 +169,7 @@ TEST_F(CliFormTest, DamagedFormReportsItsErrorAndShowsPartialFields)
 
     const CliResult plain = runCli({"show", path("damaged.lrm")});
     EXPECT_EQ(plain.exitCode, 2);
-    EXPECT_NE(plain.err.find("List index out of bounds (2)"), std::string::npos);
+    EXPECT_NE(plain.err.find("第 2 项缺失"), std::string::npos);
     EXPECT_EQ(plain.out, "");
 
     const CliResult partial = runCli({"show", path("damaged.lrm"), "--partial"});

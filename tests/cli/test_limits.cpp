@@ -180,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   {"show", "%DIR%/fields.lrm"},
                   2,
-                  "List index out of bounds (0)"},
+                  "第 0 项缺失"},
         LimitCase{"ShowOfAFamilyFieldOfMillionsOfSeparators",
                   [](const QTemporaryDir& d) { separatorForm(d.filePath("at.lrm")); },
                   {"show", "%DIR%/at.lrm"},

@@ -1,5 +1,8 @@
 #include "document/field_table.h"
 
+#include <QSet>
+#include <QStringList>
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -37,4 +40,17 @@ TEST(FieldTable, PlacesFamilyRowsAndLooksUpNames)
     EXPECT_EQ(danWei7.width, 270);
     EXPECT_FALSE(textFieldIndex("Image1"));
     EXPECT_FALSE(textFieldIndex("MemNoSuchField"));
+}
+
+// Each control has a name of its own, as the screen reader announces it and
+// messages name it: the second line of a two-line box says so.
+TEST(FieldTable, EveryControlHasItsOwnDisplayName)
+{
+    QStringList names;
+    for (const FieldSpec& field : fieldTable())
+        names << fieldDisplayName(field.control);
+    EXPECT_EQ(QSet<QString>(names.begin(), names.end()).size(), names.size());
+    EXPECT_EQ(fieldDisplayName("MemQuanRiBiYe1"), QStringLiteral("全日制教育毕业院校系及专业"));
+    EXPECT_EQ(fieldDisplayName("MemQuanRiBiYe2"), QStringLiteral("全日制教育毕业院校系及专业（第二行）"));
+    EXPECT_EQ(fieldDisplayName("MemZaiZhiBiYe2"), QStringLiteral("在职教育毕业院校系及专业（第二行）"));
 }

@@ -208,11 +208,11 @@ TEST_F(LrmFileTest, DamagedRecordFillsUpToTheMissingItem)
     std::string thirtyFields(kBlankRecord.substr(0, kBlankRecord.size() - 3));
     thirtyFields.replace(thirtyFields.rfind("\"\""), 2, "\"z\""); // 呈报单位
     const Case cases[] = {
-        {"", "List index out of bounds (0)", ""},
-        {thirtyFields, "List index out of bounds (30)", "MemChengBao"},
-        {R"("a","b","c","d","e","f","g","h","i","z@y#z")", "List index out of bounds (1)", "MemQuanRiXueli"},
+        {"", "第 0 项缺失", ""},
+        {thirtyFields, "第 30 项缺失", "MemChengBao"},
+        {R"("a","b","c","d","e","f","g","h","i","z@y#z")", "第 1 项缺失", "MemQuanRiXueli"},
         {R"("a","b","c","d","e","f","g","h","i","#@#","#@#","","","","","","","","","","a@b@z")",
-         "List index out of bounds (3)", "MemChengWei3"},
+         "第 3 项缺失", "MemChengWei3"},
     };
     for (const Case& c : cases) {
         MemoryForm form;

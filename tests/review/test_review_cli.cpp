@@ -114,7 +114,7 @@ TEST_F(ReviewCli, BadArgumentsAndDamagedFormsAreBadInput)
     file.close();
     const CliResult result = runCli({"review", damaged});
     EXPECT_EQ(result.exitCode, 2);
-    EXPECT_NE(result.err.find("List index out of bounds"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("第 3 项缺失"), std::string::npos) << result.err;
 }
 
 } // namespace

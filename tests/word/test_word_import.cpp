@@ -23,7 +23,7 @@ namespace {
 
 const char* const kFailed = "导入Word失败";
 const char* const kNoPhoto = "文档中没有照片";
-const char* const kCheckAge = "年龄计算时间可能有错请检查!";
+const char* const kCheckAge = "年龄计算时间可能有错请检查！";
 const char* const kTracked = "文档含有修订，已按接受全部修订后的内容导入";
 
 class WordImportTest : public testing::Test {

@@ -54,7 +54,7 @@ void ResumeCheckStatus::showResult()
     } else {
         setText(QStringLiteral("简历：%1 处问题").arg(faults));
     }
-    setToolTip(window_.action(ActionId::CheckJL)->text());
+    setToolTip(window_.action(ActionId::CheckJL)->toolTip());
     show();
 }
 

@@ -28,13 +28,19 @@ void rewriteActiveResume(MainWindow& window, GbkString (*rewrite)(std::string_vi
 
 void installResumeCommands(MainWindow& window)
 {
-    window.setHandler(ActionId::CheckJL, [&window] {
-        if (FormsView* view = window.activeFormsView())
-            view->checkResumes();
-    });
-    window.setHandler(ActionId::ReplaceJL,
-                      [&window] { rewriteActiveResume(window, replaceEnglishPunctuation); });
-    window.setHandler(ActionId::ReplaceJL2, [&window] { rewriteActiveResume(window, replaceResumeSpaces); });
+    const auto hasEditor = [&window] { return window.activeEditor() != nullptr; };
+    window.setHandler(
+        ActionId::CheckJL,
+        [&window] {
+            if (FormsView* view = window.activeFormsView())
+                view->checkResumes();
+        },
+        [&window] { return window.activeFormsView() != nullptr; });
+    window.setHandler(
+        ActionId::ReplaceJL, [&window] { rewriteActiveResume(window, replaceEnglishPunctuation); },
+        hasEditor);
+    window.setHandler(
+        ActionId::ReplaceJL2, [&window] { rewriteActiveResume(window, replaceResumeSpaces); }, hasEditor);
 
     QAction* liveCheck = window.action(ActionId::LiveCheckJL);
     liveCheck->setChecked(settings::liveResumeCheck());

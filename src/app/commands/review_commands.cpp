@@ -26,10 +26,13 @@ void chooseRules(MainWindow& window)
 
 void installReviewCommands(MainWindow& window)
 {
-    window.setHandler(ActionId::ReviewForm, [&window] {
-        if (FormsView* view = window.activeFormsView())
-            view->reviewForms();
-    });
+    window.setHandler(
+        ActionId::ReviewForm,
+        [&window] {
+            if (FormsView* view = window.activeFormsView())
+                view->reviewForms();
+        },
+        [&window] { return window.activeFormsView() != nullptr; });
     window.setHandler(ActionId::ReviewRules, [&window] { chooseRules(window); });
     new ReviewStatus(window);
 }

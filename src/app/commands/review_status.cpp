@@ -48,7 +48,7 @@ void ReviewStatus::showResult()
         return;
     }
     setText(review::reviewSummary(followed_->counts()));
-    setToolTip(window_.action(ActionId::ReviewForm)->text());
+    setToolTip(window_.action(ActionId::ReviewForm)->toolTip());
     show();
 }
 

@@ -6,6 +6,8 @@
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -22,11 +24,53 @@ namespace {
 
 const QColor kButtonFace(240, 240, 240);
 
-QWidget* newFieldWidget(FieldKind kind, QWidget* panel, QTextDocument* text)
+// A box of the form. Tabbing into it selects its text, so that typing
+// replaces it, as in a line edit. A box of one line (holdsOneLine) takes
+// Enter and Shift+Enter as Tab, and joins the lines of what is pasted.
+class FieldBox final : public QPlainTextEdit {
+public:
+    FieldBox(bool oneLine, QWidget* parent) : QPlainTextEdit(parent), oneLine_(oneLine) {}
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+        if (oneLine_ && enter) {
+            focusNextChild();
+            event->accept();
+            return;
+        }
+        QPlainTextEdit::keyPressEvent(event);
+    }
+
+    void insertFromMimeData(const QMimeData* source) override
+    {
+        if (!oneLine_ || !source->hasText()) {
+            QPlainTextEdit::insertFromMimeData(source);
+            return;
+        }
+        QString text = source->text();
+        text.remove(u'\r').remove(u'\n').remove(QChar::LineSeparator).remove(QChar::ParagraphSeparator);
+        textCursor().insertText(text);
+        ensureCursorVisible();
+    }
+
+    void focusInEvent(QFocusEvent* event) override
+    {
+        QPlainTextEdit::focusInEvent(event);
+        if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason)
+            selectAll();
+    }
+
+private:
+    bool oneLine_;
+};
+
+QWidget* newFieldWidget(const FieldSpec& field, QWidget* panel, QTextDocument* text)
 {
-    switch (kind) {
+    switch (field.kind) {
     case FieldKind::Plain: {
-        auto* edit = new QPlainTextEdit(panel);
+        auto* edit = new FieldBox(holdsOneLine(field), panel);
         // A plain text box lays out its document with a layout of its own.
         text->setDocumentLayout(new QPlainTextDocumentLayout(text));
         edit->setDocument(text);
@@ -281,7 +325,7 @@ void PageScrollBox::resizeEvent(QResizeEvent* event)
 
 QWidget* createFieldWidget(const FieldSpec& field, PagePanel* panel, QTextDocument* text)
 {
-    QWidget* widget = newFieldWidget(field.kind, panel, text);
+    QWidget* widget = newFieldWidget(field, panel, text);
     widget->setObjectName(QString::fromUtf8(field.control));
     widget->setAccessibleName(fieldDisplayName(field.control));
     widget->setGeometry(field.left, field.top, field.width, field.height);

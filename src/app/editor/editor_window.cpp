@@ -315,6 +315,62 @@ void EditorWindow::fitPage(PageFit fit)
     pages_->setCurrentIndex(0);
 }
 
+namespace {
+
+int pagePercent(int width)
+{
+    return (width * 100 + kPageWidth / 2) / kPageWidth;
+}
+
+} // namespace
+
+int EditorWindow::zoomPercent() const
+{
+    return pagePercent(frontPanelRect_.width());
+}
+
+std::pair<int, int> EditorWindow::zoomLimits() const
+{
+    QRect largest(0, 0, kPageWidth, kPageHeight);
+    QRect smallest = largest;
+    while (largest.width() < kLargestZoomedWidth)
+        largest = scaled(largest, kZoomNumerator, kZoomDenominator);
+    while (smallest.width() > kSmallestZoomedWidth)
+        smallest = scaled(smallest, kZoomDenominator, kZoomNumerator);
+    return {pagePercent(smallest.width()), pagePercent(largest.width())};
+}
+
+// From the designed size, step by step as 放大 and 缩小 go, to the step
+// nearest to `percent`.
+void EditorWindow::zoomTo(int percent)
+{
+    const int wanted = kPageWidth * percent / 100;
+    fitPage(PageFit::ActualSize);
+    for (;;) {
+        const int width = frontPanelRect_.width();
+        const bool in = wanted > width;
+        const int next = in ? scaled(frontPanelRect_, kZoomNumerator, kZoomDenominator).width()
+                            : scaled(frontPanelRect_, kZoomDenominator, kZoomNumerator).width();
+        if (std::abs(next - wanted) >= std::abs(width - wanted))
+            break;
+        in ? zoomInPage() : zoomOutPage();
+        if (frontPanelRect_.width() == width)
+            break; // at the limit
+    }
+    if (frontPanelRect_.width() != kPageWidth)
+        pageFit_.reset();
+}
+
+int EditorWindow::currentPage() const
+{
+    return pages_->currentIndex();
+}
+
+void EditorWindow::showPage(int page)
+{
+    pages_->setCurrentIndex(std::clamp(page, 0, 1));
+}
+
 void EditorWindow::choosePhoto()
 {
     const QString path =

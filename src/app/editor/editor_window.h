@@ -64,6 +64,16 @@ public:
     /// whose width, or whole page, fits into the window.
     void fitPage(PageFit fit) override;
     std::optional<PageFit> pageFit() const override { return pageFit_; }
+    void zoomIn() override { zoomInPage(); }
+    void zoomOut() override { zoomOutPage(); }
+    /// Of the front page; its zoom steps lie between these limits.
+    int zoomPercent() const override;
+    std::pair<int, int> zoomLimits() const override;
+    void zoomTo(int percent) override;
+    /// The front page (0) and the back page (1).
+    int pageCount() const override { return 2; }
+    int currentPage() const override;
+    void showPage(int page) override;
 
     // FormsView: the commands on this window's form, with the questions and
     // messages they show over the main window.

@@ -3,12 +3,15 @@
 #include "app/prompts/exchange_messages.h"
 #include "app/prompts/file_dialogs.h"
 #include "app/prompts/user_prompts.h"
+#include "app/prompts/written_notice.h"
 #include "document/field_limits.h"
 #include "document/form_document.h"
 #include "document/output_check.h"
+#include "files/file_path.h"
 #include "resume/resume_checker.h"
 #include "resume/shortened_report.h"
 
+#include <QFileInfo>
 #include <QMessageBox>
 
 #include <vector>
@@ -46,7 +49,11 @@ void exportFormToWord(QWidget* parent, const FormDocument& document)
     if (path.isEmpty())
         return;
     ExchangeMessages messages;
-    messages.show(parent, exportWordFile(document, path, messages));
+    const WordExchangeResult result = exportWordFile(document, path, messages);
+    messages.show(parent, result);
+    if (result.succeeded)
+        showWrittenNotice(parent, QStringLiteral("已导出Word：%1").arg(displayPath(path)),
+                          QFileInfo(path).absolutePath());
 }
 
 } // namespace velmora

@@ -1,6 +1,7 @@
 #include "app/folder/folder_commands.h"
 
 #include "app/prompts/file_dialogs.h"
+#include "app/prompts/written_notice.h"
 #include "base/error.h"
 #include "batch/export_names.h"
 #include "batch/form_jobs.h"
@@ -8,6 +9,7 @@
 #include "document/lrm_file.h"
 #include "document/memory_form.h"
 #include "document/output_check.h"
+#include "files/file_path.h"
 #include "print/print_report.h"
 #include "print/song_font.h"
 #include "resume/resume_checker.h"
@@ -17,6 +19,7 @@
 #include <QDate>
 #include <QDir>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QFutureWatcher>
 #include <QProgressDialog>
 #include <QtConcurrent/QtConcurrentMap>
@@ -82,28 +85,39 @@ void checkFormResumes(QWidget* parent, const std::vector<FormRecord>& forms)
     if (forms.empty())
         return;
     std::vector<QString> reports(forms.size());
+    std::vector<char> faulty(forms.size()); // not vector<bool>: written from several threads
     const bool done =
         runWithProgress(parent, QStringLiteral("正在检查简历…"), forms.size(), [&](std::size_t i) {
             try {
                 MemoryForm form;
                 loadLrmTexts(form, forms[i].path);
                 const GbkString report = checkResume(form);
-                reports[i] = checkReportMessages(report).empty()
-                                 ? QStringLiteral("通过")
-                                 : shortenedReport(report, kMaxMessagesPerForm);
+                faulty[i] = !checkReportMessages(report).empty();
+                reports[i] =
+                    faulty[i] ? shortenedReport(report, kMaxMessagesPerForm) : QStringLiteral("通过");
             } catch (const std::exception& error) {
+                faulty[i] = true;
                 reports[i] = QStringLiteral("无法读取：") + QString::fromUtf8(error.what());
             }
         });
     if (!done)
         return;
-    QStringList parts;
+    // The count first, then the forms with faults, then those that passed,
+    // each group in the order of the table.
+    QStringList faults;
+    QStringList passed;
     for (std::size_t i = 0; i < forms.size(); ++i) {
         const bool oneLine = !reports[i].contains(u'\n');
-        parts << QStringLiteral("【%1】").arg(formHeading(forms[i])) +
-                     (oneLine ? QString() : QStringLiteral("\n")) + reports[i];
+        (faulty[i] ? faults : passed) << QStringLiteral("【%1】").arg(formHeading(forms[i])) +
+                                             (oneLine ? QString() : QStringLiteral("\n")) + reports[i];
     }
-    userPrompts().showReport(parent, QStringLiteral("检查结果"), parts.join(u'\n'));
+    const QString summary = faults.isEmpty()
+                                ? QStringLiteral("%1 份全部通过").arg(forms.size())
+                                : QStringLiteral("%1 份中 %2 份有问题").arg(forms.size()).arg(faults.size());
+    const QString faultText = (QStringList{summary} + faults).join(u'\n');
+    const QString all = (QStringList{faultText} + passed).join(u'\n');
+    userPrompts().showReport(parent, QStringLiteral("检查结果"), all,
+                             faults.isEmpty() || passed.isEmpty() ? QString() : faultText);
 }
 
 void reviewForms(QWidget* parent, const std::vector<FormRecord>& forms)
@@ -163,6 +177,7 @@ void exportFormDocuments(QWidget* parent, const std::vector<FormRecord>& forms)
         QStringLiteral("已导出 %1 份文档到 %2").arg(written).arg(QDir::toNativeSeparators(folder));
     if (!done)
         message += QStringLiteral("（已取消）");
+    showWrittenNotice(parent, message, folder);
     const QString failed = failureLines(QStringLiteral("\n未能导出："), forms, failures);
     if (failed.isEmpty())
         userPrompts().showMessage(parent, message);
@@ -237,6 +252,8 @@ void writeFormRoster(QWidget* parent, const std::vector<FormRecord>& forms, cons
         if (!record.error)
             roster->addRow(record);
     roster->finish();
+    showWrittenNotice(parent, QStringLiteral("已导出花名册：%1").arg(displayPath(path)),
+                      QFileInfo(path).absolutePath());
     const QString failed = failureLines(QStringLiteral("以下表未能列入花名册："), forms, failures);
     if (!failed.isEmpty())
         userPrompts().showReport(parent, QStringLiteral("导出花名册"), failed);

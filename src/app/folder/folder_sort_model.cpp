@@ -1,6 +1,7 @@
 #include "app/folder/folder_sort_model.h"
 
 #include "app/folder/folder_forms_model.h"
+#include "batch/surname_readings.h"
 
 namespace velmora {
 
@@ -38,6 +39,11 @@ bool FolderSortModel::lessThan(const QModelIndex& left, const QModelIndex& right
     }
     case SummaryColumn::Modified:
         return a.modified < b.modified;
+    case SummaryColumn::Name: {
+        // A surname by its reading as a surname: 曾 as zēng.
+        const int order = collator_.compare(nameSortKey(a.name), nameSortKey(b.name));
+        return order != 0 ? order < 0 : left.row() < right.row();
+    }
     default:
         break;
     }

@@ -8,8 +8,8 @@ namespace velmora {
 class FolderFormsModel;
 
 /// The folder view's order and filter over a FolderFormsModel: Chinese
-/// texts in pinyin order, 序号 and 年龄 by number, 修改时间 by time; the
-/// filter keeps the rows any of whose texts contain what was typed.
+/// texts in pinyin order (surnames by their reading as surnames), 序号 and 年龄 by number, 修改时间 by time;
+/// the filter keeps the rows any of whose texts contain what was typed.
 class FolderSortModel : public QSortFilterProxyModel {
     Q_OBJECT
 

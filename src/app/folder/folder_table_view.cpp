@@ -4,7 +4,10 @@
 
 #include <QDropEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMimeData>
+
+#include <algorithm>
 
 namespace velmora {
 
@@ -23,6 +26,30 @@ FolderTableView::FolderTableView(QWidget* parent) : QTableView(parent)
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     horizontalHeader()->setStretchLastSection(true);
     horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+}
+
+void FolderTableView::startDrag(Qt::DropActions actions)
+{
+    if (dragAllowed_)
+        QTableView::startDrag(actions);
+    else
+        emit dragRefused();
+}
+
+void FolderTableView::keyPressEvent(QKeyEvent* event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const QModelIndexList selected = selectionModel()->selectedRows();
+    if (!enter || selected.size() < 2 || state() == EditingState) {
+        QTableView::keyPressEvent(event);
+        return;
+    }
+    QList<int> rows;
+    for (const QModelIndex& index : selected)
+        rows << index.row();
+    std::ranges::sort(rows);
+    emit rowsOpened(rows);
+    event->accept();
 }
 
 // The rows are moved by whoever owns the model, in its own terms: a drop

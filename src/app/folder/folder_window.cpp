@@ -16,6 +16,7 @@
 #include <QHeaderView>
 #include <QIcon>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -68,7 +69,12 @@ FolderWindow::FolderWindow(MainWindow& main, const QString& folder, QWidget* par
     filter_->setPlaceholderText(QStringLiteral("筛选"));
     filter_->setClearButtonEnabled(true);
     filter_->setMaximumWidth(240);
+    filter_->setAccessibleName(QStringLiteral("筛选"));
     bar->addWidget(filter_);
+    count_ = new QLabel(bar);
+    count_->setObjectName(QStringLiteral("FormCount"));
+    count_->setContentsMargins(8, 0, 8, 0);
+    bar->addWidget(count_);
 
     table_->setObjectName(QStringLiteral("FolderTable"));
     table_->setModel(sorted_);
@@ -94,10 +100,21 @@ FolderWindow::FolderWindow(MainWindow& main, const QString& folder, QWidget* par
     connect(forms_, &FolderFormsModel::readProgress, this, &FolderWindow::showReadProgress);
     connect(subfolders_, &QCheckBox::toggled, this,
             [this](bool on) { runGuarded(this, [&] { forms_->setRecursive(on); }); });
-    connect(filter_, &QLineEdit::textChanged, sorted_, &QSortFilterProxyModel::setFilterFixedString);
+    connect(filter_, &QLineEdit::textChanged, this, [this](const QString& text) {
+        sorted_->setFilterFixedString(text);
+        table_->scrollToTop(); // a filtered view starts at its first row
+        updateCount();
+    });
+    for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(sorted_, signal, this, &FolderWindow::updateCount);
+    connect(sorted_, &QAbstractItemModel::modelReset, this, &FolderWindow::updateCount);
+    connect(sorted_, &QAbstractItemModel::layoutChanged, this, &FolderWindow::updateCount);
     // A double click, or Enter, as the platform activates an item.
     connect(table_, &QAbstractItemView::activated, this,
             [this](const QModelIndex& index) { runGuarded(this, [&] { openForm(index.row()); }); });
+    connect(table_, &FolderTableView::rowsOpened, this,
+            [this](const QList<int>& rows) { runGuarded(this, [&] { openForms(rows); }); });
+    connect(table_, &FolderTableView::dragRefused, this, &FolderWindow::offerAgendaOrder);
     connect(table_, &FolderTableView::formsDropped, this,
             [this](const QStringList& moved, const QString& before) {
                 runGuarded(this, [&] { forms_->moveForms(moved, before); });
@@ -106,6 +123,7 @@ FolderWindow::FolderWindow(MainWindow& main, const QString& folder, QWidget* par
             &FolderWindow::updateDragging);
     showReadProgress(forms_->readCount(), forms_->rowCount());
     updateDragging();
+    updateCount();
 }
 
 FolderWindow::~FolderWindow() = default;
@@ -125,7 +143,27 @@ void FolderWindow::showReadProgress(int read, int total)
 // Rows are dragged into agenda order only while the table shows it.
 void FolderWindow::updateDragging()
 {
-    table_->setDragEnabled(sorted_->showsAgendaOrder());
+    table_->setDragAllowed(sorted_->showsAgendaOrder());
+}
+
+void FolderWindow::offerAgendaOrder()
+{
+    const int answer = userPrompts().ask(
+        this,
+        QStringLiteral(
+            "表中的行现在按其他列排序，拖动不会改变次序。\n任免表的次序只在按表册顺序（序号）显示时拖动调整。"
+            "要改为按表册顺序显示吗？"),
+        {QStringLiteral("按表册顺序显示(&O)"), QStringLiteral("取消(&C)")});
+    if (answer == 0)
+        table_->sortByColumn(int(SummaryColumn::Number), Qt::AscendingOrder);
+}
+
+void FolderWindow::updateCount()
+{
+    const int total = forms_->rowCount();
+    const int shown = sorted_->rowCount();
+    count_->setText(filter_->text().isEmpty() ? QStringLiteral("%1 份").arg(total)
+                                              : QStringLiteral("%1 / %2 份").arg(shown).arg(total));
 }
 
 std::vector<FormRecord> FolderWindow::chosenForms() const
@@ -151,6 +189,18 @@ void FolderWindow::openForm(int tableRow)
         }
     }
     main_.openLrm(path);
+}
+
+void FolderWindow::openForms(const QList<int>& tableRows)
+{
+    if (tableRows.size() > kManyForms &&
+        userPrompts().ask(this, QStringLiteral("要打开选中的 %1 份任免表吗？").arg(tableRows.size()),
+                          {QStringLiteral("全部打开(&O)"), QStringLiteral("取消(&C)")}) != 0)
+        return;
+    // Each in a window of its own; one that cannot be read does not keep
+    // the others from opening.
+    for (int row : tableRows)
+        runGuarded(this, [&] { openForm(row); });
 }
 
 void FolderWindow::checkResumes()

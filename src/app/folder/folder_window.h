@@ -8,6 +8,7 @@
 #include <vector>
 
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QProgressBar;
 
@@ -41,6 +42,9 @@ public:
     /// Opens the form of a row of the table in an editor window, or
     /// activates its window when it is open already.
     void openForm(int tableRow);
+    /// Opens the forms of these rows; above kManyForms asks first.
+    void openForms(const QList<int>& tableRows);
+    static constexpr int kManyForms = 20;
 
     // FormsView: the commands on the chosen forms.
     void checkResumes() override;
@@ -56,6 +60,10 @@ public:
 private:
     void showReadProgress(int read, int total);
     void updateDragging();
+    /// "12 / 200 份" while filtered, "200 份" otherwise.
+    void updateCount();
+    /// A drag while sorted otherwise than in agenda order: offers that order.
+    void offerAgendaOrder();
 
     MainWindow& main_;
     FolderFormsModel* forms_ = nullptr;
@@ -65,6 +73,7 @@ private:
     QCheckBox* subfolders_ = nullptr;
     QCheckBox* rosterWithReview_ = nullptr;
     QProgressBar* progress_ = nullptr;
+    QLabel* count_ = nullptr;
 };
 
 /// The folder view of `folder` in the client area of `main`: the one open

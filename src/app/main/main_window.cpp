@@ -2,6 +2,7 @@
 
 #include "app/editor/editor_page.h"
 #include "app/editor/editor_window.h"
+#include "app/editor/page_layout.h"
 #include "app/main/about_box.h"
 #include "app/prompts/file_dialogs.h"
 #include "app/prompts/program_settings.h"
@@ -24,7 +25,9 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -87,9 +90,6 @@ MainWindow::MainWindow(const QStringList& startupFiles, QWidget* parent)
     setObjectName(QStringLiteral("FrmMain"));
     setWindowTitle(QStringLiteral("Velmora"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/velmora.svg")));
-    resize(690, 563);
-    restoreGeometry(settings::mainWindowGeometry());
-
     mdiArea_ = new QMdiArea(this);
     mdiArea_->setObjectName(QStringLiteral("ClientArea"));
     setCentralWidget(mdiArea_);
@@ -99,36 +99,48 @@ MainWindow::MainWindow(const QStringList& startupFiles, QWidget* parent)
     createMenus();
     createToolbar();
     statusBar()->setObjectName(QStringLiteral("StatusBar1"));
+    if (!restoreGeometry(settings::mainWindowGeometry()))
+        showAtFirstStartSize();
 
     setHandler(ActionId::FileOpen1, [this] { openForm(); });
     setHandler(ActionId::FileNew1, [this] { newDocument(); });
-    // Commands of the active editor window, which do nothing without one.
-    const auto setEditorHandler = [this](ActionId id, auto command) {
-        setHandler(id, [this, command] {
-            if (EditorWindow* editor = activeEditor())
-                (editor->*command)();
-        });
+    // Commands of the active editor window, greyed without one.
+    const auto hasEditor = [this] { return activeEditor() != nullptr; };
+    const auto setEditorHandler = [this, hasEditor](ActionId id, auto command) {
+        setHandler(
+            id,
+            [this, command] {
+                if (EditorWindow* editor = activeEditor())
+                    (editor->*command)();
+            },
+            hasEditor);
     };
     setEditorHandler(ActionId::FileSave1, &EditorWindow::saveLrm);
     setEditorHandler(ActionId::FileSaveAs1, &EditorWindow::saveLrmAs);
-    setEditorHandler(ActionId::ZoomIn, &EditorWindow::zoomInPage);
-    setEditorHandler(ActionId::ZoomOut, &EditorWindow::zoomOutPage);
     setHandler(ActionId::HelpAbout1, [this] { showAbout(); });
     setHandler(ActionId::FileExit1, [this] { close(); });
+    // Commands of the active window that shows pages: an editor or a preview.
+    const auto setPageViewHandler = [this](ActionId id, std::function<void(PageView&)> command) {
+        setHandler(
+            id,
+            [this, command] {
+                if (PageView* view = activePageView())
+                    command(*view);
+            },
+            [this] { return activePageView() != nullptr; });
+    };
+    setPageViewHandler(ActionId::ZoomIn, &PageView::zoomIn);
+    setPageViewHandler(ActionId::ZoomOut, &PageView::zoomOut);
+    setPageViewHandler(ActionId::ZoomTo, [this](PageView&) { zoomTo(); });
+    setPageViewHandler(ActionId::GotoPage, [this](PageView&) { goToPage(); });
     // "turn = turn", "fit = fit": clang before 16 cannot capture a structured binding.
     for (const auto& [id, turn] :
          {std::pair{ActionId::FirstPage, PageTurn::First},
           std::pair{ActionId::PreviousPage, PageTurn::Previous},
           std::pair{ActionId::NextPage, PageTurn::Next}, std::pair{ActionId::LastPage, PageTurn::Last}})
-        setHandler(id, [this, turn = turn] {
-            if (PageView* view = activePageView())
-                view->turnPage(turn);
-        });
+        setPageViewHandler(id, [turn = turn](PageView& view) { view.turnPage(turn); });
     for (const auto& [id, fit] : kFitActions)
-        setHandler(id, [this, fit = fit] {
-            if (PageView* view = activePageView())
-                view->fitPage(fit);
-        });
+        setPageViewHandler(id, [fit = fit](PageView& view) { view.fitPage(fit); });
     updateActions();
     // An LRM file dropped anywhere on the window opens, over an edit box too.
     qApp->installEventFilter(this);
@@ -205,7 +217,7 @@ void MainWindow::createMenus()
 void MainWindow::createRecentFilesMenu()
 {
     auto* file = menuBar()->findChild<QMenu*>(QStringLiteral("File1"));
-    recentFilesMenu_ = new QMenu(QStringLiteral("最近打开的文件"), file);
+    recentFilesMenu_ = new QMenu(QStringLiteral("最近打开的文件(&R)"), file);
     recentFilesMenu_->setObjectName(QStringLiteral("RecentFiles"));
     recentFilesMenu_->menuAction()->setObjectName(QStringLiteral("RecentFiles"));
     const QList<QAction*> entries = file->actions();
@@ -235,11 +247,12 @@ void MainWindow::createWindowList()
 {
     auto* menu = menuBar()->findChild<QMenu*>(QStringLiteral("Window1"));
     menu->addSeparator();
-    QAction* next = menu->addAction(QStringLiteral("下一个窗口"), mdiArea_, &QMdiArea::activateNextSubWindow);
+    QAction* next =
+        menu->addAction(QStringLiteral("下一个窗口(&N)"), mdiArea_, &QMdiArea::activateNextSubWindow);
     next->setObjectName(QStringLiteral("WindowNext"));
     next->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab));
     QAction* previous =
-        menu->addAction(QStringLiteral("上一个窗口"), mdiArea_, &QMdiArea::activatePreviousSubWindow);
+        menu->addAction(QStringLiteral("上一个窗口(&P)"), mdiArea_, &QMdiArea::activatePreviousSubWindow);
     previous->setObjectName(QStringLiteral("WindowPrevious"));
     previous->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab));
     windowListSeparator_ = menu->addSeparator();
@@ -258,7 +271,8 @@ void MainWindow::updateWindowList()
     for (qsizetype i = 0; i < windows.size(); ++i) {
         QMdiSubWindow* window = windows[i];
         const QString number = i < 9 ? QStringLiteral("&%1 ").arg(i + 1) : QStringLiteral("%1 ").arg(i + 1);
-        QAction* entry = menu->addAction(number + window->windowTitle());
+        QAction* entry =
+            menu->addAction(number + QString(window->windowTitle()).replace(u'&', QStringLiteral("&&")));
         entry->setCheckable(true);
         entry->setChecked(window == mdiArea_->currentSubWindow());
         connect(entry, &QAction::triggered, this, [this, window] { mdiArea_->setActiveSubWindow(window); });
@@ -267,7 +281,8 @@ void MainWindow::updateWindowList()
 
 void MainWindow::createToolbar()
 {
-    QToolBar* bar = addToolBar(QStringLiteral("ToolBar2"));
+    // Its title is what the screen reader announces.
+    QToolBar* bar = addToolBar(QStringLiteral("工具栏"));
     bar->setObjectName(QStringLiteral("ToolBar2"));
     bar->setIconSize(QSize(16, 16));
     bar->setMovable(false);
@@ -291,10 +306,29 @@ void MainWindow::createToolbar()
     }
 }
 
-void MainWindow::setHandler(ActionId id, std::function<void()> handler)
+void MainWindow::setHandler(ActionId id, std::function<void()> handler, std::function<bool()> available)
 {
     handlers_[std::size_t(id)] = std::move(handler);
+    available_[std::size_t(id)] = std::move(available);
     updateActions();
+}
+
+void MainWindow::showAtFirstStartSize()
+{
+    // The page with the window's frame, menu, toolbar, status bar and the
+    // editor's tabs and scroll bars around it.
+    const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const int chrome = menuBar()->sizeHint().height() + statusBar()->sizeHint().height() +
+                       findChild<QToolBar*>(QStringLiteral("ToolBar2"))->sizeHint().height();
+    const QSize wanted(kPageWidth + scrollBar + 24, kPageHeight + chrome + scrollBar + 48);
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect room = screen ? screen->availableGeometry() : QRect();
+    if (room.width() >= wanted.width() + 40 && room.height() >= wanted.height() + 40) {
+        resize(wanted);
+        move(room.center() - rect().center());
+    } else {
+        setWindowState(windowState() | Qt::WindowMaximized);
+    }
 }
 
 EditorWindow* MainWindow::activeEditor() const
@@ -328,12 +362,13 @@ QList<EditorWindow*> MainWindow::editorWindows() const
 
 void MainWindow::updateActions()
 {
-    const bool anyEditor = !editorWindows().isEmpty();
+    const bool anyWindow = !mdiArea_->subWindowList().isEmpty();
     for (const ActionSpec& spec : actionTable()) {
         bool enabled = false;
         switch (spec.kind) {
         case ActionKind::Command:
-            enabled = hasHandler(spec.id);
+            enabled = hasHandler(spec.id) &&
+                      (!available_[std::size_t(spec.id)] || available_[std::size_t(spec.id)]());
             break;
         case ActionKind::CloseWindow:
             enabled = mdiArea_->currentSubWindow() != nullptr;
@@ -343,7 +378,7 @@ void MainWindow::updateActions()
         case ActionKind::TileVertical:
         case ActionKind::MinimizeAll:
         case ActionKind::ArrangeIcons:
-            enabled = anyEditor;
+            enabled = anyWindow;
             break;
         }
         action(spec.id)->setEnabled(enabled);
@@ -395,7 +430,7 @@ bool MainWindow::requireExistingFile(const QString& path)
     const FileStatus file = fileStatus(path);
     if (file.exists() && file.kind != FileStatus::Kind::Folder)
         return true;
-    userPrompts().showMessage(this, displayPath(path) + QStringLiteral(" 不存在，请检查！"));
+    userPrompts().showError(this, displayPath(path) + QStringLiteral(" 不存在，请检查！"));
     return false;
 }
 
@@ -415,9 +450,31 @@ EditorWindow* MainWindow::openLrm(const QString& path)
 
 void MainWindow::openForm()
 {
-    const QString path = userPrompts().chooseFile(this, dialogs::OpenDialog, QString());
-    if (!path.isEmpty())
-        openLrm(path);
+    // Each chosen form in a window of its own; one that fails to open does
+    // not keep the others from opening.
+    for (const QString& path : userPrompts().chooseFiles(this, dialogs::OpenDialog, QString()))
+        runGuarded(this, [&] { openLrm(path); });
+}
+
+void MainWindow::zoomTo()
+{
+    PageView* view = activePageView();
+    const auto [minimum, maximum] = view->zoomLimits();
+    const std::optional<int> percent =
+        userPrompts().askNumber(this, QStringLiteral("缩放比例（%1%～%2%）：").arg(minimum).arg(maximum),
+                                view->zoomPercent(), minimum, maximum);
+    if (percent)
+        view->zoomTo(*percent);
+}
+
+void MainWindow::goToPage()
+{
+    PageView* view = activePageView();
+    const std::optional<int> page =
+        userPrompts().askNumber(this, QStringLiteral("转到第几页（1～%1）：").arg(view->pageCount()),
+                                view->currentPage() + 1, 1, view->pageCount());
+    if (page)
+        view->showPage(*page - 1);
 }
 
 void MainWindow::showAbout()
@@ -438,7 +495,7 @@ void MainWindow::runAction(ActionId id)
             window->close();
         break;
     case ActionKind::CascadeWindows:
-        mdiArea_->cascadeSubWindows();
+        cascadeSubWindows();
         break;
     case ActionKind::TileHorizontal:
         tileSubWindows(Qt::Vertical);
@@ -480,6 +537,35 @@ void MainWindow::tileSubWindows(Qt::Orientation stacking)
             window->setGeometry(left, 0, area.width() * (i + 1) / count - left, area.height());
         }
     }
+}
+
+// Every window, of whatever kind, at one size, each a title bar lower and
+// to the right of the one before; minimised windows keep their icons.
+void MainWindow::cascadeSubWindows()
+{
+    QList<QMdiSubWindow*> windows;
+    for (QMdiSubWindow* window : mdiArea_->subWindowList())
+        if (!window->isMinimized())
+            windows << window;
+    if (windows.isEmpty())
+        return;
+    const QRect area = mdiArea_->viewport()->rect();
+    const int step =
+        windows.constFirst()->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, windows.constFirst()) +
+        4;
+    const int count = int(windows.size());
+    const QSize size(qMax(area.width() * 2 / 3, area.width() - step * (count - 1)),
+                     qMax(area.height() * 2 / 3, area.height() - step * (count - 1)));
+    for (int i = 0; i < count; ++i) {
+        QMdiSubWindow* window = windows[i];
+        window->showNormal();
+        // Past the bottom right the cascade starts again at the top left.
+        const int room = qMax(1, qMin(area.width() - size.width(), area.height() - size.height()) / step + 1);
+        const int place = (i % room) * step;
+        window->setGeometry(place, place, size.width(), size.height());
+        window->raise();
+    }
+    mdiArea_->setActiveSubWindow(windows.constLast());
 }
 
 // Lines up the minimised windows along the bottom of the client area, row
@@ -560,6 +646,8 @@ void MainWindow::closeEvent(QCloseEvent* event)
     // Each editor window asks about its own unsaved changes; "取消" keeps
     // it, and the program with it.
     for (QMdiSubWindow* window : mdiArea_->subWindowList()) {
+        // A question about unsaved changes stands over the form it names.
+        mdiArea_->setActiveSubWindow(window);
         if (!window->close()) {
             event->ignore();
             return;

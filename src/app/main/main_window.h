@@ -9,10 +9,13 @@
 //
 //     void installPrintCommands(MainWindow& window)
 //     {
-//         window.setHandler(ActionId::PrintAction, [&window] {
-//             if (FormsView* view = window.activeFormsView())
-//                 showPrintPreview(window, *view);
-//         });
+//         window.setHandler(
+//             ActionId::PrintAction,
+//             [&window] {
+//                 if (FormsView* view = window.activeFormsView())
+//                     showPrintPreview(window, *view);
+//             },
+//             [&window] { return window.activeFormsView() != nullptr; });
 //     }
 //
 // and declares and calls it in app/commands/subsystem_commands.cpp, one line
@@ -20,8 +23,9 @@
 // inside the program's default error handler: the text of an exception that
 // escapes it is shown in a message box and the program goes on. Commands on
 // the forms a window shows use activeFormsView(), those on one form
-// activeEditor(); both do nothing without one. A window of a subsystem (the
-// print preview) joins the client area through addMdiChild().
+// activeEditor(), and say when they can act, so that they are greyed
+// without one. A window of a subsystem (the print preview) joins the client
+// area through addMdiChild().
 
 #include "app/main/action_table.h"
 
@@ -59,8 +63,9 @@ public:
 
     QAction* action(ActionId id) const { return actions_[std::size_t(id)]; }
 
-    /// Gives a command action its handler, which enables it.
-    void setHandler(ActionId id, std::function<void()> handler);
+    /// Gives a command action its handler, which enables it while
+    /// `available` (when given) says the command can act now.
+    void setHandler(ActionId id, std::function<void()> handler, std::function<bool()> available = {});
     bool hasHandler(ActionId id) const { return bool(handlers_[std::size_t(id)]); }
 
     /// The editor window of the current sub-window, or nullptr.
@@ -97,7 +102,7 @@ public:
     /// this program's entry. Throws velmora::DamagedFileError.
     EditorWindow* openRecovered(const RecoveryEntryInfo& entry);
 
-    /// True when a file is at `path`; otherwise tells the user
+    /// True when a file is at `path`; otherwise warns the user
     /// (path + " 不存在，请检查！").
     bool requireExistingFile(const QString& path);
 
@@ -129,10 +134,17 @@ private:
     void openForm();
     void showAbout();
     void tileSubWindows(Qt::Orientation stacking);
+    void cascadeSubWindows();
+    void zoomTo();
+    void goToPage();
+    /// A size that shows a page whole on the screen, or maximised when the
+    /// screen is too small for that.
+    void showAtFirstStartSize();
     void arrangeIcons();
 
     std::array<QAction*, kActionCount> actions_{};
     std::array<std::function<void()>, kActionCount> handlers_;
+    std::array<std::function<bool()>, kActionCount> available_;
     QMdiArea* mdiArea_ = nullptr;
     QMenu* recentFilesMenu_ = nullptr;
     QAction* windowListSeparator_ = nullptr; // the open windows follow it

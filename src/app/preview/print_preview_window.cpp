@@ -1,8 +1,11 @@
 #include "app/preview/print_preview_window.h"
 
+#include "app/prompts/program_settings.h"
 #include "app/prompts/user_prompts.h"
+#include "app/prompts/written_notice.h"
 #include "document/output_check.h"
 #include "files/data_files.h"
+#include "files/file_path.h"
 #include "print/print_report.h"
 #include "print/report_file.h"
 #include "print/report_renderer.h"
@@ -12,8 +15,10 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMdiSubWindow>
 #include <QPageSetupDialog>
 #include <QPainter>
@@ -33,6 +38,7 @@ namespace {
 constexpr int kPageMargin = 16;
 constexpr double kFitWidth = 0;
 constexpr double kFitPage = -1;
+constexpr int kZoomPercents[] = {50, 75, 100, 125, 150, 200, 300};
 
 // A prepared report, kept to be shown and printed again without its form.
 const FileDialogSpec kOpenPreparedDialog{QStringLiteral("OpenPreparedDialog"),
@@ -117,7 +123,7 @@ PrintPreviewWindow::PrintPreviewWindow(report::Report report, const QString& tit
     zoomBox_->setObjectName(QStringLiteral("ZoomBox"));
     zoomBox_->addItem(QStringLiteral("整页"), kFitPage);
     zoomBox_->addItem(QStringLiteral("页宽"), kFitWidth);
-    for (int percent : {50, 75, 100, 125, 150, 200, 300})
+    for (int percent : kZoomPercents)
         zoomBox_->addItem(QStringLiteral("%1%").arg(percent), percent / 100.0);
     zoomBox_->setCurrentIndex(zoomBox_->findData(1.0));
     connect(zoomBox_, &QComboBox::activated, this, [this] {
@@ -182,11 +188,25 @@ PrintPreviewWindow::PrintPreviewWindow(report::Report report, const QString& tit
     scrollArea_->setBackgroundRole(QPalette::Dark);
     scrollArea_->setWidget(view_);
 
+    bookmarkList_ = new QListWidget(this);
+    bookmarkList_->setObjectName(QStringLiteral("Bookmarks"));
+    bookmarkList_->setAccessibleName(QStringLiteral("书签"));
+    bookmarkList_->setMaximumWidth(200);
+    connect(bookmarkList_, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
+        showPage(bookmarks_[std::size_t(bookmarkList_->row(item))].firstPage);
+    });
+    connect(bookmarkList_, &QListWidget::itemClicked, bookmarkList_, &QListWidget::itemActivated);
+    setBookmarksVisible(settings::previewBookmarks());
+
+    auto* pages = new QHBoxLayout;
+    pages->setSpacing(0);
+    pages->addWidget(bookmarkList_);
+    pages->addWidget(scrollArea_, 1);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(toolBar);
-    layout->addWidget(scrollArea_, 1);
+    layout->addLayout(pages, 1);
     layout->addWidget(statusLabel_);
 
     resize(900, 700);
@@ -203,7 +223,26 @@ void PrintPreviewWindow::showReport()
     view_->setMark({});
     pageBox_->setRange(1, qMax(1, pageCount()));
     pageCountLabel_->setText(QStringLiteral(" / %1 ").arg(pageCount()));
+    setBookmarks({{QFileInfo(title_).completeBaseName(), 0}});
     showPage(0);
+}
+
+void PrintPreviewWindow::setBookmarks(std::vector<Bookmark> bookmarks)
+{
+    bookmarks_ = std::move(bookmarks);
+    bookmarkList_->clear();
+    for (const Bookmark& bookmark : bookmarks_)
+        bookmarkList_->addItem(bookmark.name);
+}
+
+void PrintPreviewWindow::setBookmarksVisible(bool visible)
+{
+    bookmarkList_->setVisible(visible);
+}
+
+bool PrintPreviewWindow::bookmarksVisible() const
+{
+    return !bookmarkList_->isHidden();
 }
 
 void PrintPreviewWindow::showPage(int page)
@@ -221,25 +260,65 @@ void PrintPreviewWindow::showPage(int page)
 void PrintPreviewWindow::setZoom(double zoom)
 {
     zoom_ = zoom;
-    const int index = zoomBox_->findData(zoom);
-    if (index >= 0)
-        zoomBox_->setCurrentIndex(index);
+    int index = zoomBox_->findData(zoom);
+    if (index < 0) {
+        // After the fits, among the percentages upwards.
+        index = 2;
+        while (index < zoomBox_->count() && zoomBox_->itemData(index).toDouble() < zoom)
+            ++index;
+        zoomBox_->insertItem(index, QStringLiteral("%1%").arg(qRound(zoom * 100)), zoom);
+    }
+    zoomBox_->setCurrentIndex(index);
     applyZoom();
+}
+
+void PrintPreviewWindow::zoomIn()
+{
+    const double shown = shownZoom();
+    for (int percent : kZoomPercents)
+        if (percent / 100.0 > shown + 0.001)
+            return setZoom(percent / 100.0);
+}
+
+void PrintPreviewWindow::zoomOut()
+{
+    const double shown = shownZoom();
+    for (auto percent = std::rbegin(kZoomPercents); percent != std::rend(kZoomPercents); ++percent)
+        if (*percent / 100.0 < shown - 0.001)
+            return setZoom(*percent / 100.0);
+}
+
+int PrintPreviewWindow::zoomPercent() const
+{
+    return qRound(shownZoom() * 100);
+}
+
+std::pair<int, int> PrintPreviewWindow::zoomLimits() const
+{
+    return {std::begin(kZoomPercents)[0], std::end(kZoomPercents)[-1]};
+}
+
+double PrintPreviewWindow::dotsPerMm() const
+{
+    if (zoom_ > 0 || pageCount() == 0)
+        return zoom_ > 0 ? zoom_ * logicalDpiX() / 25.4 : 1;
+    const report::ReportPage& page = report_.pages[std::size_t(page_)];
+    const QSize room = scrollArea_->viewport()->size() - QSize(2 * kPageMargin, 2 * kPageMargin);
+    const double byWidth = room.width() / page.size.width();
+    const double byHeight = room.height() / page.size.height();
+    return qMax(0.5, zoom_ == kFitWidth ? byWidth : qMin(byWidth, byHeight));
+}
+
+double PrintPreviewWindow::shownZoom() const
+{
+    return zoom_ > 0 ? zoom_ : dotsPerMm() * 25.4 / logicalDpiX();
 }
 
 void PrintPreviewWindow::applyZoom()
 {
     if (pageCount() == 0)
         return;
-    const report::ReportPage& page = report_.pages[std::size_t(page_)];
-    double dotsPerMm = zoom_ * logicalDpiX() / 25.4;
-    if (zoom_ <= 0) {
-        const QSize room = scrollArea_->viewport()->size() - QSize(2 * kPageMargin, 2 * kPageMargin);
-        const double byWidth = room.width() / page.size.width();
-        const double byHeight = room.height() / page.size.height();
-        dotsPerMm = qMax(0.5, zoom_ == kFitWidth ? byWidth : qMin(byWidth, byHeight));
-    }
-    view_->setPage(&page, dotsPerMm);
+    view_->setPage(&report_.pages[std::size_t(page_)], dotsPerMm());
 }
 
 void PrintPreviewWindow::resizeEvent(QResizeEvent* event)
@@ -420,8 +499,13 @@ void PrintPreviewWindow::exportPdf()
     const QString path = chooseOutputFile(this, kExportPdfDialog, preset, [&](const QString& chosen) {
         return refusedOutput(chosen, {".pdf"}, inputs);
     });
-    if (!path.isEmpty())
-        runGuarded(this, [&] { exportPdfTo(path); });
+    if (path.isEmpty())
+        return;
+    runGuarded(this, [&] {
+        exportPdfTo(path);
+        showWrittenNotice(this, QStringLiteral("已导出PDF：%1").arg(displayPath(path)),
+                          QFileInfo(path).absolutePath());
+    });
 }
 
 void PrintPreviewWindow::exportPdfTo(const QString& path) const

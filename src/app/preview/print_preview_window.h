@@ -12,6 +12,7 @@
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QListWidget;
 class QPrinter;
 class QScrollArea;
 class QSpinBox;
@@ -32,10 +33,10 @@ public:
     PrintPreviewWindow(report::Report report, const QString& title, QWidget* parent = nullptr);
     ~PrintPreviewWindow() override;
 
-    int pageCount() const { return int(report_.pages.size()); }
-    int currentPage() const { return page_; } ///< from 0
+    int pageCount() const override { return int(report_.pages.size()); }
+    int currentPage() const override { return page_; } ///< from 0
 
-    void showPage(int page);
+    void showPage(int page) override;
     void firstPage() { showPage(0); }
     void previousPage() { showPage(page_ - 1); }
     void nextPage() { showPage(page_ + 1); }
@@ -45,9 +46,28 @@ public:
     /// 100 %, the page's width, or the whole page.
     void fitPage(PageFit fit) override;
     std::optional<PageFit> pageFit() const override;
+    /// From one zoom of the zoom box to the next.
+    void zoomIn() override;
+    void zoomOut() override;
+    int zoomPercent() const override;
+    std::pair<int, int> zoomLimits() const override;
+    void zoomTo(int percent) override { setZoom(percent / 100.0); }
+
+    /// The forms the report holds, each with its first page, as 显示书签
+    /// lists them beside the pages.
+    struct Bookmark {
+        QString name;
+        int firstPage;
+    };
+    const std::vector<Bookmark>& bookmarks() const { return bookmarks_; }
+    void setBookmarks(std::vector<Bookmark> bookmarks);
+    /// The list of the forms beside the pages, shown or hidden.
+    void setBookmarksVisible(bool visible);
+    bool bookmarksVisible() const;
 
     /// Zoom as a factor of the true size; 0 fits the page's width, -1 the
-    /// whole page into the window.
+    /// whole page into the window. A factor that the zoom box does not list
+    /// joins it.
     void setZoom(double zoom);
     double zoom() const { return zoom_; }
 
@@ -85,6 +105,9 @@ private:
     void updatePageControls();
     void applyZoom();
     void findNext();
+    /// The zoom shown, as a factor of the true size, for the fits too.
+    double shownZoom() const;
+    double dotsPerMm() const;
 
     report::Report report_;
     QString title_;
@@ -92,9 +115,11 @@ private:
     int page_ = 0;
     double zoom_ = 1;
     std::optional<report::ReportPlace> found_; // the last hit of findText
+    std::vector<Bookmark> bookmarks_;
 
     ReportPageView* view_ = nullptr;
     QScrollArea* scrollArea_ = nullptr;
+    QListWidget* bookmarkList_ = nullptr;
     QComboBox* zoomBox_ = nullptr;
     QSpinBox* pageBox_ = nullptr;
     QLabel* pageCountLabel_ = nullptr;

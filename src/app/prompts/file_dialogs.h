@@ -6,17 +6,20 @@
 
 namespace velmora::dialogs {
 
-inline const FileDialogSpec OpenDialog{QStringLiteral("OpenDialog"), QStringLiteral("LRM files|*.lrm")};
+// The filters of the form's and the document's files, alike in every dialog.
+inline const QString kLrmFilter = QStringLiteral("任免表文件|*.lrm");
+inline const QString kWordFilter = QStringLiteral("Word文档|*.docx;*.doc");
 
-inline const FileDialogSpec OpenWordDialog{QStringLiteral("OpenWordDialog"),
-                                           QStringLiteral("Word files|*.doc;*.docx")};
+/// Several forms may be chosen at once.
+inline const FileDialogSpec OpenDialog{
+    QStringLiteral("OpenDialog"), kLrmFilter, {}, false, false, false, true};
 
-inline const FileDialogSpec SaveWordDialog{QStringLiteral("SaveWordDialog"),
-                                           QStringLiteral("MicroSoft Word Files|*.docx;*.doc"),
+inline const FileDialogSpec OpenWordDialog{QStringLiteral("OpenWordDialog"), kWordFilter};
+
+inline const FileDialogSpec SaveWordDialog{QStringLiteral("SaveWordDialog"), kWordFilter,
                                            QStringLiteral("docx"), true, true};
 
-inline const FileDialogSpec SaveLRMDialog{QStringLiteral("SaveLRMDialog"),
-                                          QStringLiteral("LRM Files(*.lrm)|*.lrm"), QStringLiteral("lrm"),
+inline const FileDialogSpec SaveLRMDialog{QStringLiteral("SaveLRMDialog"), kLrmFilter, QStringLiteral("lrm"),
                                           true, true};
 
 inline const FileDialogSpec OpenFolderDialog{QStringLiteral("OpenFolderDialog"), {}, {}, false, false, true};

@@ -15,6 +15,7 @@ QSettings store()
 const QString kRecentFiles = QStringLiteral("recentFiles");
 const QString kMainWindowGeometry = QStringLiteral("mainWindow/geometry");
 const QString kLiveResumeCheck = QStringLiteral("resume/liveCheck");
+const QString kPreviewBookmarks = QStringLiteral("preview/bookmarks");
 const QString kDisabledReviewRules = QStringLiteral("review/disabledRules");
 const QString kReloadUnchangedForms = QStringLiteral("forms/reloadUnchanged");
 
@@ -86,6 +87,16 @@ bool liveResumeCheck()
 void setLiveResumeCheck(bool on)
 {
     store().setValue(kLiveResumeCheck, on);
+}
+
+bool previewBookmarks()
+{
+    return store().value(kPreviewBookmarks, true).toBool();
+}
+
+void setPreviewBookmarks(bool on)
+{
+    store().setValue(kPreviewBookmarks, on);
 }
 
 QStringList disabledReviewRules()

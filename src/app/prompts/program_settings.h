@@ -3,8 +3,9 @@
 // What the program remembers between runs, kept with QSettings under the
 // program's name: the main window's place, the forms opened last, the
 // folder each file dialog used last, whether the resume is checked while
-// the user types, the rules of 审核全表 switched off, and whether unchanged
-// forms reload by themselves when their files change. Nothing else is kept.
+// the user types, the rules of 审核全表 switched off, whether unchanged forms
+// reload by themselves when their files change and whether the print
+// preview lists its forms. Nothing else is kept.
 
 #include <QByteArray>
 #include <QString>
@@ -35,6 +36,11 @@ void setMainWindowGeometry(const QByteArray& geometry);
 /// "实时检查简历": whether the resume box checks itself; on unless turned off.
 bool liveResumeCheck();
 void setLiveResumeCheck(bool on);
+
+/// "显示书签": whether the print preview lists its forms beside the pages;
+/// on unless turned off.
+bool previewBookmarks();
+void setPreviewBookmarks(bool on);
 
 /// The rules of "审核全表" switched off, by identifier; none unless chosen.
 QStringList disabledReviewRules();

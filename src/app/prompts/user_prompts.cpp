@@ -2,11 +2,14 @@
 
 #include "app/prompts/photo_frame_dialog.h"
 #include "app/prompts/program_settings.h"
+#include "base/error.h"
 #include "base/gbk.h"
+#include "document/output_check.h"
 #include "files/file_path.h"
 #include "files/file_system.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -18,7 +21,10 @@
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QStatusBar>
 #include <QStyleOptionViewItem>
 #include <QTreeView>
@@ -117,6 +123,78 @@ QString pickAmongAlike(QWidget* parent, const QStringList& paths)
     return paths.value(names.indexOf(box.textValue()));
 }
 
+// Qt's dialog takes several files only when each exists under the name it
+// shows; a name that is not UTF-8 is shown otherwise (see pathsQtShowsAs)
+// and would be refused. Such a name is taken when it stands for files.
+class FileDialog final : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+
+    void accept() override
+    {
+        const QStringList files = selectedFiles();
+        const auto standsForFiles = [](const QString& file) {
+            const QStringList paths = pathsQtShowsAs(file);
+            return std::ranges::all_of(paths, [](const QString& path) {
+                return fileStatus(path).kind == FileStatus::Kind::Regular;
+            });
+        };
+        if (fileMode() == ExistingFiles && !files.isEmpty() && std::ranges::all_of(files, standsForFiles))
+            QDialog::accept();
+        else
+            QFileDialog::accept();
+    }
+};
+
+// The files chosen in the dialog `spec`, each among those Qt shows alike
+// picked by its true name; empty when cancelled.
+QStringList showFileDialog(QWidget* parent, const FileDialogSpec& spec, const QString& preset)
+{
+    FileDialog dialog(parent);
+    dialog.setObjectName(spec.objectName);
+    dialog.setNameFilters(qtNameFilters(spec.filter));
+    dialog.setDefaultSuffix(spec.defaultSuffix);
+    dialog.setAcceptMode(spec.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(spec.folder     ? QFileDialog::Directory
+                       : spec.multiple ? QFileDialog::ExistingFiles
+                                       : QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::ShowDirsOnly, spec.folder);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !spec.confirmOverwrite);
+    placeDialog(dialog, preset);
+    widenColumnsForChinese(dialog);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    QStringList chosen;
+    for (const QString& selected : dialog.selectedFiles()) {
+        const QString path = pickAmongAlike(parent, pathsQtShowsAs(selected));
+        if (path.isEmpty())
+            return {};
+        chosen << path;
+    }
+    if (chosen.isEmpty())
+        return {};
+    const QString& first = chosen.constFirst();
+    settings::setDialogFolder(spec.objectName, spec.folder ? first : QFileInfo(first).absolutePath());
+    return chosen;
+}
+
+// A report as a UTF-8 text file, named after its title at first.
+void saveReportText(QWidget* parent, const QString& title, const QString& text)
+{
+    static const FileDialogSpec dialog{QStringLiteral("SaveReportDialog"), QStringLiteral("文本文件|*.txt"),
+                                       QStringLiteral("txt"), true, true};
+    const QString path =
+        chooseOutputFile(parent, dialog, title + QStringLiteral(".txt"),
+                         [](const QString& chosen) { return refusedOutput(chosen, {".txt"}, {}); });
+    if (path.isEmpty())
+        return;
+    QSaveFile file(path);
+    const QByteArray bytes = text.toUtf8();
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw Error(
+            QStringLiteral("无法写入 %1：%2").arg(displayPath(path), file.errorString()).toStdString());
+}
+
 class DialogPrompts final : public UserPrompts {
 public:
     std::optional<PhotoFrameAnswer> framePhoto(QWidget* parent, const QImage& picture) override
@@ -134,23 +212,12 @@ public:
 
     QString chooseFile(QWidget* parent, const FileDialogSpec& spec, const QString& preset) override
     {
-        QFileDialog dialog(parent);
-        dialog.setObjectName(spec.objectName);
-        dialog.setNameFilters(qtNameFilters(spec.filter));
-        dialog.setDefaultSuffix(spec.defaultSuffix);
-        dialog.setAcceptMode(spec.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-        dialog.setFileMode(spec.folder ? QFileDialog::Directory : QFileDialog::AnyFile);
-        dialog.setOption(QFileDialog::ShowDirsOnly, spec.folder);
-        dialog.setOption(QFileDialog::DontConfirmOverwrite, !spec.confirmOverwrite);
-        placeDialog(dialog, preset);
-        widenColumnsForChinese(dialog);
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-            return {};
-        const QString chosen = pickAmongAlike(parent, pathsQtShowsAs(dialog.selectedFiles().constFirst()));
-        if (chosen.isEmpty())
-            return {};
-        settings::setDialogFolder(spec.objectName, spec.folder ? chosen : QFileInfo(chosen).absolutePath());
-        return chosen;
+        return showFileDialog(parent, spec, preset).value(0);
+    }
+
+    QStringList chooseFiles(QWidget* parent, const FileDialogSpec& spec, const QString& preset) override
+    {
+        return showFileDialog(parent, spec, preset);
     }
 
     void showMessage(QWidget* parent, const QString& text) override
@@ -163,18 +230,38 @@ public:
         showBox(QMessageBox::Warning, parent, text);
     }
 
-    void showReport(QWidget* parent, const QString& title, const QString& text) override
+    void showReport(QWidget* parent, const QString& title, const QString& text,
+                    const QString& faultsOnly) override
     {
         QDialog box(parent);
         box.setObjectName(QStringLiteral("ReportBox"));
         box.setWindowTitle(title);
         auto* view = new QPlainTextEdit(text, &box);
         view->setReadOnly(true);
+        view->setAccessibleName(title);
+        auto* layout = new QVBoxLayout(&box);
+        if (!faultsOnly.isEmpty()) {
+            auto* onlyFaults = new QCheckBox(QStringLiteral("只显示有问题的表(&F)"), &box);
+            onlyFaults->setObjectName(QStringLiteral("OnlyFaults"));
+            QObject::connect(onlyFaults, &QCheckBox::toggled, view,
+                             [=](bool on) { view->setPlainText(on ? faultsOnly : text); });
+            layout->addWidget(onlyFaults);
+        }
+        layout->addWidget(view);
         auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &box);
         buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("确定"));
+        QPushButton* save = buttons->addButton(QStringLiteral("保存(&S)…"), QDialogButtonBox::ActionRole);
+        QPushButton* print = buttons->addButton(QStringLiteral("打印(&P)…"), QDialogButtonBox::ActionRole);
         QObject::connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
-        auto* layout = new QVBoxLayout(&box);
-        layout->addWidget(view);
+        QObject::connect(save, &QPushButton::clicked, &box, [&] {
+            runGuarded(&box, [&] { saveReportText(&box, title, view->toPlainText()); });
+        });
+        QObject::connect(print, &QPushButton::clicked, &box, [&] {
+            QPrinter printer;
+            QPrintDialog dialog(&printer, &box);
+            if (dialog.exec() == QDialog::Accepted)
+                view->document()->print(&printer);
+        });
         layout->addWidget(buttons);
         box.resize(640, 480);
         box.exec();
@@ -191,6 +278,22 @@ public:
         box.exec();
         const qsizetype chosen = added.indexOf(box.clickedButton());
         return chosen >= 0 ? int(chosen) : int(buttons.size()) - 1;
+    }
+
+    std::optional<int> askNumber(QWidget* parent, const QString& text, int value, int minimum,
+                                 int maximum) override
+    {
+        QInputDialog box(parent);
+        box.setObjectName(QStringLiteral("NumberBox"));
+        box.setWindowTitle(messageTitle());
+        box.setLabelText(text);
+        box.setIntRange(minimum, maximum);
+        box.setIntValue(value);
+        box.setOkButtonText(QStringLiteral("确定"));
+        box.setCancelButtonText(QStringLiteral("取消"));
+        if (box.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return box.intValue();
     }
 };
 

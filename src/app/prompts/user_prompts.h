@@ -28,6 +28,7 @@ struct FileDialogSpec {
     bool save = false;
     bool confirmOverwrite = false; ///< only for save dialogs
     bool folder = false;           ///< chooses a folder, not a file
+    bool multiple = false;         ///< an open dialog that takes several files (chooseFiles)
 };
 
 /// The filter in Qt's notation: "LRM files|*.lrm" becomes "LRM files (*.lrm)";
@@ -55,20 +56,34 @@ public:
     /// The chosen path, or empty when cancelled. `preset` is the file name
     /// the dialog offers.
     virtual QString chooseFile(QWidget* parent, const FileDialogSpec& dialog, const QString& preset) = 0;
+    /// The files chosen in an open dialog that takes several; empty when
+    /// cancelled. Otherwise as chooseFile().
+    virtual QStringList chooseFiles(QWidget* parent, const FileDialogSpec& dialog, const QString& preset)
+    {
+        const QString path = chooseFile(parent, dialog, preset);
+        return path.isEmpty() ? QStringList() : QStringList{path};
+    }
     /// A plain message with one button "确定".
     virtual void showMessage(QWidget* parent, const QString& text) = 0;
     /// An error, with the warning icon; otherwise as showMessage().
     virtual void showError(QWidget* parent, const QString& text) { showMessage(parent, text); }
     /// A long text, such as the report of many forms, in a box that scrolls
-    /// it; otherwise as showMessage().
-    virtual void showReport(QWidget* parent, const QString& title, const QString& text)
+    /// it and can save it to a file or print it; otherwise as showMessage().
+    /// With `faultsOnly`, the box offers to show that shorter text instead.
+    virtual void showReport(QWidget* parent, const QString& title, const QString& text,
+                            const QString& faultsOnly = {})
     {
         Q_UNUSED(title);
+        Q_UNUSED(faultsOnly);
         showMessage(parent, text);
     }
     /// A question with the given buttons; the index of the chosen one. The
     /// last button is the one Esc and the close box choose.
     virtual int ask(QWidget* parent, const QString& text, const QStringList& buttons) = 0;
+    /// A whole number between `minimum` and `maximum`, `value` proposed;
+    /// nothing when cancelled.
+    virtual std::optional<int> askNumber(QWidget* parent, const QString& text, int value, int minimum,
+                                         int maximum) = 0;
 };
 
 /// A note in the status bar of the main window that `parent` belongs to,
