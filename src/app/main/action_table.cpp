@@ -56,8 +56,8 @@ constexpr std::array<ActionSpec, kActionCount> kActions{{
     {LiveCheckJL, "LiveCheckJL", Command, "View", "实时检查简历(&L)", "", -1, "", true, 0, true},
     {FolderOpen1, "FolderOpen1", Command, "File", "打开文件夹(&D)…", "打开文件夹，列出其中的任免表", 35, "",
      false, 0, false},
-    {ReviewForm, "ReviewForm", Command, "Tools", "审核全表(&R)", "审核全表：年龄、日期、学历、经历和家庭成员", 37,
-     "Shift+F7", false, 0, false},
+    {ReviewForm, "ReviewForm", Command, "Tools", "审核全表(&R)", "审核全表：年龄、日期、学历、经历和家庭成员",
+     37, "Shift+F7", false, 0, false},
     {ReviewRules, "ReviewRules", Command, "View", "审核规则(&U)…", "选择审核全表检查的规则", -1, "", false, 0,
      false},
 }};
