@@ -148,7 +148,6 @@ void BM_PythonDocxExportForms(benchmark::State& state)
     const QTemporaryDir& folder = formsFolder(forms);
     QTemporaryDir out;
     std::vector<QByteArray> arguments{VELMORA_PYTHON_DOCX,
-                                      // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): one path
                                       VELMORA_SOURCE_DIR "/bench/export_forms_python_docx.py",
                                       VELMORA_WORD_TEMPLATE,
                                       bytes(folder.path()),

@@ -29,7 +29,7 @@ int main(int argc, char** argv)
         store.write(entry, {recoveryState(n, arguments[2]), QDateTime::currentDateTimeUtc()});
         std::printf("%d\n", n);
         std::fflush(stdout);
-        while (hold)
+        while (hold) // NOLINT(bugprone-infinite-loop): the test kills the writer here
             QThread::sleep(60);
     }
 }
