@@ -14,6 +14,8 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
 fi
 
 "$root/scripts/install-deps.sh"
-cmake -S "$root" -B "$root/build" -G Ninja >/dev/null
+# The test command turns warnings into errors in the same build folder; a
+# user's build does not stop at a warning of another compiler version.
+cmake -S "$root" -B "$root/build" -G Ninja -DVELMORA_WERROR=OFF >/dev/null
 cmake --build "$root/build" --target velmora
 exec "$root/build/bin/velmora" "$form"
