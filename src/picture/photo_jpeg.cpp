@@ -34,8 +34,11 @@ std::optional<JpegHeader> readJpegHeader(std::string_view bytes)
             ++at;
             continue;
         }
-        if (marker == 0xD9 || marker == 0xDA) // the image ends or its first scan begins
+        if (marker == 0xD9 || marker == 0xDA) { // the image ends or its first scan begins
+            const std::size_t end = bytes.rfind("\xFF\xD9");
+            header.complete = marker == 0xDA && end != std::string_view::npos && end > at;
             break;
+        }
         if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) { // no length
             at += 2;
             continue;
@@ -53,17 +56,6 @@ std::optional<JpegHeader> readJpegHeader(std::string_view bytes)
     if (header.size.isEmpty())
         return std::nullopt;
     return header;
-}
-
-QByteArray photoAsJpeg(const Photo& photo)
-{
-    if (photo.kind == PhotoKind::Jpeg && !photo.storedBytes.isEmpty()) {
-        const std::optional<JpegHeader> header = readJpegHeader(
-            std::string_view(photo.storedBytes.constData(), std::size_t(photo.storedBytes.size())));
-        if (header && header->orientation == 1 && header->size == photo.image.size())
-            return photo.storedBytes;
-    }
-    return encodePhotoJpeg(photo.image);
 }
 
 } // namespace velmora

@@ -1,5 +1,6 @@
 #include "base/error.h"
 #include "document/memory_form.h"
+#include "picture/photo_image.h"
 #include "print/print_report.h"
 #include "print/report_template.h"
 
@@ -177,10 +178,10 @@ TEST(PrintReport, PhotoFillsThePictureObjectOrEmptiesIt)
     MemoryForm form;
     QImage image(30, 40, QImage::Format_RGB32);
     image.fill(Qt::red);
-    form.setPhoto(Photo{PhotoKind::Jpeg, image});
+    form.setPhoto(photoFromImage(PhotoKind::Jpeg, image));
     report::Report report = shippedTemplate();
     fillPrintReport(report, form, 0);
-    EXPECT_EQ(report.find<PictureObject>(u"PicZhaoPian")->picture, image);
+    EXPECT_EQ(report.find<PictureObject>(u"PicZhaoPian")->picture, photoImage(*form.photo()));
 
     form.setPhoto(std::nullopt);
     fillPrintReport(report, form, 0);
@@ -226,7 +227,7 @@ report::Report templateWithout(const QStringList& names)
 TEST(PrintReport, TemplateWithoutPictureObjectPrintsWithoutPhoto)
 {
     MemoryForm form;
-    form.setPhoto(Photo{PhotoKind::Bitmap, QImage(10, 10, QImage::Format_RGB32)});
+    form.setPhoto(photoFromImage(PhotoKind::Bitmap, QImage(10, 10, QImage::Format_RGB32)));
     form.setText("MemXingMing", G("张三"));
     report::Report report = templateWithout({"PicZhaoPian"});
     fillPrintReport(report, form, 0);

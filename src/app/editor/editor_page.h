@@ -10,7 +10,9 @@
 #include "document/form.h"
 #include "picture/photo.h"
 
+#include <QByteArray>
 #include <QFont>
+#include <QImage>
 #include <QRect>
 #include <QScrollArea>
 #include <QSize>
@@ -102,7 +104,12 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    /// The photo's picture, decoded when its bytes change.
+    const QImage& picture(const Photo& photo);
+
     const Form* form_ = nullptr;
+    QByteArray pictureBytes_;
+    QImage picture_;
 };
 
 /// A page's scroll box. The wheel, wherever it turns on the page, moves the
