@@ -1,6 +1,7 @@
 #include "scripted_prompts.h"
 
 #include "app/commands/subsystem_commands.h"
+#include "app/editor/editor_page.h"
 #include "app/editor/editor_window.h"
 #include "app/folder/folder_window.h"
 #include "app/main/about_box.h"
@@ -26,6 +27,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegion>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSettings>
@@ -529,7 +531,10 @@ private slots:
             QVERIFY(editor->document()->text(field.control).empty());
         QVERIFY(!editor->document()->photo());
         QCOMPARE(editor->scrollBox(Page::Front)->verticalScrollBar()->value(), 0);
-        QCOMPARE(editor->scrollBox(Page::Front)->verticalScrollBar()->singleStep(), 1);
+        QCOMPARE(editor->scrollBox(Page::Front)->verticalScrollBar()->singleStep(),
+                 PageScrollBox::kArrowStep);
+        QCOMPARE(editor->scrollBox(Page::Front)->horizontalScrollBar()->singleStep(),
+                 PageScrollBox::kArrowStep);
         QVERIFY(!editor->document()->isModified());
 
         QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
@@ -698,6 +703,43 @@ private slots:
                         windows[i]->pos().y() > windows[i - 1]->pos().y());
         }
         QVERIFY(windows[0]->width() >= area.width() * 2 / 3);
+    }
+
+    // 水平平铺 and 垂直平铺 share the client area among every window, whatever
+    // it shows, in equal parts.
+    void tilingTreatsEveryKindOfWindowAlike_data()
+    {
+        QTest::addColumn<int>("command");
+        QTest::newRow("水平平铺") << int(ActionId::WindowTileHorizontal1);
+        QTest::newRow("垂直平铺") << int(ActionId::WindowTileVertical1);
+    }
+    void tilingTreatsEveryKindOfWindowAlike()
+    {
+        QFETCH(int, command);
+        window->resize(1000, 800);
+        window->newDocument();
+        QTemporaryDir folder;
+        showFolderView(*window, folder.path());
+        window->addMdiChild(new PrintPreviewWindow(report::Report(), QStringLiteral("x")))->showMaximized();
+        window->action(ActionId(command))->trigger();
+        const QList<QMdiSubWindow*> windows = window->mdiArea()->subWindowList();
+        QCOMPARE(windows.size(), 3);
+        const QRect area = window->mdiArea()->viewport()->rect();
+        QRegion covered;
+        for (QMdiSubWindow* tile : windows) {
+            QVERIFY(!tile->isMaximized());
+            QVERIFY(area.contains(tile->geometry()));
+            QVERIFY(!covered.intersects(tile->geometry()));
+            covered += tile->geometry();
+            if (ActionId(command) == ActionId::WindowTileHorizontal1) {
+                QCOMPARE(tile->width(), area.width());
+                QVERIFY(qAbs(tile->height() - area.height() / 3) <= 1);
+            } else {
+                QCOMPARE(tile->height(), area.height());
+                QVERIFY(qAbs(tile->width() - area.width() / 3) <= 1);
+            }
+        }
+        QCOMPARE(covered, QRegion(area));
     }
 
     // Quitting asks about each changed form with that form on screen, by

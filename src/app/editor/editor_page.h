@@ -11,6 +11,7 @@
 #include "picture/photo.h"
 
 #include <QByteArray>
+#include <QColor>
 #include <QFont>
 #include <QImage>
 #include <QRect>
@@ -19,6 +20,7 @@
 #include <QString>
 #include <QWidget>
 
+class QKeyEvent;
 class QMimeData;
 class QTextDocument;
 
@@ -27,6 +29,9 @@ class QTextDocument;
 #include <vector>
 
 namespace velmora {
+
+/// The colour of the paper form's pages: the system's button face.
+inline const QColor kPageFace(240, 240, 240);
 
 /// Font sizes are kept in whole points, as the form was designed at 96 dpi.
 int pixelsToPoints(int pixels);
@@ -112,16 +117,32 @@ private:
     QImage picture_;
 };
 
-/// A page's scroll box. The wheel, wherever it turns on the page, moves the
-/// page itself by the wheel's delta in pixels.
+/// A page's scroll box. It fills its window with the page's face colour,
+/// the page in its middle; a page wider than the box starts scrolled to its
+/// middle and keeps its place in proportion when the box or the page
+/// changes size. The wheel, wherever it turns on the page, moves the page
+/// itself by the wheel's delta in pixels, sideways for a sideways wheel or
+/// with Shift; PageUp and PageDown move it by a screen where the widget
+/// with the focus does not use them (a box of one line, the photo, the
+/// page tabs), Alt+PageUp and Alt+PageDown a screen to the left and right
+/// from anywhere on it.
 class PageScrollBox final : public QScrollArea {
 public:
     PageScrollBox(int firstVerticalPosition, QWidget* parent);
 
-    /// Sends the wheel of every widget on the page to this box.
+    /// Sends the wheel and the page keys of every widget on the page to
+    /// this box.
     void catchWheelOf(QWidget* widget);
 
     void scrollByWheel(int delta);
+    /// Scrolls by a page key pressed on `watched`, a widget on the page or
+    /// beside it; false when the key is not one that scrolls there.
+    bool scrollByKey(QObject* watched, const QKeyEvent& event);
+    /// Back at the top, the page's middle in the middle.
+    void showStart();
+
+    /// A click on a scroll bar's arrow moves the page by about a line.
+    static constexpr int kArrowStep = 20;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -130,8 +151,10 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void scrollWheel(const QWheelEvent& event);
     int firstVerticalPosition_;
     bool shown_ = false;
+    double horizontalPlace_ = 0.5; // of the horizontal scroll range
 };
 
 /// The one local file a drag carries, or empty.
