@@ -1,5 +1,8 @@
 #pragma once
 
+#include "picture/photo_jpeg.h"
+
+#include <QByteArray>
 #include <QColor>
 #include <QFont>
 #include <QImage>
@@ -11,6 +14,8 @@ class QPainter;
 
 namespace velmora::report {
 
+class PdfJpegImages;
+
 /// Where a page is painted: device units per millimetre, the device
 /// position of the page's top-left corner, and the factor that turns a
 /// font's point size into the size that gives the right height on this
@@ -19,6 +24,8 @@ struct PaintScale {
     double dotsPerMm = 1;
     double fontScale = 1;
     QPointF origin;
+    /// Set when the device is a PDF that takes pictures as their JPEG bytes.
+    PdfJpegImages* jpegImages = nullptr;
 
     double toDevice(double mm) const { return mm * dotsPerMm; }
     QPointF toDevice(QPointF mm) const { return origin + mm * dotsPerMm; }
@@ -109,8 +116,17 @@ private:
 class PictureObject final : public ReportObject {
 public:
     QImage picture; ///< null: nothing drawn but the frame
+    /// The bytes the picture was decoded from when they are a JPEG that shows
+    /// it as it stands, and their header: a PDF takes them as they are.
+    QByteArray jpeg;
+    JpegHeader jpegHeader;
 
-    void setPicture(const QImage& image) { picture = image; }
+    void setPicture(const QImage& image, const QByteArray& jpegBytes = {}, const JpegHeader& header = {})
+    {
+        picture = image;
+        jpeg = jpegBytes;
+        jpegHeader = header;
+    }
     void paint(QPainter& painter, const PaintScale& scale) const override;
 };
 

@@ -2,6 +2,7 @@
 
 #include "base/error.h"
 #include "files/atomic_save.h"
+#include "print/pdf_jpeg_images.h"
 #include "print/song_font.h"
 
 #include <QPageLayout>
@@ -99,7 +100,8 @@ void renderReport(const Report& report, QPagedPaintDevice& device, int firstPage
 }
 
 ReportPdfStream::ReportPdfStream(QIODevice& out, const QString& title, PdfKind kind)
-    : writer_(std::make_unique<QPdfWriter>(&out)), painter_(std::make_unique<QPainter>())
+    : jpegImages_(std::make_unique<PdfJpegImages>(out)),
+      writer_(std::make_unique<QPdfWriter>(jpegImages_.get())), painter_(std::make_unique<QPainter>())
 {
     writer_->setResolution(kPdfResolution);
     writer_->setCreator(QStringLiteral("Velmora ") + QLatin1String(kVersion));
@@ -110,7 +112,9 @@ ReportPdfStream::ReportPdfStream(QIODevice& out, const QString& title, PdfKind k
 
 ReportPdfStream::~ReportPdfStream()
 {
-    finish();
+    // Only when unwinding or never finished: what is written is let go.
+    if (painter_->isActive())
+        painter_->end();
 }
 
 void ReportPdfStream::append(const Report& report)
@@ -126,14 +130,19 @@ void ReportPdfStream::append(const Report& report)
             writer_->setPageSize(pageSizeOf(page));
             writer_->newPage();
         }
-        paintReportPage(*painter_, page, fitPage(page, paintArea(*writer_), *writer_));
+        PaintScale scale = fitPage(page, paintArea(*writer_), *writer_);
+        scale.jpegImages = jpegImages_.get();
+        paintReportPage(*painter_, page, scale);
     }
 }
 
 void ReportPdfStream::finish()
 {
-    if (painter_->isActive())
-        painter_->end();
+    if (!painter_->isActive())
+        return;
+    jpegImages_->holdTail();
+    painter_->end();
+    jpegImages_->finish();
 }
 
 void writeReportPdf(const Report& report, QIODevice& out, const QString& title, PdfKind kind)
