@@ -1,38 +1,24 @@
 #include "cli/cli_command.h"
 #include "cli/form_batch.h"
+#include "cli/form_reports.h"
 #include "cli/terminal.h"
 
-#include "document/lrm_file.h"
 #include "document/memory_form.h"
 #include "resume/resume_checker.h"
 
-#include <nlohmann/json.hpp>
-
-#include <exception>
-#include <optional>
+#include <vector>
 
 namespace velmora::cli {
 namespace {
 
-struct CheckOutcome {
-    std::string report;                // UTF-8, as CheckMessages holds it
-    std::vector<std::string> messages; // UTF-8; empty when the resume passed
-    std::optional<std::string> error;  // why the form could not be read or checked
-};
-
-CheckOutcome checkForm(const QString& path)
+FormReport checkForm(MemoryForm& form)
 {
-    CheckOutcome outcome;
-    try {
-        MemoryForm form;
-        loadLrmTexts(form, path);
-        const GbkString report = checkResume(form);
-        outcome.report = gbk::toUtf8(report);
-        for (const GbkString& message : checkReportMessages(report))
-            outcome.messages.push_back(gbk::toUtf8(message));
-    } catch (const std::exception& error) {
-        outcome.error = error.what();
-    }
+    const GbkString report = checkResume(form);
+    std::vector<std::string> messages;
+    for (const GbkString& message : checkReportMessages(report))
+        messages.push_back(gbk::toUtf8(message));
+    FormReport outcome{.faulty = !messages.empty(), .text = gbk::toUtf8(report)};
+    outcome.json = {{"report", outcome.text}, {"messages", std::move(messages)}};
     return outcome;
 }
 
@@ -54,31 +40,7 @@ int runCheck(std::span<const std::string> args)
         printErr("velmora-cli check: 文件夹中没有LRM文件\n");
         return kExitOk;
     }
-    std::vector<CheckOutcome> outcomes(std::size_t(paths.size()));
-    workOnForms(paths, [&](std::size_t i) { outcomes[i] = checkForm(paths[qsizetype(i)]); });
-
-    int exitCode = kExitOk;
-    nlohmann::ordered_json results = nlohmann::ordered_json::array();
-    std::string text;
-    const bool headed = paths.size() > 1 || namesFolder(rest);
-    for (std::size_t i = 0; i < outcomes.size(); ++i) {
-        const CheckOutcome& outcome = outcomes[i];
-        const std::string shown = shownPath(paths[qsizetype(i)]);
-        if (outcome.error) {
-            exitCode = kExitBadInput;
-            printErr(shown + ": " + *outcome.error + "\n");
-            results.push_back({{"file", shown}, {"error", *outcome.error}});
-            continue;
-        }
-        if (!outcome.messages.empty() && exitCode == kExitOk)
-            exitCode = kExitFault;
-        results.push_back({{"file", shown}, {"report", outcome.report}, {"messages", outcome.messages}});
-        if (headed)
-            text += shown + "\n";
-        text += outcome.report + "\n";
-    }
-    printOut(json ? results.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n" : text);
-    return exitCode;
+    return reportOnForms(paths, paths.size() > 1 || namesFolder(rest), json, checkForm);
 }
 
 } // namespace velmora::cli

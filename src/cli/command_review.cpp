@@ -1,8 +1,8 @@
 #include "cli/cli_command.h"
 #include "cli/form_batch.h"
+#include "cli/form_reports.h"
 #include "cli/terminal.h"
 
-#include "document/lrm_file.h"
 #include "document/memory_form.h"
 #include "review/form_review.h"
 
@@ -10,29 +10,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include <exception>
-#include <optional>
+#include <vector>
 
 namespace velmora::cli {
 namespace {
-
-struct ReviewOutcome {
-    std::vector<review::Finding> findings;
-    std::optional<std::string> error; // why the form could not be read
-};
-
-ReviewOutcome reviewOne(const QString& path, const review::ReviewOptions& options)
-{
-    ReviewOutcome outcome;
-    try {
-        MemoryForm form;
-        loadLrmTexts(form, path);
-        outcome.findings = review::reviewForm(form, options);
-    } catch (const std::exception& error) {
-        outcome.error = error.what();
-    }
-    return outcome;
-}
 
 nlohmann::ordered_json findingsJson(const std::vector<review::Finding>& findings)
 {
@@ -47,6 +28,14 @@ nlohmann::ordered_json findingsJson(const std::vector<review::Finding>& findings
                         {"message", finding.message.toStdString()}});
     }
     return list;
+}
+
+FormReport reviewOne(const MemoryForm& form, const review::ReviewOptions& options)
+{
+    const std::vector<review::Finding> findings = review::reviewForm(form, options);
+    return {.faulty = review::countFindings(findings).errors > 0,
+            .text = review::reviewReport(findings).toStdString(),
+            .json = {{"findings", findingsJson(findings)}}};
 }
 
 } // namespace
@@ -70,35 +59,8 @@ int runReview(std::span<const std::string> args)
         printErr("velmora-cli review: 文件夹中没有LRM文件\n");
         return kExitOk;
     }
-    std::vector<ReviewOutcome> outcomes(std::size_t(paths.size()));
-    workOnForms(paths, [&](std::size_t i) { outcomes[i] = reviewOne(paths[qsizetype(i)], options); });
-
-    // A form that cannot be read outweighs a form with a fault, as for check.
-    int exitCode = kExitOk;
-    nlohmann::ordered_json results = nlohmann::ordered_json::array();
-    std::string text;
-    const bool headed = paths.size() > 1 || namesFolder(rest);
-    for (std::size_t i = 0; i < outcomes.size(); ++i) {
-        const ReviewOutcome& outcome = outcomes[i];
-        const std::string shown = shownPath(paths[qsizetype(i)]);
-        if (outcome.error) {
-            exitCode = kExitBadInput;
-            printErr(shown + ": " + *outcome.error + "\n");
-            results.push_back({{"file", shown}, {"error", *outcome.error}});
-            continue;
-        }
-        if (review::countFindings(outcome.findings).errors > 0 && exitCode == kExitOk)
-            exitCode = kExitFault;
-        if (json) {
-            results.push_back({{"file", shown}, {"findings", findingsJson(outcome.findings)}});
-            continue;
-        }
-        if (headed)
-            text += shown + "\n";
-        text += review::reviewReport(outcome.findings).toStdString() + "\n";
-    }
-    printOut(json ? results.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n" : text);
-    return exitCode;
+    return reportOnForms(paths, paths.size() > 1 || namesFolder(rest), json,
+                         [&](MemoryForm& form) { return reviewOne(form, options); });
 }
 
 } // namespace velmora::cli

@@ -134,13 +134,22 @@ template <class Make> int underUniqueName(QByteArray& path, Make make)
     return EEXIST;
 }
 
+// The bytes saves may still write while a DiskRoomForTests stands; else -1.
+std::atomic<qint64> roomForTests = -1;
+
 // Writes every byte; the system's error number, else 0.
 int writeAll(int fd, const QByteArray& bytes)
 {
     const char* data = bytes.constData();
     qsizetype left = bytes.size();
     while (left > 0) {
-        const ssize_t written = ::write(fd, data, std::size_t(left));
+        const qint64 room = roomForTests;
+        if (room == 0)
+            return ENOSPC;
+        const ssize_t written =
+            ::write(fd, data, std::size_t(room > 0 ? std::min<qint64>(left, room) : left));
+        if (written > 0 && room > 0)
+            roomForTests -= written;
         if (written < 0 && errno == EINTR)
             continue;
         if (written < 0)
@@ -473,6 +482,16 @@ void DeferredFlush::flush()
     }
     for (const QByteArray& folder : folders)
         flushFileSystem(folder);
+}
+
+DiskRoomForTests::DiskRoomForTests(qint64 room)
+{
+    roomForTests = room;
+}
+
+DiskRoomForTests::~DiskRoomForTests()
+{
+    roomForTests = -1;
 }
 
 bool saveWasInterrupted(const QString& path)

@@ -81,4 +81,17 @@ public:
 /// its renames: its files may come from two different saves.
 bool saveWasInterrupted(const QString& path);
 
+/// For tests of a full disk: while one exists, the saves of the whole
+/// process (saveFilesAtomically(), AtomicFileWriter) may write `room` bytes
+/// more in all, as a disk with that room left would take them: the write
+/// that reaches the limit is short and the later ones fail with ENOSPC.
+/// POSIX builds only.
+class DiskRoomForTests {
+public:
+    explicit DiskRoomForTests(qint64 room);
+    ~DiskRoomForTests();
+    DiskRoomForTests(const DiskRoomForTests&) = delete;
+    DiskRoomForTests& operator=(const DiskRoomForTests&) = delete;
+};
+
 } // namespace velmora

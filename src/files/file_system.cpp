@@ -5,6 +5,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include <utility>
 
 #include <dirent.h>
+#include <fcntl.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -144,6 +146,42 @@ void createFolders(const QString& path)
                                  .arg(displayPath(path), systemErrorText(error))
                                  .toStdString());
     }
+}
+
+void trialWrite(const QString& path, qint64 bytes)
+{
+    const QByteArray native = nativePath(path);
+    const qsizetype slash = native.lastIndexOf('/');
+    const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : native.left(slash);
+    createFolders(pathFromNative(std::string_view(folder.constData(), std::size_t(folder.size()))));
+    const auto fail = [&](int error) {
+        throw WriteError(QStringLiteral("无法写入文件 %1：%2")
+                             .arg(displayPath(path), systemErrorText(error))
+                             .toStdString());
+    };
+    FileDescriptor file;
+#ifdef O_TMPFILE
+    file = FileDescriptor(::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+#endif
+    if (!file.valid()) {
+        QByteArray name = folder + "/.trial-XXXXXX";
+        file = FileDescriptor(::mkostemp(name.data(), O_CLOEXEC));
+        if (!file.valid())
+            fail(errno);
+        ::unlink(name.constData());
+    }
+    const QByteArray zeros(64 * 1024, '\0');
+    for (qint64 left = bytes; left > 0;) {
+        const ssize_t written =
+            ::write(file.get(), zeros.constData(), std::size_t(std::min<qint64>(left, zeros.size())));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            fail(written < 0 ? errno : ENOSPC);
+        left -= written;
+    }
+    if (const int error = file.close())
+        fail(error);
 }
 
 QStringList pathsQtShowsAs(const QString& path)

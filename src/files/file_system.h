@@ -64,6 +64,12 @@ void createFolders(const QString& path);
 /// A path that names a file, or holds no U+FFFD, is the only one.
 QStringList pathsQtShowsAs(const QString& path);
 
+/// Writes `bytes` bytes into a new file in the folder of `path`, as a save
+/// of `path` would, making the folder as createFolders() does, and removes
+/// the file again: for a writer that tells only that it failed (QSettings),
+/// the reason it met. Throws velmora::WriteError with the system's reason.
+void trialWrite(const QString& path, qint64 bytes);
+
 /// The names of everything in a folder but "." and "..", bytes kept, in no
 /// particular order; nothing when the folder cannot be read.
 QStringList folderEntries(const QString& folder);

@@ -11,7 +11,9 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -65,6 +67,19 @@ void createFolders(const QString& path)
 {
     if (!QDir().mkpath(path))
         throw WriteError(QStringLiteral("无法创建文件夹 %1").arg(displayPath(path)).toStdString());
+}
+
+void trialWrite(const QString& path, qint64 bytes)
+{
+    createFolders(QFileInfo(path).path());
+    QTemporaryFile file(QFileInfo(path).path() + QStringLiteral("/.trial-XXXXXX"));
+    const QByteArray zeros(64 * 1024, '\0');
+    bool written = file.open();
+    for (qint64 left = bytes; written && left > 0; left -= zeros.size())
+        written = file.write(zeros.constData(), std::min<qint64>(left, zeros.size())) > 0;
+    if (!written || !file.flush())
+        throw WriteError(
+            QStringLiteral("无法写入文件 %1：%2").arg(displayPath(path), file.errorString()).toStdString());
 }
 
 QStringList pathsQtShowsAs(const QString& path)

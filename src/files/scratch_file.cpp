@@ -3,12 +3,14 @@
 #include "base/error.h"
 #include "files/file_path.h"
 #include "files/file_system.h"
+#include "files/temporary_leftovers.h"
 
 #include <QDir>
 
 #include <cerrno>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace velmora {
@@ -29,6 +31,7 @@ struct ScratchFile::Parts {
 
 ScratchFile::ScratchFile() : parts_(new Parts)
 {
+    removeTemporaryLeftovers();
     const QByteArray folder = nativePath(QDir::tempPath());
 #ifdef O_TMPFILE
     if (::access("/proc/self/fd", X_OK) == 0)
@@ -40,6 +43,13 @@ ScratchFile::ScratchFile() : parts_(new Parts)
         if (!parts_->file.valid())
             fail(errno);
         parts_->name = name;
+        // Held while the file is in use, so that the file of a process
+        // that was killed is known (temporary_leftovers.h).
+        if (::flock(parts_->file.get(), LOCK_EX) != 0) {
+            const int error = errno;
+            ::unlink(name.constData());
+            fail(error);
+        }
     }
 }
 

@@ -11,7 +11,8 @@ namespace velmora {
 /// writes to a named file (libxlsxwriter). Where the system allows, it has
 /// no name in the folder at all, so that nothing of it is left when the
 /// process is killed; path() then reaches it through the process's open
-/// descriptor. Elsewhere it has a unique name, removed when it goes.
+/// descriptor. Elsewhere it has a unique name, removed when it goes, and
+/// is locked while it exists (temporary_leftovers.h).
 class ScratchFile {
 public:
     /// Throws velmora::WriteError with the system's reason.

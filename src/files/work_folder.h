@@ -9,8 +9,8 @@ namespace velmora {
 /// A private folder for one piece of work (a LibreOffice conversion) in the
 /// system's temporary folder, removed with all it holds when it goes. While
 /// its process lives it holds a lock inside, so that the folders of a
-/// process that was killed are known: making a folder of the same kind
-/// first removes those (only the user's own, never through a link).
+/// process that was killed are known: making one first removes those
+/// (temporary_leftovers.h).
 class WorkFolder {
 public:
     /// `kind` starts its name: "velmora-libreoffice". Throws

@@ -200,9 +200,17 @@ void writeRecoveryEntry(const QString& folder, const RecoverySnapshot& snapshot,
         {QStringLiteral("texts"), exactTexts},
     };
     const QByteArray bytes = QJsonDocument(metadata).toJson(QJsonDocument::Compact);
-    if (bytes.size() > kMaxMetadataBytes)
-        throw WriteError(QStringLiteral("表的内容太多，无法保存恢复文件").toStdString());
-    saveFilesAtomically({{folder + u'/' + kMetadataName, bytes}}); // the new state is whole from here
+    try {
+        if (bytes.size() > kMaxMetadataBytes)
+            throw WriteError(QStringLiteral("表的内容太多，无法保存恢复文件").toStdString());
+        saveFilesAtomically({{folder + u'/' + kMetadataName, bytes}}); // the new state is whole from here
+    } catch (const WriteError&) {
+        // Without its metadata the new state is no state: the folder is left
+        // as the former write left it.
+        for (const FileContent& file : files)
+            removeTree(file.path);
+        throw;
+    }
 
     const QStringList current{files.front().path.section(u'/', -1),
                               photoPath(folder, generation).section(u'/', -1), kMetadataName};

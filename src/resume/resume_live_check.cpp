@@ -18,59 +18,35 @@ bool namesLine(const CheckFinding& finding, int line)
 } // namespace
 
 ResumeLiveCheck::ResumeLiveCheck(FormDocument& document, bool enabled, QObject* parent)
-    : QObject(parent), document_(document)
+    : LiveCheck(document, enabled, parent)
 {
-    pause_.setSingleShot(true);
-    pause_.setInterval(kPauseMilliseconds);
-    connect(&pause_, &QTimer::timeout, this, &ResumeLiveCheck::checkNow);
-    // The check reads the resume and the date of starting work.
-    connect(&document_, &FormDocument::textChanged, this, [this](std::string_view control) {
-        if (enabled_ && (control == "MemJianLi" || control == "MemGongZuo"))
-            pause_.start();
-    });
-    setEnabled(enabled);
 }
 
-void ResumeLiveCheck::setEnabled(bool enabled)
+bool ResumeLiveCheck::reads(std::string_view control) const
 {
-    if (enabled == enabled_)
-        return;
-    enabled_ = enabled;
-    if (enabled_) {
-        pause_.start();
-        return;
-    }
-    pause_.stop();
-    hasResult_ = false;
-    findings_.clear();
-    failure_.clear();
-    emit checked();
+    return control == "MemJianLi" || control == "MemGongZuo";
 }
 
-void ResumeLiveCheck::checkNow()
+bool ResumeLiveCheck::judge()
 {
-    if (!enabled_)
-        return;
-    pause_.stop();
-    if (gbk::toUnicode(document_.text("MemJianLi")).trimmed().isEmpty()) {
-        // A resume not yet written has nothing to say about: no result.
-        hasResult_ = false;
-        findings_.clear();
-        failure_.clear();
-        emit checked();
-        return;
-    }
+    forget();
+    // A resume not yet written has nothing to say about: no result.
+    if (gbk::toUnicode(document().text("MemJianLi")).trimmed().isEmpty())
+        return false;
     try {
-        findings_ = checkResumeFindings(document_);
-        failure_.clear();
+        findings_ = checkResumeFindings(document());
     } catch (const std::exception& error) {
         // Too long or too tangled a text for the patterns: said in the status
         // bar, as "检查简历" would say it.
-        findings_.clear();
         failure_ = QString::fromUtf8(error.what());
     }
-    hasResult_ = true;
-    emit checked();
+    return true;
+}
+
+void ResumeLiveCheck::forget()
+{
+    findings_.clear();
+    failure_.clear();
 }
 
 QStringList ResumeLiveCheck::messagesOnLine(int line) const

@@ -2,41 +2,24 @@
 
 #include "resume/resume_checker.h"
 
-#include <QObject>
+#include "document/live_check.h"
+
 #include <QString>
 #include <QStringList>
-#include <QTimer>
 
 #include <vector>
 
 namespace velmora {
 
-class FormDocument;
-
 /// A form's resume checking itself: a moment after the user stops typing
 /// in the resume or the date of starting work, it runs checkResume on the
-/// document and keeps its findings for the views to mark. The check changes
-/// neither a text, nor an undo step, nor the form's change marker.
-class ResumeLiveCheck : public QObject {
+/// document.
+class ResumeLiveCheck : public LiveCheck {
     Q_OBJECT
 
 public:
-    /// How long the user pauses before the check runs.
-    static constexpr int kPauseMilliseconds = 300;
-
     ResumeLiveCheck(FormDocument& document, bool enabled, QObject* parent = nullptr);
 
-    FormDocument& document() const { return document_; }
-
-    bool isEnabled() const { return enabled_; }
-    /// Off, the findings go and nothing is checked until turned on again.
-    void setEnabled(bool enabled);
-
-    /// Checks at once, as the pause would.
-    void checkNow();
-
-    /// True once a check has finished since the check was turned on.
-    bool hasResult() const { return hasResult_; }
     /// The messages of the last check, in the report's order.
     const std::vector<CheckFinding>& findings() const { return findings_; }
     /// The error of the last check when it could not finish, else empty.
@@ -47,15 +30,11 @@ public:
     /// True when a finding of `rule` names line `line`.
     bool lineHasRule(int line, CheckRule rule) const;
 
-signals:
-    /// A check finished, or the findings went.
-    void checked();
-
 private:
-    FormDocument& document_;
-    QTimer pause_;
-    bool enabled_ = false;
-    bool hasResult_ = false;
+    bool reads(std::string_view control) const override;
+    bool judge() override;
+    void forget() override;
+
     std::vector<CheckFinding> findings_;
     QString failure_;
 };

@@ -8,52 +8,24 @@ namespace velmora::review {
 
 ReviewLiveCheck::ReviewLiveCheck(FormDocument& document, bool enabled, std::vector<std::string> disabledRules,
                                  QObject* parent)
-    : QObject(parent), document_(document)
+    : LiveCheck(document, enabled, parent)
 {
     options_.disabledRules = std::move(disabledRules);
-    pause_.setSingleShot(true);
-    pause_.setInterval(kPauseMilliseconds);
-    connect(&pause_, &QTimer::timeout, this, &ReviewLiveCheck::checkNow);
-    // The rules read every field: any change starts the pause again.
-    connect(&document_, &FormDocument::textChanged, this, [this] {
-        if (enabled_)
-            pause_.start();
-    });
-    setEnabled(enabled);
-}
-
-void ReviewLiveCheck::setEnabled(bool enabled)
-{
-    if (enabled == enabled_)
-        return;
-    enabled_ = enabled;
-    if (enabled_) {
-        pause_.start();
-        return;
-    }
-    pause_.stop();
-    hasResult_ = false;
-    findings_.clear();
-    emit checked();
 }
 
 void ReviewLiveCheck::setDisabledRules(std::vector<std::string> ids)
 {
     options_.disabledRules = std::move(ids);
-    if (enabled_)
+    if (isEnabled())
         checkNow();
 }
 
-void ReviewLiveCheck::checkNow()
+bool ReviewLiveCheck::judge()
 {
-    if (!enabled_)
-        return;
-    pause_.stop();
     // Today as the review runs: a form left open over midnight reckons anew.
     options_.today = QDate::currentDate();
-    findings_ = reviewForm(document_, options_);
-    hasResult_ = true;
-    emit checked();
+    findings_ = reviewForm(document(), options_);
+    return true;
 }
 
 QStringList ReviewLiveCheck::messagesOn(std::string_view control) const

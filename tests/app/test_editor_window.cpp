@@ -1,6 +1,7 @@
 #include "scripted_prompts.h"
 
 #include "app/commands/subsystem_commands.h"
+#include "app/editor/editor_page.h"
 #include "app/editor/editor_window.h"
 #include "app/editor/page_layout.h"
 #include "app/main/main_window.h"
@@ -52,12 +53,27 @@ GbkString gbkText(const char* utf8)
     return gbk::fromUtf8(utf8);
 }
 
-void turnWheel(QWidget* widget, int delta)
+void turnWheel(QWidget* widget, QPoint angle, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
     const QPointF centre(widget->width() / 2.0, widget->height() / 2.0);
-    QWheelEvent event(centre, widget->mapToGlobal(centre), QPoint(), QPoint(0, delta), Qt::NoButton,
-                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QWheelEvent event(centre, widget->mapToGlobal(centre), QPoint(), angle, Qt::NoButton, modifiers,
+                      Qt::NoScrollPhase, false);
     QApplication::sendEvent(widget, &event);
+}
+
+void turnWheel(QWidget* widget, int delta)
+{
+    turnWheel(widget, QPoint(0, delta));
+}
+
+// Where the form's boxes lie, in the scroll box's viewport.
+QRect shownBoxes(EditorWindow& editor)
+{
+    QWidget* panel = editor.pagePanel(Page::Front);
+    QRect boxes;
+    for (QWidget* child : panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        boxes |= child->geometry();
+    return boxes.translated(panel->pos());
 }
 
 } // namespace
@@ -319,6 +335,117 @@ private slots:
         for (int i = 0; i < 20; ++i)
             turnWheel(editor->pagePanel(Page::Front), 120);
         QCOMPARE(bar->value(), 0);
+    }
+
+    // Both ways, by the scroll bars' arrows, the wheel and the keys; PageUp
+    // and PageDown stay with the boxes that move their cursor by them.
+    void zoomedPageScrollsBothWays()
+    {
+        window->resize(800, 600);
+        editor->zoomInPage();
+        QCoreApplication::processEvents();
+        QScrollArea* box = editor->scrollBox(Page::Front);
+        QScrollBar* across = box->horizontalScrollBar();
+        QScrollBar* down = box->verticalScrollBar();
+        QVERIFY(across->maximum() > 3 * PageScrollBox::kArrowStep);
+        QVERIFY(down->maximum() > 3 * PageScrollBox::kArrowStep);
+        across->setValue(PageScrollBox::kArrowStep);
+        down->setValue(0);
+        const auto moved = [&](auto&& act) {
+            const QPoint before(across->value(), down->value());
+            act();
+            return QPoint(across->value(), down->value()) - before;
+        };
+        QCOMPARE(moved([&] { across->triggerAction(QAbstractSlider::SliderSingleStepAdd); }),
+                 QPoint(PageScrollBox::kArrowStep, 0));
+        QCOMPARE(moved([&] { down->triggerAction(QAbstractSlider::SliderSingleStepAdd); }),
+                 QPoint(0, PageScrollBox::kArrowStep));
+        QWidget* name = editor->control("MemXingMing");
+        QWidget* resume = editor->resumeBox()->viewport();
+        QCOMPARE(moved([&] { turnWheel(resume, QPoint(-30, 0)); }), QPoint(30, 0));
+        QCOMPARE(moved([&] { turnWheel(name, QPoint(0, -40), Qt::ShiftModifier); }), QPoint(40, 0));
+        QCOMPARE(moved([&] { turnWheel(box->viewport(), QPoint(20, 0)); }), QPoint(-20, 0));
+
+        // A screen at a time, as far as the range goes.
+        across->setValue(0);
+        down->setValue(0);
+        const QPoint screen(qMin(across->pageStep(), across->maximum()),
+                            qMin(down->pageStep(), down->maximum()));
+        QCOMPARE(moved([&] { QTest::keyClick(name, Qt::Key_PageDown, Qt::AltModifier); }),
+                 QPoint(screen.x(), 0));
+        QCOMPARE(moved([&] { QTest::keyClick(editor->resumeBox(), Qt::Key_PageUp, Qt::AltModifier); }),
+                 QPoint(-screen.x(), 0));
+        QCOMPARE(moved([&] { QTest::keyClick(name, Qt::Key_PageDown); }), QPoint(0, screen.y()));
+        QCOMPARE(moved([&] { QTest::keyClick(editor->control("Image1"), Qt::Key_PageUp); }),
+                 QPoint(0, -screen.y()));
+        QCOMPARE(moved([&] { QTest::keyClick(editor->resumeBox(), Qt::Key_PageDown); }), QPoint());
+        QCOMPARE(moved([&] { QTest::keyClick(editor->control("MemXianRen"), Qt::Key_PageDown); }), QPoint());
+        QVERIFY(!editor->document()->isModified());
+    }
+
+    // A page narrower than the window stands in its middle on the page's
+    // face colour; a wider one starts with its middle shown and keeps its
+    // place when zoomed or resized, every box in view while they fit.
+    void pageStandsInTheMiddle_data()
+    {
+        QTest::addColumn<QSize>("mainWindow");
+        QTest::addColumn<int>("zoomSteps");
+        QTest::newRow("800 × 600") << QSize(800, 600) << 0;
+        QTest::newRow("800 × 600, zoomed in") << QSize(800, 600) << 1;
+        QTest::newRow("800 × 600, zoomed out") << QSize(800, 600) << -1;
+        QTest::newRow("1600 × 1000") << QSize(1600, 1000) << 0;
+        QTest::newRow("1600 × 1000, zoomed in") << QSize(1600, 1000) << 1;
+    }
+    void pageStandsInTheMiddle()
+    {
+        QFETCH(QSize, mainWindow);
+        QFETCH(int, zoomSteps);
+        window->resize(mainWindow);
+        EditorWindow* shown = window->openLrm(kExampleForm);
+        for (int step = 0; step < zoomSteps; ++step)
+            shown->zoomInPage();
+        for (int step = 0; step > zoomSteps; --step)
+            shown->zoomOutPage();
+        QCoreApplication::processEvents();
+        QScrollArea* box = shown->scrollBox(Page::Front);
+        const QRect view = box->viewport()->rect();
+        const QRect page = shown->pagePanel(Page::Front)->geometry();
+        QVERIFY2(
+            qAbs(page.center().x() - view.center().x()) <= 1,
+            qPrintable(
+                QStringLiteral("page %1..%2 in 0..%3").arg(page.left()).arg(page.right()).arg(view.width())));
+        const QRect boxes = shownBoxes(*shown);
+        QVERIFY(view.left() < boxes.left() && boxes.right() < view.right());
+        QCOMPARE(box->viewport()->palette().color(box->viewport()->backgroundRole()), kPageFace);
+        QCOMPARE(box->viewport()->grab().toImage().pixelColor(view.right() - 2, view.center().y()),
+                 kPageFace);
+
+        // Scrolled aside, the page keeps its place in proportion.
+        QScrollBar* across = box->horizontalScrollBar();
+        if (across->maximum() > 0) {
+            across->setValue(0);
+            shown->zoomInPage();
+            QCOMPARE(across->value(), 0);
+        }
+    }
+
+    // A zoomed page scrolls inside the maximised window, which keeps to the
+    // client area; at the end of the scroll range the page's bottom shows.
+    void zoomedPageStaysInsideTheWindow()
+    {
+        window->resize(800, 600);
+        editor->zoomInPage();
+        QCoreApplication::processEvents();
+        auto* sub = qobject_cast<QMdiSubWindow*>(editor->parentWidget());
+        QVERIFY(sub->isMaximized());
+        QCOMPARE(sub->geometry(), window->mdiArea()->viewport()->rect());
+        QScrollArea* box = editor->scrollBox(Page::Front);
+        box->verticalScrollBar()->setValue(box->verticalScrollBar()->maximum());
+        box->horizontalScrollBar()->setValue(box->horizontalScrollBar()->maximum());
+        const QRect page = editor->pagePanel(Page::Front)->geometry();
+        QCOMPARE(page.bottomRight(), box->viewport()->rect().bottomRight());
+        const QPoint shownBottom = box->viewport()->mapTo(window.get(), box->viewport()->rect().bottomLeft());
+        QVERIFY(shownBottom.y() < window->statusBar()->geometry().top());
     }
 
     void backPageFirstShowsScrolledDown()

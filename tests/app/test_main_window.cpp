@@ -1,6 +1,7 @@
 #include "scripted_prompts.h"
 
 #include "app/commands/subsystem_commands.h"
+#include "app/editor/editor_page.h"
 #include "app/editor/editor_window.h"
 #include "app/folder/folder_window.h"
 #include "app/main/about_box.h"
@@ -529,7 +530,10 @@ private slots:
             QVERIFY(editor->document()->text(field.control).empty());
         QVERIFY(!editor->document()->photo());
         QCOMPARE(editor->scrollBox(Page::Front)->verticalScrollBar()->value(), 0);
-        QCOMPARE(editor->scrollBox(Page::Front)->verticalScrollBar()->singleStep(), 1);
+        QCOMPARE(editor->scrollBox(Page::Front)->verticalScrollBar()->singleStep(),
+                 PageScrollBox::kArrowStep);
+        QCOMPARE(editor->scrollBox(Page::Front)->horizontalScrollBar()->singleStep(),
+                 PageScrollBox::kArrowStep);
         QVERIFY(!editor->document()->isModified());
 
         QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);

@@ -2,6 +2,7 @@
 #include "app/prompts/program_settings.h"
 #include "app/prompts/user_prompts.h"
 #include "files/file_path.h"
+#include "scripted_prompts.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -20,6 +21,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QStyle>
 #include <QTemporaryDir>
@@ -27,7 +29,9 @@
 #include <QTimer>
 #include <QTreeView>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 using namespace velmora;
@@ -305,6 +309,46 @@ private slots:
         QVERIFY(!question.isEmpty());
         QCOMPARE(chosen, replace ? existing : QString());
     }
+
+    // QSettings tells only that a write failed: the program says why, once
+    // until a write succeeds again.
+    void aFailedSettingsWriteIsTold()
+    {
+        ScriptedPrompts prompts;
+        const QString usual = QFileInfo(store().fileName()).dir().absolutePath();
+        const auto restore = qScopeGuard([&] {
+            QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QFileInfo(usual).path());
+        });
+        QTemporaryDir dir;
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
+        const QString folder = QFileInfo(store().fileName()).path();
+        const auto blockFolder = [&] { // a file where the settings' folder goes
+            QDir(folder).removeRecursively();
+            QFile file(folder);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        };
+        blockFolder();
+
+        settings::setLiveResumeCheck(false);
+        QCOMPARE(prompts.errors.size(), 1);
+        QVERIFY2(prompts.errors[0].startsWith(QStringLiteral("程序的设置没有保存：")),
+                 qPrintable(prompts.errors[0]));
+        QVERIFY2(prompts.errors[0].contains(QString::fromLocal8Bit(std::strerror(ENOTDIR))),
+                 qPrintable(prompts.errors[0]));
+        settings::setPreviewBookmarks(false);
+        QCOMPARE(prompts.errors.size(), 1);
+
+        QFile::remove(folder);
+        settings::setPreviewBookmarks(false);
+        QCOMPARE(prompts.errors.size(), 1);
+        QVERIFY(QFileInfo::exists(store().fileName()));
+        blockFolder();
+        settings::setPreviewBookmarks(true);
+        QCOMPARE(prompts.errors.size(), 2);
+    }
+
+private:
+    static QSettings store() { return QSettings(QStringLiteral("Velmora"), QStringLiteral("Velmora")); }
 };
 
 QObject* createUserPromptsTest()

@@ -3,6 +3,7 @@
 // the window manager puts the windows and what reaches the screen.
 
 #include "app/commands/subsystem_commands.h"
+#include "app/editor/editor_page.h"
 #include "app/editor/editor_window.h"
 #include "app/main/main_window.h"
 #include "app/main/translations.h"
@@ -14,6 +15,8 @@
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -25,11 +28,16 @@ namespace {
 
 const QString kExampleForm = QStringLiteral(VELMORA_SOURCE_DIR "/examples/张明远.lrm");
 
-// Waits until the window manager has given the window the size asked for.
-bool resizeAndWait(QWidget& window, QSize size)
+// What the screen shows at `point` of `widget`.
+QColor screenPixel(const QWidget& widget, QPoint point)
 {
-    window.resize(size);
-    return QTest::qWaitFor([&] { return window.size() == size; }, 5000) && (QTest::qWait(300), true);
+    const QPoint global = widget.mapToGlobal(point);
+    return widget.screen()->grabWindow(0, global.x(), global.y(), 1, 1).toImage().pixelColor(0, 0);
+}
+
+QMdiSubWindow* subWindowOf(EditorWindow* editor)
+{
+    return qobject_cast<QMdiSubWindow*>(editor->parentWidget());
 }
 
 } // namespace
@@ -49,46 +57,131 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         window.openLrm(kExampleForm);
-        EditorWindow* second = window.newDocument();
-        auto* sub = qobject_cast<QMdiSubWindow*>(second->parentWidget());
+        QMdiSubWindow* sub = subWindowOf(window.newDocument());
         QWidget* viewport = window.mdiArea()->viewport();
         const QColor background = window.mdiArea()->background().color();
         for (const QSize size : {QSize(690, 563), QSize(1100, 850)}) {
-            QVERIFY(resizeAndWait(window, size));
+            window.resize(size);
+            QTRY_COMPARE_WITH_TIMEOUT(window.size(), size, 5000);
             QVERIFY(sub->isMaximized());
-            QCOMPARE(sub->geometry(), viewport->rect());
+            QTRY_COMPARE(sub->geometry(), viewport->rect());
             // On the screen, the client area's far corner shows the form's
             // window, not the empty client area behind it.
-            const QPoint corner = viewport->mapToGlobal(viewport->rect().bottomRight() - QPoint(3, 3));
-            const QImage shot = window.screen()->grabWindow(0, corner.x(), corner.y(), 1, 1).toImage();
-            QVERIFY(shot.pixelColor(0, 0) != background);
+            const QPoint corner = viewport->rect().bottomRight() - QPoint(3, 3);
+            QTRY_VERIFY(screenPixel(*viewport, corner) != background);
         }
     }
 
+    // A maximised editor window fills the client area and follows it
+    // whatever the main window does: maximised, made normal, resized, for
+    // the first window and a second, and after 级联窗口 when maximised
+    // again. On the screen its page stands in its middle on the page's
+    // face colour up to the window's edge, no blank beside it.
+    void maximisedEditorFollowsTheMainWindow()
+    {
+        MainWindow window;
+        installSubsystemCommands(window);
+        window.resize(800, 600);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QWidget* viewport = window.mdiArea()->viewport();
+        // Each step waits for the window manager, then for the paint.
+        const auto fillsTheClientArea = [&](EditorWindow* editor) {
+            QMdiSubWindow* sub = subWindowOf(editor);
+            QTRY_VERIFY(sub->isMaximized());
+            QTRY_COMPARE(sub->geometry(), viewport->rect());
+            QScrollArea* box = editor->scrollBox(Page::Front);
+            QWidget* shown = box->viewport();
+            const int besideBar =
+                box->verticalScrollBar()->isVisible() ? box->verticalScrollBar()->width() : 0;
+            QTRY_COMPARE(shown->mapTo(sub, shown->rect().topRight()).x(), sub->rect().right() - besideBar);
+            QVERIFY(qAbs(editor->pagePanel(Page::Front)->geometry().center().x() -
+                         shown->rect().center().x()) <= 1);
+            QTRY_COMPARE(screenPixel(*shown, QPoint(shown->width() - 4, shown->height() / 2)), kPageFace);
+        };
+        const QSize normal(900, 700);
+        const auto maximiseAndBack = [&](EditorWindow* editor) {
+            window.showMaximized();
+            QTRY_VERIFY(window.isMaximized() && window.width() > normal.width());
+            fillsTheClientArea(editor);
+            if (QTest::currentTestFailed())
+                return;
+            window.showNormal();
+            QTRY_VERIFY(!window.isMaximized() && window.width() < viewport->screen()->size().width() - 100);
+            window.resize(normal);
+            QTRY_COMPARE(window.size(), normal);
+            fillsTheClientArea(editor);
+        };
+#define STEP(call)                                                                                           \
+    call;                                                                                                    \
+    if (QTest::currentTestFailed())                                                                          \
+        QFAIL("at " #call);
+
+        EditorWindow* first = window.openLrm(kExampleForm);
+        STEP(fillsTheClientArea(first));
+        STEP(maximiseAndBack(first));
+        EditorWindow* second = window.newDocument();
+        STEP(fillsTheClientArea(second));
+        STEP(maximiseAndBack(second));
+
+        window.action(ActionId::WindowCascade1)->trigger();
+        QVERIFY(!subWindowOf(second)->isMaximized());
+        subWindowOf(first)->showMaximized();
+        STEP(fillsTheClientArea(first));
+        STEP(maximiseAndBack(first));
+        window.mdiArea()->setActiveSubWindow(subWindowOf(second));
+        STEP(fillsTheClientArea(second));
+#undef STEP
+    }
+
+    // Without saved geometry, on a screen large enough, the main window
+    // shows the front page whole, within the screen.
+    void firstStartShowsAPageWhole()
+    {
+        MainWindow window({kExampleForm});
+        installSubsystemCommands(window);
+        window.show();
+        QTRY_VERIFY_WITH_TIMEOUT(window.activeEditor(), 10000);
+        QVERIFY(!window.isMaximized());
+        QTRY_VERIFY(window.screen()->availableGeometry().contains(window.frameGeometry()));
+        QScrollArea* box = window.activeEditor()->scrollBox(Page::Front);
+        QTRY_COMPARE(box->verticalScrollBar()->maximum(), 0);
+        QCOMPARE(box->horizontalScrollBar()->maximum(), 0);
+        QVERIFY(box->viewport()->rect().contains(window.activeEditor()->pagePanel(Page::Front)->geometry()));
+    }
+
     // The message for a missing file named on the command line stands in
-    // the middle of the main window, wherever the window manager put it.
+    // the middle of the main window, wherever the window manager put it
+    // (it may place the box a moment after showing it).
     void missingFileMessageIsCentredOnTheMainWindow()
     {
         MainWindow window({QStringLiteral("/nonexistent/缺少.lrm")});
         installSubsystemCommands(window);
         window.resize(800, 600);
-        QPoint boxCentre;
+        QPoint offset;
         QString text;
         QTimer poll;
         connect(&poll, &QTimer::timeout, this, [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box || !box->isVisible())
-                return;
-            QTest::qWait(300);
-            boxCentre = box->frameGeometry().center();
-            text = box->text();
-            box->accept();
+            if (auto* shown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                shown && shown->isVisible()) {
+                poll.stop();
+                // Inside the box's own event loop: it is closed whatever
+                // the wait finds, and the test goes on.
+                QTest::qWaitFor(
+                    [&] {
+                        return (shown->frameGeometry().center() - window.frameGeometry().center())
+                                   .manhattanLength() < 40;
+                    },
+                    5000);
+                offset = shown->frameGeometry().center() - window.frameGeometry().center();
+                text = shown->text();
+                shown->accept();
+            }
         });
         poll.start(50);
         window.show();
-        QVERIFY(QTest::qWaitFor([&] { return !text.isEmpty(); }, 10000));
+        QTRY_VERIFY_WITH_TIMEOUT(!text.isEmpty(), 15000);
         QVERIFY(text.endsWith(QStringLiteral(" 不存在，请检查！")));
-        const QPoint offset = boxCentre - window.frameGeometry().center();
         QVERIFY2(offset.manhattanLength() < 40,
                  qPrintable(QStringLiteral("%1, %2").arg(offset.x()).arg(offset.y())));
     }

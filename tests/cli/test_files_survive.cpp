@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <map>
 
@@ -336,6 +337,75 @@ TEST_F(FilesSurviveTest, AKilledRosterLeavesNoScratchFile)
     EXPECT_FALSE(QFile::exists(path("r.xlsx")));
     EXPECT_EQ(QDir(path("tmp")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
               QStringList());
+}
+
+// What killed runs of this and earlier versions left goes as soon as a
+// command uses the temporary folder (a roster's workbook), and only what is
+// known to be ours and whose process is gone; a command that does not use
+// it leaves the folder alone.
+TEST_F(FilesSurviveTest, TheFirstUseOfTheTemporaryFolderRemovesWhatKilledRunsLeft)
+{
+    QDir tmp(path("tmp"));
+    const auto makeFile = [&](const QString& name, const QByteArray& bytes) {
+        QFile file(tmp.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    };
+    const auto age = [&](const QString& name) { // an hour ago
+        const timespec times[2] = {{0, UTIME_OMIT}, {::time(nullptr) - 3600, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(tmp.filePath(name)).constData(), times,
+                              AT_SYMLINK_NOFOLLOW),
+                  0);
+    };
+    // The conversion folder of an earlier version: its profile, output and
+    // temporary folders and the copy of the form's document.
+    const auto oldConversion = [&](const QString& name, bool aged) {
+        for (const char* inner : {"profile/user", "out", "tmp"})
+            ASSERT_TRUE(tmp.mkpath(name + '/' + inner));
+        makeFile(name + "/source.docx", "PK\3\4");
+        if (aged)
+            for (const char* inner : {"/profile", "/out", "/tmp", ""})
+                age(name + inner);
+    };
+    oldConversion("velmora-cli-Ab3dE9", true);
+    oldConversion("Velmora-Gui001", true);
+    oldConversion("velmora-cli-Fresh1", false);       // may be running
+    oldConversion("velmora-cli-Other1", true);        // holds more than ours:
+    makeFile("velmora-cli-Other1/notes.txt", "mine"); // not known to be ours
+    age("velmora-cli-Other1");
+    oldConversion("velmora-cli-toolong", true); // no name of ours
+    oldConversion("elsewhere", true);
+    ASSERT_TRUE(QFile::link(tmp.filePath("elsewhere"), tmp.filePath("velmora-cli-link01")));
+    ASSERT_TRUE(tmp.mkpath("velmora-libreoffice-dead01"));
+    makeFile("velmora-libreoffice-dead01/.lock", {});
+    makeFile("velmora-cli.Xy12Ab", "PK\3\4 an old roster's workbook");
+    makeFile("velmora-cli.Held01", "PK\3\4 a roster still running");
+    makeFile("velmora-cli.Text01", "not a workbook");
+    makeFile("velmora-scratch-dead01", "PK\3\4");
+    age("velmora-scratch-dead01");
+    QProcess holder; // an earlier version's roster, still running
+    holder.start("flock", {tmp.filePath("velmora-cli.Held01"), "sleep", "60"});
+    ASSERT_TRUE(holder.waitForStarted());
+    QThread::msleep(300);
+    const auto entries = [&] {
+        QStringList names = tmp.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
+        names.sort();
+        return names.join(' ').toStdString();
+    };
+    const std::string before = entries();
+
+    const CliResult shown = runCli({"show", path("f.lrm")}, {}, {"TMPDIR=" + tmp.path()});
+    ASSERT_EQ(shown.exitCode, 0) << shown.err;
+    EXPECT_EQ(entries(), before);
+
+    const CliResult roster =
+        runCli({"roster", path("f.lrm"), "-o", path("r.xlsx")}, {}, {"TMPDIR=" + tmp.path()});
+    holder.kill();
+    holder.waitForFinished();
+    ASSERT_EQ(roster.exitCode, 0) << roster.err;
+    EXPECT_EQ(entries(), "elsewhere velmora-cli-Fresh1 velmora-cli-Other1 velmora-cli-link01 "
+                         "velmora-cli-toolong velmora-cli.Held01 velmora-cli.Text01");
+    EXPECT_TRUE(QFile::exists(tmp.filePath("elsewhere/source.docx")));
 }
 
 // ---- names ----

@@ -3,7 +3,7 @@
 // on the active editor window; "实时检查简历" (LiveCheckJL) for every editor
 // window, remembered; and the active form's count in the status bar.
 
-#include "app/commands/resume_check_status.h"
+#include "app/commands/live_check_status.h"
 #include "app/editor/editor_window.h"
 #include "app/main/main_window.h"
 #include "app/prompts/program_settings.h"
@@ -52,7 +52,18 @@ void installResumeCommands(MainWindow& window)
             editor->reviewLiveCheck()->setEnabled(liveCheck->isChecked());
         }
     });
-    new ResumeCheckStatus(window);
+    auto* status = new LiveCheckStatus(
+        window, ActionId::CheckJL,
+        [](EditorWindow& editor) -> LiveCheck* { return editor.resumeLiveCheck(); },
+        [](const LiveCheck& check) -> QString {
+            const auto& resume = static_cast<const ResumeLiveCheck&>(check);
+            if (!resume.failure().isEmpty())
+                return QStringLiteral("简历：") + resume.failure();
+            if (resume.findings().empty())
+                return QStringLiteral("简历检查通过");
+            return QStringLiteral("简历：%1 处问题").arg(resume.findings().size());
+        });
+    status->setObjectName(QStringLiteral("ResumeCheckStatus"));
 }
 
 } // namespace velmora

@@ -3,7 +3,7 @@
 // (ReviewRules), and the active form's counts in the status bar. The live
 // review follows "实时检查简历" (resume_commands.cpp).
 
-#include "app/commands/review_status.h"
+#include "app/commands/live_check_status.h"
 #include "app/editor/editor_window.h"
 #include "app/editor/review_report.h"
 #include "app/main/main_window.h"
@@ -34,7 +34,13 @@ void installReviewCommands(MainWindow& window)
         },
         [&window] { return window.activeFormsView() != nullptr; });
     window.setHandler(ActionId::ReviewRules, [&window] { chooseRules(window); });
-    new ReviewStatus(window);
+    auto* status = new LiveCheckStatus(
+        window, ActionId::ReviewForm,
+        [](EditorWindow& editor) -> LiveCheck* { return editor.reviewLiveCheck(); },
+        [](const LiveCheck& check) -> QString {
+            return review::reviewSummary(static_cast<const review::ReviewLiveCheck&>(check).counts());
+        });
+    status->setObjectName(QStringLiteral("ReviewStatus"));
 }
 
 } // namespace velmora

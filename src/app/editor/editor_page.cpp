@@ -22,14 +22,14 @@
 namespace velmora {
 namespace {
 
-const QColor kButtonFace(240, 240, 240);
-
 // A box of the form. Tabbing into it selects its text, so that typing
 // replaces it, as in a line edit. A box of one line (holdsOneLine) takes
 // Enter and Shift+Enter as Tab, and joins the lines of what is pasted.
 class FieldBox final : public QPlainTextEdit {
 public:
     FieldBox(bool oneLine, QWidget* parent) : QPlainTextEdit(parent), oneLine_(oneLine) {}
+
+    bool holdsOneLine() const { return oneLine_; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override
@@ -190,7 +190,7 @@ void PagePanel::scale(int numerator, int denominator)
 void PagePanel::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), kButtonFace);
+    painter.fillRect(rect(), kPageFace);
     // A raised bevel around the page.
     painter.setPen(Qt::white);
     painter.drawLine(0, 0, width() - 1, 0);
@@ -270,13 +270,26 @@ PageScrollBox::PageScrollBox(int firstVerticalPosition, QWidget* parent)
     : QScrollArea(parent), firstVerticalPosition_(firstVerticalPosition)
 {
     setWidgetResizable(false);
+    setAlignment(Qt::AlignCenter);
     setFrameShape(QFrame::NoFrame);
-    QPalette white = palette();
-    white.setColor(QPalette::Window, Qt::white);
-    setPalette(white);
+    // Around the page the window shows what the page is made of, so that a
+    // window larger than the page is one surface, not a page and a blank.
+    QPalette face = palette();
+    face.setColor(QPalette::Window, kPageFace);
+    setPalette(face);
     setBackgroundRole(QPalette::Window);
     viewport()->setBackgroundRole(QPalette::Window);
     viewport()->setAutoFillBackground(true);
+    horizontalScrollBar()->setSingleStep(kArrowStep);
+    verticalScrollBar()->setSingleStep(kArrowStep);
+    QScrollBar* sideways = horizontalScrollBar();
+    connect(sideways, &QScrollBar::rangeChanged, this, [this, sideways](int, int maximum) {
+        sideways->setValue(int(std::lround(horizontalPlace_ * maximum)));
+    });
+    connect(sideways, &QScrollBar::valueChanged, this, [this, sideways](int value) {
+        if (sideways->maximum() > 0)
+            horizontalPlace_ = double(value) / sideways->maximum();
+    });
 }
 
 void PageScrollBox::catchWheelOf(QWidget* widget)
@@ -291,18 +304,63 @@ void PageScrollBox::scrollByWheel(int delta)
     verticalScrollBar()->setValue(verticalScrollBar()->value() - delta);
 }
 
+void PageScrollBox::showStart()
+{
+    horizontalPlace_ = 0.5;
+    horizontalScrollBar()->setValue(horizontalScrollBar()->maximum() / 2);
+    verticalScrollBar()->setValue(0);
+}
+
+void PageScrollBox::scrollWheel(const QWheelEvent& event)
+{
+    const QPoint delta = event.angleDelta();
+    if (delta.x() != 0)
+        horizontalScrollBar()->setValue(horizontalScrollBar()->value() - delta.x());
+    else if (event.modifiers() & Qt::ShiftModifier)
+        horizontalScrollBar()->setValue(horizontalScrollBar()->value() - delta.y());
+    else
+        scrollByWheel(delta.y());
+}
+
+// PageUp and PageDown stay with the multi-line boxes and the resume, which
+// move their cursor by them.
+bool PageScrollBox::scrollByKey(QObject* watched, const QKeyEvent& event)
+{
+    const int key = event.key();
+    if (key != Qt::Key_PageUp && key != Qt::Key_PageDown)
+        return false;
+    const int direction = key == Qt::Key_PageUp ? -1 : 1;
+    const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
+    if (modifiers == Qt::AltModifier) {
+        QScrollBar* bar = horizontalScrollBar();
+        bar->setValue(bar->value() + direction * bar->pageStep());
+        return true;
+    }
+    if (modifiers != Qt::NoModifier)
+        return false;
+    const auto* box = dynamic_cast<const FieldBox*>(watched);
+    const bool usesPageKeys = box ? !box->holdsOneLine() : qobject_cast<const QTextEdit*>(watched) != nullptr;
+    if (usesPageKeys)
+        return false;
+    QScrollBar* bar = verticalScrollBar();
+    bar->setValue(bar->value() + direction * bar->pageStep());
+    return true;
+}
+
 bool PageScrollBox::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Wheel) {
-        scrollByWheel(static_cast<QWheelEvent*>(event)->angleDelta().y());
+        scrollWheel(*static_cast<QWheelEvent*>(event));
         return true;
     }
+    if (event->type() == QEvent::KeyPress && scrollByKey(watched, *static_cast<QKeyEvent*>(event)))
+        return true;
     return QScrollArea::eventFilter(watched, event);
 }
 
 void PageScrollBox::wheelEvent(QWheelEvent* event)
 {
-    scrollByWheel(event->angleDelta().y());
+    scrollWheel(*event);
 }
 
 // The designed scroll position holds, as far as the range allows, until the

@@ -10,6 +10,7 @@
 #include "document/form.h"
 #include "picture/photo.h"
 
+#include <QColor>
 #include <QFont>
 #include <QRect>
 #include <QScrollArea>
@@ -25,6 +26,9 @@ class QTextDocument;
 #include <vector>
 
 namespace velmora {
+
+/// The colour of the paper form's pages: the system's button face.
+inline const QColor kPageFace(240, 240, 240);
 
 /// Font sizes are kept in whole points, as the form was designed at 96 dpi.
 int pixelsToPoints(int pixels);
@@ -105,16 +109,28 @@ private:
     const Form* form_ = nullptr;
 };
 
-/// A page's scroll box. The wheel, wherever it turns on the page, moves the
-/// page itself by the wheel's delta in pixels.
+/// A page's scroll box. It fills its window with the page's face colour,
+/// the page in its middle; a page wider than the box starts scrolled to its
+/// middle and keeps its place in proportion when the box or the page
+/// changes size. The wheel, wherever it turns on the page, moves the page
+/// itself by the wheel's delta in pixels, sideways for a sideways wheel or
+/// with Shift; PageUp and PageDown move it by a screen where the box with
+/// the focus does not use them (a box of one line, the photo), Alt+PageUp
+/// and Alt+PageDown a screen to the left and right from anywhere on it.
 class PageScrollBox final : public QScrollArea {
 public:
     PageScrollBox(int firstVerticalPosition, QWidget* parent);
 
-    /// Sends the wheel of every widget on the page to this box.
+    /// Sends the wheel and the page keys of every widget on the page to
+    /// this box.
     void catchWheelOf(QWidget* widget);
 
     void scrollByWheel(int delta);
+    /// Back at the top, the page's middle in the middle.
+    void showStart();
+
+    /// A click on a scroll bar's arrow moves the page by about a line.
+    static constexpr int kArrowStep = 20;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -123,8 +139,11 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void scrollWheel(const QWheelEvent& event);
+    bool scrollByKey(QObject* watched, const QKeyEvent& event);
     int firstVerticalPosition_;
     bool shown_ = false;
+    double horizontalPlace_ = 0.5; // of the horizontal scroll range
 };
 
 /// The one local file a drag carries, or empty.

@@ -27,7 +27,6 @@
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
@@ -191,11 +190,7 @@ void EditorWindow::openDocument(const QString& path)
 
 void EditorWindow::showStarted()
 {
-    QScrollArea* front = scrollBox(Page::Front);
-    front->horizontalScrollBar()->setValue(0);
-    front->verticalScrollBar()->setValue(0);
-    front->horizontalScrollBar()->setSingleStep(1);
-    front->verticalScrollBar()->setSingleStep(1);
+    scrollBoxes_[0]->showStart();
     if (auto* subWindow = qobject_cast<QMdiSubWindow*>(parentWidget()))
         subWindow->showMaximized();
     else

@@ -127,8 +127,8 @@ private:
     /// shows them.
     void scaleFrontPage(int numerator, int denominator);
     void applyFrontPageZoom();
-    /// Front page at its top-left corner, maximised; what the form was
-    /// started with is no edit.
+    /// Front page at its start (PageScrollBox::showStart), maximised; what
+    /// the form was started with is no edit.
     void showStarted();
     void updateWindowTitle();
 

@@ -1,8 +1,16 @@
 #include "app/prompts/program_settings.h"
 #include "app/prompts/desktop_recent_files.h"
+#include "app/prompts/user_prompts.h"
 
+#include "base/error.h"
+#include "files/file_path.h"
+#include "files/file_system.h"
+
+#include <QApplication>
 #include <QDir>
 #include <QSettings>
+
+#include <utility>
 
 namespace velmora::settings {
 namespace {
@@ -10,6 +18,38 @@ namespace {
 QSettings store()
 {
     return QSettings(QStringLiteral("Velmora"), QStringLiteral("Velmora"));
+}
+
+// QSettings saves through a temporary file, so a failed write keeps the
+// former settings, and tells only that it failed: the reason is the one a
+// file of about that size meets beside them. Told once, until a write
+// succeeds again, rather than at each window moved on a full disk.
+void tellFailure(const QSettings& settings)
+{
+    static bool told = false;
+    if (settings.status() == QSettings::NoError) {
+        told = false;
+        return;
+    }
+    if (std::exchange(told, true))
+        return;
+    QString reason = QStringLiteral("无法写入文件 %1").arg(displayPath(settings.fileName()));
+    try {
+        constexpr qint64 kMoreBytes = 4096;
+        trialWrite(settings.fileName(), fileStatus(settings.fileName()).size + kMoreBytes);
+    } catch (const WriteError& error) {
+        reason = QString::fromStdString(error.what());
+    }
+    userPrompts().showError(QApplication::activeWindow(),
+                            QStringLiteral("程序的设置没有保存：%1").arg(reason));
+}
+
+void write(const QString& key, const QVariant& value)
+{
+    QSettings settings = store();
+    settings.setValue(key, value);
+    settings.sync();
+    tellFailure(settings);
 }
 
 const QString kRecentFiles = QStringLiteral("recentFiles");
@@ -32,7 +72,7 @@ QString canonical(const QString& path)
 
 void setRecentFiles(const QStringList& files)
 {
-    store().setValue(kRecentFiles, files);
+    write(kRecentFiles, files);
 }
 
 } // namespace
@@ -66,7 +106,7 @@ QString dialogFolder(const QString& dialog)
 
 void setDialogFolder(const QString& dialog, const QString& folder)
 {
-    store().setValue(dialogKey(dialog), folder);
+    write(dialogKey(dialog), folder);
 }
 
 QByteArray mainWindowGeometry()
@@ -76,7 +116,7 @@ QByteArray mainWindowGeometry()
 
 void setMainWindowGeometry(const QByteArray& geometry)
 {
-    store().setValue(kMainWindowGeometry, geometry);
+    write(kMainWindowGeometry, geometry);
 }
 
 bool liveResumeCheck()
@@ -86,7 +126,7 @@ bool liveResumeCheck()
 
 void setLiveResumeCheck(bool on)
 {
-    store().setValue(kLiveResumeCheck, on);
+    write(kLiveResumeCheck, on);
 }
 
 bool previewBookmarks()
@@ -96,7 +136,7 @@ bool previewBookmarks()
 
 void setPreviewBookmarks(bool on)
 {
-    store().setValue(kPreviewBookmarks, on);
+    write(kPreviewBookmarks, on);
 }
 
 QStringList disabledReviewRules()
@@ -106,7 +146,7 @@ QStringList disabledReviewRules()
 
 void setDisabledReviewRules(const QStringList& ids)
 {
-    store().setValue(kDisabledReviewRules, ids);
+    write(kDisabledReviewRules, ids);
 }
 
 std::vector<std::string> disabledReviewRuleIds()
@@ -124,7 +164,7 @@ bool reloadUnchangedForms()
 
 void setReloadUnchangedForms(bool on)
 {
-    store().setValue(kReloadUnchangedForms, on);
+    write(kReloadUnchangedForms, on);
 }
 
 } // namespace velmora::settings
