@@ -9,7 +9,7 @@ packages=(
   libicu-dev libjpeg62-turbo-dev libpcre2-dev zlib1g-dev libpugixml-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-cjk fonts-arphic-uming
-  poppler-utils xvfb xauth python3-docx python3-lxml libreoffice-writer-nogui strace bubblewrap
+  poppler-utils qpdf xvfb xauth python3-docx python3-lxml libreoffice-writer-nogui strace bubblewrap
   qt6-image-formats-plugins libxlsxwriter-dev qt6-translations-l10n
   cups printer-driver-cups-pdf python3-openpyxl libreoffice-calc-nogui
   openbox debootstrap lintian go-md2man bash-completion zsh librsvg2-bin

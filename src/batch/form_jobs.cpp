@@ -83,7 +83,6 @@ PrintedForm prepareFormPrint(const QString& path, const QString& templatePath)
     PrintedForm printed;
     printed.warning = lrmLoadWarning(loadLrmFile(form, path));
     printed.resumeLines = measureResumeLines(form.text("MemJianLi"));
-    printed.name = gbk::toUnicode(form.text("MemXingMing")).trimmed();
     printed.report = preparePrintReport(form, printed.resumeLines, templatePath);
     return printed;
 }

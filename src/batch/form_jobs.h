@@ -38,7 +38,6 @@ struct PrintedForm {
     report::Report report;
     int resumeLines = 0;
     QString warning;
-    QString name; ///< the person's (MemXingMing), for the document's title
 };
 
 /// Reads the form with its photo and fills the print template with it, the

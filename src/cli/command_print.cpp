@@ -28,37 +28,6 @@ namespace velmora::cli {
 
 namespace {
 
-// The title of a printed form's PDF: the person's name and the form's.
-QString formTitle(const QString& name)
-{
-    const QString formName = QStringLiteral("干部任免审批表");
-    return name.isEmpty() ? formName : name + QLatin1Char(' ') + formName;
-}
-
-int printOne(const std::string& input, const std::string& output, const QString& templatePath,
-             report::PdfKind kind)
-{
-    const PrintedForm printed = prepareFormPrint(pathArgument(input), templatePath);
-    if (!printed.warning.isEmpty())
-        printErr(shownPath(input) + ": warning: " + printed.warning.toStdString() + "\n");
-    const std::string summary = std::to_string(printed.report.pages.size()) + " pages, resume " +
-                                std::to_string(printed.resumeLines) + " lines\n";
-    if (output == "-") {
-        // The PDF on standard output, the summary where it does not mix in.
-        QFile out;
-        if (!out.open(stdout, QIODevice::WriteOnly))
-            throw WriteError("cannot write to standard output");
-        report::writeReportPdf(printed.report, out, formTitle(printed.name), kind);
-        if (!out.flush())
-            throw WriteError("cannot write to standard output: " + out.errorString().toStdString());
-        printErr("-: " + summary);
-        return kExitOk;
-    }
-    report::saveReportPdf(printed.report, pathArgument(output), formTitle(printed.name), kind);
-    printOut(shownPath(output) + ": " + summary);
-    return kExitOk;
-}
-
 // Where the pages of many forms go: one PDF file, or one printer job.
 class PageSink {
 public:
@@ -67,23 +36,56 @@ public:
     virtual void finish() = 0;
 };
 
+// One PDF into a file, saved atomically, or to standard output for "-".
 class PdfSink final : public PageSink {
 public:
-    PdfSink(const QString& path, report::PdfKind kind)
-        : file_(path), stream_(file_.device(), formTitle({}), kind)
+    PdfSink(const std::string& output, const report::PdfMetadata& metadata, report::PdfKind kind)
     {
+        if (output != "-")
+            file_.emplace(pathArgument(output));
+        else if (!stdout_.open(stdout, QIODevice::WriteOnly))
+            throw WriteError("cannot write to standard output");
+        stream_.emplace(file_ ? file_->device() : stdout_, metadata, kind);
     }
-    void append(const report::Report& report) override { stream_.append(report); }
+    void append(const report::Report& report) override { stream_->append(report); }
     void finish() override
     {
-        stream_.finish();
-        file_.commit();
+        stream_->finish();
+        if (file_)
+            file_->commit();
+        else if (!stdout_.flush())
+            throw WriteError("cannot write to standard output: " + stdout_.errorString().toStdString());
     }
 
 private:
-    AtomicFileWriter file_;
-    report::ReportPdfStream stream_;
+    std::optional<AtomicFileWriter> file_;
+    QFile stdout_;
+    std::optional<report::ReportPdfStream> stream_;
 };
+
+// The summary goes where it does not mix into a PDF on standard output.
+void printSummary(const std::string& output, const std::string& summary)
+{
+    const std::string line = (output == "-" ? std::string("-") : shownPath(output)) + ": " + summary;
+    if (output == "-")
+        printErr(line);
+    else
+        printOut(line);
+}
+
+int printOne(const std::string& input, const std::string& output, const QString& templatePath,
+             report::PdfKind kind)
+{
+    const PrintedForm printed = prepareFormPrint(pathArgument(input), templatePath);
+    if (!printed.warning.isEmpty())
+        printErr(shownPath(input) + ": warning: " + printed.warning.toStdString() + "\n");
+    PdfSink pdf(output, printed.report.metadata, kind);
+    pdf.append(printed.report);
+    pdf.finish();
+    printSummary(output, std::to_string(printed.report.pages.size()) + " pages, resume " +
+                             std::to_string(printed.resumeLines) + " lines\n");
+    return kExitOk;
+}
 
 struct PrinterOptions {
     QString queue;
@@ -178,8 +180,8 @@ int runPrint(std::span<const std::string> args)
                         (toPrinter ? !rest.empty() && kind == report::PdfKind::Plain : rest.size() >= 2) &&
                         printer.copies > 0 && (toPrinter || (copies.empty() && !printer.duplex));
     if (!usable) {
-        printErr("usage: velmora-cli print FORM.lrm OUT.pdf [--template RMBPrint.rmf] [--pdfa]\n"
-                 "       velmora-cli print FORM.lrm...|FOLDER [--recursive] OUT.pdf [--template "
+        printErr("usage: velmora-cli print FORM.lrm OUT.pdf|- [--template RMBPrint.rmf] [--pdfa]\n"
+                 "       velmora-cli print FORM.lrm...|FOLDER [--recursive] OUT.pdf|- [--template "
                  "RMBPrint.rmf] [--pdfa]\n"
                  "       velmora-cli print FORM.lrm...|FOLDER [--recursive] --printer QUEUE [--copies N] "
                  "[--duplex]\n");
@@ -204,10 +206,9 @@ int runPrint(std::span<const std::string> args)
         for (const QString& form : forms)
             std::ranges::copy(formInputs(form), std::back_inserter(inputs));
         const bool single = rest.size() == 1 && !namesFolder(rest);
-        if (output == "-" && single)
-            return printOne(rest[0], output, templatePath, kind);
-        if (const auto refused = refuseOutput(refusedOutput(pathArgument(output), {".pdf"}, inputs)))
-            return *refused;
+        if (output != "-")
+            if (const auto refused = refuseOutput(refusedOutput(pathArgument(output), {".pdf"}, inputs)))
+                return *refused;
         if (single)
             return printOne(rest[0], output, templatePath, kind);
     }
@@ -218,10 +219,13 @@ int runPrint(std::span<const std::string> args)
     if (toPrinter)
         sink = std::make_unique<PrinterSink>(printer, QFileInfo(forms.value(0)).completeBaseName());
     else
-        sink = std::make_unique<PdfSink>(pathArgument(output), kind);
+        sink = std::make_unique<PdfSink>(output, formsPdfMetadata(), kind);
     std::string summary;
     const int exitCode = printMany(forms, *sink, templatePath, summary);
-    printOut((toPrinter ? printer.queue.toStdString() : shownPath(output)) + ": " + summary + "\n");
+    if (toPrinter)
+        printOut(printer.queue.toStdString() + ": " + summary + "\n");
+    else
+        printSummary(output, summary + "\n");
     return exitCode;
 }
 

@@ -141,6 +141,30 @@ std::vector<PrintMemo> printMemoTexts(const Form& form)
     return memos;
 }
 
+report::PdfMetadata formPdfMetadata(const Form& form)
+{
+    // One line each, as a document's properties show them.
+    const auto field = [&form](const char* name) { return gbk::toUnicode(form.text(name)).simplified(); };
+    report::PdfMetadata metadata;
+    const QString name = field("MemXingMing");
+    metadata.title = name.isEmpty() ? kFormName : name + QLatin1Char(' ') + kFormName;
+    QStringList proposals;
+    if (const QString appoint = field("MemNiRen"); !appoint.isEmpty())
+        proposals << QStringLiteral("拟任") + appoint;
+    if (const QString remove = field("MemNiMian"); !remove.isEmpty())
+        proposals << QStringLiteral("拟免") + remove;
+    metadata.subject = proposals.isEmpty() ? kFormName : proposals.join(QStringLiteral("；"));
+    // Not the reporting unit nor the person who filled the form in: the
+    // printed form leaves them out, so its PDF does too.
+    metadata.author = report::documentAuthor();
+    return metadata;
+}
+
+report::PdfMetadata formsPdfMetadata()
+{
+    return {kFormName, kFormName, report::documentAuthor()};
+}
+
 void fillPrintReport(report::Report& report, const Form& form, int resumeLineCount)
 {
     const std::vector<PrintMemo> memos = printMemoTexts(form);
@@ -167,6 +191,7 @@ void fillPrintReport(report::Report& report, const Form& form, int resumeLineCou
         resume->setFontSize(style->fontSize);
     }
     resume->setText(gbk::toUnicode(form.text("MemJianLi")));
+    report.metadata = formPdfMetadata(form);
 }
 
 report::Report preparePrintReport(const Form& form, int resumeLineCount, const QString& templatePath)

@@ -45,9 +45,19 @@ struct PrintMemo {
 /// from the form's fields.
 std::vector<PrintMemo> printMemoTexts(const Form& form);
 
+/// The form's name, the title of a PDF of many forms.
+inline const QString kFormName = QStringLiteral("干部任免审批表");
+
+/// What a PDF of the form tells about itself: the person's name and the
+/// form's as its title, the appointment and removal proposed as its
+/// subject, the documentAuthor() as its author.
+report::PdfMetadata formPdfMetadata(const Form& form);
+/// What a PDF of many forms tells: the form's name as title and subject.
+report::PdfMetadata formsPdfMetadata();
+
 /// Fills a report freshly loaded from the template with the form: the
 /// photo (any failure passed over), the memo texts and the resume, whose
-/// style follows `resumeLineCount`. A template that lacks a memo object or
+/// style follows `resumeLineCount`, and its PDF metadata. A template that lacks a memo object or
 /// the rich-text object throws velmora::Error naming the file and every
 /// missing object before anything is filled. The form is only read.
 void fillPrintReport(report::Report& report, const Form& form, int resumeLineCount);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "print/pdf_metadata.h"
 #include "print/report_objects.h"
 
 #include <QSizeF>
@@ -22,6 +23,7 @@ class Report {
 public:
     QString sourcePath; ///< the template file it was loaded from
     std::vector<ReportPage> pages;
+    PdfMetadata metadata; ///< what a PDF of it tells about itself
 
     /// The object of that name on any page, or nullptr.
     ReportObject* findObject(QStringView name) const;

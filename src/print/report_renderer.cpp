@@ -9,8 +9,6 @@
 #include <QPainter>
 #include <QPdfWriter>
 
-#include <velmora_version.h>
-
 namespace velmora::report {
 
 namespace {
@@ -99,20 +97,28 @@ void renderReport(const Report& report, QPagedPaintDevice& device, int firstPage
     stream.finish();
 }
 
-ReportPdfStream::ReportPdfStream(QIODevice& out, const QString& title, PdfKind kind)
-    : jpegImages_(std::make_unique<PdfJpegImages>(out)),
-      writer_(std::make_unique<QPdfWriter>(jpegImages_.get())), painter_(std::make_unique<QPainter>())
+ReportPdfStream::ReportPdfStream(QIODevice& out, const PdfMetadata& metadata, PdfKind kind)
+    : painter_(std::make_unique<QPainter>())
 {
+    // Qt's writer names itself the producer and writes no subject nor
+    // author: our Info dictionary follows its PDF as an update, and the XMP
+    // packet, which PDF/A wants to agree with it, is ours from the start.
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QDateTime created = now.addMSecs(-now.time().msec());
+    info_ = std::make_unique<PdfInfoAppender>(out, metadata, created);
+    jpegImages_ = std::make_unique<PdfJpegImages>(*info_);
+    writer_ = std::make_unique<QPdfWriter>(jpegImages_.get());
     writer_->setResolution(kPdfResolution);
-    writer_->setCreator(QStringLiteral("Velmora ") + QLatin1String(kVersion));
-    writer_->setTitle(title);
+    writer_->setCreator(pdfCreator());
+    writer_->setTitle(metadata.title);
+    writer_->setDocumentXmpMetadata(xmpPacket(metadata, kind, created));
     if (kind == PdfKind::ArchivePdfA1b)
         writer_->setPdfVersion(QPagedPaintDevice::PdfVersion_A1b);
 }
 
 ReportPdfStream::~ReportPdfStream()
 {
-    // Only when unwinding or never finished: what is written is let go.
+    // Unfinished, the PDF is not kept: no update follows it.
     if (painter_->isActive())
         painter_->end();
 }
@@ -143,21 +149,22 @@ void ReportPdfStream::finish()
     jpegImages_->holdTail();
     painter_->end();
     jpegImages_->finish();
+    info_->finish();
 }
 
-void writeReportPdf(const Report& report, QIODevice& out, const QString& title, PdfKind kind)
+void writeReportPdf(const Report& report, QIODevice& out, PdfKind kind)
 {
     if (report.pages.empty())
         return;
-    ReportPdfStream stream(out, title, kind);
+    ReportPdfStream stream(out, report.metadata, kind);
     stream.append(report);
     stream.finish();
 }
 
-void saveReportPdf(const Report& report, const QString& path, const QString& title, PdfKind kind)
+void saveReportPdf(const Report& report, const QString& path, PdfKind kind)
 {
     AtomicFileWriter file(path);
-    writeReportPdf(report, file.device(), title, kind);
+    writeReportPdf(report, file.device(), kind);
     file.commit();
 }
 

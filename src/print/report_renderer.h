@@ -1,5 +1,6 @@
 #pragma once
 
+#include "print/pdf_metadata.h"
 #include "print/report.h"
 
 #include <QRectF>
@@ -29,15 +30,10 @@ void paintReportPage(QPainter& painter, const ReportPage& page, const PaintScale
 /// cannot be painted on.
 void renderReport(const Report& report, QPagedPaintDevice& device, int firstPage = 0, int lastPage = -1);
 
-/// What a PDF claims to be: a plain PDF, or an archive copy in PDF/A-1b
-/// (its XMP metadata, the sRGB output intent and every font embedded).
-enum class PdfKind { Plain, ArchivePdfA1b };
-
 /// Writes the report as PDF, every page on paper of its own size, the
-/// fonts embedded so that the text can be selected and searched, with the
-/// title given and Velmora and its version as the creator.
-void writeReportPdf(const Report& report, QIODevice& out, const QString& title = {},
-                    PdfKind kind = PdfKind::Plain);
+/// fonts embedded so that the text can be selected and searched, telling
+/// the report's metadata about itself.
+void writeReportPdf(const Report& report, QIODevice& out, PdfKind kind = PdfKind::Plain);
 
 /// Paints the pages of reports one after another onto a printer or any
 /// paged device as one job, each page fitted into the device's paintable
@@ -66,7 +62,7 @@ private:
 /// report painted and let go before the next is made.
 class ReportPdfStream {
 public:
-    ReportPdfStream(QIODevice& out, const QString& title = {}, PdfKind kind = PdfKind::Plain);
+    ReportPdfStream(QIODevice& out, const PdfMetadata& metadata, PdfKind kind = PdfKind::Plain);
     ~ReportPdfStream();
     ReportPdfStream(const ReportPdfStream&) = delete;
     ReportPdfStream& operator=(const ReportPdfStream&) = delete;
@@ -79,6 +75,7 @@ public:
     void finish();
 
 private:
+    std::unique_ptr<PdfInfoAppender> info_;
     std::unique_ptr<PdfJpegImages> jpegImages_;
     std::unique_ptr<QPdfWriter> writer_;
     std::unique_ptr<QPainter> painter_;
@@ -87,7 +84,6 @@ private:
 
 /// writeReportPdf into a file, atomically: on failure an existing file
 /// stays as it was and velmora::Error is thrown.
-void saveReportPdf(const Report& report, const QString& path, const QString& title = {},
-                   PdfKind kind = PdfKind::Plain);
+void saveReportPdf(const Report& report, const QString& path, PdfKind kind = PdfKind::Plain);
 
 } // namespace velmora::report

@@ -3,6 +3,7 @@
 #include "app/editor/editor_window.h"
 #include "app/main/main_window.h"
 #include "app/preview/print_preview_window.h"
+#include "app/prompts/program_settings.h"
 #include "document/field_table.h"
 #include "document/form_document.h"
 
@@ -123,6 +124,41 @@ TEST(PrintPreview, NavigatesFindsExportsAndCloses)
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(findPreview(window), nullptr);
     EXPECT_EQ(window.editorWindows().size(), 1);
+}
+
+// 导出PDF writes what velmora-cli print writes: the form's title in the
+// metadata, and PDF/A-1b while "PDF/A存档" is on, which is kept.
+TEST(PrintPreview, ExportsThePdfMetadataAndPdfAOnRequest)
+{
+    ScriptedPrompts prompts;
+    MainWindow window;
+    installSubsystemCommands(window);
+    PrintPreviewWindow* preview = previewOf(window, kExample);
+    ASSERT_NE(preview, nullptr);
+    auto* archive = preview->findChild<QAction*>("ArchivePdf");
+    ASSERT_NE(archive, nullptr);
+    ASSERT_FALSE(archive->isChecked());
+
+    QTemporaryDir dir;
+    const auto exported = [&](const QString& name) {
+        const QString path = dir.filePath(name);
+        preview->exportPdfTo(path);
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray title = "x-default\">张明远 干部任免审批表<";
+    const QByteArray plain = exported("plain.pdf");
+    EXPECT_TRUE(plain.contains(title));
+    EXPECT_FALSE(plain.contains("pdfaid:part"));
+
+    archive->trigger();
+    EXPECT_TRUE(settings::archivePdf());
+    const QByteArray archived = exported("archive.pdf");
+    EXPECT_TRUE(archived.contains(title));
+    EXPECT_TRUE(archived.contains("pdfaid:part=\"1\""));
+    EXPECT_TRUE(archived.contains("/OutputIntents"));
+    archive->trigger();
+    EXPECT_FALSE(settings::archivePdf());
 }
 
 // Pixels of the find mark, yellow over the paper.

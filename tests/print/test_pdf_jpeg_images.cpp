@@ -59,10 +59,11 @@ report::Report printedWithPhoto(const std::string& jpeg)
     return preparePrintReport(form, 10, shippedTemplatePath());
 }
 
-// Every object the cross-reference table names begins where it says.
+// Every object the writer's cross-reference table names begins where it
+// says (the updates that may follow it name their own).
 void expectCrossReferencesHold(const QByteArray& pdf)
 {
-    const qsizetype startxref = pdf.lastIndexOf("startxref\n");
+    const qsizetype startxref = pdf.indexOf("startxref\n");
     ASSERT_GT(startxref, 0);
     const qsizetype xref = pdf.mid(startxref + 10).split('\n').first().toLongLong();
     ASSERT_TRUE(pdf.mid(xref).startsWith("xref\n0 ")) << "startxref points elsewhere";
@@ -100,7 +101,7 @@ TEST_P(PdfPhotos, GoInAsTheirJpegBytesAndShow)
 
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
-    report::ReportPdfStream stream(buffer, QStringLiteral("photos"), GetParam());
+    report::ReportPdfStream stream(buffer, {}, GetParam());
     for (const report::Report& report : reports)
         stream.append(report);
     stream.finish();

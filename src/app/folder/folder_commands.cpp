@@ -218,6 +218,7 @@ std::optional<report::Report> prepareFormsPrint(QWidget* parent, const std::vect
             continue;
         }
         std::ranges::move(report->pages, std::back_inserter(all->pages));
+        all->metadata = formsPdfMetadata();
     }
     return all;
 }

@@ -151,6 +151,12 @@ PrintPreviewWindow::PrintPreviewWindow(report::Report report, const QString& tit
     QAction* print = toolBar->addAction(QStringLiteral("打印"), this, &PrintPreviewWindow::printReport);
     print->setShortcut(QKeySequence::Print);
     toolBar->addAction(QStringLiteral("导出PDF"), this, &PrintPreviewWindow::exportPdf);
+    archivePdf_ = toolBar->addAction(QStringLiteral("PDF/A存档"));
+    archivePdf_->setObjectName(QStringLiteral("ArchivePdf"));
+    archivePdf_->setToolTip(QStringLiteral("导出PDF时写成 PDF/A-1b 存档格式"));
+    archivePdf_->setCheckable(true);
+    archivePdf_->setChecked(settings::archivePdf());
+    connect(archivePdf_, &QAction::toggled, this, [](bool on) { settings::setArchivePdf(on); });
     toolBar->addSeparator();
 
     findEdit_ = new QLineEdit(toolBar);
@@ -510,7 +516,8 @@ void PrintPreviewWindow::exportPdf()
 
 void PrintPreviewWindow::exportPdfTo(const QString& path) const
 {
-    report::saveReportPdf(report_, path, title_);
+    report::saveReportPdf(report_, path,
+                          archivePdf_->isChecked() ? report::PdfKind::ArchivePdfA1b : report::PdfKind::Plain);
 }
 
 } // namespace velmora

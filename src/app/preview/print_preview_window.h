@@ -90,7 +90,8 @@ public:
     void openPrepared();
     /// Asks for a file name, then writes the pages as PDF.
     void exportPdf();
-    /// Writes the pages as PDF to `path`; throws velmora::Error.
+    /// Writes the pages as PDF to `path`, in PDF/A-1b when "PDF/A存档" is
+    /// on, with the report's metadata; throws velmora::Error.
     void exportPdfTo(const QString& path) const;
 
 protected:
@@ -129,6 +130,7 @@ private:
     QAction* previousAction_ = nullptr;
     QAction* nextAction_ = nullptr;
     QAction* lastAction_ = nullptr;
+    QAction* archivePdf_ = nullptr;
 };
 
 } // namespace velmora

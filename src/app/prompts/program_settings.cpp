@@ -56,6 +56,7 @@ const QString kRecentFiles = QStringLiteral("recentFiles");
 const QString kMainWindowGeometry = QStringLiteral("mainWindow/geometry");
 const QString kLiveResumeCheck = QStringLiteral("resume/liveCheck");
 const QString kPreviewBookmarks = QStringLiteral("preview/bookmarks");
+const QString kArchivePdf = QStringLiteral("preview/archivePdf");
 const QString kDisabledReviewRules = QStringLiteral("review/disabledRules");
 const QString kReloadUnchangedForms = QStringLiteral("forms/reloadUnchanged");
 
@@ -137,6 +138,16 @@ bool previewBookmarks()
 void setPreviewBookmarks(bool on)
 {
     write(kPreviewBookmarks, on);
+}
+
+bool archivePdf()
+{
+    return store().value(kArchivePdf, false).toBool();
+}
+
+void setArchivePdf(bool on)
+{
+    store().setValue(kArchivePdf, on);
 }
 
 QStringList disabledReviewRules()

@@ -4,8 +4,8 @@
 // program's name: the main window's place, the forms opened last, the
 // folder each file dialog used last, whether the resume is checked while
 // the user types, the rules of 审核全表 switched off, whether unchanged forms
-// reload by themselves when their files change and whether the print
-// preview lists its forms. Nothing else is kept.
+// reload by themselves when their files change, whether the print preview
+// lists its forms and whether it exports PDF/A. Nothing else is kept.
 
 #include <QByteArray>
 #include <QString>
@@ -41,6 +41,11 @@ void setLiveResumeCheck(bool on);
 /// on unless turned off.
 bool previewBookmarks();
 void setPreviewBookmarks(bool on);
+
+/// "PDF/A存档": whether "导出PDF" writes archive copies in PDF/A-1b; off
+/// unless turned on.
+bool archivePdf();
+void setArchivePdf(bool on);
 
 /// The rules of "审核全表" switched off, by identifier; none unless chosen.
 QStringList disabledReviewRules();
