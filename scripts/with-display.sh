@@ -4,7 +4,9 @@
 #
 #     scripts/with-display.sh COMMAND [ARGUMENT...]
 #
-# Exits 77 (skipped) with a message when Xvfb or openbox is not installed
+# The screen is 1280 × 1024 unless VELMORA_SCREEN gives another size
+# (VELMORA_SCREEN=1920x1200). Exits 77 (skipped) with a message when Xvfb
+# or openbox is not installed
 # (scripts/install-deps.sh installs them).
 set -euo pipefail
 
@@ -18,7 +20,7 @@ done
 # Xvfb picks a free display itself and writes its number once it listens,
 # so that two runs at once never take the same one.
 display_file="$(mktemp)"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
+Xvfb -displayfd 3 -screen 0 "${VELMORA_SCREEN:-1280x1024}x24" -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
 xvfb=$!
 wm=
 cleanup() {

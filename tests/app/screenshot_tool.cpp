@@ -3,7 +3,10 @@
 // then types three faults into the resume and saves resume-marks.png, with the
 // marks of the live check and the tooltip of one of them; then opens a second
 // form (two-forms.png) and its save dialog (save-dialog.png); last, a folder
-// of forms in the folder view (folder-view.png).
+// of forms in the folder view (folder-view.png). Between the pages and the
+// resume, the maximised editor in a main window of 1600 × 1000 and of
+// 800 × 600 (maximised-1600x1000.png, maximised-800x600.png): the display
+// must be larger than 1600 × 1000 (scripts/screenshot.sh makes it so).
 //
 //     velmora_screenshot FORM.lrm OUTPUT_FOLDER
 
@@ -57,7 +60,7 @@ bool saveScreenOf(const QWidget& window, const QString& path)
         return false;
     const QRect frame = window.frameGeometry();
     const QPixmap shot = window.screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
-    return shot.save(path);
+    return shot.save(path, "PNG", 0); // compressed as far as PNG goes: the files live in the repository
 }
 
 // Replaces the first `from` on line `line` of the resume box by `to`, as
@@ -174,6 +177,24 @@ int main(int argc, char* argv[])
             return 1;
         }
     }
+
+    // The maximised editor at two sizes of the main window: the page in the
+    // middle of the window, nothing beside it left blank or cut off.
+    editor->pages()->setCurrentIndex(0);
+    for (const auto& [size, name] : {std::pair{QSize(1600, 1000), "maximised-1600x1000.png"},
+                                     std::pair{QSize(800, 600), "maximised-800x600.png"}}) {
+        window.resize(size);
+        waited.restart();
+        while (window.size() != size && waited.elapsed() < 5000)
+            settle(100);
+        settle(700);
+        if (!saveScreenOf(window, output.filePath(QString::fromLatin1(name)))) {
+            err << "velmora_screenshot: cannot write " << output.filePath(QString::fromLatin1(name)) << "\n";
+            return 1;
+        }
+    }
+    window.resize(960, 960);
+    settle(700);
 
     // The example form's resume with a stray half-width note, a gap between
     // two entries and a note outside its entry.

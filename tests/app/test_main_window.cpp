@@ -27,6 +27,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegion>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSettings>
@@ -702,6 +703,43 @@ private slots:
                         windows[i]->pos().y() > windows[i - 1]->pos().y());
         }
         QVERIFY(windows[0]->width() >= area.width() * 2 / 3);
+    }
+
+    // 水平平铺 and 垂直平铺 share the client area among every window, whatever
+    // it shows, in equal parts.
+    void tilingTreatsEveryKindOfWindowAlike_data()
+    {
+        QTest::addColumn<int>("command");
+        QTest::newRow("水平平铺") << int(ActionId::WindowTileHorizontal1);
+        QTest::newRow("垂直平铺") << int(ActionId::WindowTileVertical1);
+    }
+    void tilingTreatsEveryKindOfWindowAlike()
+    {
+        QFETCH(int, command);
+        window->resize(1000, 800);
+        window->newDocument();
+        QTemporaryDir folder;
+        showFolderView(*window, folder.path());
+        window->addMdiChild(new PrintPreviewWindow(report::Report(), QStringLiteral("x")))->showMaximized();
+        window->action(ActionId(command))->trigger();
+        const QList<QMdiSubWindow*> windows = window->mdiArea()->subWindowList();
+        QCOMPARE(windows.size(), 3);
+        const QRect area = window->mdiArea()->viewport()->rect();
+        QRegion covered;
+        for (QMdiSubWindow* tile : windows) {
+            QVERIFY(!tile->isMaximized());
+            QVERIFY(area.contains(tile->geometry()));
+            QVERIFY(!covered.intersects(tile->geometry()));
+            covered += tile->geometry();
+            if (ActionId(command) == ActionId::WindowTileHorizontal1) {
+                QCOMPARE(tile->width(), area.width());
+                QVERIFY(qAbs(tile->height() - area.height() / 3) <= 1);
+            } else {
+                QCOMPARE(tile->height(), area.height());
+                QVERIFY(qAbs(tile->width() - area.width() / 3) <= 1);
+            }
+        }
+        QCOMPARE(covered, QRegion(area));
     }
 
     // Quitting asks about each changed form with that form on screen, by
