@@ -46,6 +46,34 @@ std::string percentDecoded(std::string_view text)
     return out;
 }
 
+std::string_view localName(std::string_view name)
+{
+    const std::size_t colon = name.find(':');
+    return colon == std::string_view::npos ? name : name.substr(colon + 1);
+}
+
+std::string_view trimmed(std::string_view text)
+{
+    while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ')
+        text.remove_prefix(1);
+    while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ')
+        text.remove_suffix(1);
+    return text;
+}
+
+// "scheme:" before any slash (http:, file:, smb:, a drive letter) or a path
+// that starts with two slashes of either kind: a place outside the package.
+bool leadsOutside(std::string_view target)
+{
+    target = trimmed(target);
+    if (target.size() >= 2 && (target[0] == '/' || target[0] == '\\') &&
+        (target[1] == '/' || target[1] == '\\'))
+        return true;
+    const std::size_t colon = target.find(':');
+    return colon != std::string_view::npos &&
+           target.substr(0, colon).find_first_of("/\\") == std::string_view::npos;
+}
+
 pugi::xml_document parsed(const OoxmlPackage& package, std::string_view name)
 {
     pugi::xml_document document;
@@ -173,6 +201,38 @@ std::vector<Relationship> OoxmlPackage::relationships(std::string_view source) c
                           node.attribute("Target").value(),
                           ascii::equalsIgnoringCase(node.attribute("TargetMode").value(), "External")});
     return result;
+}
+
+void OoxmlPackage::removeOutsideRelationships()
+{
+    for (ZipEntry& entry : parts_) {
+        if (!ascii::lowered(entry.name).ends_with(".rels"))
+            continue;
+        pugi::xml_document rels;
+        parseXmlPart(rels, entry.data, entry.name);
+        // Whatever its prefix, and wherever it stands: another reader may be
+        // less strict than ours.
+        std::vector<pugi::xml_node> outside;
+        std::vector<pugi::xml_node> pending{rels.document_element()};
+        while (!pending.empty()) {
+            const pugi::xml_node node = pending.back();
+            pending.pop_back();
+            if (localName(node.name()) == "Relationship" &&
+                (ascii::equalsIgnoringCase(trimmed(node.attribute("TargetMode").value()), "External") ||
+                 leadsOutside(node.attribute("Target").value()))) {
+                outside.push_back(node); // and what it holds with it
+                continue;
+            }
+            for (pugi::xml_node child : node.children())
+                if (child.type() == pugi::node_element)
+                    pending.push_back(child);
+        }
+        if (outside.empty())
+            continue;
+        for (pugi::xml_node node : outside)
+            node.parent().remove_child(node);
+        entry.data = serializeXmlPart(rels);
+    }
 }
 
 std::string OoxmlPackage::addRelationship(std::string_view source, std::string_view type,

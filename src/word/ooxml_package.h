@@ -59,6 +59,12 @@ public:
     /// ("word/media/image", ".jpeg").
     std::string unusedPartName(std::string_view stem, std::string_view extension) const;
 
+    /// Removes from every .rels part the relationships that lead out of the
+    /// package: those marked TargetMode="External" and those whose target
+    /// is an absolute URL or a network path. For a package handed to a
+    /// program that would follow them (LibreOffice).
+    void removeOutsideRelationships();
+
     /// The package file's bytes.
     std::string toBytes() const;
     /// Writes the package atomically; throws velmora::Error.

@@ -9,6 +9,7 @@
 #include "word/html_charset.h"
 #include "word/html_references.h"
 #include "word/mhtml.h"
+#include "word/ooxml_package.h"
 #include "word/rtf_fields.h"
 #include "word/zip_archive.h"
 
@@ -166,6 +167,15 @@ std::string displayName(const QString& path)
     throw Error("不是Word文档：" + name + (kind.empty() ? "的内容无法识别" : "是一个" + kind));
 }
 
+// A package inside a document (an altChunk) keeps no link that LibreOffice
+// would follow: a picture linked by URL or path.
+std::string packageWithoutOutsideRelationships(const std::string& bytes)
+{
+    OoxmlPackage package = OoxmlPackage::fromBytes(bytes);
+    package.removeOutsideRelationships();
+    return package.toBytes();
+}
+
 // A web archive reaches LibreOffice as its page; a web page without
 // references out of it, which it would fetch, and with its charset named.
 WordDocument convertedDocument(const std::string& bytes, std::string_view sourceExtension,
@@ -179,6 +189,7 @@ WordDocument convertedDocument(const std::string& bytes, std::string_view source
     const bool webPage = sourceExtension == "html" || looksLikeHtml(textStart(bytes));
     std::string handed = webPage || sourceExtension == "xml" ? htmlWithoutOutsideReferences(bytes)
                          : sourceExtension == "rtf"          ? rtfWithoutIncludedFiles(bytes)
+                         : sourceExtension == "docx"         ? packageWithoutOutsideRelationships(bytes)
                                                              : bytes;
     if (webPage)
         handed = withChineseCharsetUnlessDeclared(handed);

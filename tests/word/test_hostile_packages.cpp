@@ -4,6 +4,7 @@
 #include "word_test_support.h"
 
 #include "word/flat_package.h"
+#include "word/ooxml_package.h"
 #include "word/xml_part.h"
 
 #include "base/error.h"
@@ -226,6 +227,33 @@ TEST(HostilePackageTest, EncryptedDocumentIsNamedAsSuch)
     } catch (const Error& error) {
         EXPECT_NE(std::string(error.what()).find("”已用密码加密"), std::string::npos) << error.what();
     }
+}
+
+// A package handed to LibreOffice keeps no relationship that leads out of
+// it, however it is spelled; those inside stay.
+TEST(HostilePackageTest, PackageForLibreOfficeLosesItsOutsideRelationships)
+{
+    const std::string image = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/image";
+    const std::string rels =
+        R"(<Relationship Id="in1" Type=")" + image + R"(" Target="media/a.png"/>)" +
+        R"(<Relationship Id="in2" Type=")" + image + R"(" Target="../media/b%3A.png"/>)" +
+        R"(<Relationship Id="out1" Type=")" + image +
+        R"(" Target="file:///etc/hostname" TargetMode="External"/>)" + R"(<Relationship Id="out2" Type=")" +
+        image + R"(" Target="media/c.png" TargetMode=" external "/>)" + R"(<Relationship Id="out3" Type=")" +
+        image + R"(" Target="http://127.0.0.1/x.png"/>)" + R"(<Relationship Id="out4" Type=")" + image +
+        R"(" Target="\\server\share\x.png"/>)" + R"(<Relationship Id="out5" Type=")" + image +
+        R"(" Target="//server/x.png"/>)" + R"(<Relationship Id="out6" Type=")" + image +
+        R"(" Target=" C:/x.png"/>)" +
+        R"(<p:Relationship xmlns:p="http://schemas.openxmlformats.org/package/2006/relationships" Id="out7" )" +
+        R"(Type=")" + image + R"(" Target="file:///etc/hostname" TargetMode="External"/>)";
+    OoxmlPackage package = OoxmlPackage::fromBytes(DocxWithBody(table("<w:p/>"), rels));
+    package.removeOutsideRelationships();
+    std::vector<std::string> kept;
+    for (const Relationship& relationship : package.relationships("word/document.xml"))
+        kept.push_back(relationship.id);
+    EXPECT_EQ(kept, (std::vector<std::string>{"in1", "in2"}));
+    EXPECT_EQ(package.part("word/_rels/document.xml.rels").find("out7"), std::string::npos);
+    EXPECT_EQ(package.relationships("").size(), 1U); // the package's own, to its main part
 }
 
 } // namespace
