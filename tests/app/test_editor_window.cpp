@@ -376,6 +376,10 @@ private slots:
         QCOMPARE(moved([&] { QTest::keyClick(editor->resumeBox(), Qt::Key_PageUp, Qt::AltModifier); }),
                  QPoint(-screen.x(), 0));
         QCOMPARE(moved([&] { QTest::keyClick(name, Qt::Key_PageDown); }), QPoint(0, screen.y()));
+        QCOMPARE(moved([&] { QTest::keyClick(editor->pages()->tabBar(), Qt::Key_PageUp); }),
+                 QPoint(0, -screen.y()));
+        QCOMPARE(moved([&] { QTest::keyClick(editor->control("Image1"), Qt::Key_PageDown); }),
+                 QPoint(0, screen.y()));
         QCOMPARE(moved([&] { QTest::keyClick(editor->control("Image1"), Qt::Key_PageUp); }),
                  QPoint(0, -screen.y()));
         QCOMPARE(moved([&] { QTest::keyClick(editor->resumeBox(), Qt::Key_PageDown); }), QPoint());

@@ -134,16 +134,22 @@ private slots:
 #undef STEP
     }
 
-    // Without saved geometry, on a screen large enough, the main window
-    // shows the front page whole, within the screen.
+    // Without saved geometry the main window shows the front page whole,
+    // within the screen, on a screen large enough (the 1280 × 1024 of
+    // scripts/with-display.sh); on a smaller one it is maximised.
     void firstStartShowsAPageWhole()
     {
         MainWindow window({kExampleForm});
         installSubsystemCommands(window);
         window.show();
         QTRY_VERIFY_WITH_TIMEOUT(window.activeEditor(), 10000);
+        const QRect room = window.screen()->availableGeometry();
+        if (room.width() < 1100 || room.height() < 1000) {
+            QTRY_VERIFY(window.isMaximized());
+            return;
+        }
         QVERIFY(!window.isMaximized());
-        QTRY_VERIFY(window.screen()->availableGeometry().contains(window.frameGeometry()));
+        QTRY_VERIFY(room.contains(window.frameGeometry()));
         QScrollArea* box = window.activeEditor()->scrollBox(Page::Front);
         QTRY_COMPARE(box->verticalScrollBar()->maximum(), 0);
         QCOMPARE(box->horizontalScrollBar()->maximum(), 0);

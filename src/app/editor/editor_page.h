@@ -18,6 +18,7 @@
 #include <QString>
 #include <QWidget>
 
+class QKeyEvent;
 class QMimeData;
 class QTextDocument;
 
@@ -114,9 +115,10 @@ private:
 /// middle and keeps its place in proportion when the box or the page
 /// changes size. The wheel, wherever it turns on the page, moves the page
 /// itself by the wheel's delta in pixels, sideways for a sideways wheel or
-/// with Shift; PageUp and PageDown move it by a screen where the box with
-/// the focus does not use them (a box of one line, the photo), Alt+PageUp
-/// and Alt+PageDown a screen to the left and right from anywhere on it.
+/// with Shift; PageUp and PageDown move it by a screen where the widget
+/// with the focus does not use them (a box of one line, the photo, the
+/// page tabs), Alt+PageUp and Alt+PageDown a screen to the left and right
+/// from anywhere on it.
 class PageScrollBox final : public QScrollArea {
 public:
     PageScrollBox(int firstVerticalPosition, QWidget* parent);
@@ -126,6 +128,9 @@ public:
     void catchWheelOf(QWidget* widget);
 
     void scrollByWheel(int delta);
+    /// Scrolls by a page key pressed on `watched`, a widget on the page or
+    /// beside it; false when the key is not one that scrolls there.
+    bool scrollByKey(QObject* watched, const QKeyEvent& event);
     /// Back at the top, the page's middle in the middle.
     void showStart();
 
@@ -140,7 +145,6 @@ protected:
 
 private:
     void scrollWheel(const QWheelEvent& event);
-    bool scrollByKey(QObject* watched, const QKeyEvent& event);
     int firstVerticalPosition_;
     bool shown_ = false;
     double horizontalPlace_ = 0.5; // of the horizontal scroll range

@@ -24,6 +24,7 @@
 #include "review/review_live_check.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QScrollArea>
@@ -57,6 +58,7 @@ EditorWindow::EditorWindow(QWidget* parent) : QWidget(parent), document_(new For
 
     buildPage(Page::Front);
     buildPage(Page::Back);
+    pages_->tabBar()->installEventFilter(this);
     resumeLiveCheck_ = new ResumeLiveCheck(*document_, settings::liveResumeCheck(), document_);
     // The review of the whole form runs on the same switch as the resume's.
     reviewLiveCheck_ = new review::ReviewLiveCheck(*document_, settings::liveResumeCheck(),
@@ -414,6 +416,14 @@ int EditorWindow::resumeVisualLineCount() const
     copy->setDefaultFont(resume_->font());
     copy->setTextWidth(width);
     return countShownLines(*copy);
+}
+
+// On the page tabs the page keys move the page shown.
+bool EditorWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == pages_->tabBar() && event->type() == QEvent::KeyPress)
+        return scrollBoxes_[pages_->currentIndex()]->scrollByKey(watched, *static_cast<QKeyEvent*>(event));
+    return QWidget::eventFilter(watched, event);
 }
 
 void EditorWindow::closeEvent(QCloseEvent* event)
