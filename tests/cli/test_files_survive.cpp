@@ -11,7 +11,6 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -304,10 +303,10 @@ TEST_F(FilesSurviveTest, TheNextConversionRemovesFoldersOfKilledOnes)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
     ASSERT_TRUE(QFile::link(tmp.filePath("elsewhere"), tmp.filePath("velmora-libreoffice-link01")));
-    QProcess holder; // a conversion still running
-    holder.start("flock", {tmp.filePath("velmora-libreoffice-live01/.lock"), "sleep", "60"});
-    ASSERT_TRUE(holder.waitForStarted());
-    QThread::msleep(300);
+    QProcess holder; // a conversion still running: it holds its lock
+    holder.start("flock",
+                 {tmp.filePath("velmora-libreoffice-live01/.lock"), "-c", "echo held; exec sleep 60"});
+    ASSERT_TRUE(holder.waitForReadyRead(20000));
 
     const CliResult run =
         runCli({"export", path("f.lrm"), path("f.doc"), "--today", "20261225"}, {}, {"TMPDIR=" + tmp.path()});
@@ -383,10 +382,9 @@ TEST_F(FilesSurviveTest, TheFirstUseOfTheTemporaryFolderRemovesWhatKilledRunsLef
     makeFile("velmora-cli.Text01", "not a workbook");
     makeFile("velmora-scratch-dead01", "PK\3\4");
     age("velmora-scratch-dead01");
-    QProcess holder; // an earlier version's roster, still running
-    holder.start("flock", {tmp.filePath("velmora-cli.Held01"), "sleep", "60"});
-    ASSERT_TRUE(holder.waitForStarted());
-    QThread::msleep(300);
+    QProcess holder; // an earlier version's roster, still running: it has the file open
+    holder.start("flock", {tmp.filePath("velmora-cli.Held01"), "-c", "echo held; exec sleep 60"});
+    ASSERT_TRUE(holder.waitForReadyRead(20000));
     const auto entries = [&] {
         QStringList names = tmp.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
         names.sort();
