@@ -201,4 +201,11 @@ report::Report preparePrintReport(const Form& form, int resumeLineCount, const Q
     return report;
 }
 
+report::Report preparePrintReport(const Form& form, int resumeLineCount, const report::Report& blank)
+{
+    report::Report report = blank;
+    fillPrintReport(report, form, resumeLineCount);
+    return report;
+}
+
 } // namespace velmora
