@@ -8,6 +8,7 @@
 #include "app/main/main_window.h"
 #include "app/preview/print_preview_window.h"
 #include "app/prompts/user_prompts.h"
+#include "app/shared/palette_icon.h"
 #include "document/form_document.h"
 
 #include <QCheckBox>
@@ -41,7 +42,7 @@ FolderWindow::FolderWindow(MainWindow& main, const QString& folder, QWidget* par
     bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     const auto command = [&](const QString& name, const QString& caption, const QString& icon,
                              void (FolderWindow::*run)()) {
-        QAction* action = bar->addAction(icon.isEmpty() ? QIcon() : QIcon(icon), caption);
+        QAction* action = bar->addAction(icon.isEmpty() ? QIcon() : paletteIcon(icon), caption);
         action->setObjectName(name);
         connect(action, &QAction::triggered, this,
                 [this, run] { runGuarded(this, [&] { (this->*run)(); }); });
@@ -248,7 +249,7 @@ FolderWindow* showFolderView(MainWindow& main, const QString& folder)
         }
     }
     auto* view = new FolderWindow(main, path);
-    main.addMdiChild(view, QSize(900, 480))->setWindowIcon(QIcon(QStringLiteral(":/icons/35.svg")));
+    main.addMdiChild(view, QSize(900, 480))->setWindowIcon(paletteIcon(QStringLiteral(":/icons/35.svg")));
     return view;
 }
 

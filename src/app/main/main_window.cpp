@@ -9,6 +9,7 @@
 #include "app/prompts/user_prompts.h"
 #include "app/shared/forms_view.h"
 #include "app/shared/page_view.h"
+#include "app/shared/palette_icon.h"
 #include "files/file_path.h"
 #include "files/file_system.h"
 
@@ -61,7 +62,7 @@ QString plainCaption(QString caption)
 
 QIcon tableIcon(int index)
 {
-    return index < 0 ? QIcon() : QIcon(QStringLiteral(":/icons/%1.svg").arg(index));
+    return index < 0 ? QIcon() : paletteIcon(QStringLiteral(":/icons/%1.svg").arg(index));
 }
 
 constexpr int kToolButtonWidth = 28;
@@ -89,7 +90,7 @@ MainWindow::MainWindow(const QStringList& startupFiles, QWidget* parent)
     initIconResources();
     setObjectName(QStringLiteral("FrmMain"));
     setWindowTitle(QStringLiteral("Velmora"));
-    setWindowIcon(QIcon(QStringLiteral(":/icons/velmora.svg")));
+    setWindowIcon(paletteIcon(QStringLiteral(":/icons/velmora.svg")));
     mdiArea_ = new QMdiArea(this);
     mdiArea_->setObjectName(QStringLiteral("ClientArea"));
     setCentralWidget(mdiArea_);

@@ -147,7 +147,7 @@ bool archivePdf()
 
 void setArchivePdf(bool on)
 {
-    store().setValue(kArchivePdf, on);
+    write(kArchivePdf, on);
 }
 
 QStringList disabledReviewRules()
