@@ -1,6 +1,7 @@
 #include "resume/resume_cleanup.h"
 
 #include "base/text_helpers.h"
+#include "resume/check_text.h"
 #include "resume/regular_expression.h"
 
 #include <array>
@@ -38,6 +39,22 @@ GbkString replaceResumeSpaces(std::string_view resume)
 void replaceResumeSpaces(Form& form)
 {
     form.setText("MemJianLi", replaceResumeSpaces(form.text("MemJianLi")));
+}
+
+GbkString removeBlankLines(std::string_view resume)
+{
+    GbkString kept;
+    for (std::string_view line : splitCheckLines(resume)) {
+        const std::size_t start = std::size_t(line.data() - resume.data());
+        std::size_t next = start + line.size();
+        if (next < resume.size() && resume[next] == '\r')
+            ++next;
+        if (next < resume.size() && resume[next] == '\n')
+            ++next;
+        if (!trim(line).empty())
+            kept += resume.substr(start, next - start);
+    }
+    return kept;
 }
 
 } // namespace velmora

@@ -20,4 +20,9 @@ GbkString replaceResumeSpaces(std::string_view resume);
 /// The same on the resume (MemJianLi) of the form.
 void replaceResumeSpaces(Form& form);
 
+/// "删除空行", the live check's fix of a blank line: removes every line that
+/// holds nothing but whitespace, with its line break. Unlike "替换简历空格" it
+/// never joins a line onto the one above.
+GbkString removeBlankLines(std::string_view resume);
+
 } // namespace velmora

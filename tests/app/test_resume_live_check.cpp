@@ -242,31 +242,61 @@ TEST_F(ResumeLiveCheckTest, StatusFollowsTheActiveFormAndAClickChecks)
     EXPECT_FALSE(status()->isVisibleTo(&window));
 }
 
-TEST_F(ResumeLiveCheckTest, RightClickOffersTheCleanUpOfItsFault)
+TEST_F(ResumeLiveCheckTest, RightClickOffersTheFixOfItsFaultAndShowsIt)
 {
     EditorWindow& editor = newForm(kFaultyResume);
     waitForCheck(editor);
-    const QString punctuation = QStringLiteral("替换英文字符");
-    const QString spaces = QStringLiteral("替换简历空格");
+    const auto entryOn = [&](int line, const QString& caption) {
+        for (const QString& entry : menuEntries(editor, line))
+            if (entry.startsWith(caption))
+                return entry;
+        return QString();
+    };
+    const QString punctuation = QStringLiteral("替换英文字符(&E)：");
+    const QString blank = QStringLiteral("删除空行(&L)：");
 
-    EXPECT_TRUE(menuEntries(editor, 1).contains(punctuation));
-    EXPECT_FALSE(menuEntries(editor, 1).contains(spaces));
-    EXPECT_TRUE(menuEntries(editor, 2).contains(spaces));
-    EXPECT_FALSE(menuEntries(editor, 2).contains(punctuation));
-    EXPECT_FALSE(menuEntries(editor, 0).contains(punctuation) || menuEntries(editor, 0).contains(spaces));
+    EXPECT_EQ(
+        entryOn(1, punctuation).toStdString(),
+        (punctuation + QStringLiteral("「…03  乙局科员(学习)」→「…03  乙局科员（学习）」")).toStdString());
+    EXPECT_EQ(entryOn(1, blank), QString());
+    EXPECT_EQ(
+        entryOn(2, blank).toStdString(),
+        (blank + QStringLiteral("「…局科员(学习)↵↵2001.03-…」→「…局科员(学习)↵2001.03-…」")).toStdString());
+    EXPECT_EQ(entryOn(2, punctuation), QString());
+    for (const QString& entry : menuEntries(editor, 0))
+        EXPECT_FALSE(entry.startsWith(punctuation) || entry.startsWith(blank)) << entry.toStdString();
     EXPECT_FALSE(menuEntries(editor, 0).isEmpty()) << "the box's own entries stay";
+}
 
+// A blank line between two entries: "删除空行" removes it and leaves the dated
+// line on its own, where 替换简历空格 would join it to the line above.
+TEST_F(ResumeLiveCheckTest, BlankLineFixKeepsTheDatedLineAfterIt)
+{
+    const char* const resume = "1995.07--1998.05  东江市规划局技术员（助理工程师）\r\n"
+                               "\r\n"
+                               "1998.05--2005.06  东江市规划局科长\r\n";
+    EditorWindow& editor = newForm(resume);
+    waitForCheck(editor);
     QTextDocument* document = editor.resumeBox()->document();
     document->clearUndoRedoStacks();
-    const std::unique_ptr<QMenu> menu = editor.resumeCheckMarks()->contextMenu(pointOnLine(editor, 2));
-    for (QAction* action : menu->actions())
-        if (action->text() == spaces)
-            action->trigger();
-    EXPECT_EQ(editor.document()->text("MemJianLi"),
-              G("1990.09--1994.07  甲大学学习\r\n"
-                "1994.07--2001.03  乙局科员(学习)2001.03--         乙局副局长\r\n"));
+
+    const std::unique_ptr<QMenu> menu = editor.resumeCheckMarks()->contextMenu(pointOnLine(editor, 1));
+    QAction* fix = nullptr;
+    for (QAction* action : menu->actions()) {
+        EXPECT_FALSE(action->text().startsWith(QStringLiteral("替换简历空格")));
+        if (action->text().startsWith(QStringLiteral("删除空行")))
+            fix = action;
+    }
+    ASSERT_NE(fix, nullptr);
+    EXPECT_EQ(fix->text().toStdString(),
+              QStringLiteral("删除空行(&L)：「…（助理工程师）↵↵1998.05-…」→「…（助理工程师）↵1998.05-…」")
+                  .toStdString());
+    fix->trigger();
+    EXPECT_EQ(editor.document()->text("MemJianLi"), G("1995.07--1998.05  东江市规划局技术员（助理工程师）\r\n"
+                                                      "1998.05--2005.06  东江市规划局科长\r\n"));
+    EXPECT_TRUE(editor.document()->isModified());
     editor.resumeBox()->undo();
-    EXPECT_EQ(editor.document()->text("MemJianLi"), G(kFaultyResume)) << "one undo step";
+    EXPECT_EQ(editor.document()->text("MemJianLi"), G(resume)) << "one undo step";
     EXPECT_FALSE(document->isUndoAvailable());
 }
 

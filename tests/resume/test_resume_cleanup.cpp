@@ -41,6 +41,28 @@ TEST_P(Spaces, AreRemovedWithTheirLineBreak)
 
 INSTANTIATE_TEST_SUITE_P(Cases, Spaces, testing::ValuesIn(spacesCases()), caseName);
 
+class BlankLines : public testing::TestWithParam<CleanupCase> {};
+
+TEST_P(BlankLines, GoWithoutJoiningTheirNeighbours)
+{
+    EXPECT_EQ(removeBlankLines(G(GetParam().before)), G(GetParam().after));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BlankLines,
+    testing::Values(CleanupCase{"DatedLineStaysOnItsOwn",
+                                "1995.07--1998.05  东江市规划局技术员（助理工程师）\r\n\r\n"
+                                "1998.05--2005.06  东江市规划局科长\r\n",
+                                "1995.07--1998.05  东江市规划局技术员（助理工程师）\r\n"
+                                "1998.05--2005.06  东江市规划局科长\r\n"},
+                    CleanupCase{"WhitespaceOnlyAndSeveral", "甲\r\n  \r\n\r\n\t\r\n乙", "甲\r\n乙"},
+                    CleanupCase{"IndentedContinuationStays", "甲\r\n    （其间：学习）\r\n\r\n乙",
+                                "甲\r\n    （其间：学习）\r\n乙"},
+                    CleanupCase{"FirstAndLastLines", "\r\n甲\r\n乙\r\n  ", "甲\r\n乙\r\n"},
+                    CleanupCase{"LoneLineFeeds", "甲\n\n乙\r\r丙", "甲\n乙\r丙"},
+                    CleanupCase{"NothingBlank", "甲\r\n乙", "甲\r\n乙"}),
+    caseName);
+
 TEST(ResumeCleanup, FormsChangeOnlyTheResume)
 {
     MemoryForm form;

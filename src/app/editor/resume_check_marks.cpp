@@ -2,6 +2,7 @@
 
 #include "app/prompts/user_prompts.h"
 #include "document/form_document.h"
+#include "resume/check_text.h"
 #include "resume/resume_cleanup.h"
 #include "resume/resume_live_check.h"
 #include "review/review_live_check.h"
@@ -15,7 +16,9 @@
 #include <QTextEdit>
 #include <QToolTip>
 
+#include <algorithm>
 #include <set>
+#include <vector>
 
 namespace velmora {
 namespace {
@@ -46,6 +49,45 @@ QTextEdit::ExtraSelection markOf(const QTextBlock& block)
         mark.format.setUnderlineColor(kFaultColor);
     }
     return mark;
+}
+
+// How many characters of a change's surroundings its preview keeps, and the
+// longest changed piece it shows whole.
+constexpr qsizetype kPreviewContext = 8;
+constexpr qsizetype kPreviewLongest = 24;
+
+// `text` from a little before `changeStart` to a little after `changeEnd`,
+// "…" for what is cut off.
+QString shortened(const QString& text, qsizetype changeStart, qsizetype changeEnd)
+{
+    const qsizetype start = std::max<qsizetype>(0, changeStart - kPreviewContext);
+    const qsizetype end = std::min(text.size(), changeEnd + kPreviewContext);
+    QString shown = text.mid(start, end - start);
+    if (shown.size() > kPreviewLongest)
+        shown = shown.left(kPreviewLongest / 2) + u'…' + shown.right(kPreviewLongest / 2);
+    return (start > 0 ? QStringLiteral("…") : QString()) + shown +
+           (end < text.size() ? QStringLiteral("…") : QString());
+}
+
+// "「before」→「after」" around the part that differs, a line break shown as
+// "↵", ready for a menu entry's text.
+QString shownChange(QString before, QString after)
+{
+    for (QString* text : {&before, &after}) {
+        text->replace(QStringLiteral("\r\n"), QStringLiteral("↵"));
+        text->replace(u'\r', u'↵').replace(u'\n', u'↵');
+    }
+    qsizetype prefix = 0;
+    while (prefix < before.size() && prefix < after.size() && before[prefix] == after[prefix])
+        ++prefix;
+    qsizetype suffix = 0;
+    while (suffix < before.size() - prefix && suffix < after.size() - prefix &&
+           before[before.size() - 1 - suffix] == after[after.size() - 1 - suffix])
+        ++suffix;
+    QString shown = QStringLiteral("「%1」→「%2」")
+                        .arg(shortened(before, prefix, before.size() - suffix),
+                             shortened(after, prefix, after.size() - suffix));
+    return shown.replace(u'&', QStringLiteral("&&"));
 }
 
 } // namespace
@@ -93,8 +135,9 @@ std::unique_ptr<QMenu> ResumeCheckMarks::contextMenu(const QPoint& position)
     const QPoint scrolled(box_.horizontalScrollBar()->value(), box_.verticalScrollBar()->value());
     std::unique_ptr<QMenu> menu(box_.createStandardContextMenu(position + scrolled));
     const int line = lineAt(position);
-    const auto offer = [&](const char* caption, GbkString (*rewrite)(std::string_view)) {
-        connect(menu->addAction(QString::fromUtf8(caption)), &QAction::triggered, &box_, [this, rewrite] {
+    const auto offer = [&](const QString& caption, GbkString (*rewrite)(std::string_view), int linesAround) {
+        const QString entry = caption + u'\uff1a' + changePreview(line, linesAround, rewrite);
+        connect(menu->addAction(entry), &QAction::triggered, &box_, [this, rewrite] {
             runGuarded(&box_, [this, rewrite] { check_.document().rewriteResume(rewrite); });
         });
     };
@@ -103,10 +146,25 @@ std::unique_ptr<QMenu> ResumeCheckMarks::contextMenu(const QPoint& position)
     if (punctuation || blank)
         menu->addSeparator();
     if (punctuation)
-        offer("替换英文字符", replaceEnglishPunctuation);
+        offer(QStringLiteral("替换英文字符(&E)"), replaceEnglishPunctuation, 0);
+    // A blank line shows nothing of its own: the lines around it show what
+    // its removal does.
     if (blank)
-        offer("替换简历空格", replaceResumeSpaces);
+        offer(QStringLiteral("删除空行(&L)"), removeBlankLines, 1);
     return menu;
+}
+
+QString ResumeCheckMarks::changePreview(int line, int linesAround,
+                                        GbkString (*rewrite)(std::string_view)) const
+{
+    const GbkString resume = check_.document().text("MemJianLi");
+    const std::vector<std::string_view> lines = splitCheckLines(resume);
+    if (line < 0 || line >= int(lines.size()))
+        return {};
+    const std::string_view& first = lines[std::size_t(std::max(0, line - linesAround))];
+    const std::string_view& last = lines[std::size_t(std::min(int(lines.size()) - 1, line + linesAround))];
+    const std::string_view excerpt(first.data(), std::size_t(last.data() + last.size() - first.data()));
+    return shownChange(gbk::toUnicode(excerpt), gbk::toUnicode(rewrite(excerpt)));
 }
 
 bool ResumeCheckMarks::eventFilter(QObject* watched, QEvent* event)

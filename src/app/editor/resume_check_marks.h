@@ -1,8 +1,12 @@
 #pragma once
 
+#include "base/gbk.h"
+
 #include <QObject>
+#include <QString>
 
 #include <memory>
+#include <string_view>
 
 class QMenu;
 class QPoint;
@@ -20,7 +24,8 @@ class ReviewLiveCheck;
 /// review's of the whole form: every line that a finding names gets a red
 /// wavy underline, the messages as its tooltip. A right
 /// click on a line marked for half-width punctuation or a blank line offers
-/// "替换英文字符" or "替换简历空格" for the whole resume. The marks are extra
+/// "替换英文字符" or "删除空行" for the whole resume, the entry showing what
+/// it does to the line (before and after, shortened). The marks are extra
 /// selections of the box: they change neither its text, nor its undo steps,
 /// nor the form's change marker.
 class ResumeCheckMarks : public QObject {
@@ -36,6 +41,7 @@ protected:
 private:
     void showMarks();
     int lineAt(const QPoint& position) const;
+    QString changePreview(int line, int linesAround, GbkString (*rewrite)(std::string_view)) const;
 
     ResumeLiveCheck& check_;
     review::ReviewLiveCheck& review_;
