@@ -47,15 +47,29 @@ std::optional<JpegHeader> readJpegHeader(std::string_view bytes)
         if (length < 2 || at + 2 + length > bytes.size())
             return std::nullopt;
         const std::string_view payload = bytes.substr(at + 4, length - 2);
-        if (isFrameMarker(marker) && payload.size() >= 5)
+        if (isFrameMarker(marker) && payload.size() >= 6) {
             header.size = QSize(bigEndian16(payload, 3), bigEndian16(payload, 1));
-        else if (marker == 0xE1 && payload.starts_with(std::string_view("Exif\0\0", 6)))
+            header.precision = static_cast<unsigned char>(payload[0]);
+            header.components = static_cast<unsigned char>(payload[5]);
+            header.frameMarker = marker;
+        } else if (marker == 0xE1 && payload.starts_with(std::string_view("Exif\0\0", 6)))
             header.orientation = exifOrientation(payload);
         at += 2 + length;
     }
     if (header.size.isEmpty())
         return std::nullopt;
     return header;
+}
+
+std::optional<std::pair<QByteArray, JpegHeader>> storedJpeg(const Photo& photo)
+{
+    if (photo.jpeg != photo.bytes)
+        return std::nullopt;
+    const std::optional<JpegHeader> header =
+        readJpegHeader(std::string_view(photo.jpeg.constData(), std::size_t(photo.jpeg.size())));
+    if (!header)
+        return std::nullopt;
+    return std::pair(photo.jpeg, *header);
 }
 
 } // namespace velmora

@@ -4,6 +4,7 @@
 #include "base/text_helpers.h"
 #include "document/field_table.h"
 #include "picture/photo_image.h"
+#include "picture/photo_jpeg.h"
 #include "print/report_template.h"
 
 #include <QStringList>
@@ -157,8 +158,12 @@ void fillPrintReport(report::Report& report, const Form& form, int resumeLineCou
     // The photo is optional: no picture object, or any failure, prints the
     // report without it.
     try {
-        if (auto* picture = report.find<PictureObject>(QString::fromLatin1(kPictureObject)))
-            picture->setPicture(form.photo() ? photoImage(*form.photo()) : QImage());
+        if (auto* picture = report.find<PictureObject>(QString::fromLatin1(kPictureObject))) {
+            const std::optional<Photo>& photo = form.photo();
+            const auto stored = photo ? storedJpeg(*photo) : std::nullopt;
+            picture->setPicture(photo ? photoImage(*photo) : QImage(), stored ? stored->first : QByteArray(),
+                                stored ? stored->second : JpegHeader());
+        }
     } catch (...) {
     }
 
@@ -177,6 +182,13 @@ void fillPrintReport(report::Report& report, const Form& form, int resumeLineCou
 report::Report preparePrintReport(const Form& form, int resumeLineCount, const QString& templatePath)
 {
     report::Report report = report::loadReportTemplate(templatePath);
+    fillPrintReport(report, form, resumeLineCount);
+    return report;
+}
+
+report::Report preparePrintReport(const Form& form, int resumeLineCount, const report::Report& blank)
+{
+    report::Report report = blank;
     fillPrintReport(report, form, resumeLineCount);
     return report;
 }
