@@ -5,6 +5,7 @@
 #include "app/editor/form_commands.h"
 #include "app/editor/form_saving.h"
 #include "app/editor/page_layout.h"
+#include "app/editor/photo_box_accessible.h"
 #include "app/editor/resume_check_marks.h"
 #include "app/editor/review_marks.h"
 #include "app/editor/review_report.h"
@@ -47,6 +48,7 @@ constexpr int kBackPageFirstScroll = 119;
 
 EditorWindow::EditorWindow(QWidget* parent) : QWidget(parent), document_(new FormDocument(this))
 {
+    installPhotoBoxAccessibility();
     textControls_.resize(textFields().size(), nullptr);
 
     pages_ = new QTabWidget(this);
