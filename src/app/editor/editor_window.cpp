@@ -54,6 +54,8 @@ EditorWindow::EditorWindow(QWidget* parent) : QWidget(parent), document_(new For
     pages_ = new QTabWidget(this);
     pages_->setObjectName(QStringLiteral("PageControl1"));
     pages_->setDocumentMode(true);
+    // It takes the focus (handing it to its tabs): the screen reader names it.
+    pages_->setAccessibleName(QStringLiteral("任免表"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(pages_);
@@ -145,6 +147,9 @@ void EditorWindow::buildPage(Page page)
     const QString caption = index == 0 ? QStringLiteral("任免表正面") : QStringLiteral("任免表背面");
     pages_->addTab(sheet, caption);
     pages_->tabBar()->setAccessibleTabName(index, caption);
+    // The page's scroll box takes the focus too: the screen reader names it
+    // as its tab.
+    box->setAccessibleName(caption);
 }
 
 QWidget* EditorWindow::control(std::string_view name) const

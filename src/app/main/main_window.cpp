@@ -288,6 +288,9 @@ void MainWindow::createToolbar()
     bar->setIconSize(QSize(16, 16));
     bar->setMovable(false);
     bar->setFloatable(false);
+    // Qt's button for the buttons a narrow window hides has no text of its own.
+    if (auto* more = bar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button")))
+        more->setAccessibleName(QStringLiteral("更多按钮"));
     for (const ToolbarEntry& entry : toolbarTable()) {
         QToolButton* button = nullptr;
         switch (entry.kind) {
