@@ -14,6 +14,7 @@ packages=(
   cups printer-driver-cups-pdf python3-openpyxl libreoffice-calc-nogui
   openbox debootstrap lintian go-md2man bash-completion zsh librsvg2-bin
   xdg-utils shared-mime-info libfile-mimeinfo-perl appstream
+  dbus-bin dbus-daemon at-spi2-core python3-pyatspi
 )
 
 missing=()
