@@ -2,6 +2,7 @@
 #include "app/main/command_line.h"
 #include "app/main/main_window.h"
 #include "app/main/single_instance.h"
+#include "app/main/startup_probe.h"
 #include "app/main/test_edits.h"
 #include "app/main/translations.h"
 #include "app/prompts/recovery_prompts.h"
@@ -46,6 +47,7 @@ int main(int argc, char* argv[])
     if (instance.handOverOrListen(absolute))
         return 0;
 
+    velmora::reportFirstFormPaintWhenAsked();
     velmora::installSongFontSubstitution();
     velmora::installQtTranslations(application);
 
