@@ -1,5 +1,6 @@
 #include "app/commands/subsystem_commands.h"
 #include "app/main/command_line.h"
+#include "app/main/lazy_icon_style.h"
 #include "app/main/main_window.h"
 #include "app/main/single_instance.h"
 #include "app/main/startup_probe.h"
@@ -23,6 +24,7 @@ int main(int argc, char* argv[])
     velmora::useChineseLocaleUnlessSystemIsChinese();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velmora"));
+    QApplication::setStyle(new velmora::LazyIconStyle);
 
     // The forms as given: on POSIX systems their bytes (QApplication has
     // taken its own options out of argv), so that a name that is not UTF-8
