@@ -2,7 +2,11 @@
 
 #include "base/error.h"
 #include "files/atomic_save.h"
+#include "print/pdf_jpeg_images.h"
 #include "print/song_font.h"
+#include "print/text_block.h"
+
+#include <QBuffer>
 
 #include <QPageLayout>
 #include <QPainter>
@@ -97,7 +101,7 @@ void renderReport(const Report& report, QPagedPaintDevice& device, int firstPage
 }
 
 ReportPdfStream::ReportPdfStream(QIODevice& out, const PdfMetadata& metadata, PdfKind kind)
-    : painter_(std::make_unique<QPainter>())
+    : rawFonts_(std::make_unique<RawFonts>()), painter_(std::make_unique<QPainter>())
 {
     // Qt's writer names itself the producer and writes no subject nor
     // author: our Info dictionary follows its PDF as an update, and the XMP
@@ -105,7 +109,8 @@ ReportPdfStream::ReportPdfStream(QIODevice& out, const PdfMetadata& metadata, Pd
     const QDateTime now = QDateTime::currentDateTimeUtc();
     const QDateTime created = now.addMSecs(-now.time().msec());
     info_ = std::make_unique<PdfInfoAppender>(out, metadata, created);
-    writer_ = std::make_unique<QPdfWriter>(info_.get());
+    jpegImages_ = std::make_unique<PdfJpegImages>(*info_);
+    writer_ = std::make_unique<QPdfWriter>(jpegImages_.get());
     writer_->setResolution(kPdfResolution);
     writer_->setCreator(pdfCreator());
     writer_->setTitle(metadata.title);
@@ -134,15 +139,35 @@ void ReportPdfStream::append(const Report& report)
             writer_->setPageSize(pageSizeOf(page));
             writer_->newPage();
         }
-        paintReportPage(*painter_, page, fitPage(page, paintArea(*writer_), *writer_));
+        PaintScale scale = fitPage(page, paintArea(*writer_), *writer_);
+        scale.jpegImages = jpegImages_.get();
+        scale.rawFonts = rawFonts_.get();
+        paintReportPage(*painter_, page, scale);
     }
 }
 
 void ReportPdfStream::finish()
 {
-    if (painter_->isActive()) {
-        painter_->end();
-        info_->finish();
+    if (!painter_->isActive())
+        return;
+    jpegImages_->holdTail();
+    painter_->end();
+    jpegImages_->finish();
+    info_->finish();
+}
+
+void layOutForPdf(Report& report)
+{
+    installSongFontSubstitution();
+    // A writer that never begins: the metrics the stream's writer has.
+    QBuffer nowhere;
+    QPdfWriter metrics(&nowhere);
+    metrics.setResolution(kPdfResolution);
+    for (ReportPage& page : report.pages) {
+        metrics.setPageLayout(QPageLayout(pageSizeOf(page), QPageLayout::Portrait, QMarginsF()));
+        const PaintScale scale = fitPage(page, paintArea(metrics), metrics);
+        for (const auto& object : page.objects)
+            object->layOut(scale, metrics);
     }
 }
 

@@ -15,6 +15,9 @@ class QPdfWriter;
 
 namespace velmora::report {
 
+class PdfJpegImages;
+class RawFonts;
+
 /// The scale that fits a page, centred, into `area` (device units) of a
 /// device: at true size when the area is the page's own paper.
 PaintScale fitPage(const ReportPage& page, const QRectF& area, const QPaintDevice& device);
@@ -68,15 +71,23 @@ public:
     /// Paints every page of the report after those already written. Throws
     /// velmora::Error when the PDF cannot be written.
     void append(const Report& report);
-    /// Ends the document; nothing is complete before.
+    /// Ends the document; nothing is complete before. Throws velmora::Error
+    /// when the PDF cannot be written.
     void finish();
 
 private:
     std::unique_ptr<PdfInfoAppender> info_;
+    std::unique_ptr<PdfJpegImages> jpegImages_;
+    std::unique_ptr<RawFonts> rawFonts_;
     std::unique_ptr<QPdfWriter> writer_;
     std::unique_ptr<QPainter> painter_;
     bool anyPage_ = false;
 };
+
+/// Lays out the report's texts as ReportPdfStream paints them, on the
+/// calling thread: forms are laid out on worker threads while one thread
+/// draws their glyphs into the PDF.
+void layOutForPdf(Report& report);
 
 /// writeReportPdf into a file, atomically: on failure an existing file
 /// stays as it was and velmora::Error is thrown.
