@@ -194,6 +194,47 @@ TEST_F(FormDocumentTest, SignalsWhatChanged)
     EXPECT_EQ(captions.at(0).at(0).toString(), QStringLiteral("甲.lrm"));
 }
 
+TEST_F(FormDocumentTest, PhotoStepsUndoAndCountAsChanges)
+{
+    const auto photoOf = [](Qt::GlobalColor colour) {
+        QImage image(4, 4, QImage::Format_RGB32);
+        image.fill(colour);
+        return Photo{PhotoKind::Bitmap, image};
+    };
+    const auto colour = [this]() -> QRgb {
+        return document_.photo() ? document_.photo()->image.pixel(0, 0) : 0;
+    };
+    document_.setPhoto(photoOf(Qt::red));
+    document_.startHistory();
+    EXPECT_FALSE(document_.isPhotoUndoAvailable()) << "the started photo is no step";
+    QSignalSpy photos(&document_, &FormDocument::photoChanged);
+
+    document_.setPhoto(std::nullopt);
+    document_.setPhoto(photoOf(Qt::blue));
+    EXPECT_TRUE(document_.isModified());
+    document_.undoPhoto();
+    EXPECT_FALSE(document_.photo()) << "back to the removed photo";
+    document_.undoPhoto();
+    EXPECT_EQ(colour(), QColor(Qt::red).rgb());
+    EXPECT_FALSE(document_.isModified()) << "back at the saved step";
+    EXPECT_FALSE(document_.isPhotoUndoAvailable());
+    document_.undoPhoto(); // nothing behind the start
+    EXPECT_EQ(colour(), QColor(Qt::red).rgb());
+    document_.redoPhoto();
+    document_.redoPhoto();
+    EXPECT_EQ(colour(), QColor(Qt::blue).rgb());
+    EXPECT_FALSE(document_.isPhotoRedoAvailable());
+    EXPECT_EQ(photos.size(), 6);
+
+    document_.setSaved();
+    document_.undoPhoto();
+    EXPECT_TRUE(document_.isModified()) << "behind the save is a change";
+    document_.setPhoto(photoOf(Qt::green));
+    EXPECT_FALSE(document_.isPhotoRedoAvailable()) << "a new step drops the undone ones";
+    document_.undoPhoto();
+    EXPECT_TRUE(document_.isModified()) << "the saved step was dropped: no step is it any more";
+}
+
 TEST_F(FormDocumentTest, ResumeParagraphsHangHoweverTheyAreMade)
 {
     QTextDocument* resume = document_.textDocument("MemJianLi");
