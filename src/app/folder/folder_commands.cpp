@@ -44,7 +44,7 @@ bool runWithProgress(QWidget* parent, const QString& label, std::size_t count,
 {
     std::vector<std::size_t> items(count);
     std::iota(items.begin(), items.end(), std::size_t(0));
-    QProgressDialog progress(label, QStringLiteral("取消"), 0, int(count), parent);
+    QProgressDialog progress(label, QStringLiteral("取消(&C)"), 0, int(count), parent);
     progress.setObjectName(QStringLiteral("BatchProgress"));
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(500);
