@@ -26,6 +26,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMimeData>
@@ -507,6 +508,17 @@ TEST_F(FolderView, PrintsTheChosenFormsTwoPagesEachInTheOrderOfTheTable)
     view->findChild<QAction*>(QStringLiteral("FolderPrint"))->trigger();
     ASSERT_NE(preview(), nullptr);
     EXPECT_EQ(preview()->pageCount(), 4);
+    // 显示书签: one entry a form, each jumping to the form's first page.
+    auto* list = preview()->findChild<QListWidget*>(QStringLiteral("Bookmarks"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_EQ(list->item(0)->text(), QStringLiteral("钱二"));
+    EXPECT_EQ(list->item(1)->text(), QStringLiteral("赵一"));
+    preview()->showPage(3);
+    for (const auto& [row, page] : {std::pair{0, 0}, std::pair{1, 2}}) {
+        emit list->itemActivated(list->item(row));
+        EXPECT_EQ(preview()->currentPage(), page) << list->item(row)->text().toStdString();
+    }
     ASSERT_TRUE(preview()->findText(QStringLiteral("赵一")));
     EXPECT_EQ(preview()->currentPage(), 2);
     ASSERT_EQ(prompts.reports, QStringList{"打印"});
