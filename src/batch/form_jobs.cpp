@@ -77,13 +77,13 @@ std::vector<std::optional<QString>> exportDocumentNames(const QStringList& forms
     return names;
 }
 
-PrintedForm prepareFormPrint(const QString& path, const QString& templatePath)
+PrintedForm prepareFormPrint(const QString& path, const report::Report& blank)
 {
     MemoryForm form;
     PrintedForm printed;
     printed.warning = lrmLoadWarning(loadLrmFile(form, path));
     printed.resumeLines = measureResumeLines(form.text("MemJianLi"));
-    printed.report = preparePrintReport(form, printed.resumeLines, templatePath);
+    printed.report = preparePrintReport(form, printed.resumeLines, blank);
     return printed;
 }
 

@@ -44,8 +44,9 @@ struct PrintedForm {
 /// resume laid out at the resume box's designed size. Needs a
 /// QGuiApplication (fonts); before it runs on several threads, call
 /// installSongFontSubstitution() once on the main thread, as Qt's font
-/// substitutions may not be changed while other threads read them. Throws
-/// velmora::Error.
-PrintedForm prepareFormPrint(const QString& path, const QString& templatePath);
+/// substitutions may not be changed while other threads read them. `blank`
+/// is the print template, loaded once (loadReportTemplate) and only read.
+/// Throws velmora::Error.
+PrintedForm prepareFormPrint(const QString& path, const report::Report& blank);
 
 } // namespace velmora

@@ -11,6 +11,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <vector>
 
 namespace velmora {
 
@@ -96,14 +97,27 @@ QStringList applyAgendaOrder(const QStringList& names, const QStringList& order)
 
     QCollator collator(QLocale(QLocale::Chinese, QLocale::China));
     collator.setNumericMode(true);
-    QStringList sorted = names;
-    std::stable_sort(sorted.begin(), sorted.end(), [&](const QString& a, const QString& b) {
-        const qsizetype rankA = rank.value(a, order.size());
-        const qsizetype rankB = rank.value(b, order.size());
-        if (rankA != rankB)
-            return rankA < rankB;
-        return rankA == order.size() && collator.compare(a, b) < 0;
+    // Each name's collation key is made once: comparing keys is a fraction
+    // of comparing names, which thousands of forms are compared a dozen
+    // times each.
+    struct Entry {
+        qsizetype rank;
+        QCollatorSortKey key;
+        const QString* name;
+    };
+    std::vector<Entry> entries;
+    entries.reserve(std::size_t(names.size()));
+    for (const QString& name : names)
+        entries.push_back({rank.value(name, order.size()), collator.sortKey(name), &name});
+    std::stable_sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
+        if (a.rank != b.rank)
+            return a.rank < b.rank;
+        return a.rank == order.size() && a.key.compare(b.key) < 0;
     });
+    QStringList sorted;
+    sorted.reserve(names.size());
+    for (const Entry& entry : entries)
+        sorted.append(*entry.name);
     return sorted;
 }
 

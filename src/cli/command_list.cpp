@@ -21,8 +21,9 @@ std::span<const CommandEntry> commandList()
                      kForms},
         CommandEntry{
             "print",
-            "print FORM.lrm OUT.pdf [--template RMBPrint.rmf]    write the printed form as PDF\n"
-            "print FORM.lrm...|FOLDER [--recursive] OUT.pdf|--printer QUEUE [--copies N] [--duplex]    "
+            "print FORM.lrm OUT.pdf|- [--template RMBPrint.rmf] [--pdfa]    write the printed form as PDF "
+            "(- to standard output, --pdfa as PDF/A-1b)\n"
+            "print FORM.lrm...|FOLDER [--recursive] OUT.pdf|-|--printer QUEUE [--copies N] [--duplex]    "
             "print many forms, two pages each, into one PDF or to a printer queue",
             kPrint},
         CommandEntry{

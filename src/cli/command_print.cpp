@@ -11,6 +11,7 @@
 #include "files/atomic_save.h"
 #include "print/print_report.h"
 #include "print/report_renderer.h"
+#include "print/report_template.h"
 #include "print/song_font.h"
 
 #include <QFile>
@@ -73,10 +74,10 @@ void printSummary(const std::string& output, const std::string& summary)
         printOut(line);
 }
 
-int printOne(const std::string& input, const std::string& output, const QString& templatePath,
+int printOne(const std::string& input, const std::string& output, const report::Report& blank,
              report::PdfKind kind)
 {
-    const PrintedForm printed = prepareFormPrint(pathArgument(input), templatePath);
+    const PrintedForm printed = prepareFormPrint(pathArgument(input), blank);
     if (!printed.warning.isEmpty())
         printErr(shownPath(input) + ": warning: " + printed.warning.toStdString() + "\n");
     PdfSink pdf(output, printed.report.metadata, kind);
@@ -119,7 +120,7 @@ private:
 
 // Forms are read and filled on all cores and painted in their order; a
 // form that cannot be read is named and passed over.
-int printMany(const QStringList& forms, PageSink& sink, const QString& templatePath, std::string& summary)
+int printMany(const QStringList& forms, PageSink& sink, const report::Report& blank, std::string& summary)
 {
     int failed = 0;
     int printed = 0;
@@ -132,7 +133,7 @@ int printMany(const QStringList& forms, PageSink& sink, const QString& templateP
             std::size_t(forms.size()),
             [&](std::size_t i) -> Outcome {
                 try {
-                    return prepareFormPrint(forms[qsizetype(i)], templatePath);
+                    return prepareFormPrint(forms[qsizetype(i)], blank);
                 } catch (const std::exception& error) {
                     return QString::fromUtf8(error.what());
                 }
@@ -205,15 +206,16 @@ int runPrint(std::span<const std::string> args)
         std::vector<QString> inputs{templatePath};
         for (const QString& form : forms)
             std::ranges::copy(formInputs(form), std::back_inserter(inputs));
-        const bool single = rest.size() == 1 && !namesFolder(rest);
         if (output != "-")
             if (const auto refused = refuseOutput(refusedOutput(pathArgument(output), {".pdf"}, inputs)))
                 return *refused;
-        if (single)
-            return printOne(rest[0], output, templatePath, kind);
     }
-    // A missing or incomplete template fails before any form is read.
-    preparePrintReport(MemoryForm(), 0, templatePath);
+    // Read once, copied for every form; a missing or incomplete template
+    // fails before any form is read.
+    const report::Report blank = report::loadReportTemplate(templatePath);
+    preparePrintReport(MemoryForm(), 0, blank);
+    if (!toPrinter && rest.size() == 1 && !namesFolder(rest))
+        return printOne(rest[0], output, blank, kind);
 
     std::unique_ptr<PageSink> sink;
     if (toPrinter)
@@ -221,7 +223,7 @@ int runPrint(std::span<const std::string> args)
     else
         sink = std::make_unique<PdfSink>(output, formsPdfMetadata(), kind);
     std::string summary;
-    const int exitCode = printMany(forms, *sink, templatePath, summary);
+    const int exitCode = printMany(forms, *sink, blank, summary);
     if (toPrinter)
         printOut(printer.queue.toStdString() + ": " + summary + "\n");
     else

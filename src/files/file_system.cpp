@@ -91,6 +91,19 @@ struct FolderWalk {
         return !real.isEmpty() && (root == "/" || real.startsWith(root + '/'));
     }
 
+    // The suffix is ASCII (".lrm"), so its bytes can be matched before
+    // the name is decoded.
+    bool hasSuffix(std::string_view name) const
+    {
+        if (name.size() < std::size_t(suffix.size()))
+            return false;
+        const std::string_view end = name.substr(name.size() - std::size_t(suffix.size()));
+        for (std::size_t i = 0; i < end.size(); ++i)
+            if (QChar::toLower(char16_t(uchar(end[i]))) != QChar::toLower(suffix[qsizetype(i)].unicode()))
+                return false;
+        return true;
+    }
+
     void list(const QByteArray& folder, const QString& relative)
     {
         DIR* entries = ::opendir(folder.isEmpty() ? "." : folder.constData());
@@ -100,12 +113,22 @@ struct FolderWalk {
             const std::string_view name(entry->d_name);
             if (name == "." || name == "..")
                 continue;
-            const QByteArray path = folder + '/' + QByteArray(name.data(), qsizetype(name.size()));
+            // The entry's type as the folder gives it spares a stat of
+            // each of thousands of forms and photos; links, and file
+            // systems that give no type, are asked.
+            const bool named = hasSuffix(name);
+            if ((entry->d_type == DT_REG && !named) || (entry->d_type == DT_DIR && !recursive))
+                continue;
             const QString shown = relative + pathFromNative(name);
+            if (entry->d_type == DT_REG) {
+                files.append(shown);
+                continue;
+            }
+            const QByteArray path = folder + '/' + QByteArray(name.data(), qsizetype(name.size()));
             struct stat info {};
             if (::stat(path.constData(), &info) != 0)
                 continue;
-            if (S_ISREG(info.st_mode) && shown.endsWith(suffix, Qt::CaseInsensitive))
+            if (S_ISREG(info.st_mode) && named)
                 files.append(shown);
             else if (S_ISDIR(info.st_mode) && recursive && inside(path) &&
                      seen.insert({info.st_dev, info.st_ino}).second)
@@ -117,12 +140,21 @@ struct FolderWalk {
 
 } // namespace
 
-QStringList listFolderFiles(const QString& folder, QStringView suffix, bool recursive)
+void checkFolderReadable(const QString& folder)
 {
     const QByteArray native = nativePath(folder);
     struct stat info {};
     if (::stat(native.constData(), &info) != 0 || !S_ISDIR(info.st_mode) ||
         ::access(native.constData(), R_OK) != 0)
+        throw Error(QStringLiteral("无法读取文件夹 %1").arg(displayPath(folder)).toStdString());
+}
+
+QStringList listFolderFiles(const QString& folder, QStringView suffix, bool recursive)
+{
+    checkFolderReadable(folder);
+    const QByteArray native = nativePath(folder);
+    struct stat info {};
+    if (::stat(native.constData(), &info) != 0)
         throw Error(QStringLiteral("无法读取文件夹 %1").arg(displayPath(folder)).toStdString());
     FolderWalk walk{suffix, recursive, realFolder(native), {{info.st_dev, info.st_ino}}, {}};
     walk.list(native, QString());

@@ -43,6 +43,10 @@ FileStatus fileStatus(const QString& path);
 /// and keeps the link.
 QString resolveSymbolicLinks(const QString& path);
 
+/// Throws velmora::Error, as listFolderFiles does, unless `folder` is a
+/// folder that can be read.
+void checkFolderReadable(const QString& folder);
+
 /// The regular files (links followed) of a folder whose names end in
 /// `suffix` in any letter case, as paths relative to the folder, in no
 /// particular order; with `recursive` those of its subfolders as well, each

@@ -45,11 +45,16 @@ QString resolveSymbolicLinks(const QString& path)
     return current;
 }
 
-QStringList listFolderFiles(const QString& folder, QStringView suffix, bool recursive)
+void checkFolderReadable(const QString& folder)
 {
     const QFileInfo info(folder);
     if (!info.isDir() || !info.isReadable())
         throw Error(QStringLiteral("无法读取文件夹 %1").arg(displayPath(folder)).toStdString());
+}
+
+QStringList listFolderFiles(const QString& folder, QStringView suffix, bool recursive)
+{
+    checkFolderReadable(folder);
     const QDir dir(folder);
     QStringList files;
     QDirIterator it(folder, QDir::Files | QDir::Hidden,

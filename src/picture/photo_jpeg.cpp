@@ -44,9 +44,12 @@ std::optional<JpegHeader> readJpegHeader(std::string_view bytes)
         if (length < 2 || at + 2 + length > bytes.size())
             return std::nullopt;
         const std::string_view payload = bytes.substr(at + 4, length - 2);
-        if (isFrameMarker(marker) && payload.size() >= 5)
+        if (isFrameMarker(marker) && payload.size() >= 6) {
             header.size = QSize(bigEndian16(payload, 3), bigEndian16(payload, 1));
-        else if (marker == 0xE1 && payload.starts_with(std::string_view("Exif\0\0", 6)))
+            header.precision = static_cast<unsigned char>(payload[0]);
+            header.components = static_cast<unsigned char>(payload[5]);
+            header.frameMarker = marker;
+        } else if (marker == 0xE1 && payload.starts_with(std::string_view("Exif\0\0", 6)))
             header.orientation = exifOrientation(payload);
         at += 2 + length;
     }
@@ -55,14 +58,21 @@ std::optional<JpegHeader> readJpegHeader(std::string_view bytes)
     return header;
 }
 
+std::optional<std::pair<QByteArray, JpegHeader>> storedJpeg(const Photo& photo)
+{
+    if (photo.kind != PhotoKind::Jpeg || photo.storedBytes.isEmpty())
+        return std::nullopt;
+    const std::optional<JpegHeader> header = readJpegHeader(
+        std::string_view(photo.storedBytes.constData(), std::size_t(photo.storedBytes.size())));
+    if (!header || header->orientation != 1 || header->size != photo.image.size())
+        return std::nullopt;
+    return std::pair(photo.storedBytes, *header);
+}
+
 QByteArray photoAsJpeg(const Photo& photo)
 {
-    if (photo.kind == PhotoKind::Jpeg && !photo.storedBytes.isEmpty()) {
-        const std::optional<JpegHeader> header = readJpegHeader(
-            std::string_view(photo.storedBytes.constData(), std::size_t(photo.storedBytes.size())));
-        if (header && header->orientation == 1 && header->size == photo.image.size())
-            return photo.storedBytes;
-    }
+    if (const auto stored = storedJpeg(photo))
+        return stored->first;
     return encodePhotoJpeg(photo.image);
 }
 

@@ -123,15 +123,20 @@ QString pdfCreator()
 
 QString documentAuthor()
 {
+    // Read once: getpwuid is not for several threads, and forms are filled
+    // on all cores.
+    static const QString author = [] {
 #ifdef Q_OS_UNIX
-    if (const passwd* account = getpwuid(getuid())) {
-        // The comment field: the full name, then office and telephones.
-        const QString fullName = QString::fromLocal8Bit(account->pw_gecos).section(u',', 0, 0).trimmed();
-        return fullName.isEmpty() ? QString::fromLocal8Bit(account->pw_name) : fullName;
-    }
+        if (const passwd* account = getpwuid(getuid())) {
+            // The comment field: the full name, then office and telephones.
+            const QString fullName = QString::fromLocal8Bit(account->pw_gecos).section(u',', 0, 0).trimmed();
+            return fullName.isEmpty() ? QString::fromLocal8Bit(account->pw_name) : fullName;
+        }
 #endif
-    const QString name = qEnvironmentVariable("USERNAME");
-    return name.isEmpty() ? qEnvironmentVariable("USER") : name;
+        const QString name = qEnvironmentVariable("USERNAME");
+        return name.isEmpty() ? qEnvironmentVariable("USER") : name;
+    }();
+    return author;
 }
 
 QByteArray xmpPacket(const PdfMetadata& metadata, PdfKind kind, const QDateTime& created)

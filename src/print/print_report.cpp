@@ -3,6 +3,7 @@
 #include "base/error.h"
 #include "base/text_helpers.h"
 #include "document/field_table.h"
+#include "picture/photo_jpeg.h"
 #include "print/report_template.h"
 
 #include <QStringList>
@@ -172,8 +173,12 @@ void fillPrintReport(report::Report& report, const Form& form, int resumeLineCou
     // The photo is optional: no picture object, or any failure, prints the
     // report without it.
     try {
-        if (auto* picture = report.find<PictureObject>(QString::fromLatin1(kPictureObject)))
-            picture->setPicture(form.photo() ? form.photo()->image : QImage());
+        if (auto* picture = report.find<PictureObject>(QString::fromLatin1(kPictureObject))) {
+            const std::optional<Photo>& photo = form.photo();
+            const auto stored = photo ? storedJpeg(*photo) : std::nullopt;
+            picture->setPicture(photo ? photo->image : QImage(), stored ? stored->first : QByteArray(),
+                                stored ? stored->second : JpegHeader());
+        }
     } catch (...) {
     }
 
@@ -192,6 +197,13 @@ void fillPrintReport(report::Report& report, const Form& form, int resumeLineCou
 report::Report preparePrintReport(const Form& form, int resumeLineCount, const QString& templatePath)
 {
     report::Report report = report::loadReportTemplate(templatePath);
+    fillPrintReport(report, form, resumeLineCount);
+    return report;
+}
+
+report::Report preparePrintReport(const Form& form, int resumeLineCount, const report::Report& blank)
+{
+    report::Report report = blank;
     fillPrintReport(report, form, resumeLineCount);
     return report;
 }

@@ -67,4 +67,9 @@ void fillPrintReport(report::Report& report, const Form& form, int resumeLineCou
 report::Report preparePrintReport(const Form& form, int resumeLineCount,
                                   const QString& templatePath = findDataFile(kPrintTemplateName));
 
+/// The same with a template loaded once (loadReportTemplate) for many forms:
+/// fills a copy of it, which is the same report. `blank` is only read, so
+/// that threads may share it.
+report::Report preparePrintReport(const Form& form, int resumeLineCount, const report::Report& blank);
+
 } // namespace velmora

@@ -16,6 +16,13 @@ namespace velmora::report {
 struct ReportPage {
     QSizeF size;
     std::vector<std::unique_ptr<ReportObject>> objects;
+
+    ReportPage() = default;
+    /// Copies every object: a template loaded once is copied for each print.
+    ReportPage(const ReportPage& other);
+    ReportPage& operator=(const ReportPage& other);
+    ReportPage(ReportPage&&) = default;
+    ReportPage& operator=(ReportPage&&) = default;
 };
 
 /// One of the forms a report of several holds: its name, and the page (from

@@ -2,6 +2,7 @@
 
 #include "picture/picture_geometry.h"
 
+#include "print/pdf_jpeg_images.h"
 #include "print/text_block.h"
 
 #include <QPainter>
@@ -148,6 +149,12 @@ void PictureObject::paint(QPainter& painter, const PaintScale& scale) const
                 .boundedTo(target.size())
                 .toSize();
         const bool oversized = picture.width() > 2 * enough.width() && picture.height() > 2 * enough.height();
+        if (scale.jpegImages && !oversized && !jpeg.isEmpty() && pdfTakesJpeg(jpegHeader)) {
+            // As its own bytes: no decoding and encoding again, no loss.
+            scale.jpegImages->drawJpeg(painter, target, jpeg, jpegHeader);
+            paintFrame(painter, scale);
+            return;
+        }
         painter.save();
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.drawImage(target,

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "picture/photo_jpeg.h"
+
+#include <QByteArray>
 #include <QColor>
 #include <QFont>
 #include <QImage>
@@ -7,9 +10,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class QPainter;
 
 namespace velmora::report {
+
+class PdfJpegImages;
 
 /// Where a page is painted: device units per millimetre, the device
 /// position of the page's top-left corner, and the factor that turns a
@@ -19,6 +26,8 @@ struct PaintScale {
     double dotsPerMm = 1;
     double fontScale = 1;
     QPointF origin;
+    /// Set when the device is a PDF that takes pictures as their JPEG bytes.
+    PdfJpegImages* jpegImages = nullptr;
 
     double toDevice(double mm) const { return mm * dotsPerMm; }
     QPointF toDevice(QPointF mm) const { return origin + mm * dotsPerMm; }
@@ -36,6 +45,8 @@ public:
     double framePen = 0; ///< outline width; 0 draws no outline
 
     virtual void paint(QPainter& painter, const PaintScale& scale) const;
+    /// A copy of the object as it stands.
+    virtual std::unique_ptr<ReportObject> clone() const { return std::make_unique<ReportObject>(*this); }
     /// The texts the object shows, for finding a text in the pages.
     virtual QStringList texts() const { return {}; }
 
@@ -46,6 +57,7 @@ protected:
 /// A rectangle, filled or not.
 class RectObject final : public ReportObject {
 public:
+    std::unique_ptr<ReportObject> clone() const override { return std::make_unique<RectObject>(*this); }
     QColor fill; ///< invalid: not filled
     void paint(QPainter& painter, const PaintScale& scale) const override;
 };
@@ -53,6 +65,7 @@ public:
 /// A straight line from the rect's top-left to its bottom-right corner.
 class LineObject final : public ReportObject {
 public:
+    std::unique_ptr<ReportObject> clone() const override { return std::make_unique<LineObject>(*this); }
     void paint(QPainter& painter, const PaintScale& scale) const override;
 };
 
@@ -70,6 +83,7 @@ struct TextStyle {
 /// A text of lines: the printed labels and the named fields.
 class MemoObject final : public ReportObject {
 public:
+    std::unique_ptr<ReportObject> clone() const override { return std::make_unique<MemoObject>(*this); }
     TextStyle style;
 
     /// Splits at CR LF, CR or LF; a break at the very end opens no line.
@@ -89,6 +103,7 @@ private:
 /// indent: the resume.
 class RichTextObject final : public ReportObject {
 public:
+    std::unique_ptr<ReportObject> clone() const override { return std::make_unique<RichTextObject>(*this); }
     TextStyle style;
     double hangingIndent = 0; ///< points, relative to a paragraph's first line
 
@@ -108,9 +123,19 @@ private:
 /// A picture fitted within its rect and centred, keeping its aspect.
 class PictureObject final : public ReportObject {
 public:
+    std::unique_ptr<ReportObject> clone() const override { return std::make_unique<PictureObject>(*this); }
     QImage picture; ///< null: nothing drawn but the frame
+    /// The bytes the picture was decoded from when they are a JPEG that shows
+    /// it as it stands, and their header: a PDF takes them as they are.
+    QByteArray jpeg;
+    JpegHeader jpegHeader;
 
-    void setPicture(const QImage& image) { picture = image; }
+    void setPicture(const QImage& image, const QByteArray& jpegBytes = {}, const JpegHeader& header = {})
+    {
+        picture = image;
+        jpeg = jpegBytes;
+        jpegHeader = header;
+    }
     void paint(QPainter& painter, const PaintScale& scale) const override;
 };
 

@@ -2,6 +2,7 @@
 
 #include "base/error.h"
 #include "files/atomic_save.h"
+#include "print/pdf_jpeg_images.h"
 #include "print/song_font.h"
 
 #include <QPageLayout>
@@ -105,7 +106,8 @@ ReportPdfStream::ReportPdfStream(QIODevice& out, const PdfMetadata& metadata, Pd
     const QDateTime now = QDateTime::currentDateTimeUtc();
     const QDateTime created = now.addMSecs(-now.time().msec());
     info_ = std::make_unique<PdfInfoAppender>(out, metadata, created);
-    writer_ = std::make_unique<QPdfWriter>(info_.get());
+    jpegImages_ = std::make_unique<PdfJpegImages>(*info_);
+    writer_ = std::make_unique<QPdfWriter>(jpegImages_.get());
     writer_->setResolution(kPdfResolution);
     writer_->setCreator(pdfCreator());
     writer_->setTitle(metadata.title);
@@ -134,16 +136,20 @@ void ReportPdfStream::append(const Report& report)
             writer_->setPageSize(pageSizeOf(page));
             writer_->newPage();
         }
-        paintReportPage(*painter_, page, fitPage(page, paintArea(*writer_), *writer_));
+        PaintScale scale = fitPage(page, paintArea(*writer_), *writer_);
+        scale.jpegImages = jpegImages_.get();
+        paintReportPage(*painter_, page, scale);
     }
 }
 
 void ReportPdfStream::finish()
 {
-    if (painter_->isActive()) {
-        painter_->end();
-        info_->finish();
-    }
+    if (!painter_->isActive())
+        return;
+    jpegImages_->holdTail();
+    painter_->end();
+    jpegImages_->finish();
+    info_->finish();
 }
 
 void writeReportPdf(const Report& report, QIODevice& out, PdfKind kind)

@@ -15,6 +15,8 @@ class QPdfWriter;
 
 namespace velmora::report {
 
+class PdfJpegImages;
+
 /// The scale that fits a page, centred, into `area` (device units) of a
 /// device: at true size when the area is the page's own paper.
 PaintScale fitPage(const ReportPage& page, const QRectF& area, const QPaintDevice& device);
@@ -68,11 +70,13 @@ public:
     /// Paints every page of the report after those already written. Throws
     /// velmora::Error when the PDF cannot be written.
     void append(const Report& report);
-    /// Ends the document; nothing is complete before.
+    /// Ends the document; nothing is complete before. Throws velmora::Error
+    /// when the PDF cannot be written.
     void finish();
 
 private:
     std::unique_ptr<PdfInfoAppender> info_;
+    std::unique_ptr<PdfJpegImages> jpegImages_;
     std::unique_ptr<QPdfWriter> writer_;
     std::unique_ptr<QPainter> painter_;
     bool anyPage_ = false;

@@ -367,6 +367,7 @@ TEST_F(FolderView, ReorderingWithoutSubfoldersKeepsTheirFormsInTheAgendaOrder)
     view->forms()->moveForms({QStringLiteral("b.lrm")}, QStringLiteral("a.lrm"));
     EXPECT_EQ(agendaFile(dir.path()), QStringLiteral("b.lrm\na.lrm\nsub/c.lrm\n"));
     view->findChild<QCheckBox*>(QStringLiteral("IncludeSubfolders"))->setChecked(true);
+    waitUntilRead(view);
     EXPECT_EQ(column(view, SummaryColumn::File), (QStringList{"b.lrm", "a.lrm", "sub/c.lrm"}));
 }
 

@@ -102,6 +102,22 @@ TEST(FolderForms, ListsLrmFilesInAgendaOrderOptionallyWithSubfolders)
     EXPECT_THROW(listFolderForms(dir.filePath("missing")), Error);
 }
 
+// The folder's own entry types decide most entries; links are followed.
+TEST(FolderForms, ListsLinksToFormsButNoFolderOrBrokenLinkNamedLikeOne)
+{
+    QTemporaryDir dir;
+    for (const char* name : {"a.lrm", "folder.lrm/b.lrm", "sub/c.lrm"})
+        touch(dir.filePath(name));
+    ASSERT_TRUE(QFile::link(dir.filePath("a.lrm"), dir.filePath("link.lrm")));
+    ASSERT_TRUE(QFile::link(dir.filePath("gone.lrm"), dir.filePath("broken.lrm")));
+    QTemporaryDir outside; // a folder a link leads to outside is never walked
+    touch(outside.filePath("d.lrm"));
+    ASSERT_TRUE(QFile::link(outside.path(), dir.filePath("linked.lrm")));
+    EXPECT_EQ(listFolderForms(dir.path()), QStringList({"a.lrm", "link.lrm"}));
+    EXPECT_EQ(listFolderForms(dir.path(), true),
+              QStringList({"a.lrm", "folder.lrm/b.lrm", "link.lrm", "sub/c.lrm"}));
+}
+
 TEST(FolderForms, ArgumentsKeepTheirOrderAndFoldersExpandInPlace)
 {
     QTemporaryDir dir;

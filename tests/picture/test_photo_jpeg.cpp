@@ -23,18 +23,23 @@ std::string progressiveJpeg(const QImage& image)
 
 } // namespace
 
-TEST(JpegHeader, SizeAndOrientationFromTheMarkers)
+TEST(JpegHeader, FrameAndOrientationFromTheMarkers)
 {
     const std::string baseline = test::QuartersJpeg(60, 80, {Qt::red});
+    QImage gray(10, 12, QImage::Format_Grayscale8);
+    gray.fill(128);
     struct Case {
         const char* name;
         std::string bytes;
         std::optional<QSize> size;
         int orientation;
+        int components = 3;
+        int frameMarker = 0xC0;
     };
     const std::vector<Case> cases{
         {"baseline", baseline, QSize(60, 80), 1},
-        {"progressive", progressiveJpeg(QImage(33, 21, QImage::Format_RGB32)), QSize(33, 21), 1},
+        {"progressive", progressiveJpeg(QImage(33, 21, QImage::Format_RGB32)), QSize(33, 21), 1, 3, 0xC2},
+        {"grayscale", progressiveJpeg(gray), QSize(10, 12), 1, 1, 0xC2},
         {"turned by Exif, little-endian", test::WithExifOrientation(baseline, 6), QSize(60, 80), 6},
         {"turned by Exif, big-endian", test::WithExifOrientation(baseline, 3, true), QSize(60, 80), 3},
         {"cut before its frame", baseline.substr(0, 20), std::nullopt, 0},
@@ -47,6 +52,9 @@ TEST(JpegHeader, SizeAndOrientationFromTheMarkers)
         if (header) {
             EXPECT_EQ(header->size, *c.size);
             EXPECT_EQ(header->orientation, c.orientation);
+            EXPECT_EQ(header->components, c.components);
+            EXPECT_EQ(header->precision, 8);
+            EXPECT_EQ(header->frameMarker, c.frameMarker);
         }
     }
 }

@@ -1,6 +1,7 @@
 #include "base/error.h"
 #include "document/memory_form.h"
 #include "print/print_report.h"
+#include "print/report_file.h"
 #include "print/report_template.h"
 
 #include "../base/gbk_literal.h"
@@ -185,6 +186,30 @@ TEST(PrintReport, PhotoFillsThePictureObjectOrEmptiesIt)
     form.setPhoto(std::nullopt);
     fillPrintReport(report, form, 0);
     EXPECT_TRUE(report.find<PictureObject>(u"PicZhaoPian")->picture.isNull());
+}
+
+// A template loaded once is copied for every form of a batch: each copy
+// fills to the report a template loaded afresh gives, and the template
+// itself stays blank.
+TEST(PrintReport, CopiedTemplateFillsAsOneLoadedAfresh)
+{
+    const report::Report blank = shippedTemplate();
+    const QByteArray blankXml = report::preparedReportXml(blank);
+    MemoryForm other = exampleForm();
+    other.setText("MemXingMing", G("李四"));
+    other.setText("MemJianLi", G("2001.09--2005.07  东江大学学习"));
+    other.setPhoto(std::nullopt);
+    const MemoryForm example = exampleForm();
+    ASSERT_TRUE(example.photo());
+
+    const report::Report first = preparePrintReport(other, 3, blank);
+    const report::Report second = preparePrintReport(example, 12, blank);
+    EXPECT_EQ(report::preparedReportXml(second),
+              report::preparedReportXml(preparePrintReport(example, 12, shippedTemplatePath())));
+    EXPECT_NE(report::preparedReportXml(first), report::preparedReportXml(second));
+    EXPECT_EQ(report::preparedReportXml(blank), blankXml);
+    EXPECT_EQ(second.find<PictureObject>(u"PicZhaoPian")->jpeg, example.photo()->storedBytes)
+        << "the copy keeps the photo's bytes for a PDF";
 }
 
 // A photo that is not the box's shape prints fitted within it and centred,

@@ -11,6 +11,7 @@
 #include "document/output_check.h"
 #include "files/file_path.h"
 #include "print/print_report.h"
+#include "print/report_template.h"
 #include "print/song_font.h"
 #include "resume/resume_checker.h"
 #include "resume/shortened_report.h"
@@ -190,8 +191,8 @@ std::optional<report::Report> prepareFormsPrint(QWidget* parent, const std::vect
     if (forms.empty())
         return std::nullopt;
     // A missing or incomplete template fails before any form is read.
-    const QString templatePath = findDataFile(kPrintTemplateName);
-    preparePrintReport(MemoryForm(), 0, templatePath);
+    const report::Report blank = report::loadReportTemplate(findDataFile(kPrintTemplateName));
+    preparePrintReport(MemoryForm(), 0, blank);
     installSongFontSubstitution(); // once, before the threads that lay out text read it
 
     std::vector<std::optional<report::Report>> reports(forms.size());
@@ -199,7 +200,7 @@ std::optional<report::Report> prepareFormsPrint(QWidget* parent, const std::vect
     const bool done =
         runWithProgress(parent, QStringLiteral("正在准备打印…"), forms.size(), [&](std::size_t i) {
             try {
-                reports[i] = prepareFormPrint(forms[i].path, templatePath).report;
+                reports[i] = prepareFormPrint(forms[i].path, blank).report;
             } catch (const std::exception& error) {
                 failures[i] = QString::fromUtf8(error.what());
             }

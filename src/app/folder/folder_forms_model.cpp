@@ -2,15 +2,19 @@
 
 #include "base/error.h"
 #include "batch/form_list.h"
+#include "files/file_system.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QFutureWatcher>
 #include <QMimeData>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentMap>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <utility>
 
 namespace velmora {
 
@@ -23,6 +27,8 @@ constexpr qsizetype kFilesPerWatcher = 1024;
 
 constexpr int kShowIntervalMs = 100;
 
+constexpr qsizetype kFormsPerTask = 32;
+
 // More new forms than this come in by one reset of the model, not one
 // insertion each (which keeps the selection but costs a pass of the table).
 constexpr qsizetype kInsertedOneByOne = 64;
@@ -32,29 +38,29 @@ QStringList watchedPaths(const QFileSystemWatcher& watcher)
     return watcher.files() + watcher.directories();
 }
 
+// Folders are listed and forms read in a pool of their own: Qt draws large
+// areas with the threads of its global pool, and the window would wait on
+// them behind thousands of forms.
+QThreadPool& readingPool()
+{
+    static QThreadPool pool;
+    return pool;
+}
+
 } // namespace
 
 FolderFormsModel::FolderFormsModel(const QString& folder, QObject* parent)
     : QAbstractTableModel(parent), folder_(QDir(folder).absolutePath())
 {
+    checkFolderReadable(folder_);
     refreshTimer_.setSingleShot(true);
     refreshTimer_.setInterval(kRefreshDelayMs);
-    connect(&refreshTimer_, &QTimer::timeout, this, [this] {
-        try {
-            refresh();
-        } catch (const Error&) {
-            // The folder is gone or unreadable: so are its forms.
-            beginResetModel();
-            rows_.clear();
-            readCount_ = 0;
-            reindex();
-            endResetModel();
-            showReadRows();
-        }
-    });
+    connect(&refreshTimer_, &QTimer::timeout, this, &FolderFormsModel::refresh);
     showTimer_.setSingleShot(true);
     showTimer_.setInterval(kShowIntervalMs);
     connect(&showTimer_, &QTimer::timeout, this, &FolderFormsModel::showReadRows);
+    watchTimer_.setSingleShot(true);
+    connect(&watchTimer_, &QTimer::timeout, this, &FolderFormsModel::watchSomeFiles);
     connect(&folderWatcher_, &QFileSystemWatcher::directoryChanged, &refreshTimer_,
             qOverload<>(&QTimer::start));
     refresh();
@@ -62,7 +68,9 @@ FolderFormsModel::FolderFormsModel(const QString& folder, QObject* parent)
 
 FolderFormsModel::~FolderFormsModel()
 {
-    for (QFutureWatcher<ReadResult>* reading : readings_) {
+    if (listing_)
+        listing_->waitForFinished();
+    for (QFutureWatcher<ReadResults>* reading : readings_) {
         reading->cancel();
         reading->waitForFinished();
     }
@@ -76,9 +84,10 @@ void FolderFormsModel::setRecursive(bool recursive)
     refresh();
 }
 
+// As QDir::filePath, without a QDir for each of thousands of forms.
 QString FolderFormsModel::pathOf(const QString& name) const
 {
-    return QDir(folder_).filePath(name);
+    return folder_.endsWith(u'/') ? folder_ + name : folder_ + u'/' + name;
 }
 
 FolderFormsModel::Row FolderFormsModel::unreadRow(const QString& path, const QString& name)
@@ -91,7 +100,55 @@ FolderFormsModel::Row FolderFormsModel::unreadRow(const QString& path, const QSt
 
 void FolderFormsModel::refresh()
 {
-    const QStringList listed = listFolderForms(folder_, recursive_);
+    if (listing_) {
+        relist_ = true; // what is being listed may be out of date already
+        return;
+    }
+    // The folder is listed, sorted and its read forms' times compared on a
+    // worker thread: thousands of forms take longer than a frame.
+    std::vector<KnownForm> known;
+    for (const Row& row : rows_)
+        if (row.read)
+            known.push_back({row.record.label, row.record.path, row.record.modified});
+    listing_ = new QFutureWatcher<Listing>(this);
+    connect(listing_, &QFutureWatcherBase::finished, this, [this] {
+        Listing listing = listing_->result();
+        listing_->deleteLater();
+        listing_ = nullptr;
+        if (std::exchange(relist_, false))
+            refresh();
+        else
+            takeListing(std::move(listing));
+    });
+    listing_->setFuture(QtConcurrent::run(
+        &readingPool(), [folder = folder_, recursive = recursive_, known = std::move(known)] {
+            Listing listing;
+            try {
+                listing.names = listFolderForms(folder, recursive);
+            } catch (const Error& error) {
+                listing.error = QString::fromUtf8(error.what());
+                return listing;
+            }
+            for (const KnownForm& form : known)
+                if (QFileInfo(form.path).lastModified() != form.modified)
+                    listing.changed.insert(form.label);
+            return listing;
+        }));
+}
+
+void FolderFormsModel::takeListing(Listing listing)
+{
+    if (listing.error) {
+        // The folder is gone or unreadable: so are its forms.
+        beginResetModel();
+        rows_.clear();
+        readCount_ = 0;
+        reindex();
+        endResetModel();
+        showReadRows();
+        return;
+    }
+    const QStringList& listed = listing.names;
     showReadRows(); // while the rows still stand where they were read
 
     // Rows of forms that are gone leave, from the bottom up.
@@ -148,8 +205,7 @@ void FolderFormsModel::refresh()
     std::vector<int> toRead;
     for (int row = 0; row < rowCount(); ++row) {
         const Row& entry = rows_[std::size_t(row)];
-        if (entry.request == 0 ||
-            (entry.read && QFileInfo(entry.record.path).lastModified() != entry.record.modified))
+        if (entry.request == 0 || (entry.read && listing.changed.contains(entry.record.label)))
             toRead.push_back(row);
     }
     startReading(toRead);
@@ -176,18 +232,31 @@ void FolderFormsModel::watchFolder()
     QStringList files;
     for (const Row& row : rows_)
         files << row.record.path;
-    QStringList watched;
+    QStringList watched = unwatchedFiles_;
     for (const auto& watcher : fileWatchers_)
         watched += watcher->files();
-    if (QSet<QString>(watched.cbegin(), watched.cend()) == QSet<QString>(files.cbegin(), files.cend()))
+    if (watched.size() == files.size() &&
+        QSet<QString>(watched.cbegin(), watched.cend()) == QSet<QString>(files.cbegin(), files.cend()))
         return;
     fileWatchers_.clear();
-    for (qsizetype first = 0; first < files.size(); first += kFilesPerWatcher) {
-        auto watcher = std::make_unique<QFileSystemWatcher>();
-        watcher->addPaths(files.mid(first, kFilesPerWatcher)); // what the system cannot watch stays unwatched
-        connect(watcher.get(), &QFileSystemWatcher::fileChanged, &refreshTimer_, qOverload<>(&QTimer::start));
-        fileWatchers_.push_back(std::move(watcher));
-    }
+    unwatchedFiles_ = files;
+    watchTimer_.start();
+}
+
+// A thousand files take the system a few milliseconds to watch: they are
+// given a thousand an event loop's turn, so the window never waits long.
+void FolderFormsModel::watchSomeFiles()
+{
+    if (unwatchedFiles_.isEmpty())
+        return;
+    auto watcher = std::make_unique<QFileSystemWatcher>();
+    watcher->addPaths(unwatchedFiles_.first(std::min(kFilesPerWatcher, unwatchedFiles_.size())));
+    unwatchedFiles_.remove(0, std::min(kFilesPerWatcher, unwatchedFiles_.size()));
+    // What the system cannot watch stays unwatched.
+    connect(watcher.get(), &QFileSystemWatcher::fileChanged, &refreshTimer_, qOverload<>(&QTimer::start));
+    fileWatchers_.push_back(std::move(watcher));
+    if (!unwatchedFiles_.isEmpty())
+        watchTimer_.start();
 }
 
 void FolderFormsModel::startReading(const std::vector<int>& rows)
@@ -199,14 +268,17 @@ void FolderFormsModel::startReading(const std::vector<int>& rows)
         QString path;
         QString name;
     };
-    QList<Request> requests;
-    requests.reserve(qsizetype(rows.size()));
+    // Handed to the threads a few dozen at a time: one at a time, the
+    // threads and the window take turns at the results' lock.
+    QList<QList<Request>> chunks;
     for (int row : rows) {
         Row& entry = rows_[std::size_t(row)];
         entry.request = ++lastRequest_;
-        requests.append({entry.request, entry.record.path, entry.record.label});
+        if (chunks.isEmpty() || chunks.last().size() == kFormsPerTask)
+            chunks.append(QList<Request>());
+        chunks.last().append({entry.request, entry.record.path, entry.record.label});
     }
-    auto* watcher = new QFutureWatcher<ReadResult>(this);
+    auto* watcher = new QFutureWatcher<ReadResults>(this);
     connect(watcher, &QFutureWatcherBase::resultsReadyAt, this,
             [this, watcher](int begin, int end) { takeResults(watcher, begin, end); });
     // Deleted later: the watcher is still in its own signal.
@@ -214,27 +286,33 @@ void FolderFormsModel::startReading(const std::vector<int>& rows)
         std::erase(readings_, watcher);
         watcher->deleteLater();
     });
-    watcher->setFuture(QtConcurrent::mapped(std::move(requests), [](const Request& request) {
-        ReadResult result{request.id, readFormRecord(request.path)};
-        result.record.label = request.name;
-        return result;
-    }));
+    watcher->setFuture(
+        QtConcurrent::mapped(&readingPool(), std::move(chunks), [](const QList<Request>& chunk) {
+            ReadResults results;
+            results.reserve(std::size_t(chunk.size()));
+            for (const Request& request : chunk) {
+                results.push_back({request.id, readFormRecord(request.path)});
+                results.back().record.label = request.name;
+            }
+            return results;
+        }));
     readings_.push_back(watcher);
 }
 
-void FolderFormsModel::takeResults(QFutureWatcher<ReadResult>* reading, int begin, int end)
+void FolderFormsModel::takeResults(QFutureWatcher<ReadResults>* reading, int begin, int end)
 {
     for (int i = begin; i < end; ++i) {
-        ReadResult result = reading->resultAt(i);
-        const int row = rowOf(result.record.label);
-        if (row < 0 || rows_[std::size_t(row)].request != result.request)
-            continue; // gone, or read again since
-        Row& entry = rows_[std::size_t(row)];
-        readCount_ += entry.read ? 0 : 1;
-        entry.record = std::move(result.record);
-        entry.read = true;
-        unshownFirst_ = unshownFirst_ < 0 ? row : std::min(unshownFirst_, row);
-        unshownLast_ = std::max(unshownLast_, row);
+        for (ReadResult& result : reading->resultAt(i)) {
+            const int row = rowOf(result.record.label);
+            if (row < 0 || rows_[std::size_t(row)].request != result.request)
+                continue; // gone, or read again since
+            Row& entry = rows_[std::size_t(row)];
+            readCount_ += entry.read ? 0 : 1;
+            entry.record = std::move(result.record);
+            entry.read = true;
+            unshownFirst_ = unshownFirst_ < 0 ? row : std::min(unshownFirst_, row);
+            unshownLast_ = std::max(unshownLast_, row);
+        }
     }
     if (!isReading())
         showReadRows();

@@ -5,10 +5,12 @@
 #include <QAbstractTableModel>
 #include <QFileSystemWatcher>
 #include <QHash>
+#include <QSet>
 #include <QStringList>
 #include <QTimer>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 template <typename T> class QFutureWatcher;
@@ -27,7 +29,8 @@ public:
     /// The MIME type of dragged rows: their file names, one a line.
     static inline const QString kRowsMimeType = QStringLiteral("application/x-velmora-form-names");
 
-    /// Lists `folder`; throws velmora::Error when it cannot be read.
+    /// Lists `folder` (rows come once it is listed); throws velmora::Error
+    /// when it cannot be read.
     explicit FolderFormsModel(const QString& folder, QObject* parent = nullptr);
     ~FolderFormsModel() override;
 
@@ -37,9 +40,10 @@ public:
     bool recursive() const { return recursive_; }
     void setRecursive(bool recursive);
 
-    /// Lists the folder afresh: rows of forms that are gone leave, new
-    /// forms come in at their place in the agenda order, forms changed since
-    /// they were read are read again. Throws velmora::Error.
+    /// Lists the folder afresh, on a worker thread: once it is listed, rows
+    /// of forms that are gone leave, new forms come in at their place in the
+    /// agenda order, forms changed since they were read are read again. A
+    /// folder that is gone or cannot be read leaves no rows.
     void refresh();
 
     /// The record of a row; only its path and label until it has been read.
@@ -52,7 +56,8 @@ public:
 
     /// The rows whose records have been read, of rowCount().
     int readCount() const { return readCount_; }
-    bool isReading() const { return readCount_ < rowCount(); }
+    /// While the folder is being listed, or rows are unread.
+    bool isReading() const { return listing_ || readCount_ < rowCount(); }
 
     /// Puts the forms named `moved`, in their order, before the form named
     /// `before` (after the last one when empty; before the next form that
@@ -84,12 +89,26 @@ private:
         quint64 request;
         FormRecord record;
     };
+    using ReadResults = std::vector<ReadResult>;
 
+    struct KnownForm {
+        QString label;
+        QString path;
+        QDateTime modified;
+    };
+    struct Listing {
+        QStringList names;     // in agenda order
+        QSet<QString> changed; // labels of the known forms changed since they were read
+        std::optional<QString> error;
+    };
+
+    void takeListing(Listing listing);
     void startReading(const std::vector<int>& rows);
-    void takeResults(QFutureWatcher<ReadResult>* reading, int begin, int end);
+    void takeResults(QFutureWatcher<ReadResults>* reading, int begin, int end);
     void showReadRows();
     void reindex();
     void watchFolder();
+    void watchSomeFiles();
     QString pathOf(const QString& name) const;
     static Row unreadRow(const QString& path, const QString& name);
 
@@ -99,12 +118,16 @@ private:
     QHash<QString, int> rowByName_;
     int readCount_ = 0;
     quint64 lastRequest_ = 0;
-    std::vector<QFutureWatcher<ReadResult>*> readings_; // children of the model, until they finish
+    QFutureWatcher<Listing>* listing_ = nullptr;         // a child of the model, while the folder is listed
+    bool relist_ = false;                                // refresh() was called while listing
+    std::vector<QFutureWatcher<ReadResults>*> readings_; // children of the model, until they finish
     QFileSystemWatcher folderWatcher_;
     // The forms' files, a thousand a watcher: a watcher checks each path it
     // is given against all it has, and each takes one of the system's few
     // inotify instances.
     std::vector<std::unique_ptr<QFileSystemWatcher>> fileWatchers_;
+    QStringList unwatchedFiles_; // to be given to a watcher
+    QTimer watchTimer_;
     QTimer refreshTimer_; // gathers the watcher's bursts of changes into one refresh
     // Records read are shown a few times a second, not one repaint each.
     QTimer showTimer_;
