@@ -20,8 +20,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
+#include <iterator>
 #include <ostream>
+#include <vector>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -337,11 +340,19 @@ TEST_P(ConversionSandboxTest, ReachesNoServerAndNoFile)
 // The filters of the documents handed to LibreOffice are a second line: they
 // alone keep every variant in, but the Word 97 document, which only the
 // sandbox holds.
-TEST_P(ConversionSandboxTest, FiltersAloneReachNoServerAndNoFile)
+class FiltersAloneTest : public ConversionSandboxTest {};
+
+TEST_P(FiltersAloneTest, ReachNoServerAndNoFile)
 {
-    if (GetParam().build == Build::DocOfAForm)
-        GTEST_SKIP() << "a Word 97 document has no filter: the sandbox alone holds it";
     importUnderWatch(false);
+}
+
+std::vector<Variant> filteredVariants()
+{
+    std::vector<Variant> variants;
+    std::ranges::copy_if(kVariants, std::back_inserter(variants),
+                         [](const Variant& variant) { return variant.build != Build::DocOfAForm; });
+    return variants;
 }
 
 // Where bubblewrap cannot make the sandbox (here: it is missing), nothing is
@@ -374,6 +385,8 @@ TEST(ConversionSandbox, IsRequiredUnlessTurnedOffExplicitly)
 }
 
 INSTANTIATE_TEST_SUITE_P(HostileDocuments, ConversionSandboxTest, testing::ValuesIn(kVariants),
+                         [](const testing::TestParamInfo<Variant>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(HostileDocuments, FiltersAloneTest, testing::ValuesIn(filteredVariants()),
                          [](const testing::TestParamInfo<Variant>& info) { return info.param.name; });
 
 } // namespace
