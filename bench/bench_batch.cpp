@@ -50,6 +50,8 @@ const QTemporaryDir& formsFolder(int count)
 struct ProcessRun {
     bool ok = false;
     long peakResidentKb = 0;
+    double wallSeconds = 0;
+    double cpuSeconds = 0; ///< user and system
 };
 
 // Runs a program with its output thrown away and measures the peak memory
@@ -60,6 +62,8 @@ ProcessRun runProgram(const std::vector<QByteArray>& arguments)
     for (const QByteArray& argument : arguments)
         argv.push_back(const_cast<char*>(argument.constData()));
     argv.push_back(nullptr);
+    QElapsedTimer wall;
+    wall.start();
     const pid_t pid = fork();
     if (pid == 0) {
         if (!std::freopen("/dev/null", "wb", stdout) || !std::freopen("/dev/null", "wb", stderr))
@@ -71,7 +75,9 @@ ProcessRun runProgram(const std::vector<QByteArray>& arguments)
     rusage usage{};
     if (pid <= 0 || wait4(pid, &status, 0, &usage) != pid)
         return {};
-    return {WIFEXITED(status) && WEXITSTATUS(status) == 0, usage.ru_maxrss};
+    const auto seconds = [](const timeval& time) { return double(time.tv_sec) + double(time.tv_usec) / 1e6; };
+    return {WIFEXITED(status) && WEXITSTATUS(status) == 0, usage.ru_maxrss, double(wall.nsecsElapsed()) / 1e9,
+            seconds(usage.ru_utime) + seconds(usage.ru_stime)};
 }
 
 void runEach(benchmark::State& state, const std::vector<QByteArray>& arguments, int items = 1,
@@ -165,6 +171,39 @@ void BM_CliPrintForms(benchmark::State& state)
     runEach(state, {VELMORA_CLI, "print", bytes(folder.path()), bytes(out.filePath("all.pdf"))}, forms);
 }
 BENCHMARK(BM_CliPrintForms)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// One PDF of many forms against the batch export of the same forms, the two
+// run by turns in the same benchmark: print/export is the ratio of their wall
+// times (target: at most 1.5), print_cpu_ms/form the CPU the print takes for
+// a form (target: at most 1.5 ms).
+void BM_CliPrintAgainstExport(benchmark::State& state)
+{
+    const int forms = int(state.range(0));
+    const QTemporaryDir& folder = formsFolder(forms);
+    QTemporaryDir out;
+    double printWall = 0;
+    double exportWall = 0;
+    double printCpu = 0;
+    for (auto _ : state) {
+        const ProcessRun exported = runProgram({VELMORA_CLI, "export", bytes(folder.path()), "--out-dir",
+                                                bytes(freshFolder(out)), "--today", "20250615"});
+        const ProcessRun printed =
+            runProgram({VELMORA_CLI, "print", bytes(folder.path()), bytes(out.filePath("all.pdf"))});
+        if (!exported.ok || !printed.ok) {
+            state.SkipWithError("velmora-cli failed");
+            return;
+        }
+        exportWall += exported.wallSeconds;
+        printWall += printed.wallSeconds;
+        printCpu += printed.cpuSeconds;
+    }
+    const double runs = double(state.iterations());
+    state.counters["print_ms"] = printWall / runs * 1000;
+    state.counters["export_ms"] = exportWall / runs * 1000;
+    state.counters["print/export"] = printWall / exportWall;
+    state.counters["print_cpu_ms/form"] = printCpu / runs / forms * 1000;
+}
+BENCHMARK(BM_CliPrintAgainstExport)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 void BM_CliRosterForms(benchmark::State& state)
 {

@@ -61,3 +61,34 @@ void BM_FillTemplate(benchmark::State& state)
 BENCHMARK(BM_FillTemplate)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+namespace {
+// What the thread that writes a PDF of many forms does per form: its pages
+// drawn into the one PDF, with the texts laid out already (on the worker
+// threads, Arg 1) or not (Arg 0).
+void BM_AppendFormToPdf(benchmark::State& state)
+{
+    const MemoryForm form = exampleForm();
+    const report::Report blank = report::loadReportTemplate(kTemplate);
+    const int lines = measureResumeLines(form.text("MemJianLi"));
+    constexpr int kForms = 50;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<report::Report> reports;
+        for (int i = 0; i < kForms; ++i) {
+            reports.push_back(preparePrintReport(form, lines, blank));
+            if (state.range(0))
+                report::layOutForPdf(reports.back());
+        }
+        QBuffer pdf;
+        pdf.open(QIODevice::WriteOnly);
+        state.ResumeTiming();
+        report::ReportPdfStream stream(pdf, {});
+        for (const report::Report& report : reports)
+            stream.append(report);
+        stream.finish();
+    }
+    state.counters["forms/s"] = benchmark::Counter(kForms, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_AppendFormToPdf)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+} // namespace

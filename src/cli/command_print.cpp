@@ -33,6 +33,8 @@ namespace {
 class PageSink {
 public:
     virtual ~PageSink() = default;
+    /// Readies a form's report for append() on the worker thread that made it.
+    virtual void prepare(report::Report& /*report*/) const {}
     virtual void append(const report::Report& report) = 0;
     virtual void finish() = 0;
 };
@@ -48,6 +50,7 @@ public:
             throw WriteError("cannot write to standard output");
         stream_.emplace(file_ ? file_->device() : stdout_, metadata, kind);
     }
+    void prepare(report::Report& report) const override { report::layOutForPdf(report); }
     void append(const report::Report& report) override { stream_->append(report); }
     void finish() override
     {
@@ -133,7 +136,9 @@ int printMany(const QStringList& forms, PageSink& sink, const report::Report& bl
             std::size_t(forms.size()),
             [&](std::size_t i) -> Outcome {
                 try {
-                    return prepareFormPrint(forms[qsizetype(i)], blank);
+                    PrintedForm printed = prepareFormPrint(forms[qsizetype(i)], blank);
+                    sink.prepare(printed.report);
+                    return printed;
                 } catch (const std::exception& error) {
                     return QString::fromUtf8(error.what());
                 }

@@ -7,7 +7,31 @@
 
 #include <QPainter>
 
+#include <optional>
+
 namespace velmora::report {
+
+// A text laid out ahead of its painting, maybe on another thread, with all
+// it was laid out from.
+struct PreparedText {
+    QRectF rect;
+    TextStyle style;
+    QStringList paragraphs;
+    double hangingIndent = 0;
+    double dotsPerMm = 0;
+    double fontScale = 0;
+    QPointF origin;
+    int dpi = 0;
+    std::optional<TextGlyphs> glyphs;
+    QPointF topLeft;
+
+    bool sameAs(const PreparedText& other) const
+    {
+        return rect == other.rect && style == other.style && paragraphs == other.paragraphs &&
+               hangingIndent == other.hangingIndent && dotsPerMm == other.dotsPerMm &&
+               fontScale == other.fontScale && origin == other.origin && dpi == other.dpi;
+    }
+};
 
 namespace {
 
@@ -20,13 +44,12 @@ QPen outlinePen(double widthMm, const PaintScale& scale)
     return pen;
 }
 
-// Paints paragraphs inside the object's rect, less the padding, aligned
-// vertically as the style says; what does not fit is clipped at the rect.
-void paintText(QPainter& painter, const PaintScale& scale, const QRectF& rect, const TextStyle& style,
-               const QStringList& paragraphs, double hangingIndentPt)
+// Lays paragraphs out inside the object's rect, less the padding, aligned
+// vertically as the style says; `topLeft` is where the block is drawn.
+TextBlock layOutText(const PaintScale& scale, const QRectF& rect, const TextStyle& style,
+                     const QStringList& paragraphs, double hangingIndentPt, const QPaintDevice& device,
+                     QPointF& topLeft)
 {
-    if (paragraphs.isEmpty())
-        return;
     const QRectF box = scale.toDevice(rect);
     const double padding = scale.toDevice(style.padding);
     const QRectF inner = box.adjusted(padding, padding, -padding, -padding);
@@ -37,8 +60,8 @@ void paintText(QPainter& painter, const PaintScale& scale, const QRectF& rect, c
     options.linePitch = scale.toDevice(style.pointSize * style.lineSpacing * kMmPerPoint);
     options.alignment = style.alignment & Qt::AlignHorizontal_Mask;
     options.wrap = style.wrap;
-    const TextBlock block(paragraphs, reportFont(style.family, style.pointSize, style.bold, scale.fontScale),
-                          *painter.device(), options);
+    TextBlock block(paragraphs, reportFont(style.family, style.pointSize, style.bold, scale.fontScale),
+                    device, options);
 
     double top = inner.top();
     const double slack = inner.height() - block.height();
@@ -46,12 +69,54 @@ void paintText(QPainter& painter, const PaintScale& scale, const QRectF& rect, c
         top += slack / 2;
     else if (slack > 0 && (style.alignment & Qt::AlignBottom))
         top += slack;
+    topLeft = QPointF(inner.left(), top);
+    return block;
+}
 
+// Paints paragraphs laid out by layOutText; what does not fit is clipped at
+// the rect.
+void paintText(QPainter& painter, const PaintScale& scale, const QRectF& rect, const TextStyle& style,
+               const QStringList& paragraphs, double hangingIndentPt, const PreparedText* prepared)
+{
+    if (paragraphs.isEmpty())
+        return;
     painter.save();
-    painter.setClipRect(box, Qt::IntersectClip);
+    painter.setClipRect(scale.toDevice(rect), Qt::IntersectClip);
     painter.setPen(Qt::black);
-    block.draw(painter, QPointF(inner.left(), top));
+    const PreparedText wanted{rect,
+                              style,
+                              paragraphs,
+                              hangingIndentPt,
+                              scale.dotsPerMm,
+                              scale.fontScale,
+                              scale.origin,
+                              painter.device()->logicalDpiY()};
+    if (scale.rawFonts && prepared && prepared->sameAs(wanted)) {
+        prepared->glyphs->draw(painter, prepared->topLeft, *scale.rawFonts);
+    } else {
+        QPointF topLeft;
+        const TextBlock block =
+            layOutText(scale, rect, style, paragraphs, hangingIndentPt, *painter.device(), topLeft);
+        block.draw(painter, topLeft);
+    }
     painter.restore();
+}
+
+std::shared_ptr<const PreparedText> prepareText(const PaintScale& scale, const QPaintDevice& device,
+                                                const QRectF& rect, const TextStyle& style,
+                                                const QStringList& paragraphs, double hangingIndentPt)
+{
+    if (paragraphs.isEmpty())
+        return nullptr;
+    auto prepared =
+        std::make_shared<PreparedText>(PreparedText{rect, style, paragraphs, hangingIndentPt, scale.dotsPerMm,
+                                                    scale.fontScale, scale.origin, device.logicalDpiY()});
+    const TextBlock block =
+        layOutText(scale, rect, style, paragraphs, hangingIndentPt, device, prepared->topLeft);
+    prepared->glyphs = TextGlyphs::of(block);
+    if (!prepared->glyphs)
+        return nullptr;
+    return prepared;
 }
 
 } // namespace
@@ -110,6 +175,7 @@ void LineObject::paint(QPainter& painter, const PaintScale& scale) const
 void MemoObject::setText(const QString& text)
 {
     lines_ = splitTextLines(text);
+    prepared_.reset();
 }
 
 QString MemoObject::text() const
@@ -122,19 +188,30 @@ QString MemoObject::text() const
 
 void MemoObject::paint(QPainter& painter, const PaintScale& scale) const
 {
-    paintText(painter, scale, rect, style, lines_, 0);
+    paintText(painter, scale, rect, style, lines_, 0, prepared_.get());
     paintFrame(painter, scale);
+}
+
+void MemoObject::layOut(const PaintScale& scale, const QPaintDevice& device)
+{
+    prepared_ = prepareText(scale, device, rect, style, lines_, 0);
 }
 
 void RichTextObject::setText(const QString& text)
 {
     paragraphs_ = splitTextLines(text);
+    prepared_.reset();
 }
 
 void RichTextObject::paint(QPainter& painter, const PaintScale& scale) const
 {
-    paintText(painter, scale, rect, style, paragraphs_, hangingIndent);
+    paintText(painter, scale, rect, style, paragraphs_, hangingIndent, prepared_.get());
     paintFrame(painter, scale);
+}
+
+void RichTextObject::layOut(const PaintScale& scale, const QPaintDevice& device)
+{
+    prepared_ = prepareText(scale, device, rect, style, paragraphs_, hangingIndent);
 }
 
 void PictureObject::paint(QPainter& painter, const PaintScale& scale) const

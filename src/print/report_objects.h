@@ -13,10 +13,13 @@
 #include <memory>
 
 class QPainter;
+class QPaintDevice;
 
 namespace velmora::report {
 
 class PdfJpegImages;
+class RawFonts;
+struct PreparedText;
 
 /// Where a page is painted: device units per millimetre, the device
 /// position of the page's top-left corner, and the factor that turns a
@@ -28,6 +31,9 @@ struct PaintScale {
     QPointF origin;
     /// Set when the device is a PDF that takes pictures as their JPEG bytes.
     PdfJpegImages* jpegImages = nullptr;
+    /// Set where texts laid out ahead (ReportObject::layOut) are drawn from
+    /// their glyphs, with this thread's fonts.
+    RawFonts* rawFonts = nullptr;
 
     double toDevice(double mm) const { return mm * dotsPerMm; }
     QPointF toDevice(QPointF mm) const { return origin + mm * dotsPerMm; }
@@ -45,6 +51,10 @@ public:
     double framePen = 0; ///< outline width; 0 draws no outline
 
     virtual void paint(QPainter& painter, const PaintScale& scale) const;
+    /// Lays out what the object shows as paint() would on `device` at
+    /// `scale`, on any thread, so that a paint() with rawFonts only draws it
+    /// while nothing it was laid out from has changed.
+    virtual void layOut(const PaintScale& /*scale*/, const QPaintDevice& /*device*/) {}
     /// A copy of the object as it stands.
     virtual std::unique_ptr<ReportObject> clone() const { return std::make_unique<ReportObject>(*this); }
     /// The texts the object shows, for finding a text in the pages.
@@ -78,6 +88,8 @@ struct TextStyle {
     bool wrap = true;
     double padding = 1;       ///< millimetres between the frame and the text
     double lineSpacing = 1.2; ///< line pitch as a multiple of the point size
+
+    bool operator==(const TextStyle&) const = default;
 };
 
 /// A text of lines: the printed labels and the named fields.
@@ -93,10 +105,12 @@ public:
     const QStringList& lines() const { return lines_; }
 
     void paint(QPainter& painter, const PaintScale& scale) const override;
+    void layOut(const PaintScale& scale, const QPaintDevice& device) override;
     QStringList texts() const override { return lines_; }
 
 private:
     QStringList lines_;
+    std::shared_ptr<const PreparedText> prepared_;
 };
 
 /// Plain text in paragraphs whose wrapped lines continue at a hanging
@@ -114,10 +128,12 @@ public:
     const QStringList& paragraphs() const { return paragraphs_; }
 
     void paint(QPainter& painter, const PaintScale& scale) const override;
+    void layOut(const PaintScale& scale, const QPaintDevice& device) override;
     QStringList texts() const override { return paragraphs_; }
 
 private:
     QStringList paragraphs_;
+    std::shared_ptr<const PreparedText> prepared_;
 };
 
 /// A picture fitted within its rect and centred, keeping its aspect.

@@ -4,6 +4,9 @@
 #include "files/atomic_save.h"
 #include "print/pdf_jpeg_images.h"
 #include "print/song_font.h"
+#include "print/text_block.h"
+
+#include <QBuffer>
 
 #include <QPageLayout>
 #include <QPainter>
@@ -98,7 +101,7 @@ void renderReport(const Report& report, QPagedPaintDevice& device, int firstPage
 }
 
 ReportPdfStream::ReportPdfStream(QIODevice& out, const PdfMetadata& metadata, PdfKind kind)
-    : painter_(std::make_unique<QPainter>())
+    : rawFonts_(std::make_unique<RawFonts>()), painter_(std::make_unique<QPainter>())
 {
     // Qt's writer names itself the producer and writes no subject nor
     // author: our Info dictionary follows its PDF as an update, and the XMP
@@ -138,6 +141,7 @@ void ReportPdfStream::append(const Report& report)
         }
         PaintScale scale = fitPage(page, paintArea(*writer_), *writer_);
         scale.jpegImages = jpegImages_.get();
+        scale.rawFonts = rawFonts_.get();
         paintReportPage(*painter_, page, scale);
     }
 }
@@ -150,6 +154,21 @@ void ReportPdfStream::finish()
     painter_->end();
     jpegImages_->finish();
     info_->finish();
+}
+
+void layOutForPdf(Report& report)
+{
+    installSongFontSubstitution();
+    // A writer that never begins: the metrics the stream's writer has.
+    QBuffer nowhere;
+    QPdfWriter metrics(&nowhere);
+    metrics.setResolution(kPdfResolution);
+    for (ReportPage& page : report.pages) {
+        metrics.setPageLayout(QPageLayout(pageSizeOf(page), QPageLayout::Portrait, QMarginsF()));
+        const PaintScale scale = fitPage(page, paintArea(metrics), metrics);
+        for (const auto& object : page.objects)
+            object->layOut(scale, metrics);
+    }
 }
 
 void writeReportPdf(const Report& report, QIODevice& out, PdfKind kind)

@@ -16,6 +16,7 @@ class QPdfWriter;
 namespace velmora::report {
 
 class PdfJpegImages;
+class RawFonts;
 
 /// The scale that fits a page, centred, into `area` (device units) of a
 /// device: at true size when the area is the page's own paper.
@@ -77,10 +78,16 @@ public:
 private:
     std::unique_ptr<PdfInfoAppender> info_;
     std::unique_ptr<PdfJpegImages> jpegImages_;
+    std::unique_ptr<RawFonts> rawFonts_;
     std::unique_ptr<QPdfWriter> writer_;
     std::unique_ptr<QPainter> painter_;
     bool anyPage_ = false;
 };
+
+/// Lays out the report's texts as ReportPdfStream paints them, on the
+/// calling thread: forms are laid out on worker threads while one thread
+/// draws their glyphs into the PDF.
+void layOutForPdf(Report& report);
 
 /// writeReportPdf into a file, atomically: on failure an existing file
 /// stays as it was and velmora::Error is thrown.

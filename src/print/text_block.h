@@ -1,11 +1,15 @@
 #pragma once
 
 #include <QFont>
+#include <QGlyphRun>
+#include <QHash>
 #include <QPointF>
+#include <QRawFont>
 #include <QStringList>
 #include <QTextLayout>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QPaintDevice;
@@ -35,9 +39,47 @@ public:
     void draw(QPainter& painter, QPointF topLeft) const;
 
 private:
+    friend class TextGlyphs;
     Options options_;
+    QFont deviceFont_;
+    int deviceDpi_ = 0;
     std::vector<std::unique_ptr<QTextLayout>> layouts_;
     int lineCount_ = 0;
+};
+
+/// The fonts of one thread by the device fonts that TextGlyphs name: Qt's
+/// fonts belong to the thread that made them.
+class RawFonts {
+public:
+    QRawFont of(const QFont& deviceFont, int dpi);
+
+private:
+    QHash<QString, QRawFont> fonts_;
+};
+
+/// A laid-out TextBlock's glyphs as plain numbers, free of the fonts that
+/// shaped them: a font, its engine and its FreeType face belong to the
+/// thread that laid the text out and go when it ends, so a text laid out on
+/// a worker thread is drawn by the painter's thread with its own copy of the
+/// same font.
+class TextGlyphs {
+public:
+    /// The block's glyphs; nothing when a line took glyphs from a fallback
+    /// font, which only a layout on the painting thread draws alike.
+    static std::optional<TextGlyphs> of(const TextBlock& block);
+
+    /// Draws the glyphs as TextBlock::draw draws the block.
+    void draw(QPainter& painter, QPointF topLeft, RawFonts& fonts) const;
+
+private:
+    struct Run {
+        QList<quint32> glyphs;
+        QList<QPointF> positions;
+        QGlyphRun::GlyphRunFlags flags;
+    };
+    QFont deviceFont_;
+    int deviceDpi_ = 0;
+    std::vector<Run> runs_;
 };
 
 /// The font of a report text at its size on a device.
