@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <exception>
 #include <optional>
+#include <thread>
 #include <variant>
 
 namespace velmora::cli {
@@ -121,8 +122,16 @@ private:
     report::ReportDeviceStream stream_{printer_};
 };
 
-// Forms are read and filled on all cores and painted in their order; a
-// form that cannot be read is named and passed over.
+// The one thread that paints the pages takes longer for a form than a
+// worker that reads, fills and lays it out; a few workers keep it busy, and
+// each more would only warm fonts of its own (several milliseconds each).
+unsigned printWorkers()
+{
+    return std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+}
+
+// Forms are read, filled and laid out on worker threads and painted in their
+// order; a form that cannot be read is named and passed over.
 int printMany(const QStringList& forms, PageSink& sink, const report::Report& blank, std::string& summary)
 {
     int failed = 0;
@@ -158,7 +167,8 @@ int printMany(const QStringList& forms, PageSink& sink, const report::Report& bl
                 }
                 progress.advance();
                 return true;
-            });
+            },
+            OrderedWorkOptions{.threads = printWorkers()});
     }
     if (printed)
         sink.finish();

@@ -58,9 +58,13 @@ void TextBlock::draw(QPainter& painter, QPointF topLeft) const
         layout->draw(&painter, topLeft);
 }
 
-QRawFont RawFonts::of(const QFont& deviceFont, int dpi)
+QString RawFonts::fontKey(const QFont& deviceFont, int dpi)
 {
-    const QString key = deviceFont.key() + QLatin1Char('@') + QString::number(dpi);
+    return deviceFont.key() + QLatin1Char('@') + QString::number(dpi);
+}
+
+QRawFont RawFonts::of(const QString& key, const QFont& deviceFont)
+{
     auto found = fonts_.constFind(key);
     if (found == fonts_.constEnd())
         found = fonts_.insert(key, QRawFont::fromFont(deviceFont));
@@ -72,7 +76,7 @@ std::optional<TextGlyphs> TextGlyphs::of(const TextBlock& block)
     const QRawFont primary = QRawFont::fromFont(block.deviceFont_);
     TextGlyphs glyphs;
     glyphs.deviceFont_ = block.deviceFont_;
-    glyphs.deviceDpi_ = block.deviceDpi_;
+    glyphs.fontKey_ = RawFonts::fontKey(block.deviceFont_, block.deviceDpi_);
     for (const auto& layout : block.layouts_) {
         for (const QGlyphRun& run : layout->glyphRuns()) {
             if (run.rawFont() != primary)
@@ -85,7 +89,7 @@ std::optional<TextGlyphs> TextGlyphs::of(const TextBlock& block)
 
 void TextGlyphs::draw(QPainter& painter, QPointF topLeft, RawFonts& fonts) const
 {
-    const QRawFont font = fonts.of(deviceFont_, deviceDpi_);
+    const QRawFont font = fonts.of(fontKey_, deviceFont_);
     for (const Run& glyphs : runs_) {
         QGlyphRun run;
         run.setRawFont(font);

@@ -51,7 +51,11 @@ private:
 /// fonts belong to the thread that made them.
 class RawFonts {
 public:
-    QRawFont of(const QFont& deviceFont, int dpi);
+    /// The font for `deviceFont`, which `key` names (fontKey).
+    QRawFont of(const QString& key, const QFont& deviceFont);
+
+    /// What names a device font, its resolution with it.
+    static QString fontKey(const QFont& deviceFont, int dpi);
 
 private:
     QHash<QString, QRawFont> fonts_;
@@ -78,7 +82,7 @@ private:
         QGlyphRun::GlyphRunFlags flags;
     };
     QFont deviceFont_;
-    int deviceDpi_ = 0;
+    QString fontKey_; // made where the text is laid out, not each time it is drawn
     std::vector<Run> runs_;
 };
 

@@ -172,8 +172,8 @@ private slots:
                 shown && shown->isVisible()) {
                 poll.stop();
                 // Inside the box's own event loop: it is closed whatever
-                // the wait finds, and the test goes on.
-                QTest::qWaitFor(
+                // the wait finds, and the test goes on to judge the offset.
+                (void)QTest::qWaitFor(
                     [&] {
                         return (shown->frameGeometry().center() - window.frameGeometry().center())
                                    .manhattanLength() < 40;
