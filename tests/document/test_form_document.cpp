@@ -4,6 +4,7 @@
 #include "base/error.h"
 #include "document/field_table.h"
 #include "document/form_document.h"
+#include "picture/photo_image.h"
 #include "print/print_report.h"
 #include "resume/resume_checker.h"
 #include "resume/resume_cleanup.h"
@@ -90,7 +91,7 @@ TEST_F(FormDocumentTest, SavesAndReadsBackWhatItHolds)
     for (const FieldSpec& field : textFields())
         EXPECT_EQ(back.text(field.control), document_.text(field.control)) << field.control;
     ASSERT_TRUE(back.photo());
-    EXPECT_EQ(back.photo()->image.size(), document_.photo()->image.size());
+    EXPECT_EQ(back.photo()->size, document_.photo()->size);
 }
 
 TEST_F(FormDocumentTest, ABlankFormAsksForItsFile)
@@ -182,7 +183,7 @@ TEST_F(FormDocumentTest, SignalsWhatChanged)
 
     QImage image(4, 4, QImage::Format_RGB32);
     image.fill(Qt::red);
-    document_.setPhoto(Photo{PhotoKind::Bitmap, image});
+    document_.setPhoto(photoFromImage(PhotoKind::Bitmap, image));
     EXPECT_EQ(photos.size(), 1);
     EXPECT_EQ(contents.size(), 2);
     EXPECT_TRUE(document_.isModified()) << "a new photo is a change";
@@ -199,30 +200,32 @@ TEST_F(FormDocumentTest, PhotoStepsUndoAndCountAsChanges)
     const auto photoOf = [](Qt::GlobalColor colour) {
         QImage image(4, 4, QImage::Format_RGB32);
         image.fill(colour);
-        return Photo{PhotoKind::Bitmap, image};
+        return photoFromImage(PhotoKind::Bitmap, image);
     };
-    const auto colour = [this]() -> QRgb {
-        return document_.photo() ? document_.photo()->image.pixel(0, 0) : 0;
+    const Photo red = photoOf(Qt::red);
+    const Photo blue = photoOf(Qt::blue);
+    const auto shows = [this](const Photo& photo) {
+        return document_.photo() && document_.photo()->bytes == photo.bytes;
     };
-    document_.setPhoto(photoOf(Qt::red));
+    document_.setPhoto(red);
     document_.startHistory();
     EXPECT_FALSE(document_.isPhotoUndoAvailable()) << "the started photo is no step";
     QSignalSpy photos(&document_, &FormDocument::photoChanged);
 
     document_.setPhoto(std::nullopt);
-    document_.setPhoto(photoOf(Qt::blue));
+    document_.setPhoto(blue);
     EXPECT_TRUE(document_.isModified());
     document_.undoPhoto();
     EXPECT_FALSE(document_.photo()) << "back to the removed photo";
     document_.undoPhoto();
-    EXPECT_EQ(colour(), QColor(Qt::red).rgb());
+    EXPECT_TRUE(shows(red));
     EXPECT_FALSE(document_.isModified()) << "back at the saved step";
     EXPECT_FALSE(document_.isPhotoUndoAvailable());
     document_.undoPhoto(); // nothing behind the start
-    EXPECT_EQ(colour(), QColor(Qt::red).rgb());
+    EXPECT_TRUE(shows(red));
     document_.redoPhoto();
     document_.redoPhoto();
-    EXPECT_EQ(colour(), QColor(Qt::blue).rgb());
+    EXPECT_TRUE(shows(blue));
     EXPECT_FALSE(document_.isPhotoRedoAvailable());
     EXPECT_EQ(photos.size(), 6);
 
