@@ -619,18 +619,25 @@ private slots:
     // left; other texts stay as typed.
     void datesTypedPlainlyBecomeDigits()
     {
-        const std::pair<const char*, const char*> cases[] = {
-            {"MemShengYue", "1979年3月"}, {"MemGongZuo", "2000.7"}, {"MemRuDang", "约1992年"}};
-        for (const auto& [control, typed] : cases) {
+        struct Case {
+            const char* control;
+            const char* typed;
+            const char* stored; // and shown once the box is left
+        };
+        const Case cases[] = {{"MemShengYue", "1979年3月", "197903"},
+                              {"MemGongZuo", "2000.7", "200007"},
+                              {"MemRuDang", "约1992年", "约1992年"},
+                              {"MemShengYue", "1975.12", "197512"}};
+        for (const auto& [control, typed, stored] : cases) {
             auto* box = static_cast<QPlainTextEdit*>(editor->control(control));
+            box->clear();
             box->setFocus();
             box->insertPlainText(QString::fromUtf8(typed));
             QFocusEvent leaving(QEvent::FocusOut);
             QApplication::sendEvent(box, &leaving);
+            QCOMPARE(editor->document()->text(control), gbk::fromUtf8(stored));
+            QCOMPARE(box->toPlainText(), QString::fromUtf8(stored));
         }
-        QCOMPARE(editor->document()->text("MemShengYue"), GbkString("197903"));
-        QCOMPARE(editor->document()->text("MemGongZuo"), GbkString("200007"));
-        QCOMPARE(editor->document()->text("MemRuDang"), gbk::fromUtf8("约1992年"));
     }
 
     void savedFormOpensAgain()

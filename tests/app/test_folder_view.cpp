@@ -32,8 +32,10 @@
 #include <QMimeData>
 #include <QProgressBar>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -558,6 +560,11 @@ TEST_F(FolderView, WritesTheRosterOfTheChosenRowsInTableOrder)
         << rows.join(u'\n').toStdString();
     EXPECT_TRUE(rows.last().startsWith(QStringLiteral("2,赵一,")));
     EXPECT_TRUE(prompts.messages.isEmpty());
+    // It says where it wrote, in the status bar.
+    auto* notice = window.statusBar()->findChild<QLabel*>(QStringLiteral("WrittenText"));
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->text(), QStringLiteral("已导出花名册：") + path);
+    EXPECT_NE(window.statusBar()->findChild<QToolButton*>(QStringLiteral("OpenWrittenFolder")), nullptr);
 }
 
 } // namespace
