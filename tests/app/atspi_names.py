@@ -67,27 +67,59 @@ class Node:
         return " < ".join(parts)
 
 
-def application_tree(program, form):
-    """Starts the program on `form` and returns it and its tree once the
-    form's fields are on the bus."""
+def application():
+    """The program's application object on the bus, or None."""
     import pyatspi
 
-    process = subprocess.Popen([program, form])
-    deadline = time.monotonic() + 30
+    desktop = pyatspi.Registry.getDesktop(0)
+    for index in range(desktop.childCount):
+        candidate = desktop.getChildAtIndex(index)
+        if candidate is not None and candidate.name == "Velmora":
+            return candidate
+    return None
+
+
+def tree_with(field):
+    """The program's tree once it holds the field named `field`, or None."""
+
+    def read():
+        found = application()
+        tree = Node(found) if found is not None else None
+        return tree if tree is not None and tree.find("text", field) else None
+
+    return wait_for(read)
+
+
+def takes_focus(accessible):
+    """Whether `accessible` has the focus after a screen reader moves it there."""
+    import pyatspi
+
+    accessible.queryComponent().grabFocus()
+    deadline = time.monotonic() + 5
     while time.monotonic() < deadline:
-        time.sleep(0.3)
-        if process.poll() is not None:
-            sys.exit(f"FAILED: the program ended ({process.returncode}) before its window was read")
-        desktop = pyatspi.Registry.getDesktop(0)
-        for index in range(desktop.childCount):
-            application = desktop.getChildAtIndex(index)
-            if application is None or application.name != "Velmora":
-                continue
-            tree = Node(application)
-            if tree.find("text", "姓名"):
-                return process, tree
-    process.kill()
-    sys.exit("FAILED: the form's fields did not appear on the accessibility bus within 30 s")
+        if accessible.getState().contains(pyatspi.STATE_FOCUSED):
+            return True
+        time.sleep(0.1)
+    return False
+
+
+def press(accessible):
+    """Runs the object's press action, as a screen reader's Enter does."""
+    actions = accessible.queryAction()
+    names = [actions.getName(index).lower() for index in range(actions.nActions)]
+    if "press" not in names:
+        return False
+    return actions.doAction(names.index("press"))
+
+
+def wait_for(condition, seconds=15):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        result = condition()
+        if result:
+            return result
+        time.sleep(0.2)
+    return None
 
 
 # What a user works with must say what it is.
@@ -132,7 +164,8 @@ def check(tree, form, expected_menu_entries):
         if name not in names:
             fail(f"no field named '{name}'")
 
-    # The photo box: reachable, and saying what it is.
+    # The photo box: reachable, focusable, and taking the focus when a
+    # screen reader moves there.
     photos = [node for node in editor.walk() if node.name == "照片"]
     if len(photos) != 1:
         fail(f"{len(photos)} objects named '照片' in the editor, one expected")
@@ -140,6 +173,10 @@ def check(tree, form, expected_menu_entries):
         photo = photos[0]
         if photo.role in ("filler", "panel", "unknown"):
             fail(f"the photo box has the role '{photo.role}', which says nothing of what it is")
+        if not photo.focusable:
+            fail("the photo box is not focusable")
+        elif not takes_focus(photo.accessible):
+            fail("the photo box does not take the focus")
 
     toolbars = tree.find("tool bar")
     if [bar.name for bar in toolbars] != ["工具栏"]:
@@ -170,16 +207,55 @@ def check(tree, form, expected_menu_entries):
     return failures
 
 
+def check_photo_press(tree):
+    """Pressing the photo box, as a screen reader does, opens the dialog that
+    chooses a photo."""
+    photos = [node for node in tree.walk() if node.name == "照片" and node.role == "push button"]
+    if len(photos) != 1 or not press(photos[0].accessible):
+        return ["the photo box has no press action"]
+
+    def dialog():
+        found = application()
+        return found is not None and any(
+            child is not None and child.getRoleName() in ("dialog", "file chooser")
+            for child in found)
+
+    return [] if wait_for(dialog) else ["pressing the photo box opens no dialog"]
+
+
+def read_both_pages(tree):
+    """The tree with the back page's fields too: they are built when the page
+    is first shown, so its tab is chosen, then the front page's again."""
+    for tab in ("任免表背面", "任免表正面"):
+        tabs = tree.find("page tab", tab)
+        if len(tabs) != 1 or not press(tabs[0].accessible):
+            return None
+        tree = tree_with("填表人")
+        if tree is None:
+            return None
+    return tree
+
+
 def main():
     program, form = sys.argv[1], os.path.abspath(sys.argv[2])
     if accessibility_bus_address() is None:
         print("SKIPPED: the accessibility bus (at-spi2-core's at-spi-bus-launcher) did not start",
               file=sys.stderr)
         return SKIP
-    process, tree = application_tree(program, form)
+    process = subprocess.Popen([program, form])
     try:
-        expected = [("工具(T)", "检查简历(C)"), ("文件(F)", "保存(S)"), ("文件(F)", "最近打开的文件(R)")]
+        tree = tree_with("姓名")
+        if tree is None:
+            print("FAILED: the form's fields did not appear on the accessibility bus", file=sys.stderr)
+            return 1
+        tree = read_both_pages(tree)
+        if tree is None:
+            print("FAILED: the back page's fields did not appear after choosing its tab", file=sys.stderr)
+            return 1
+        expected = [("工具(T)", "检查简历(C)"), ("文件(F)", "保存(S)"), ("文件(F)", "最近打开的文件(R)"),
+                    ("文档(D)", "选择照片(C)…"), ("文档(D)", "删除照片(D)")]
         failures = check(tree, form, expected)
+        failures += check_photo_press(tree)
     finally:
         process.terminate()
         try:
