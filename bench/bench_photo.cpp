@@ -3,6 +3,7 @@
 
 #include "picture/jpeg_codec.h"
 #include "picture/photo.h"
+#include "picture/photo_image.h"
 
 #include <QFile>
 
@@ -64,7 +65,7 @@ void BM_PhotoRoundTrip(benchmark::State& state)
     for (auto _ : state) {
         std::optional<Photo> photo;
         loadPhotoFromStream(bytes, photo);
-        benchmark::DoNotOptimize(encodePhotoJpeg(photo->image));
+        benchmark::DoNotOptimize(encodePhotoJpeg(photoImage(*photo)));
     }
 }
 BENCHMARK(BM_PhotoRoundTrip);

@@ -3,6 +3,7 @@
 
 #include "document/lrm_file.h"
 #include "document/memory_form.h"
+#include "picture/photo_image.h"
 #include "print/print_report.h"
 #include "print/report_renderer.h"
 #include "print/report_template.h"
@@ -28,7 +29,7 @@ MemoryForm exampleForm()
         // A photo of a camera's size, so that scaling it is part of the cost.
         QImage photo(1200, 1600, QImage::Format_RGB32);
         photo.fill(QColor(180, 200, 220));
-        form.setPhoto(Photo{PhotoKind::Jpeg, photo});
+        form.setPhoto(photoFromImage(PhotoKind::Jpeg, photo));
     }
     return form;
 }

@@ -3,7 +3,7 @@
 #include "base/text_helpers.h"
 #include "document/lrm_file.h"
 #include "document/memory_form.h"
-#include "print/print_report.h"
+#include "document/printed_cells.h"
 #include "resume/resume_checker.h"
 #include "review/form_review.h"
 

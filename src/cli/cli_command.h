@@ -2,8 +2,9 @@
 
 #include "cli/exit_code.h"
 
-#include <QtGlobal>
+#include <QCoreApplication>
 
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -18,10 +19,16 @@ namespace velmora::cli {
 struct Command {
     std::string_view name;
     int (*run)(std::span<const std::string> args);
-    /// Lays out text or paints pages, which needs Qt's GUI platform and the
-    /// fonts; every other command starts without them.
-    bool paints = false;
+    /// Starts the Qt application the command needs: a command that lays out
+    /// text or paints pages needs Qt's GUI platform and the fonts
+    /// (startGuiApplication, in the print module); by default a
+    /// QCoreApplication.
+    std::unique_ptr<QCoreApplication> (*startApplication)(int& argc, char* argv[]) = nullptr;
 };
+
+/// The GUI application of the commands that paint, offscreen unless
+/// QT_QPA_PLATFORM names a platform.
+std::unique_ptr<QCoreApplication> startGuiApplication(int& argc, char* argv[]);
 
 /// Runs the command that argv[1] names from a module's table: starts the
 /// Qt application the command needs and prints what it throws.

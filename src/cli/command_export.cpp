@@ -5,7 +5,7 @@
 #include "cli/terminal.h"
 
 #include "base/text_helpers.h"
-#include "batch/form_jobs.h"
+#include "batch/export_jobs.h"
 #include "batch/ordered_work.h"
 #include "document/output_check.h"
 #include "files/atomic_save.h"
@@ -47,8 +47,8 @@ int exportMany(const std::vector<std::string>& positional, const std::string& ou
     const QDir target(pathArgument(outDir));
     const QStringList forms = formArguments(positional, recursive);
     createFolders(target.path()); // as soffice --outdir does
-    const std::vector<std::optional<QString>> names =
-        exportDocumentNames(forms, today, legacy ? QStringLiteral(".doc") : QStringLiteral(".docx"));
+    std::vector<ExportForm> read =
+        readFormsForExport(forms, today, legacy ? QStringLiteral(".doc") : QStringLiteral(".docx"));
 
     struct Outcome {
         QString document;
@@ -62,12 +62,12 @@ int exportMany(const std::vector<std::string>& positional, const std::string& ou
     forEachInOrder<Outcome>(
         std::size_t(forms.size()),
         [&](std::size_t i) -> Outcome {
-            const QString document = target.filePath(names[i].value_or(QString()));
+            const QString document = target.filePath(read[i].documentName);
             // A link in the folder may lead anywhere: the documents of a batch
             // are never written through one.
-            if (names[i] && resolveSymbolicLinks(document) != document)
+            if (read[i].form && resolveSymbolicLinks(document) != document)
                 return {{}, QStringLiteral("%1 是一个链接，没有写入").arg(displayPath(document))};
-            if (auto failure = exportFormDocument(forms[qsizetype(i)], document, today))
+            if (auto failure = exportFormDocument(read[i], document))
                 return {{}, *failure};
             return {document, {}};
         },

@@ -7,6 +7,7 @@ namespace velmora::cli {
 namespace {
 
 constexpr std::string_view kForms = "velmora-cli-forms";
+constexpr std::string_view kPictures = "velmora-cli-pictures";
 constexpr std::string_view kPrint = "velmora-cli-print";
 
 } // namespace
@@ -18,7 +19,7 @@ std::span<const CommandEntry> commandList()
                      kForms},
         CommandEntry{"write",
                      "write FORM.lrm [--photo PICTURE [--fit]]    save a form read as JSON from stdin",
-                     kForms},
+                     kPictures},
         CommandEntry{
             "print",
             "print FORM.lrm OUT.pdf|- [--template RMBPrint.rmf] [--pdfa]    write the printed form as PDF "
@@ -38,7 +39,8 @@ std::span<const CommandEntry> commandList()
                      "fix FORM.lrm [--punctuation] [--spaces]    clean up the resume and save the form",
                      kForms},
         CommandEntry{"import",
-                     "import IN.docx|IN.doc OUT.lrm    read a form from a Word document and save it", kForms},
+                     "import IN.docx|IN.doc OUT.lrm    read a form from a Word document and save it",
+                     kPictures},
         CommandEntry{
             "export",
             "export FORM.lrm OUT.docx|OUT.doc [--today YYYYMMDD]    write the form into a Word document\n"

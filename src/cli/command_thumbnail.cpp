@@ -8,6 +8,7 @@
 #include "document/lrm_file.h"
 #include "document/memory_form.h"
 #include "document/output_check.h"
+#include "picture/photo_image.h"
 #include "print/print_report.h"
 #include "print/report_renderer.h"
 #include "print/resume_lines.h"
@@ -75,7 +76,9 @@ int runThumbnail(std::span<const std::string> args)
         return kExitBadInput;
     }
     const std::optional<Photo>& photo = form.photo();
-    QImage picture = photo && !photo->image.isNull() ? photo->image : firstPage(form, size);
+    QImage picture = photo ? photoImage(*photo) : QImage();
+    if (picture.isNull())
+        picture = firstPage(form, size);
     if (picture.width() > size || picture.height() > size)
         picture = picture.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 

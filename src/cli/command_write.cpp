@@ -8,6 +8,7 @@
 #include "document/output_check.h"
 #include "document/unstored_fields.h"
 #include "picture/photo_framing.h"
+#include "picture/photo_image.h"
 
 namespace velmora::cli {
 namespace {
@@ -46,11 +47,11 @@ int runWrite(std::span<const std::string> args)
     formFromJson(input, form);
     normalizeFormDates(form);
     if (!photoPath.empty()) {
-        Photo photo = loadPhotoFile(inputs.front());
+        PictureFile picture = loadPictureFile(inputs.front());
         // Framed and scaled as the photo dialog's frame starts out.
         if (fit)
-            photo.image = PhotoFraming(photo.image).framed();
-        form.setPhoto(std::move(photo));
+            picture.image = PhotoFraming(picture.image).framed();
+        form.setPhoto(photoFromImage(picture.kind, picture.image));
     }
 
     const LrmWriteReport report = writeLrmFiles(form, output);

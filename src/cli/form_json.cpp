@@ -12,8 +12,8 @@ nlohmann::ordered_json formToJson(const Form& form)
         object[std::string(field.control)] = gbk::toUtf8(form.text(field.control));
     if (const auto& photo = form.photo()) {
         object["photo"] = {{"kind", photoKindName(photo->kind)},
-                           {"width", photo->image.width()},
-                           {"height", photo->image.height()}};
+                           {"width", photo->size.width()},
+                           {"height", photo->size.height()}};
     } else {
         object["photo"] = nullptr;
     }

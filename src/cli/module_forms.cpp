@@ -1,17 +1,18 @@
-// The command module for every command but print: it links no printing and
-// no widgets, so these commands load less.
+// The command module for every command that neither draws nor decodes a
+// picture: it links Qt Core alone, so these commands load the fewest
+// libraries. A photo that is no plain JPEG is decoded by the pictures
+// module, loaded when such a photo first comes.
 
 #include "cli/cli_command.h"
+#include "cli/picture_module.h"
 
 #include <array>
 
 namespace velmora::cli {
 
 int runShow(std::span<const std::string> args);
-int runWrite(std::span<const std::string> args);
 int runCheck(std::span<const std::string> args);
 int runFix(std::span<const std::string> args);
-int runImport(std::span<const std::string> args);
 int runExport(std::span<const std::string> args);
 int runRoster(std::span<const std::string> args);
 int runReview(std::span<const std::string> args);
@@ -19,10 +20,11 @@ int runReview(std::span<const std::string> args);
 namespace {
 
 constexpr std::array kFormCommands{
-    Command{"show", runShow},     Command{"write", runWrite},   Command{"check", runCheck},
-    Command{"fix", runFix},       Command{"import", runImport}, Command{"export", runExport},
-    Command{"roster", runRoster}, Command{"review", runReview},
+    Command{"show", runShow},     Command{"check", runCheck},   Command{"fix", runFix},
+    Command{"export", runExport}, Command{"roster", runRoster}, Command{"review", runReview},
 };
+
+[[maybe_unused]] const bool decoderSet = (setPhotoDecoder(decodeWithPictureModule), true);
 
 } // namespace
 

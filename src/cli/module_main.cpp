@@ -4,7 +4,6 @@
 #include "base/error.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
 
 #include <cstdio>
 #ifdef __GLIBC__
@@ -30,12 +29,9 @@ void quietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& m
 // platform and loads the fonts; pictures are read and written without them.
 std::unique_ptr<QCoreApplication> startApplication(const Command& command, int& argc, char* argv[])
 {
-    if (!command.paints)
-        return std::make_unique<QCoreApplication>(argc, argv);
-    // Fonts and PDF pages need a GUI application, not a display.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    return std::make_unique<QGuiApplication>(argc, argv);
+    if (command.startApplication)
+        return command.startApplication(argc, argv);
+    return std::make_unique<QCoreApplication>(argc, argv);
 }
 
 // Work on many forms allocates and frees buffers of a few hundred kilobytes

@@ -12,8 +12,8 @@ int runThumbnail(std::span<const std::string> args);
 
 namespace {
 
-constexpr std::array kPrintCommands{Command{"print", runPrint, true},
-                                    Command{"thumbnail", runThumbnail, true}};
+constexpr std::array kPrintCommands{Command{"print", runPrint, startGuiApplication},
+                                    Command{"thumbnail", runThumbnail, startGuiApplication}};
 
 } // namespace
 

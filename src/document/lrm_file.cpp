@@ -157,6 +157,11 @@ void loadLrmTexts(Form& form, const QString& path)
 LrmLoadReport loadLrmFile(Form& form, const QString& path)
 {
     loadLrmTexts(form, path);
+    return loadLrmPhoto(form, path);
+}
+
+LrmLoadReport loadLrmPhoto(Form& form, const QString& path)
+{
     const LrmLoadReport report{saveWasInterrupted(path)};
 
     // A missing, unreadable or undecodable photo means no photo, silently.

@@ -26,6 +26,10 @@ struct LrmLoadReport {
 /// leaves the form without photo, silently.
 LrmLoadReport loadLrmFile(Form& form, const QString& path);
 
+/// The second half of loadLrmFile: the photo of the LRM file at `path`,
+/// for a form whose texts were read with loadLrmTexts.
+LrmLoadReport loadLrmPhoto(Form& form, const QString& path);
+
 /// The warning to show for a report that has one, or an empty text.
 QString lrmLoadWarning(const LrmLoadReport& report);
 

@@ -182,8 +182,7 @@ LrmWriteReport writeLrmFiles(const Form& form, const QString& path)
     const GbkString record = buildLrmRecord(form, &report) + "\r\n";
     std::vector<FileContent> files{{path, QByteArray(record.data(), static_cast<qsizetype>(record.size()))}};
     if (const std::optional<Photo>& photo = form.photo())
-        files.push_back({formPhotoFile(path),
-                         photo->storedBytes.isEmpty() ? encodePhotoJpeg(photo->image) : photo->storedBytes});
+        files.push_back({formPhotoFile(path), photo->bytes});
     saveFilesAtomically(files);
     return report;
 }

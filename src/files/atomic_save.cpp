@@ -185,22 +185,15 @@ bool flushDeferred(const QByteArray& folder)
     return true;
 }
 
-// One flush of the file system below the folder: every file written there.
-// A folder removed since (a conversion's scratch folder) holds nothing to
-// flush.
-void flushFileSystem(const QByteArray& folder)
+// The folder's entries flushed at the end of a batch. A folder removed
+// since (a conversion's scratch folder) holds nothing to flush.
+void flushDeferredFolder(const QByteArray& folder)
 {
     const FileDescriptor file(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!file.valid() && errno == ENOENT)
         return;
-#ifdef __linux__
-    if (!file.valid() || ::syncfs(file.get()) != 0)
-        failWithErrno(QStringLiteral("无法写入文件夹"), folder, errno);
-#else
-    ::sync();
     if (!file.valid() || ::fsync(file.get()) != 0)
         failWithErrno(QStringLiteral("无法写入文件夹"), folder, errno);
-#endif
 }
 
 void flushFolder(const QByteArray& folder)
@@ -269,7 +262,7 @@ public:
     /// Flushes the content to disk.
     void finish()
     {
-        if (!flushDeferred(folderOf(target_)) && ::fsync(file_.get()) != 0)
+        if (::fsync(file_.get()) != 0)
             failWithErrno(cannotWrite(), target_, errno);
     }
 
@@ -481,7 +474,7 @@ void DeferredFlush::flush()
         folders.swap(state.folders);
     }
     for (const QByteArray& folder : folders)
-        flushFileSystem(folder);
+        flushDeferredFolder(folder);
 }
 
 DiskRoomForTests::DiskRoomForTests(qint64 room)

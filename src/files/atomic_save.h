@@ -60,11 +60,12 @@ private:
     std::unique_ptr<Parts> parts_;
 };
 
-/// Defers the flushes to disk of every save, on any thread, while one
-/// exists: a batch of many files (velmora-cli export of a folder) then costs
-/// one flush of each file system it wrote to instead of two per file, and is
-/// on disk when flush() returns. Until then a crash may leave files of the
-/// batch empty, so it is meant for files made afresh from others.
+/// Defers the flushes of the folders that saves write into, on any thread,
+/// while one exists: every file is flushed as it is written, and each folder
+/// once by flush() instead of twice for every file, so a batch of many files
+/// (velmora-cli export of a folder) is on disk when flush() returns. Until
+/// then a crash may lose files of the batch, so it is meant for files made
+/// afresh from others.
 class DeferredFlush {
 public:
     DeferredFlush();

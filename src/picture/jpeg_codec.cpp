@@ -1,8 +1,8 @@
 #include "picture/jpeg_codec.h"
 
 #include "base/error.h"
-#include "picture/photo.h"
-#include "picture/picture_geometry.h"
+#include "picture/photo_image.h"
+#include "picture/picture_view.h"
 
 #include <csetjmp>
 #include <cstddef>
@@ -206,7 +206,7 @@ bool compress(EncodeJob* job)
 unsigned char* allocateImage(void* owner, int width, int height, std::size_t* stride)
 {
     auto* image = static_cast<QImage*>(owner);
-    if (!photoSizeAllowed(QSize(width, height)))
+    if (!imageSizeAllowed(QSize(width, height)))
         return nullptr;
     *image = QImage(width, height, QImage::Format_RGBX8888);
     if (image->isNull())

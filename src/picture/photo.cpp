@@ -1,22 +1,18 @@
 #include "picture/photo.h"
 
 #include "base/error.h"
-#include "files/capped_file.h"
-#include "files/file_path.h"
-#include "picture/jpeg_codec.h"
-#include "picture/metafile_reader.h"
-#include "picture/windows_bitmap.h"
+#include "picture/photo_jpeg.h"
 
-#include <QFileInfo>
-#include <QImageReader>
-#include <QPainter>
-
-#include <string>
+#include <atomic>
 
 namespace velmora {
 namespace {
 
-std::optional<PhotoKind> kindOfBytes(std::string_view bytes)
+std::atomic<PhotoDecoder> decoder{nullptr};
+
+} // namespace
+
+std::optional<PhotoKind> photoKindOfBytes(std::string_view bytes)
 {
     if (bytes.size() < 2)
         return std::nullopt;
@@ -33,38 +29,17 @@ std::optional<PhotoKind> kindOfBytes(std::string_view bytes)
     return std::nullopt;
 }
 
-std::optional<PhotoKind> kindOfExtension(const QString& path)
-{
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    if (suffix == u"jpg" || suffix == u"jpeg")
-        return PhotoKind::Jpeg;
-    if (suffix == u"bmp")
-        return PhotoKind::Bitmap;
-    if (suffix == u"ico")
-        return PhotoKind::Icon;
-    if (suffix == u"wmf" || suffix == u"emf")
-        return PhotoKind::Metafile;
-    return std::nullopt;
-}
+namespace {
 
-QImage decodePicture(PhotoKind kind, std::string_view bytes)
+// A whole JPEG that decodes to its header's size as stored: its bytes are
+// the photo as shown.
+std::optional<Photo> plainJpeg(std::string_view bytes)
 {
-    switch (kind) {
-    case PhotoKind::Icon:
-        return decodeIconFile(bytes);
-    case PhotoKind::Bitmap:
-        return decodeBitmapFile(bytes);
-    case PhotoKind::Metafile:
-        return readMetafilePicture(bytes);
-    case PhotoKind::Jpeg:
-        return decodeJpeg(bytes);
-    }
-    throw Error("未知的图片类型");
-}
-
-template <class Failure = Error> [[noreturn]] void refuseFile(const QString& path, const std::string& reason)
-{
-    throw Failure(displayPath(path).toStdString() + ": " + reason);
+    const std::optional<JpegHeader> header = readJpegHeader(bytes);
+    if (!header || !header->complete || header->orientation != 1 || !photoSizeAllowed(header->size))
+        return std::nullopt;
+    const QByteArray stored(bytes.data(), qsizetype(bytes.size()));
+    return Photo{PhotoKind::Jpeg, stored, header->size, stored};
 }
 
 } // namespace
@@ -86,69 +61,31 @@ std::string_view photoKindName(PhotoKind kind)
 
 bool photoSizeAllowed(QSize size)
 {
-    if (size.width() < 1 || size.height() < 1 || size.width() > kMaxPhotoSide ||
-        size.height() > kMaxPhotoSide || static_cast<qint64>(size.width()) * size.height() > kMaxPhotoPixels)
-        return false;
-    const qint64 limitMegabytes = QImageReader::allocationLimit();
-    return limitMegabytes <= 0 ||
-           static_cast<qint64>(size.width()) * size.height() * 4 <= limitMegabytes * 1024 * 1024;
+    return size.width() >= 1 && size.height() >= 1 && size.width() <= kMaxPhotoSide &&
+           size.height() <= kMaxPhotoSide &&
+           static_cast<qint64>(size.width()) * size.height() <= kMaxPhotoPixels;
+}
+
+void setPhotoDecoder(PhotoDecoder photoDecoder)
+{
+    decoder.store(photoDecoder);
 }
 
 void loadPhotoFromStream(std::string_view bytes, std::optional<Photo>& picture)
 {
-    const std::optional<PhotoKind> kind = kindOfBytes(bytes);
+    const std::optional<PhotoKind> kind = photoKindOfBytes(bytes);
     if (!kind)
         return;
-    try {
-        picture =
-            Photo{*kind, decodePicture(*kind, bytes), QByteArray(bytes.data(), qsizetype(bytes.size()))};
-    } catch (...) {
-        picture.reset();
-        throw;
+    picture.reset();
+    if (*kind == PhotoKind::Jpeg) {
+        picture = plainJpeg(bytes);
+        if (picture)
+            return;
     }
-}
-
-Photo loadPhotoFile(const QString& path)
-{
-    const std::optional<PhotoKind> kind = kindOfExtension(path);
-    if (!kind)
-        refuseFile(path, "不是可以用作照片的图片（.jpg、.jpeg、.bmp、.ico、.wmf、.emf）");
-    const CappedRead read = readFileCapped(path, kMaxPhotoFileBytes);
-    switch (read.status) {
-    case CappedRead::Status::Ok:
-        break;
-    case CappedRead::Status::CannotOpen:
-        refuseFile(path, "无法打开：" + read.errorString.toStdString());
-    case CappedRead::Status::TooLarge:
-        refuseFile(path, "文件太大，不能用作照片");
-    case CappedRead::Status::ReadError:
-        refuseFile(path, "无法读取：" + read.errorString.toStdString());
-    }
-    const QByteArray& bytes = read.bytes;
-    try {
-        return Photo{*kind, decodePicture(*kind, std::string_view(bytes.constData(), bytes.size()))};
-    } catch (const Error& error) {
-        refuseFile<DamagedFileError>(path, error.what());
-    }
-}
-
-QByteArray encodePhotoJpeg(const QImage& image)
-{
-    if (image.isNull())
-        throw Error("没有可写入的照片");
-    // An opaque picture drawn onto white is the picture itself.
-    if (!image.hasAlphaChannel())
-        return encodeJpeg(image, kPhotoJpegQuality);
-    QImage canvas(image.size(), QImage::Format_RGBX8888);
-    if (canvas.isNull())
-        throw Error("照片太大，无法写入");
-    canvas.fill(Qt::white);
-    QPainter painter(&canvas);
-    // Source and target rectangles in pixels: a device pixel ratio on the
-    // picture must not scale it.
-    painter.drawImage(canvas.rect(), image, image.rect());
-    painter.end();
-    return encodeJpeg(canvas, kPhotoJpegQuality);
+    const PhotoDecoder decode = decoder.load();
+    if (!decode)
+        throw Error("无法解码照片");
+    picture = decode(*kind, bytes);
 }
 
 } // namespace velmora

@@ -1,9 +1,7 @@
 #pragma once
 
 #include <QByteArray>
-#include <QImage>
 #include <QSize>
-#include <QString>
 
 #include <optional>
 #include <string_view>
@@ -16,16 +14,21 @@ enum class PhotoKind { Icon, Bitmap, Metafile, Jpeg };
 
 std::string_view photoKindName(PhotoKind kind); ///< "icon", "bitmap", "metafile", "jpeg"
 
-/// A form's photo: what kind of picture it came from and the picture itself
-/// at its own pixel size.
+/// A form's photo as its bytes: the core reads, saves and exports it without
+/// decoding a pixel; only what draws it decodes it (photo_image.h).
 struct Photo {
+    /// What kind of picture it came from.
     PhotoKind kind;
-    QImage image;
-    /// The photo file's bytes when the photo was read from a form's photo
-    /// file; saving writes them as they are instead of encoding the picture
-    /// again, so a photo does not lose quality save after save. Empty for a
-    /// newly chosen picture.
-    QByteArray storedBytes;
+    /// The photo file's content, saved as it is, so that a photo does not
+    /// lose quality save after save.
+    QByteArray bytes;
+    /// The picture as shown, in pixels.
+    QSize size;
+    /// The photo as a baseline JPEG for documents: `bytes` themselves when
+    /// they are a JPEG that shows the picture as stored (not turned by its
+    /// orientation, not scaled down on decoding), so that it loses no
+    /// quality and costs no encoding; otherwise the picture encoded afresh.
+    QByteArray jpeg;
 };
 
 /// Largest picture side we decode; larger claims are refused before any
@@ -37,31 +40,29 @@ inline constexpr int kMaxPhotoSide = 20000;
 inline constexpr qint64 kMaxPhotoPixels = 16'000'000;
 /// Largest photo file we read into memory.
 inline constexpr qint64 kMaxPhotoFileBytes = 64 * 1024 * 1024;
-
-/// Whether a picture of this size may be decoded: both sides from 1 to
-/// kMaxPhotoSide, at most kMaxPhotoPixels, and its pixels (four bytes each)
-/// within Qt's image allocation limit (QImageReader::allocationLimit()).
-bool photoSizeAllowed(QSize size);
-
-/// Makes `picture` hold the photo when `bytes` begin like one of the four
-/// kinds (by their first two bytes), keeping the bytes as its storedBytes,
-/// and leaves it unchanged otherwise. Bytes
-/// of a known kind that cannot be decoded leave `picture` empty and throw
-/// velmora::Error.
-void loadPhotoFromStream(std::string_view bytes, std::optional<Photo>& picture);
-
-/// Loads a picture file whose kind is chosen by its extension (".jpg",
-/// ".jpeg", ".bmp", ".ico", ".wmf", ".emf", in any letter case), as the photo
-/// dialog does. Throws velmora::Error, whose text begins with the path, when
-/// the extension names no picture kind or the file cannot be read as that
-/// kind.
-Photo loadPhotoFile(const QString& path);
-
 inline constexpr int kPhotoJpegQuality = 90;
 
-/// The photo file's content: the picture drawn onto a white bitmap of its
-/// own size (transparent parts become white), as a baseline 24-bit JPEG at
-/// quality 90.
-QByteArray encodePhotoJpeg(const QImage& image);
+/// The kind that a photo file's first two bytes name, if any.
+std::optional<PhotoKind> photoKindOfBytes(std::string_view bytes);
+
+/// Whether a picture of this size may be decoded: both sides from 1 to
+/// kMaxPhotoSide and at most kMaxPhotoPixels.
+bool photoSizeAllowed(QSize size);
+
+/// The pixel work a photo's bytes alone cannot do: decoding a picture that
+/// is no plain JPEG for its size and its JPEG. Throws velmora::Error for
+/// bytes that cannot be decoded.
+using PhotoDecoder = Photo (*)(PhotoKind kind, std::string_view bytes);
+
+/// Sets what decodes such photos: velmora_picture_image sets its own when it
+/// is linked; the command-line tools set one that loads it when first needed.
+void setPhotoDecoder(PhotoDecoder decoder);
+
+/// Makes `picture` hold the photo when `bytes` begin like one of the four
+/// kinds (by their first two bytes) and leaves it unchanged otherwise. A
+/// plain JPEG is taken by its header alone; any other picture goes through
+/// the photo decoder. Bytes of a known kind that cannot be read leave
+/// `picture` empty and throw velmora::Error.
+void loadPhotoFromStream(std::string_view bytes, std::optional<Photo>& picture);
 
 } // namespace velmora

@@ -34,8 +34,11 @@ std::optional<JpegHeader> readJpegHeader(std::string_view bytes)
             ++at;
             continue;
         }
-        if (marker == 0xD9 || marker == 0xDA) // the image ends or its first scan begins
+        if (marker == 0xD9 || marker == 0xDA) { // the image ends or its first scan begins
+            const std::size_t end = bytes.rfind("\xFF\xD9");
+            header.complete = marker == 0xDA && end != std::string_view::npos && end > at;
             break;
+        }
         if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) { // no length
             at += 2;
             continue;
@@ -60,20 +63,13 @@ std::optional<JpegHeader> readJpegHeader(std::string_view bytes)
 
 std::optional<std::pair<QByteArray, JpegHeader>> storedJpeg(const Photo& photo)
 {
-    if (photo.kind != PhotoKind::Jpeg || photo.storedBytes.isEmpty())
+    if (photo.jpeg != photo.bytes)
         return std::nullopt;
-    const std::optional<JpegHeader> header = readJpegHeader(
-        std::string_view(photo.storedBytes.constData(), std::size_t(photo.storedBytes.size())));
-    if (!header || header->orientation != 1 || header->size != photo.image.size())
+    const std::optional<JpegHeader> header =
+        readJpegHeader(std::string_view(photo.jpeg.constData(), std::size_t(photo.jpeg.size())));
+    if (!header)
         return std::nullopt;
-    return std::pair(photo.storedBytes, *header);
-}
-
-QByteArray photoAsJpeg(const Photo& photo)
-{
-    if (const auto stored = storedJpeg(photo))
-        return stored->first;
-    return encodePhotoJpeg(photo.image);
+    return std::pair(photo.jpeg, *header);
 }
 
 } // namespace velmora

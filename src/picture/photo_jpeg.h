@@ -21,21 +21,17 @@ struct JpegHeader {
     int precision = 0;
     int frameMarker = 0;
     int orientation = 1;
+    /// An end-of-image marker follows the first scan: the file is not cut
+    /// short (entropy-coded data never holds one).
+    bool complete = false;
 };
 
 /// The header of a JPEG file; nothing for bytes that hold no frame before
 /// their first scan.
 std::optional<JpegHeader> readJpegHeader(std::string_view bytes);
 
-/// The photo's stored bytes when they are a JPEG that shows the picture as it
-/// stands (not turned by its orientation, not scaled down on reading), with
-/// their header; nothing otherwise.
+/// The photo's bytes when they are its JPEG, a JPEG that shows the picture
+/// as it stands (Photo::jpeg), with their header; nothing otherwise.
 std::optional<std::pair<QByteArray, JpegHeader>> storedJpeg(const Photo& photo);
-
-/// The photo as JPEG bytes for a document: the bytes it was read from when
-/// they are a JPEG that shows the picture as it stands (not turned by its
-/// orientation, not scaled down on reading), so that it loses no quality and
-/// costs no encoding; otherwise the picture encoded afresh.
-QByteArray photoAsJpeg(const Photo& photo);
 
 } // namespace velmora

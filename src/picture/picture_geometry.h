@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QImage>
+#include <QRect>
 #include <QRectF>
 
 #include <string_view>
@@ -10,11 +10,6 @@ namespace velmora {
 /// The EXIF orientation (1 to 8) an APP1 segment's payload ("Exif\0\0" and
 /// a TIFF header) gives its picture; 1 (as stored) when it names none.
 int exifOrientation(std::string_view app1);
-
-/// The picture as a viewer shows it under an EXIF orientation: 2 and 4
-/// mirrored, 3 turned half round, 6 and 8 turned a quarter clockwise and
-/// anticlockwise, 5 and 7 transposed.
-QImage oriented(QImage image, int orientation);
 
 /// How a document shows a picture: the part of it kept by a crop, given as
 /// fractions of each side cut away (negative ones, which add a margin, count
@@ -27,11 +22,6 @@ struct PictureView {
 
     bool isIdentity() const;
 };
-
-/// The picture as shown, at its own resolution: cropped, mirrored, then
-/// turned (quarter turns exactly; other angles onto white, as large as the
-/// turned picture's bounding box).
-QImage viewed(const QImage& image, const PictureView& view);
 
 /// The largest part of a picture of `size` with the aspect of `frame`,
 /// centred: what filling a frame of that shape keeps of it.

@@ -2,7 +2,7 @@
 
 #include "base/error.h"
 #include "picture/little_endian.h"
-#include "picture/photo.h"
+#include "picture/photo_image.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -70,7 +70,7 @@ DibHeader readDibHeader(std::string_view info)
     if (width <= 0 || rows == 0)
         refuseBitmap("其中没有像素");
     if (width > kMaxPhotoSide || rows > kMaxPhotoSide ||
-        !photoSizeAllowed(QSize(static_cast<int>(width), static_cast<int>(rows))))
+        !imageSizeAllowed(QSize(static_cast<int>(width), static_cast<int>(rows))))
         refuseBitmap("图片太大");
     if (depth != 1 && depth != 4 && depth != 8 && depth != 16 && depth != 24 && depth != 32)
         refuseBitmap("不支持其颜色位数");
@@ -108,7 +108,7 @@ QImage readImage(QImageReader& reader, const std::string& kind)
     QImage image = reader.read();
     if (image.isNull())
         refuse(kind, reader.errorString().toStdString());
-    if (!photoSizeAllowed(image.size()))
+    if (!imageSizeAllowed(image.size()))
         refuse(kind, "图片太大");
     return image;
 }
@@ -167,7 +167,7 @@ QImage decodeIconFile(std::string_view bytes)
     for (int i = 0; i < reader.imageCount() && reader.jumpToImage(i); ++i) {
         const QSize size = reader.size();
         const qint64 area = static_cast<qint64>(size.width()) * size.height();
-        if (photoSizeAllowed(size) && area > bestArea) {
+        if (imageSizeAllowed(size) && area > bestArea) {
             best = i;
             bestArea = area;
         }

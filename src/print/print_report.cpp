@@ -3,6 +3,7 @@
 #include "base/error.h"
 #include "base/text_helpers.h"
 #include "document/field_table.h"
+#include "picture/photo_image.h"
 #include "picture/photo_jpeg.h"
 #include "print/report_template.h"
 
@@ -62,22 +63,6 @@ void requireObjects(const report::Report& report, const std::vector<PrintMemo>& 
 }
 
 } // namespace
-
-GbkString printedSchools(std::string_view first, std::string_view second)
-{
-    const GbkString a = trim(first);
-    const GbkString b = trim(second);
-    if (!a.empty() && !b.empty())
-        return a == b ? a : a + GbkString(kLineBreak) + b;
-    return a + b;
-}
-
-// Dates typed with or without points: "1970.05" reads as "197005", where
-// yearsBetween would take ".0" for the month.
-GbkString printedAge(std::string_view birth, std::string_view reference)
-{
-    return yearsBetween(deleteAll(birth, '.'), deleteAll(reference, '.'));
-}
 
 std::optional<ResumeStyle> resumeStyleForLines(int lineCount)
 {
@@ -176,7 +161,7 @@ void fillPrintReport(report::Report& report, const Form& form, int resumeLineCou
         if (auto* picture = report.find<PictureObject>(QString::fromLatin1(kPictureObject))) {
             const std::optional<Photo>& photo = form.photo();
             const auto stored = photo ? storedJpeg(*photo) : std::nullopt;
-            picture->setPicture(photo ? photo->image : QImage(), stored ? stored->first : QByteArray(),
+            picture->setPicture(photo ? photoImage(*photo) : QImage(), stored ? stored->first : QByteArray(),
                                 stored ? stored->second : JpegHeader());
         }
     } catch (...) {

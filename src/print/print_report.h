@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/form.h"
+#include "document/printed_cells.h"
 #include "files/data_files.h"
 #include "print/report.h"
 
@@ -26,14 +27,6 @@ struct ResumeStyle {
 /// The resume's style for the number of lines the resume box shows;
 /// nothing from 34 lines on, where the template's own style stays.
 std::optional<ResumeStyle> resumeStyleForLines(int lineCount);
-
-/// The age printed for a birth month against the date for computing ages
-/// (MemJiSuan), both with or without points; empty when either is missing.
-GbkString printedAge(std::string_view birth, std::string_view reference);
-
-/// The two school-and-major lines of an education row as printed: trimmed,
-/// one a line, once when both are the same.
-GbkString printedSchools(std::string_view first, std::string_view second);
 
 /// One memo object's text as printed (GBK, lines joined by CR LF).
 struct PrintMemo {

@@ -96,10 +96,10 @@ qint64 nextGeneration(const QString& folder)
 bool photoIsTheFormsOwn(const Form& form)
 {
     const std::optional<Photo>& photo = form.photo();
-    if (!photo || photo->storedBytes.isEmpty() || form.state.fileName.isEmpty())
+    if (!photo || photo->bytes.isEmpty() || form.state.fileName.isEmpty())
         return false;
     const CappedRead own = readFileCapped(formPhotoFile(form.state.fileName), kMaxPhotoFileBytes);
-    return own.ok() && own.bytes == photo->storedBytes;
+    return own.ok() && own.bytes == photo->bytes;
 }
 
 std::optional<Photo> photoFrom(const QByteArray& bytes)
@@ -170,9 +170,7 @@ void writeRecoveryEntry(const QString& folder, const RecoverySnapshot& snapshot,
     if (const std::optional<Photo>& photo = form.photo()) {
         photoSource = photoIsTheFormsOwn(form) ? QStringLiteral("file") : QStringLiteral("entry");
         if (photoSource == u"entry")
-            files.push_back({photoPath(folder, generation), photo->storedBytes.isEmpty()
-                                                                ? encodePhotoJpeg(photo->image)
-                                                                : photo->storedBytes});
+            files.push_back({photoPath(folder, generation), photo->bytes});
     }
     saveFilesAtomically(files);
 

@@ -3,6 +3,8 @@
 #include "base/error.h"
 #include "picture/jpeg_codec.h"
 #include "picture/metafile_reader.h"
+#include "picture/photo_image.h"
+#include "picture/picture_view.h"
 #include "picture/windows_bitmap.h"
 
 #include <QBuffer>
@@ -41,7 +43,7 @@ QImage decodeWithQt(const std::string& bytes, const char* format)
     const std::string kind = QByteArray(format).toUpper().toStdString();
     if (!reader.canRead())
         throw Error("文档中的" + kind + "图片无法读取");
-    if (!photoSizeAllowed(reader.size()))
+    if (!imageSizeAllowed(reader.size()))
         throw Error("文档中的图片太大");
     QImage image = reader.read();
     if (image.isNull())
@@ -49,7 +51,7 @@ QImage decodeWithQt(const std::string& bytes, const char* format)
     return image;
 }
 
-Photo decodedPicture(const ShapePicture& picture)
+PictureFile decodedPicture(const ShapePicture& picture)
 {
     const std::string& bytes = picture.bytes;
     if (startsWith(bytes, "\xFF\xD8"))
@@ -71,9 +73,8 @@ Photo decodedPicture(const ShapePicture& picture)
 
 Photo photoFromShapePicture(const ShapePicture& picture, const PictureView& view)
 {
-    Photo photo = decodedPicture(picture);
-    photo.image = viewed(photo.image, view);
-    return photo;
+    const PictureFile decoded = decodedPicture(picture);
+    return photoFromImage(decoded.kind, viewed(decoded.image, view));
 }
 
 } // namespace velmora

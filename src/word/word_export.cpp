@@ -5,7 +5,6 @@
 #include "document/field_table.h"
 #include "document/unstored_fields.h"
 #include "files/data_files.h"
-#include "picture/photo_jpeg.h"
 #include "picture/picture_geometry.h"
 #include "word/family_control.h"
 #include "word/word_file.h"
@@ -143,11 +142,10 @@ private:
             return;
         try {
             // Fitted within the photo's place and never squeezed.
-            const QImage& image = form_.photo()->image;
+            const Photo& photo = *form_.photo();
             const QSizeF size =
-                fittedRect(image.size(), QRectF(0, 0, kPhotoWidthPoints, kPhotoHeightPoints)).size();
-            const QByteArray jpeg = photoAsJpeg(*form_.photo());
-            document_.putInlinePicture(document_.cell(1, 1, 7), jpeg.toStdString(), size.width(),
+                fittedRect(photo.size, QRectF(0, 0, kPhotoWidthPoints, kPhotoHeightPoints)).size();
+            document_.putInlinePicture(document_.cell(1, 1, 7), photo.jpeg.toStdString(), size.width(),
                                        size.height());
         } catch (const std::exception&) {
         }

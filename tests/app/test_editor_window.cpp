@@ -12,6 +12,7 @@
 #include "document/form_document.h"
 #include "document/lrm_file.h"
 #include "document/unstored_fields.h"
+#include "picture/photo_image.h"
 
 #include <QAction>
 #include <QApplication>
@@ -39,6 +40,12 @@
 using namespace velmora;
 
 namespace {
+
+// A photo is held as JPEG, which keeps a plain colour within a few steps.
+bool nearlyBlue(const QColor& colour)
+{
+    return colour.red() < 16 && colour.green() < 16 && colour.blue() > 240;
+}
 
 const QString kExampleForm = QStringLiteral(VELMORA_SOURCE_DIR "/examples/张明远.lrm");
 
@@ -163,8 +170,8 @@ private slots:
         QCOMPARE(editor->document()->text("MemMinZu"), GbkString("Han"));
         QImage image(30, 40, QImage::Format_RGB32);
         image.fill(Qt::blue);
-        editor->document()->setPhoto(Photo{PhotoKind::Bitmap, image});
-        QCOMPARE(editor->control("Image1")->grab().toImage().pixelColor(10, 10), QColor(Qt::blue));
+        editor->document()->setPhoto(photoFromImage(PhotoKind::Bitmap, image));
+        QVERIFY(nearlyBlue(editor->control("Image1")->grab().toImage().pixelColor(10, 10)));
     }
 
     void settingTheSameTextChangesNothing()
@@ -489,9 +496,9 @@ private slots:
         prompts->paths = {picture};
         QTest::mouseDClick(photo, Qt::LeftButton);
         QVERIFY(editor->document()->photo());
-        QCOMPARE(editor->document()->photo()->image.size(), QSize(300, 400));
+        QCOMPARE(editor->document()->photo()->size, QSize(300, 400));
         QCOMPARE(photo->size(), QSize(129, 161));
-        QCOMPARE(photo->grab().toImage().pixelColor(64, 80), QColor(Qt::blue));
+        QVERIFY(nearlyBlue(photo->grab().toImage().pixelColor(64, 80)));
         QVERIFY(editor->document()->isModified());
 
         // A damaged picture: its error is shown and the photo stays.
@@ -508,7 +515,7 @@ private slots:
                 !prompts->errors[0].contains(damaged + u':'),
             qPrintable(prompts->errors[0]));
         QVERIFY(editor->document()->photo());
-        QCOMPARE(editor->document()->photo()->image.size(), QSize(300, 400));
+        QCOMPARE(editor->document()->photo()->size, QSize(300, 400));
 
         // The photo dialog: what it frames is the photo, cancelling keeps
         // the photo, "删除照片" removes it.
@@ -521,7 +528,7 @@ private slots:
             QTest::mouseDClick(photo, Qt::LeftButton);
             if (i < 2) {
                 QVERIFY(editor->document()->photo());
-                QCOMPARE(editor->document()->photo()->image.size(), QSize(30, 40));
+                QCOMPARE(editor->document()->photo()->size, QSize(30, 40));
             }
         }
         QCOMPARE(prompts->framedPictures, QList<QSize>(3, QSize(300, 400)));
@@ -556,7 +563,7 @@ private slots:
         editor->document()->setText("MemXianRen", gbkText("处长，副局长"));
         QImage image(40, 50, QImage::Format_RGB32);
         image.fill(Qt::red);
-        editor->document()->setPhoto(Photo{PhotoKind::Bitmap, image});
+        editor->document()->setPhoto(photoFromImage(PhotoKind::Bitmap, image));
         QCOMPARE(editor->windowTitle(), QStringLiteral("新任免表 *"));
 
         prompts->paths = {path};
@@ -585,7 +592,7 @@ private slots:
             QCOMPARE(reopened->document()->text(name), expected);
         }
         QVERIFY(reopened->document()->photo());
-        QCOMPARE(reopened->document()->photo()->image.size(), QSize(40, 50));
+        QCOMPARE(reopened->document()->photo()->size, QSize(40, 50));
     }
 
     void interruptedSaveIsToldOnOpening()
@@ -866,7 +873,7 @@ private slots:
         QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(photo, &drop);
         QVERIFY(editor->document()->photo());
-        QCOMPARE(editor->document()->photo()->image.size(), QSize(60, 80));
+        QCOMPARE(editor->document()->photo()->size, QSize(60, 80));
         QVERIFY(editor->document()->isModified());
     }
 

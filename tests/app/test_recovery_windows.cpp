@@ -185,7 +185,7 @@ TEST_F(RecoveryWindowsTest, AKilledProgramsTypingComesBackExactly)
     loadLrmFile(file, formPath());
     EXPECT_EQ(document.text("MemJiGuan"), file.text("MemJiGuan")); // untyped texts as in the file
     ASSERT_TRUE(document.photo());
-    EXPECT_EQ(document.photo()->image.size(), QSize(60, 80));
+    EXPECT_EQ(document.photo()->size, QSize(60, 80));
     EXPECT_TRUE(document.isModified());
     EXPECT_TRUE(editor->windowTitle().endsWith(" *")) << editor->windowTitle().toStdString();
     EXPECT_EQ(document.state.editMode, EditMode::Edit);

@@ -127,9 +127,10 @@ TEST_F(CliBatchTest, ExportWritesOneDocumentPerFormNamedAsProposedInArgumentOrde
     EXPECT_NE(underAFile.err.find(std::strerror(ENOTDIR)), std::string::npos) << underAFile.err;
 }
 
-// The documents of a batch are put on disk together at its end: one flush
-// of the file system, no flush of each document.
-TEST_F(CliBatchTest, ExportFlushesTheDocumentsOnceAtTheEnd)
+// Each document of a batch is flushed as it is written and their folder
+// once at the end; the file system as a whole (syncfs, which waits for every
+// other program's writes too) never.
+TEST_F(CliBatchTest, ExportFlushesEachDocumentAndTheFolderOnce)
 {
     const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
     if (strace.isEmpty())
@@ -143,9 +144,15 @@ TEST_F(CliBatchTest, ExportFlushesTheDocumentsOnceAtTheEnd)
     ASSERT_TRUE(process.waitForFinished(60000));
     EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
     const std::string trace = readText(path("trace"));
-    EXPECT_EQ(trace.find("fsync("), std::string::npos) << trace;
-    EXPECT_EQ(trace.find("fdatasync("), std::string::npos) << trace;
-    EXPECT_NE(trace.find("syncfs("), std::string::npos) << trace;
+    const auto calls = [&](const std::string& call) {
+        std::size_t count = 0;
+        for (std::size_t at = trace.find(call); at != std::string::npos; at = trace.find(call, at + 1))
+            ++count;
+        return count;
+    };
+    EXPECT_EQ(calls(" fsync("), 3u) << trace; // two documents, then the folder
+    EXPECT_EQ(calls("fdatasync("), 0u) << trace;
+    EXPECT_EQ(calls("syncfs("), 0u) << trace;
     EXPECT_EQ(QDir(path("docs")).entryList(QDir::Files).size(), 2);
 }
 

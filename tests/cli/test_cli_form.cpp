@@ -138,6 +138,59 @@ TEST_F(CliFormTest, WriteWithPhotoStoresAJpegPhotoFile)
     EXPECT_EQ(json::parse(runCli({"show", path("p.lrm")}).out)["photo"]["kind"], "jpeg");
 }
 
+// The commands that draw nothing read a plain JPEG photo by its header
+// alone; any other picture they hand to the pictures module, loaded for it,
+// as the window would decode it. A file cut short is no photo.
+TEST_F(CliFormTest, PhotosThatNeedDecodingAreDecodedForShowAndExport)
+{
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    QByteArray jpeg;
+    {
+        ASSERT_TRUE(picture.save(path("photo.jpg"), "JPEG"));
+        QFile file(path("photo.jpg"));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        jpeg = file.readAll();
+    }
+    ASSERT_TRUE(picture.save(path("photo.bmp"), "BMP"));
+    QFile bitmap(path("photo.bmp"));
+    ASSERT_TRUE(bitmap.open(QIODevice::ReadOnly));
+    const struct {
+        const char* name;
+        QByteArray photoFile;
+        json shown;
+    } cases[] = {
+        {"plain JPEG", jpeg, {{"kind", "jpeg"}, {"width", 40}, {"height", 30}}},
+        {"bitmap", bitmap.readAll(), {{"kind", "bitmap"}, {"width", 40}, {"height", 30}}},
+        {"JPEG cut short", jpeg.left(jpeg.size() - 40), nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(
+            runCli({"write", path("f.lrm")}, R"({"MemXingMing": "甲", "MemShengYue": "197005"})").exitCode,
+            0);
+        QFile pic(path("f.Pic"));
+        ASSERT_TRUE(pic.open(QIODevice::WriteOnly));
+        pic.write(c.photoFile);
+        pic.close();
+        const CliResult shown = runCli({"show", path("f.lrm")});
+        ASSERT_EQ(shown.exitCode, 0) << shown.err;
+        EXPECT_EQ(json::parse(shown.out)["photo"], c.shown);
+
+        const CliResult exported = runCli({"export", path("f.lrm"), path("f.docx")});
+        ASSERT_EQ(exported.exitCode, 0) << exported.err;
+        const QString back = path(QString::fromUtf8(c.name) + ".lrm");
+        ASSERT_EQ(runCli({"import", path("f.docx"), back}).exitCode, 0);
+        const json backPhoto = json::parse(runCli({"show", back}).out)["photo"];
+        if (c.shown.is_null()) {
+            EXPECT_EQ(backPhoto, nullptr);
+        } else {
+            EXPECT_EQ(backPhoto["width"], 40);
+            EXPECT_EQ(backPhoto["height"], 30);
+        }
+    }
+}
+
 TEST_F(CliFormTest, BadInputWritesNothingAndExitsTwo)
 {
     struct Case {

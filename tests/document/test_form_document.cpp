@@ -4,6 +4,7 @@
 #include "base/error.h"
 #include "document/field_table.h"
 #include "document/form_document.h"
+#include "picture/photo_image.h"
 #include "print/print_report.h"
 #include "resume/resume_checker.h"
 #include "resume/resume_cleanup.h"
@@ -90,7 +91,7 @@ TEST_F(FormDocumentTest, SavesAndReadsBackWhatItHolds)
     for (const FieldSpec& field : textFields())
         EXPECT_EQ(back.text(field.control), document_.text(field.control)) << field.control;
     ASSERT_TRUE(back.photo());
-    EXPECT_EQ(back.photo()->image.size(), document_.photo()->image.size());
+    EXPECT_EQ(back.photo()->size, document_.photo()->size);
 }
 
 TEST_F(FormDocumentTest, ABlankFormAsksForItsFile)
@@ -182,7 +183,7 @@ TEST_F(FormDocumentTest, SignalsWhatChanged)
 
     QImage image(4, 4, QImage::Format_RGB32);
     image.fill(Qt::red);
-    document_.setPhoto(Photo{PhotoKind::Bitmap, image});
+    document_.setPhoto(photoFromImage(PhotoKind::Bitmap, image));
     EXPECT_EQ(photos.size(), 1);
     EXPECT_EQ(contents.size(), 2);
     EXPECT_TRUE(document_.isModified()) << "a new photo is a change";

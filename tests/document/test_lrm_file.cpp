@@ -4,6 +4,7 @@
 #include "document/lrm_file.h"
 #include "document/memory_form.h"
 #include "document/unstored_fields.h"
+#include "picture/photo_image.h"
 
 #include "../base/gbk_literal.h"
 
@@ -322,7 +323,7 @@ TEST_F(LrmFileTest, AnUnchangedPhotoIsSavedAsItWasRead)
     }
     EXPECT_EQ(readAll(path("copy.Pic")), readAll(photoFilePath(example)));
 
-    form.setPhoto(Photo{PhotoKind::Bitmap, form.photo()->image});
+    form.setPhoto(photoFromImage(PhotoKind::Bitmap, photoImage(*form.photo())));
     writeLrmFiles(form, path("copy.lrm"));
     EXPECT_NE(readAll(path("copy.Pic")), readAll(photoFilePath(example)));
 }

@@ -1,5 +1,5 @@
 #include "base/error.h"
-#include "picture/photo.h"
+#include "picture/photo_image.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -287,7 +287,7 @@ std::string readFixture(const char* name)
 /// A photo the tests put in place first, to see whether a load changed it.
 std::optional<Photo> earlierPhoto()
 {
-    return Photo{PhotoKind::Bitmap, QImage(3, 3, QImage::Format_RGB32)};
+    return photoFromImage(PhotoKind::Bitmap, QImage(3, 3, QImage::Format_RGB32));
 }
 
 } // namespace
@@ -315,8 +315,8 @@ TEST(loadPhotoFromStream, TellsTheFourKindsApartAndDecodesThem)
         ASSERT_TRUE(photo);
         EXPECT_EQ(photo->kind, c.kind);
         EXPECT_EQ(photoKindName(photo->kind), c.name);
-        EXPECT_EQ(photo->image.size(), QSize(40, 30));
-        expectQuarters(photo->image, c.tolerance);
+        EXPECT_EQ(photoImage(*photo).size(), QSize(40, 30));
+        expectQuarters(photoImage(*photo), c.tolerance);
     }
 }
 
@@ -336,7 +336,7 @@ TEST(loadPhotoFromStream, OtherBytesLeaveThePictureUnchanged)
         std::optional<Photo> photo = earlierPhoto();
         loadPhotoFromStream(bytes, photo);
         ASSERT_TRUE(photo) << bytes;
-        EXPECT_EQ(photo->image.size(), QSize(3, 3));
+        EXPECT_EQ(photoImage(*photo).size(), QSize(3, 3));
     }
 }
 
@@ -438,8 +438,8 @@ TEST(encodePhotoJpeg, RoundTripKeepsSizeAndColours)
     std::optional<Photo> photo;
     loadPhotoFromStream(toBytes(encodePhotoJpeg(picture)), photo);
     ASSERT_TRUE(photo);
-    EXPECT_EQ(photo->image.size(), picture.size());
-    expectQuarters(photo->image, 8);
+    EXPECT_EQ(photoImage(*photo).size(), picture.size());
+    expectQuarters(photoImage(*photo), 8);
 }
 
 TEST(encodePhotoJpeg, DrawsOntoWhiteAtThePicturesOwnPixelSize)
@@ -452,9 +452,9 @@ TEST(encodePhotoJpeg, DrawsOntoWhiteAtThePicturesOwnPixelSize)
     std::optional<Photo> photo;
     loadPhotoFromStream(toBytes(encodePhotoJpeg(picture)), photo);
     ASSERT_TRUE(photo);
-    EXPECT_EQ(photo->image.size(), QSize(20, 10));
-    EXPECT_TRUE(near(photo->image.pixel(2, 5), Qt::black, 8));
-    EXPECT_TRUE(near(photo->image.pixel(17, 5), Qt::white, 8));
+    EXPECT_EQ(photoImage(*photo).size(), QSize(20, 10));
+    EXPECT_TRUE(near(photoImage(*photo).pixel(2, 5), Qt::black, 8));
+    EXPECT_TRUE(near(photoImage(*photo).pixel(17, 5), Qt::white, 8));
 }
 
 TEST(decodeJpeg, ReadsGrayscaleProgressiveAndCmykFiles)
@@ -471,18 +471,18 @@ TEST(decodeJpeg, ReadsGrayscaleProgressiveAndCmykFiles)
     std::optional<Photo> photo;
     loadPhotoFromStream(writeWithQt(gray, "jpeg", 95), photo);
     ASSERT_TRUE(photo);
-    EXPECT_TRUE(near(photo->image.pixel(5, 5), QColor(100, 100, 100), 2));
+    EXPECT_TRUE(near(photoImage(*photo).pixel(5, 5), QColor(100, 100, 100), 2));
 
     loadPhotoFromStream(toBytes(progressive.data()), photo);
     ASSERT_TRUE(photo);
-    expectQuarters(photo->image, 12);
+    expectQuarters(photoImage(*photo), 12);
 
     // Written by an image editor as Adobe YCCK: CMYK of the colour (200, 30, 40).
     loadPhotoFromStream(readFixture("cmyk.jpg"), photo);
     ASSERT_TRUE(photo);
-    EXPECT_EQ(photo->image.size(), QSize(16, 8));
-    EXPECT_TRUE(near(photo->image.pixel(8, 4), QColor(200, 30, 40), 12))
-        << std::hex << photo->image.pixel(8, 4);
+    EXPECT_EQ(photoImage(*photo).size(), QSize(16, 8));
+    EXPECT_TRUE(near(photoImage(*photo).pixel(8, 4), QColor(200, 30, 40), 12))
+        << std::hex << photoImage(*photo).pixel(8, 4);
 }
 
 // ---- Metafiles ----
@@ -498,8 +498,8 @@ TEST(loadPhotoFromStream, TakesTheBitmapOfEachMetafileRecord)
         loadPhotoFromStream(wmf({otherRecord, wmfBitmapRecord(function, dib)}), photo);
         ASSERT_TRUE(photo);
         EXPECT_EQ(photo->kind, PhotoKind::Metafile);
-        EXPECT_EQ(photo->image.size(), picture.size());
-        expectQuarters(photo->image, 0);
+        EXPECT_EQ(photoImage(*photo).size(), picture.size());
+        expectQuarters(photoImage(*photo), 0);
     }
 }
 
@@ -508,10 +508,10 @@ TEST(loadPhotoFromStream, ReadsTopDownPalettedDibs)
     std::optional<Photo> photo;
     loadPhotoFromStream(wmf({wmfBitmapRecord(kMetaStretchDib, topDownPalettedDib())}), photo);
     ASSERT_TRUE(photo);
-    ASSERT_EQ(photo->image.size(), QSize(2, 2));
-    EXPECT_EQ(photo->image.pixel(0, 0), qRgb(0, 0, 255));
-    EXPECT_EQ(photo->image.pixel(1, 0), qRgb(255, 255, 255));
-    EXPECT_EQ(photo->image.pixel(0, 1), qRgb(255, 255, 255));
+    ASSERT_EQ(photoImage(*photo).size(), QSize(2, 2));
+    EXPECT_EQ(photoImage(*photo).pixel(0, 0), qRgb(0, 0, 255));
+    EXPECT_EQ(photoImage(*photo).pixel(1, 0), qRgb(255, 255, 255));
+    EXPECT_EQ(photoImage(*photo).pixel(0, 1), qRgb(255, 255, 255));
 }
 
 TEST(loadPhotoFromStream, RefusesMetafilesWithoutPictureOrWithLyingSizes)
@@ -590,7 +590,7 @@ TEST_F(LoadPhotoFileTest, ChoosesTheKindByExtensionInAnyCase)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const Photo photo = loadPhotoFile(write(QString::fromUtf8(c.name), c.bytes));
+        const PictureFile photo = loadPictureFile(write(QString::fromUtf8(c.name), c.bytes));
         EXPECT_EQ(photo.kind, c.kind);
         EXPECT_EQ(photo.image.size(), picture.size());
         expectQuarters(photo.image, 12);
@@ -628,7 +628,7 @@ TEST_F(LoadPhotoFileTest, ErrorsNameTheFile)
 TEST_F(LoadPhotoFileTest, TakesTheLargestPictureOfAnIcon)
 {
     const std::string icon = iconWith({quarters(16, 16), quarters(48, 48), quarters(32, 32)});
-    const Photo photo = loadPhotoFile(write("several.ico", icon));
+    const PictureFile photo = loadPictureFile(write("several.ico", icon));
     EXPECT_EQ(photo.image.size(), QSize(48, 48));
     expectQuarters(photo.image, 0);
 }

@@ -1,3 +1,4 @@
+#include "picture/photo_image.h"
 #include "picture/photo_jpeg.h"
 
 #include "test_pictures.h"
@@ -60,21 +61,48 @@ TEST(JpegHeader, FrameAndOrientationFromTheMarkers)
 }
 
 // A photo read from a JPEG goes into a document as those very bytes unless
-// they would show it otherwise than the form does.
-TEST(PhotoAsJpeg, KeepsTheBytesThatShowThePictureAsItStands)
+// they would show it otherwise than the form does; only then, or for a file
+// cut short, is it decoded.
+TEST(PhotoJpeg, KeepsTheBytesThatShowThePictureAsItStands)
 {
     const std::string stored = test::QuartersJpeg(60, 80, {Qt::red, Qt::blue, Qt::green, Qt::yellow});
     const QByteArray bytes = QByteArray::fromStdString(stored);
-    const QImage picture = QImage::fromData(bytes, "JPEG");
-    ASSERT_EQ(picture.size(), QSize(60, 80));
+    const auto load = [](const std::string& jpeg) {
+        std::optional<Photo> photo;
+        loadPhotoFromStream(jpeg, photo);
+        EXPECT_TRUE(photo);
+        return photo.value_or(Photo{});
+    };
 
-    EXPECT_EQ(photoAsJpeg(Photo{PhotoKind::Jpeg, picture, bytes}), bytes);
+    const Photo plain = load(stored);
+    EXPECT_EQ(plain.jpeg, bytes);
+    EXPECT_EQ(plain.bytes, bytes);
+    EXPECT_EQ(plain.size, QSize(60, 80));
 
-    const QByteArray turned = QByteArray::fromStdString(test::WithExifOrientation(stored, 6));
-    const QImage upright = picture.transformed(QTransform().rotate(90));
-    EXPECT_NE(photoAsJpeg(Photo{PhotoKind::Jpeg, upright, turned}), turned);
-    EXPECT_NE(photoAsJpeg(Photo{PhotoKind::Jpeg, picture.scaled(30, 40), bytes}), bytes)
-        << "scaled on reading";
-    const QByteArray chosen = photoAsJpeg(Photo{PhotoKind::Bitmap, picture, {}});
-    EXPECT_EQ(QImage::fromData(chosen, "JPEG").size(), QSize(60, 80));
+    const std::string turned = test::WithExifOrientation(stored, 6);
+    const Photo upright = load(turned);
+    EXPECT_EQ(upright.bytes, QByteArray::fromStdString(turned)) << "saved as it was read";
+    EXPECT_NE(upright.jpeg, upright.bytes);
+    EXPECT_EQ(upright.size, QSize(80, 60));
+    EXPECT_EQ(QImage::fromData(upright.jpeg, "JPEG").size(), QSize(80, 60));
+
+    // Beyond kMaxPhotoPixels the picture is decoded scaled down by eighths.
+    QImage large(4001, 4001, QImage::Format_RGB32);
+    large.fill(Qt::gray);
+    const Photo scaled = load(encodePhotoJpeg(large).toStdString());
+    EXPECT_EQ(scaled.size, QSize(3501, 3501));
+    EXPECT_EQ(QImage::fromData(scaled.jpeg, "JPEG").size(), QSize(3501, 3501));
+
+    const Photo chosen = photoFromImage(PhotoKind::Bitmap, QImage::fromData(bytes, "JPEG"));
+    EXPECT_EQ(chosen.jpeg, chosen.bytes);
+    EXPECT_EQ(QImage::fromData(chosen.jpeg, "JPEG").size(), QSize(60, 80));
+}
+
+TEST(PhotoJpeg, TellsAWholeFileFromOneCutShort)
+{
+    const std::string jpeg = test::QuartersJpeg(16, 16, {Qt::red, Qt::blue, Qt::green, Qt::yellow});
+    ASSERT_TRUE(readJpegHeader(jpeg));
+    EXPECT_TRUE(readJpegHeader(jpeg)->complete);
+    EXPECT_TRUE(readJpegHeader(jpeg + "trailing bytes")->complete);
+    EXPECT_FALSE(readJpegHeader(jpeg.substr(0, jpeg.size() - 2))->complete);
 }

@@ -1,6 +1,8 @@
 // Photos as cameras and documents hand them over: larger than the pixel
 // limit, turned by their EXIF orientation, cropped, mirrored and turned.
 
+#include "picture/picture_view.h"
+
 #include "test_pictures.h"
 
 #include "picture/jpeg_codec.h"

@@ -1,5 +1,6 @@
 #include "base/error.h"
 #include "document/memory_form.h"
+#include "picture/photo_image.h"
 #include "print/print_report.h"
 #include "print/report_file.h"
 #include "print/report_template.h"
@@ -178,10 +179,10 @@ TEST(PrintReport, PhotoFillsThePictureObjectOrEmptiesIt)
     MemoryForm form;
     QImage image(30, 40, QImage::Format_RGB32);
     image.fill(Qt::red);
-    form.setPhoto(Photo{PhotoKind::Jpeg, image});
+    form.setPhoto(photoFromImage(PhotoKind::Jpeg, image));
     report::Report report = shippedTemplate();
     fillPrintReport(report, form, 0);
-    EXPECT_EQ(report.find<PictureObject>(u"PicZhaoPian")->picture, image);
+    EXPECT_EQ(report.find<PictureObject>(u"PicZhaoPian")->picture, photoImage(*form.photo()));
 
     form.setPhoto(std::nullopt);
     fillPrintReport(report, form, 0);
@@ -208,7 +209,7 @@ TEST(PrintReport, CopiedTemplateFillsAsOneLoadedAfresh)
               report::preparedReportXml(preparePrintReport(example, 12, shippedTemplatePath())));
     EXPECT_NE(report::preparedReportXml(first), report::preparedReportXml(second));
     EXPECT_EQ(report::preparedReportXml(blank), blankXml);
-    EXPECT_EQ(second.find<PictureObject>(u"PicZhaoPian")->jpeg, example.photo()->storedBytes)
+    EXPECT_EQ(second.find<PictureObject>(u"PicZhaoPian")->jpeg, example.photo()->bytes)
         << "the copy keeps the photo's bytes for a PDF";
 }
 
@@ -251,7 +252,7 @@ report::Report templateWithout(const QStringList& names)
 TEST(PrintReport, TemplateWithoutPictureObjectPrintsWithoutPhoto)
 {
     MemoryForm form;
-    form.setPhoto(Photo{PhotoKind::Bitmap, QImage(10, 10, QImage::Format_RGB32)});
+    form.setPhoto(photoFromImage(PhotoKind::Bitmap, QImage(10, 10, QImage::Format_RGB32)));
     form.setText("MemXingMing", G("张三"));
     report::Report report = templateWithout({"PicZhaoPian"});
     fillPrintReport(report, form, 0);

@@ -60,7 +60,7 @@ TEST(PreparedReport, ComesBackAsItWasWritten)
     }
     const auto* photo = loaded.find<PictureObject>(QStringLiteral("PicZhaoPian"));
     ASSERT_NE(photo, nullptr);
-    EXPECT_EQ(photo->picture.size(), form.photo()->image.size());
+    EXPECT_EQ(photo->picture.size(), form.photo()->size);
 }
 
 TEST(PreparedReport, DamagedFileIsRefusedWithItsName)

@@ -3,6 +3,7 @@
 #include "document/field_table.h"
 #include "document/lrm_file.h"
 #include "files/capped_file.h"
+#include "picture/photo_image.h"
 
 #include "../base/gbk_literal.h"
 
@@ -42,7 +43,7 @@ void writeOwnForm(const QString& lrmPath)
     form.setText("MemXingMing", G("原来的名字"));
     QImage picture(40, 50, QImage::Format_RGB32);
     picture.fill(Qt::darkBlue);
-    form.setPhoto(Photo{PhotoKind::Jpeg, picture, {}});
+    form.setPhoto(photoFromImage(PhotoKind::Jpeg, picture));
     writeLrmFiles(form, lrmPath);
 }
 
@@ -70,7 +71,7 @@ MemoryForm recoveryState(int n, const QString& lrmPath)
     } else if (n % 3 == 2) {
         QImage picture(30 + n % 50, 40, QImage::Format_RGB32);
         picture.fill(QColor::fromHsv(n * 37 % 360, 200, 200));
-        form.setPhoto(Photo{PhotoKind::Bitmap, picture, {}});
+        form.setPhoto(photoFromImage(PhotoKind::Bitmap, picture));
     }
     return form;
 }
@@ -87,7 +88,7 @@ int recoveryStateNumber(const Form& form, const QString& lrmPath)
         if (form.text(field.control) != expected.text(field.control))
             return -1;
     if (form.photo().has_value() != expected.photo().has_value() ||
-        (form.photo() && !samePicture(form.photo()->image, expected.photo()->image)))
+        (form.photo() && !samePicture(photoImage(*form.photo()), photoImage(*expected.photo()))))
         return -1;
     if (form.state.editMode != expected.state.editMode || form.state.fileName != expected.state.fileName)
         return -1;

@@ -125,9 +125,7 @@ TEST_P(RecoveryRoundTrip, GivesBackExactlyWhatWasWritten)
         EXPECT_EQ(back.text(field.control), form.text(field.control)) << field.control;
     ASSERT_EQ(back.photo().has_value(), form.photo().has_value());
     if (form.photo()) {
-        const QByteArray expected = form.photo()->storedBytes.isEmpty() ? encodePhotoJpeg(form.photo()->image)
-                                                                        : form.photo()->storedBytes;
-        EXPECT_EQ(back.photo()->storedBytes, expected);
+        EXPECT_EQ(back.photo()->bytes, form.photo()->bytes);
     }
     EXPECT_EQ(back.state.editMode, form.state.editMode);
     EXPECT_EQ(back.state.fileName, form.state.fileName);

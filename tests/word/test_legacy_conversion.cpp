@@ -5,6 +5,7 @@
 #include "base/error.h"
 #include "base/gbk.h"
 #include "document/memory_form.h"
+#include "picture/photo_image.h"
 #include "word/legacy_conversion.h"
 #include "word/word_exchange.h"
 
@@ -63,7 +64,7 @@ TEST(LegacyConversionTest, DocRoundTripThroughLibreOffice)
     form.state.todayText = "20250615";
     QImage photo(30, 40, QImage::Format_RGB32);
     photo.fill(Qt::blue);
-    form.setPhoto(Photo{PhotoKind::Bitmap, photo});
+    form.setPhoto(photoFromImage(PhotoKind::Bitmap, photo));
 
     const QString doc = QDir(spaced.path()).filePath(QStringLiteral("张明远 form.doc"));
     test::RecordingSink sink;

@@ -3,6 +3,7 @@
 #include "word_test_support.h"
 
 #include "base/error.h"
+#include "picture/photo_image.h"
 #include "word/shape_picture.h"
 #include "word/word_document.h"
 
@@ -209,7 +210,7 @@ TEST(ShapePictureTest, ImageKindsBecomeThePhotoKinds)
     for (const auto& [bytes, kind] : cases) {
         const Photo photo = photoFromShapePicture({"word/media/x", "", bytes});
         EXPECT_EQ(photo.kind, kind) << bytes.substr(0, 4);
-        EXPECT_FALSE(photo.image.isNull()) << bytes.substr(0, 4);
+        EXPECT_FALSE(photoImage(photo).isNull()) << bytes.substr(0, 4);
     }
 }
 

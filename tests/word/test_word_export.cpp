@@ -5,6 +5,7 @@
 
 #include "document/field_table.h"
 #include "document/memory_form.h"
+#include "picture/photo_image.h"
 #include "word/word_document.h"
 #include "word/word_exchange.h"
 
@@ -76,7 +77,7 @@ protected:
         form_.state.todayText = "20250615";
         QImage photo(60, 80, QImage::Format_RGB32);
         photo.fill(QColor(10, 200, 30));
-        form_.setPhoto(Photo{PhotoKind::Bitmap, photo});
+        form_.setPhoto(photoFromImage(PhotoKind::Bitmap, photo));
     }
 
     WordExchangeResult exportTo(const QString& path)
@@ -275,7 +276,7 @@ TEST_F(WordExportTest, ImportGivesBackWhatTheFormHeld)
     }
     ASSERT_TRUE(back.photo());
     EXPECT_EQ(back.photo()->kind, PhotoKind::Jpeg);
-    EXPECT_EQ(back.photo()->image.size(), QSize(60, 80));
+    EXPECT_EQ(back.photo()->size, QSize(60, 80));
 }
 
 // Characters a form may hold from an import come back from an export;

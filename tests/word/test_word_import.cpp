@@ -5,6 +5,7 @@
 
 #include "document/field_table.h"
 #include "document/memory_form.h"
+#include "picture/photo_image.h"
 #include "word/legacy_conversion.h"
 #include "word/word_exchange.h"
 
@@ -109,7 +110,7 @@ TEST_F(WordImportTest, ReadsTheWholeFormAndTheBackmostFloatingPicture)
     expectFields(wholeForm());
     ASSERT_TRUE(form_.photo());
     EXPECT_EQ(form_.photo()->kind, PhotoKind::Jpeg);
-    EXPECT_EQ(form_.photo()->image.size(), QSize(12, 16));
+    EXPECT_EQ(form_.photo()->size, QSize(12, 16));
     EXPECT_EQ(form_.state.editMode, EditMode::Add);
     EXPECT_TRUE(form_.state.todayText.empty());
     EXPECT_EQ(form_.caption(), QStringLiteral("MDIChild"));
@@ -120,15 +121,17 @@ TEST_F(WordImportTest, TakesTheFirstInlinePictureWhenNoneFloats)
     EXPECT_TRUE(import("inline_only.docx").succeeded);
     ASSERT_TRUE(form_.photo());
     EXPECT_EQ(form_.photo()->kind, PhotoKind::Bitmap);
-    EXPECT_EQ(form_.photo()->image.size(), QSize(8, 6));
-    EXPECT_EQ(form_.photo()->image.pixelColor(0, 0), QColor(255, 0, 0));
+    EXPECT_EQ(form_.photo()->size, QSize(8, 6));
+    const QColor corner = photoImage(*form_.photo()).pixelColor(0, 0); // through JPEG, as it is saved
+    EXPECT_TRUE(corner.red() > 240 && corner.green() < 16 && corner.blue() < 16)
+        << corner.name().toStdString();
 }
 
 TEST_F(WordImportTest, PassesOverTextBoxesAndLinkedPictures)
 {
     EXPECT_TRUE(import("passed_over.docx").succeeded);
     ASSERT_TRUE(form_.photo());
-    EXPECT_EQ(form_.photo()->image.size(), QSize(6, 4));
+    EXPECT_EQ(form_.photo()->size, QSize(6, 4));
 }
 
 TEST_F(WordImportTest, DocumentWithoutPictureSaysSoAndKeepsEveryField)
@@ -296,10 +299,10 @@ TEST_P(WordConstructTest, ReadsWhatWordReadsAndKeepsItThroughARoundTrip)
     if (c.jpegPhoto) {
         ASSERT_TRUE(form_.photo());
         EXPECT_EQ(form_.photo()->kind, PhotoKind::Jpeg);
-        EXPECT_EQ(form_.photo()->image.size(), *c.jpegPhoto);
+        EXPECT_EQ(form_.photo()->size, *c.jpegPhoto);
         if (c.photoTopLeft) {
-            EXPECT_TRUE(nearColour(form_.photo()->image.pixelColor(5, 5), *c.photoTopLeft))
-                << form_.photo()->image.pixelColor(5, 5).name().toStdString();
+            EXPECT_TRUE(nearColour(photoImage(*form_.photo()).pixelColor(5, 5), *c.photoTopLeft))
+                << photoImage(*form_.photo()).pixelColor(5, 5).name().toStdString();
         }
     } else {
         EXPECT_FALSE(form_.photo());
@@ -313,7 +316,7 @@ TEST_P(WordConstructTest, ReadsWhatWordReadsAndKeepsItThroughARoundTrip)
     expectFields(back, c.fields);
     ASSERT_EQ(bool(back.photo()), bool(c.jpegPhoto));
     if (c.jpegPhoto) {
-        EXPECT_EQ(back.photo()->image.size(), *c.jpegPhoto);
+        EXPECT_EQ(back.photo()->size, *c.jpegPhoto);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "app/editor/page_layout.h"
 #include "document/unstored_fields.h"
 #include "files/file_path.h"
+#include "picture/photo_image.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -229,13 +230,23 @@ void PhotoBox::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     const std::optional<Photo>* photo = form_ ? &form_->photo() : nullptr;
-    if (!photo || !*photo || (*photo)->image.isNull()) {
+    if (!photo || !*photo || picture(**photo).isNull()) {
         painter.setPen(Qt::gray);
         painter.drawText(rect(), int(Qt::AlignCenter) | Qt::TextWordWrap, QStringLiteral("双击选择照片"));
         return;
     }
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(rect(), (*photo)->image);
+    painter.drawImage(rect(), picture_);
+}
+
+const QImage& PhotoBox::picture(const Photo& photo)
+{
+    // Bytes shared with the photo's own are the same bytes.
+    if (pictureBytes_.constData() != photo.bytes.constData() || pictureBytes_.size() != photo.bytes.size()) {
+        pictureBytes_ = photo.bytes;
+        picture_ = photoImage(photo);
+    }
+    return picture_;
 }
 
 void PhotoBox::mouseDoubleClickEvent(QMouseEvent*)

@@ -10,8 +10,10 @@
 #include "document/form.h"
 #include "picture/photo.h"
 
+#include <QByteArray>
 #include <QColor>
 #include <QFont>
+#include <QImage>
 #include <QRect>
 #include <QScrollArea>
 #include <QSize>
@@ -107,7 +109,12 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    /// The photo's picture, decoded when its bytes change.
+    const QImage& picture(const Photo& photo);
+
     const Form* form_ = nullptr;
+    QByteArray pictureBytes_;
+    QImage picture_;
 };
 
 /// A page's scroll box. It fills its window with the page's face colour,

@@ -378,27 +378,27 @@ void EditorWindow::choosePhoto()
 
 void EditorWindow::loadPhotoFrom(const QString& path)
 {
-    document_->setPhoto(readPhotoFile(path));
+    const PictureFile picture = readPictureFile(path);
+    document_->setPhoto(photoFromImage(picture.kind, picture.image));
 }
 
 void EditorWindow::framePhotoFrom(const QString& path)
 {
-    Photo photo = readPhotoFile(path);
-    const std::optional<PhotoFrameAnswer> answer = userPrompts().framePhoto(this, photo.image);
+    const PictureFile picture = readPictureFile(path);
+    const std::optional<PhotoFrameAnswer> answer = userPrompts().framePhoto(this, picture.image);
     if (!answer)
         return;
     if (answer->removePhoto) {
         document_->setPhoto(std::nullopt);
         return;
     }
-    photo.image = answer->picture;
-    document_->setPhoto(std::move(photo));
+    document_->setPhoto(photoFromImage(picture.kind, answer->picture));
 }
 
-Photo EditorWindow::readPhotoFile(const QString& path)
+PictureFile EditorWindow::readPictureFile(const QString& path)
 {
     try {
-        return loadPhotoFile(path);
+        return loadPictureFile(path);
     } catch (const DamagedFileError& error) {
         throw Error(damagedFileMessage(path, error).toStdString());
     }

@@ -3,7 +3,7 @@
 #include "app/shared/forms_view.h"
 #include "app/shared/page_view.h"
 #include "document/field_table.h"
-#include "picture/photo.h"
+#include "picture/photo_image.h"
 
 #include <QWidget>
 
@@ -114,7 +114,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    static Photo readPhotoFile(const QString& path);
+    static PictureFile readPictureFile(const QString& path);
     struct ZoomedWidget {
         QWidget* widget;
         QRect rect;

@@ -15,7 +15,7 @@ bool samePhoto(const std::optional<Photo>& a, const std::optional<Photo>& b)
 {
     if (a.has_value() != b.has_value())
         return false;
-    return !a || (a->storedBytes == b->storedBytes && a->image == b->image);
+    return !a || (a->kind == b->kind && a->bytes == b->bytes);
 }
 
 } // namespace

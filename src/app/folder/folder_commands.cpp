@@ -3,7 +3,7 @@
 #include "app/prompts/file_dialogs.h"
 #include "app/prompts/written_notice.h"
 #include "base/error.h"
-#include "batch/export_names.h"
+#include "batch/export_jobs.h"
 #include "batch/form_jobs.h"
 #include "batch/roster.h"
 #include "document/lrm_file.h"
@@ -155,23 +155,16 @@ void exportFormDocuments(QWidget* parent, const std::vector<FormRecord>& forms)
     for (const FormRecord& form : forms)
         paths << form.path;
     const GbkString today = QDate::currentDate().toString(QStringLiteral("yyyyMMdd")).toStdString();
-    const std::vector<std::optional<QString>> proposed =
-        exportDocumentNames(paths, today, QStringLiteral(".docx"));
-
     // The files already in the folder come first, so that a new document
     // never takes the name of one of them.
-    QStringList names = target.entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
-    const qsizetype existing = names.size();
-    for (const auto& name : proposed)
-        names << name.value_or(QString());
-    names = distinctFileNames(names).mid(existing);
+    std::vector<ExportForm> read =
+        readFormsForExport(paths, today, QStringLiteral(".docx"),
+                           target.entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden));
 
     std::vector<std::optional<QString>> failures(forms.size());
     const bool done =
         runWithProgress(parent, QStringLiteral("正在导出Word…"), forms.size(), [&](std::size_t i) {
-            // A form without a name could not be read: its export says why.
-            failures[i] =
-                exportFormDocument(paths[qsizetype(i)], target.filePath(names[qsizetype(i)]), today);
+            failures[i] = exportFormDocument(read[i], target.filePath(read[i].documentName));
         });
     const auto written = std::ranges::count_if(failures, [](const auto& failure) { return !failure; });
     QString message =
