@@ -38,8 +38,9 @@ TEST(LazyIconStyle, TitleBarButtonsAreLinesInTheButtonText)
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x)
                 if (const QRgb pixel = image.pixel(x, y); qAlpha(pixel) > 0) {
-                    if (qAlpha(pixel) == 255)
+                    if (qAlpha(pixel) == 255) {
                         EXPECT_EQ(pixel, ink) << which;
+                    }
                     ++inked;
                 }
         EXPECT_GT(inked, 4) << which;
