@@ -240,9 +240,12 @@ void BM_ReadFolderRecords(benchmark::State& state)
 BENCHMARK(BM_ReadFolderRecords)->Arg(10'000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 // The roster's work in one process: every form's record read on worker
-// threads, its row written in order. Arguments: threads (0: every core) and
-// the items a worker takes at a time. Compare "threads:1" with "threads:0"
-// at the same chunk for the scaling the roster gets from the cores.
+// threads, its row written in order. Arguments: threads (0: every core),
+// the items a worker takes at a time, and whether the rows are written
+// (0: the records are only read and handed over in order). Compare
+// "threads:1" with "threads:0" for the scaling the roster gets from the
+// cores; writing_ms is the time the calling thread spends writing rows and
+// finishing the file (finish_ms of it), which no core shares.
 void BM_RosterRecords(benchmark::State& state)
 {
     const int forms = 10'000;
@@ -250,27 +253,48 @@ void BM_RosterRecords(benchmark::State& state)
     const QStringList names = listFolderForms(folder);
     const OrderedWorkOptions options{.threads = unsigned(state.range(0)),
                                      .chunk = std::size_t(state.range(1))};
+    const bool write = state.range(2) != 0;
     QTemporaryDir out;
+    qint64 writing = 0;
+    qint64 finishing = 0;
     for (auto _ : state) {
         const auto writer = RosterWriter::create(out.filePath(QStringLiteral("roster.xlsx")));
+        QElapsedTimer clock;
+        std::size_t handed = 0;
         forEachInOrder<FormRecord>(
             std::size_t(names.size()),
             [&](std::size_t i) { return readFormRecord(QDir(folder).filePath(names[qsizetype(i)]), false); },
             [&](std::size_t, FormRecord& record) {
-                writer->addRow(record);
+                ++handed;
+                if (write) {
+                    clock.start();
+                    writer->addRow(record);
+                    writing += clock.nsecsElapsed();
+                }
                 return true;
             },
             options);
-        writer->finish();
+        if (write) {
+            clock.start();
+            writer->finish();
+            finishing += clock.nsecsElapsed();
+        }
+        if (handed != std::size_t(forms))
+            state.SkipWithError("a form was not handed over");
     }
+    const double runs = double(state.iterations());
     state.counters["forms/s"] =
         benchmark::Counter(double(forms), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["writing_ms"] = double(writing + finishing) / 1e6 / runs;
+    state.counters["finish_ms"] = double(finishing) / 1e6 / runs;
 }
 BENCHMARK(BM_RosterRecords)
-    ->ArgNames({"threads", "chunk"})
-    ->Args({1, 32})
-    ->Args({0, 1})
-    ->Args({0, 32})
+    ->ArgNames({"threads", "chunk", "write"})
+    ->Args({1, 32, 1})
+    ->Args({0, 1, 1})
+    ->Args({0, 32, 1})
+    ->Args({1, 32, 0})
+    ->Args({0, 32, 0})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(3);

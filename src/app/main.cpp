@@ -1,7 +1,9 @@
 #include "app/commands/subsystem_commands.h"
 #include "app/main/command_line.h"
+#include "app/main/lazy_icon_style.h"
 #include "app/main/main_window.h"
 #include "app/main/single_instance.h"
+#include "app/main/startup_probe.h"
 #include "app/main/test_edits.h"
 #include "app/main/translations.h"
 #include "app/prompts/recovery_prompts.h"
@@ -22,6 +24,7 @@ int main(int argc, char* argv[])
     velmora::useChineseLocaleUnlessSystemIsChinese();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velmora"));
+    QApplication::setStyle(new velmora::LazyIconStyle);
 
     // The forms as given: on POSIX systems their bytes (QApplication has
     // taken its own options out of argv), so that a name that is not UTF-8
@@ -46,6 +49,7 @@ int main(int argc, char* argv[])
     if (instance.handOverOrListen(absolute))
         return 0;
 
+    velmora::reportFirstFormPaintWhenAsked();
     velmora::installSongFontSubstitution();
     velmora::installQtTranslations(application);
 

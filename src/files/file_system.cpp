@@ -161,8 +161,9 @@ QStringList listFolderFiles(const QString& folder, QStringView suffix, bool recu
     return walk.files;
 }
 
-void createFolders(const QString& path)
+void createFolders(const QString& path, FolderAccess access)
 {
+    const mode_t mode = access == FolderAccess::OwnerOnly ? 0700 : 0777;
     const QByteArray native = nativePath(path);
     for (qsizetype end = 1; end <= native.size(); ++end) {
         if (end < native.size() && native[end] != '/')
@@ -172,7 +173,7 @@ void createFolders(const QString& path)
         if (::stat(folder.constData(), &info) == 0 && S_ISDIR(info.st_mode))
             continue;
         // A file of that name is no folder (EEXIST from mkdir).
-        const int error = ::mkdir(folder.constData(), 0777) == 0 ? 0 : errno == EEXIST ? ENOTDIR : errno;
+        const int error = ::mkdir(folder.constData(), mode) == 0 ? 0 : errno == EEXIST ? ENOTDIR : errno;
         if (error != 0)
             throw WriteError(QStringLiteral("无法创建文件夹 %1：%2")
                                  .arg(displayPath(path), systemErrorText(error))
@@ -264,26 +265,6 @@ QStringList folderEntries(const QString& folder)
     }
     ::closedir(entries);
     return names;
-}
-
-void makeFolders(const QString& path)
-{
-    const QByteArray native = nativePath(path);
-    const auto fail = [&](int error) {
-        throw WriteError(QStringLiteral("无法创建文件夹 %1：%2")
-                             .arg(displayPath(path), systemErrorText(error))
-                             .toStdString());
-    };
-    qsizetype slash = 0;
-    do { // each folder from the top down; the ones there already are kept
-        slash = native.indexOf('/', slash + 1);
-        const QByteArray folder = slash < 0 ? native : native.left(slash);
-        if (::mkdir(folder.constData(), 0700) != 0 && errno != EEXIST)
-            fail(errno);
-    } while (slash >= 0);
-    struct stat info {};
-    if (::stat(native.constData(), &info) != 0 || !S_ISDIR(info.st_mode))
-        fail(ENOTDIR);
 }
 
 int renamePath(const QString& from, const QString& to)

@@ -55,9 +55,15 @@ void checkFolderReadable(const QString& folder);
 /// velmora::Error when the folder itself cannot be read.
 QStringList listFolderFiles(const QString& folder, QStringView suffix, bool recursive);
 
+/// Who may enter a folder that createFolders() makes.
+enum class FolderAccess {
+    Shared,    ///< as the user's file creation mask lets (`mkdir -p`)
+    OwnerOnly, ///< the owner alone: for what holds the user's unsaved forms
+};
+
 /// Makes the folder and those above it that are missing, as `mkdir -p`.
 /// Throws velmora::WriteError with the system's reason.
-void createFolders(const QString& path);
+void createFolders(const QString& path, FolderAccess access = FolderAccess::Shared);
 
 /// The files that a path from Qt's own classes (a file dialog's choice)
 /// may stand for. Qt shows each byte of a name that is not UTF-8 as U+FFFD,
@@ -77,10 +83,6 @@ void trialWrite(const QString& path, qint64 bytes);
 /// The names of everything in a folder but "." and "..", bytes kept, in no
 /// particular order; nothing when the folder cannot be read.
 QStringList folderEntries(const QString& folder);
-
-/// Makes a folder and the folders above it that are missing. Throws
-/// velmora::WriteError with the system's reason.
-void makeFolders(const QString& path);
 
 /// Renames a file or folder within its file system; the system's error
 /// number, else 0.

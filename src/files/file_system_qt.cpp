@@ -68,7 +68,7 @@ QStringList listFolderFiles(const QString& folder, QStringView suffix, bool recu
     return files;
 }
 
-void createFolders(const QString& path)
+void createFolders(const QString& path, FolderAccess)
 {
     if (!QDir().mkpath(path))
         throw WriteError(QStringLiteral("无法创建文件夹 %1").arg(displayPath(path)).toStdString());
@@ -95,12 +95,6 @@ QStringList pathsQtShowsAs(const QString& path)
 QStringList folderEntries(const QString& folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-}
-
-void makeFolders(const QString& path)
-{
-    if (!QDir().mkpath(path))
-        throw WriteError(QStringLiteral("无法创建文件夹 %1").arg(displayPath(path)).toStdString());
 }
 
 int renamePath(const QString& from, const QString& to)

@@ -148,7 +148,7 @@ RecoverySnapshot takeRecoverySnapshot(const Form& form, const QDateTime& changed
 
 void writeRecoveryEntry(const QString& folder, const RecoverySnapshot& snapshot, qint64 processId)
 {
-    makeFolders(folder);
+    createFolders(folder, FolderAccess::OwnerOnly);
     const Form& form = snapshot.form;
     const qint64 generation = nextGeneration(folder);
 

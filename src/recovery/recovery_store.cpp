@@ -42,7 +42,7 @@ QString recoveryFolder()
 
 RecoveryStore::RecoveryStore(const QString& root) : root_(root)
 {
-    makeFolders(root_);
+    createFolders(root_, FolderAccess::OwnerOnly);
     collectLeftSessions(); // before this session exists, which is not left
     startSession();
 }
@@ -70,7 +70,7 @@ void RecoveryStore::startSession()
         const QString folder = root_ + u'/' + name + randomName();
         if (fileStatus(folder).exists() || !sessionLock_.tryLock(folder + kLockSuffix))
             continue; // taken, or removed as a stray lock by a program starting now
-        makeFolders(folder);
+        createFolders(folder, FolderAccess::OwnerOnly);
         session_ = folder;
         return;
     }
@@ -121,7 +121,7 @@ void RecoveryStore::setAside(const QString& entry, const QString& reason)
     const QString target =
         damagedFolder + u'/' + entry.section(u'/', -2, -2) + u'-' + entry.section(u'/', -1);
     try {
-        makeFolders(damagedFolder);
+        createFolders(damagedFolder, FolderAccess::OwnerOnly);
     } catch (const WriteError&) {
     }
     if (renamePath(entry, target) == 0)

@@ -62,6 +62,24 @@ void typeText(QWidget* widget, const QString& text)
     QApplication::sendEvent(widget, &event);
 }
 
+// The editor windows of a main window when it is first painted.
+class EditorsAtFirstPaint : public QObject {
+public:
+    explicit EditorsAtFirstPaint(MainWindow& window) : window_(window) { window.installEventFilter(this); }
+    int count = -1;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && count < 0)
+            count = int(window_.editorWindows().size());
+        return false;
+    }
+
+private:
+    MainWindow& window_;
+};
+
 // Closes the windows that were closed and lets the enabling catch up.
 void settle()
 {
@@ -572,10 +590,14 @@ private slots:
         MainWindow started(argument.isEmpty() ? QStringList() : QStringList{argument});
         installSubsystemCommands(started);
         QVERIFY(started.editorWindows().isEmpty()); // nothing before the window is on screen
+        const EditorsAtFirstPaint firstPaint(started);
         started.show();
         QVERIFY(QTest::qWaitForWindowExposed(&started));
         settle();
         QCOMPARE(started.editorWindows().size(), windows);
+        // A form is laid out in the first frame; a message for a missing one
+        // waits for the window to stand where it is put.
+        QCOMPARE(firstPaint.count, windows);
         QCOMPARE(prompts->messages, messages);
         if (windows == 1) {
             EditorWindow* editor = started.activeEditor();

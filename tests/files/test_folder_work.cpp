@@ -32,8 +32,8 @@ protected:
 TEST_F(FolderWork, MakesListsRenamesAndRemovesByTheBytesOfNames)
 {
     const QString gbkFolder = path("\xD5\xC5/\xC3\xF7\xD4\xB6"); // GBK, not UTF-8
-    makeFolders(gbkFolder);
-    makeFolders(gbkFolder); // there already
+    createFolders(gbkFolder);
+    createFolders(gbkFolder); // there already
     EXPECT_EQ(fileStatus(gbkFolder).kind, FileStatus::Kind::Folder);
     touch(gbkFolder + "/a.lrm");
     EXPECT_EQ(folderEntries(gbkFolder), QStringList{"a.lrm"});
@@ -52,20 +52,30 @@ TEST_F(FolderWork, MakesListsRenamesAndRemovesByTheBytesOfNames)
 
 TEST_F(FolderWork, RemovingAFolderRemovesItsLinksNotWhatTheyPointTo)
 {
-    makeFolders(path("kept"));
+    createFolders(path("kept"));
     touch(path("kept/form.lrm"));
-    makeFolders(path("gone"));
+    createFolders(path("gone"));
     ASSERT_EQ(::symlink(nativePath(path("kept")).constData(), nativePath(path("gone/link")).constData()), 0);
     EXPECT_TRUE(removeTree(path("gone")));
     EXPECT_FALSE(fileStatus(path("gone")).exists());
     EXPECT_TRUE(fileStatus(path("kept/form.lrm")).isRegular());
 }
 
+TEST_F(FolderWork, AFolderForUnsavedFormsIsTheOwnersAlone)
+{
+    createFolders(path("private/below"), FolderAccess::OwnerOnly);
+    for (const char* folder : {"private", "private/below"}) {
+        struct stat info {};
+        ASSERT_EQ(::stat(nativePath(path(folder)).constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0700u) << folder;
+    }
+}
+
 TEST_F(FolderWork, AFolderCannotBeMadeWhereAFileIs)
 {
     touch(path("file"));
-    EXPECT_THROW(makeFolders(path("file")), WriteError);
-    EXPECT_THROW(makeFolders(path("file/below")), WriteError);
+    EXPECT_THROW(createFolders(path("file")), WriteError);
+    EXPECT_THROW(createFolders(path("file/below")), WriteError);
 }
 
 } // namespace

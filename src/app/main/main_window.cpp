@@ -34,6 +34,7 @@
 #include <QToolButton>
 #include <QWindow>
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <utility>
@@ -63,6 +64,13 @@ QString plainCaption(QString caption)
 QIcon tableIcon(int index)
 {
     return index < 0 ? QIcon() : paletteIcon(QStringLiteral(":/icons/%1.svg").arg(index));
+}
+
+// What requireExistingFile lets through.
+bool isOpenableFile(const QString& path)
+{
+    const FileStatus file = fileStatus(path);
+    return file.exists() && file.kind != FileStatus::Kind::Folder;
 }
 
 constexpr int kToolButtonWidth = 28;
@@ -428,8 +436,7 @@ EditorWindow* MainWindow::newDocument()
 
 bool MainWindow::requireExistingFile(const QString& path)
 {
-    const FileStatus file = fileStatus(path);
-    if (file.exists() && file.kind != FileStatus::Kind::Folder)
+    if (isOpenableFile(path))
         return true;
     userPrompts().showError(this, displayPath(path) + QStringLiteral(" 不存在，请检查！"));
     return false;
@@ -606,10 +613,17 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
     const QEvent::Type type = event->type();
     if (type == QEvent::Expose && watched == windowHandle() && shown_ && !started_ &&
         windowHandle()->isExposed()) {
-        // Once on screen, where the window manager put it, so that a message
-        // stands in its middle: as if chosen in the open dialog.
         started_ = true;
-        QTimer::singleShot(0, this, [this] { openStartupForm(); });
+        // The forms are laid out before the window's first frame is drawn.
+        // A missing one is told of once the window stands where the window
+        // manager put it, so that the message stands in its middle: as if
+        // chosen in the open dialog.
+        if (std::ranges::all_of(startupFiles_, isOpenableFile)) {
+            openForms(startupFiles_);
+            QTimer::singleShot(0, this, [this] { offerLeftRecoveryEntries(); });
+        } else {
+            QTimer::singleShot(0, this, [this] { openStartupForm(); });
+        }
     }
     if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop)
         return QMainWindow::eventFilter(watched, event);
