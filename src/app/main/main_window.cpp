@@ -4,6 +4,7 @@
 #include "app/editor/editor_window.h"
 #include "app/editor/page_layout.h"
 #include "app/main/about_box.h"
+#include "app/main/window_arrangement.h"
 #include "app/prompts/file_dialogs.h"
 #include "app/prompts/program_settings.h"
 #include "app/prompts/user_prompts.h"
@@ -503,97 +504,23 @@ void MainWindow::runAction(ActionId id)
             window->close();
         break;
     case ActionKind::CascadeWindows:
-        cascadeSubWindows();
+        cascadeSubWindows(*mdiArea_);
         break;
     case ActionKind::TileHorizontal:
-        tileSubWindows(Qt::Vertical);
+        tileSubWindows(*mdiArea_, Qt::Vertical);
         break;
     case ActionKind::TileVertical:
-        tileSubWindows(Qt::Horizontal);
+        tileSubWindows(*mdiArea_, Qt::Horizontal);
         break;
     case ActionKind::MinimizeAll:
         for (QMdiSubWindow* window : mdiArea_->subWindowList())
             window->showMinimized();
         break;
     case ActionKind::ArrangeIcons:
-        arrangeIcons();
+        arrangeIcons(*mdiArea_);
         break;
     }
     updateActions();
-}
-
-// "水平平铺" stacks the windows one above the other, "垂直平铺" puts them side
-// by side; minimised windows keep their icons.
-void MainWindow::tileSubWindows(Qt::Orientation stacking)
-{
-    QList<QMdiSubWindow*> windows;
-    for (QMdiSubWindow* window : mdiArea_->subWindowList())
-        if (!window->isMinimized())
-            windows << window;
-    if (windows.isEmpty())
-        return;
-    const QRect area = mdiArea_->viewport()->rect();
-    const int count = int(windows.size());
-    for (int i = 0; i < count; ++i) {
-        QMdiSubWindow* window = windows[i];
-        window->showNormal();
-        if (stacking == Qt::Vertical) {
-            const int top = area.height() * i / count;
-            window->setGeometry(0, top, area.width(), area.height() * (i + 1) / count - top);
-        } else {
-            const int left = area.width() * i / count;
-            window->setGeometry(left, 0, area.width() * (i + 1) / count - left, area.height());
-        }
-    }
-}
-
-// Every window, of whatever kind, at one size, each a title bar lower and
-// to the right of the one before; minimised windows keep their icons.
-void MainWindow::cascadeSubWindows()
-{
-    QList<QMdiSubWindow*> windows;
-    for (QMdiSubWindow* window : mdiArea_->subWindowList())
-        if (!window->isMinimized())
-            windows << window;
-    if (windows.isEmpty())
-        return;
-    const QRect area = mdiArea_->viewport()->rect();
-    const int step =
-        windows.constFirst()->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, windows.constFirst()) +
-        4;
-    const int count = int(windows.size());
-    const QSize size(qMax(area.width() * 2 / 3, area.width() - step * (count - 1)),
-                     qMax(area.height() * 2 / 3, area.height() - step * (count - 1)));
-    for (int i = 0; i < count; ++i) {
-        QMdiSubWindow* window = windows[i];
-        window->showNormal();
-        // Past the bottom right the cascade starts again at the top left.
-        const int room = qMax(1, qMin(area.width() - size.width(), area.height() - size.height()) / step + 1);
-        const int place = (i % room) * step;
-        window->setGeometry(place, place, size.width(), size.height());
-        window->raise();
-    }
-    mdiArea_->setActiveSubWindow(windows.constLast());
-}
-
-// Lines up the minimised windows along the bottom of the client area, row
-// above row when one is full.
-void MainWindow::arrangeIcons()
-{
-    const QRect area = mdiArea_->viewport()->rect();
-    int left = 0;
-    int bottom = area.height();
-    for (QMdiSubWindow* window : mdiArea_->subWindowList()) {
-        if (!window->isMinimized())
-            continue;
-        const QSize size = window->size();
-        if (left > 0 && left + size.width() > area.width()) {
-            left = 0;
-            bottom -= size.height();
-        }
-        window->move(left, bottom - size.height());
-        left += size.width();
-    }
 }
 
 namespace {

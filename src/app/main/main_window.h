@@ -133,14 +133,11 @@ private:
     EditorWindow* openLeftEntryOf(const QString& path);
     void openForm();
     void showAbout();
-    void tileSubWindows(Qt::Orientation stacking);
-    void cascadeSubWindows();
     void zoomTo();
     void goToPage();
     /// A size that shows a page whole on the screen, or maximised when the
     /// screen is too small for that.
     void showAtFirstStartSize();
-    void arrangeIcons();
 
     std::array<QAction*, kActionCount> actions_{};
     std::array<std::function<void()>, kActionCount> handlers_;
