@@ -98,8 +98,39 @@ void FormDocument::setText(std::string_view control, std::string_view text)
 
 void FormDocument::setPhoto(std::optional<Photo> photo)
 {
+    photoUndo_.push_back(std::move(photo_));
+    photoRedo_.clear();
+    if (savedPhotoStep_ && *savedPhotoStep_ > photoStep_)
+        savedPhotoStep_.reset();
+    ++photoStep_;
+    showPhoto(std::move(photo));
+}
+
+void FormDocument::undoPhoto()
+{
+    if (photoUndo_.empty())
+        return;
+    std::optional<Photo> former = std::move(photoUndo_.back());
+    photoUndo_.pop_back();
+    photoRedo_.push_back(std::move(photo_));
+    --photoStep_;
+    showPhoto(std::move(former));
+}
+
+void FormDocument::redoPhoto()
+{
+    if (photoRedo_.empty())
+        return;
+    std::optional<Photo> later = std::move(photoRedo_.back());
+    photoRedo_.pop_back();
+    photoUndo_.push_back(std::move(photo_));
+    ++photoStep_;
+    showPhoto(std::move(later));
+}
+
+void FormDocument::showPhoto(std::optional<Photo> photo)
+{
     photo_ = std::move(photo);
-    photoReplaced_ = true;
     emit photoChanged();
     emit contentsChanged();
     updateModified();
@@ -224,7 +255,7 @@ void FormDocument::setSaved()
         text->setModified(true);
         text->setModified(false);
     }
-    photoReplaced_ = false;
+    savedPhotoStep_ = photoStep_;
     fileLost_ = false;
     updateModified();
 }
@@ -239,12 +270,15 @@ void FormDocument::startHistory()
 {
     for (const auto& text : texts_)
         text->clearUndoRedoStacks();
+    photoUndo_.clear();
+    photoRedo_.clear();
+    photoStep_ = 0;
     setSaved();
 }
 
 void FormDocument::updateModified()
 {
-    const bool modified = photoReplaced_ || fileLost_ ||
+    const bool modified = savedPhotoStep_ != photoStep_ || fileLost_ ||
                           std::ranges::any_of(texts_, [](const auto& text) { return text->isModified(); });
     if (modified_ == modified)
         return;

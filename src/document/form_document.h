@@ -18,9 +18,9 @@ namespace velmora {
 /// state texts and the caption. It is the form's only store; windows are
 /// views of it, and every operation takes it as a Form.
 ///
-/// Each field keeps its own undo steps, as each box undoes its own edits.
-/// The form is modified while some field is away from its saved step or the
-/// photo was replaced since the form was saved or started.
+/// Each field keeps its own undo steps, as each box undoes its own edits,
+/// and the photo its own. The form is modified while some field or the
+/// photo is away from its saved step.
 class FormDocument final : public QObject, public Form {
     Q_OBJECT
 
@@ -34,6 +34,7 @@ public:
     /// same text again changes nothing.
     void setText(std::string_view control, std::string_view text) override;
     const std::optional<Photo>& photo() const override { return photo_; }
+    /// One undo step of the photo.
     void setPhoto(std::optional<Photo> photo) override;
     QString caption() const override { return caption_; }
     void setCaption(const QString& caption) override;
@@ -63,6 +64,12 @@ public:
     /// Replaces the resume by `rewrite` of it as one undo step; nothing when
     /// it stays the same.
     void rewriteResume(GbkString (*rewrite)(std::string_view));
+
+    /// The photo as it was before its last step, and that step again.
+    bool isPhotoUndoAvailable() const { return !photoUndo_.empty(); }
+    bool isPhotoRedoAvailable() const { return !photoRedo_.empty(); }
+    void undoPhoto();
+    void redoPhoto();
 
     /// True while the form has changes that were not saved.
     bool isModified() const { return modified_; }
@@ -94,11 +101,18 @@ private:
     SaveResult finishSave(SaveResult result);
     void updateModified();
     void keepResumeHanging(int position, int added);
+    void showPhoto(std::optional<Photo> photo);
 
     std::vector<std::unique_ptr<QTextDocument>> texts_; // by textFieldIndex()
     std::optional<Photo> photo_;
     QString caption_ = QStringLiteral("MDIChild");
-    bool photoReplaced_ = false;
+    // The photos that undo and redo bring back, the latest last. The steps
+    // count the photo's changes since the form started; the saved step is
+    // none once the steps behind it were undone and replaced.
+    std::vector<std::optional<Photo>> photoUndo_;
+    std::vector<std::optional<Photo>> photoRedo_;
+    int photoStep_ = 0;
+    std::optional<int> savedPhotoStep_ = 0;
     bool fileLost_ = false;
     bool modified_ = false;
     FileStatus fileOnDisk_; // state.fileName as the form last read or wrote it

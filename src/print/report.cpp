@@ -1,5 +1,8 @@
 #include "print/report.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace velmora::report {
 
 ReportPage::ReportPage(const ReportPage& other) : size(other.size)
@@ -27,6 +30,17 @@ ReportObject* Report::findObject(QStringView name) const
         }
     }
     return nullptr;
+}
+
+void Report::appendPart(Report&& part, const QString& name)
+{
+    if (pages.empty()) {
+        sourcePath = part.sourcePath;
+        metadata = part.metadata;
+    }
+    parts.push_back({name, int(pages.size())});
+    std::ranges::move(part.pages, std::back_inserter(pages));
+    part.pages.clear();
 }
 
 } // namespace velmora::report

@@ -25,12 +25,26 @@ struct ReportPage {
     ReportPage& operator=(ReportPage&&) = default;
 };
 
+/// One of the forms a report of several holds: its name, and the page (from
+/// 0) it starts on.
+struct ReportPart {
+    QString name;
+    int firstPage;
+};
+
 /// A report as loaded from a template file and filled for one print.
 class Report {
 public:
     QString sourcePath; ///< the template file it was loaded from
     std::vector<ReportPage> pages;
     PdfMetadata metadata; ///< what a PDF of it tells about itself
+    /// The forms it holds, in page order, when it was joined from several
+    /// reports by appendPart; empty otherwise.
+    std::vector<ReportPart> parts;
+
+    /// Appends the pages of `part` as a part named `name`; the first part
+    /// brings its template path and metadata too.
+    void appendPart(Report&& part, const QString& name);
 
     /// The object of that name on any page, or nullptr.
     ReportObject* findObject(QStringView name) const;

@@ -3,6 +3,7 @@
 #include "app/prompts/user_prompts.h"
 
 #include <QList>
+#include <QSet>
 #include <QStringList>
 
 #include <functional>
@@ -61,6 +62,10 @@ public:
     int ask(QWidget*, const QString& text, const QStringList& buttons) override
     {
         questions << text + QStringLiteral(" [") + buttons.join(u'/') + u']';
+        // Every question of every test: a keyboard user reaches each button
+        // by an Alt letter of its own.
+        if (!haveOwnAccessKeys(buttons))
+            qFatal("a question's buttons lack Alt letters of their own: %s", qPrintable(questions.last()));
         if (onAsk)
             onAsk();
         return answers.isEmpty() ? int(buttons.size()) - 1 : answers.takeFirst();
@@ -71,6 +76,23 @@ public:
         if (numbers.isEmpty())
             return std::nullopt;
         return numbers.takeFirst();
+    }
+    static bool haveOwnAccessKeys(const QStringList& buttons)
+    {
+        QSet<QChar> keys;
+        for (const QString& caption : buttons) {
+            QChar key;
+            for (qsizetype i = 0; i + 1 < caption.size() && key.isNull(); ++i) {
+                if (caption[i] == u'&' && caption[i + 1] != u'&')
+                    key = caption[i + 1].toUpper();
+                else if (caption[i] == u'&')
+                    ++i; // "&&" shows an ampersand
+            }
+            if (key.isNull() || keys.contains(key))
+                return false;
+            keys.insert(key);
+        }
+        return true;
     }
     /// Several files at once: the next scripted path holds them, one a line.
     QStringList chooseFiles(QWidget* parent, const velmora::FileDialogSpec& dialog,

@@ -14,6 +14,7 @@
 #include "document/unstored_fields.h"
 #include "picture/photo_image.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QDragEnterEvent>
@@ -535,22 +536,108 @@ private slots:
         QVERIFY(!editor->document()->photo());
     }
 
+    // The photo box for the keyboard and the screen reader: a Tab stop after
+    // the resume that shows its focus, Enter or Space choose a photo, Delete
+    // removes it, Ctrl+Z takes the last change back; the menus do the same.
+    void photoBoxByKeyboardMenusAndUndo()
+    {
+        QTemporaryDir dir;
+        const QString picture = dir.filePath(QStringLiteral("photo.bmp"));
+        QImage image(30, 40, QImage::Format_RGB32);
+        image.fill(Qt::blue);
+        QVERIFY(image.save(picture));
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QWidget* photo = editor->control("Image1");
+        const QColor highlight = photo->palette().color(QPalette::Highlight);
+        const auto edgeColour = [photo] {
+            return photo->grab().toImage().pixelColor(0, photo->height() / 2);
+        };
+
+        editor->resumeBox()->setFocus();
+        QTest::keyClick(editor->resumeBox(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), photo);
+        QCOMPARE(edgeColour(), highlight);
+
+        QTest::keyClick(photo, Qt::Key_Space); // the file dialog cancelled
+        QCOMPARE(prompts->dialogs, QStringList{"OpenPictureDialog"});
+        QVERIFY(!editor->document()->isModified());
+        prompts->paths = {picture};
+        QTest::keyClick(photo, Qt::Key_Return);
+        QCOMPARE(prompts->framedPictures, QList<QSize>{QSize(30, 40)}); // through the photo dialog
+        QVERIFY(editor->document()->photo());
+        QVERIFY(editor->document()->isModified());
+        QVERIFY(editor->windowTitle().endsWith(QStringLiteral(" *")));
+
+        QTest::keySequence(photo, QKeySequence::Undo);
+        QVERIFY(!editor->document()->photo());
+        QVERIFY(!editor->document()->isModified());
+        QTest::keySequence(photo, QKeySequence::Redo);
+        QVERIFY(editor->document()->photo());
+        QTest::keyClick(photo, Qt::Key_Delete);
+        QVERIFY(!editor->document()->photo());
+        QVERIFY(editor->document()->isModified());
+        QTest::keySequence(photo, QKeySequence::Undo);
+        QVERIFY(editor->document()->photo());
+        QCOMPARE(editor->document()->photo()->size, QSize(30, 40)); // the chosen one, not none
+
+        // The photo box's context menu, greyed where it cannot act.
+        QStringList entries;
+        for (QAction* action : photo->actions())
+            if (!action->isSeparator())
+                entries << action->text() + (action->isEnabled() ? QString() : QStringLiteral(" (灰)"));
+        QCOMPARE(entries, (QStringList{"选择照片(&C)…", "删除照片(&D)", "撤销(&U)", "重做(&R)"}));
+        QCOMPARE(photo->contextMenuPolicy(), Qt::ActionsContextMenu);
+
+        // The main window's 文档 menu: 删除照片 greyed without a photo.
+        QAction* remove = window->action(ActionId::RemovePhoto);
+        QVERIFY(remove->isEnabled());
+        remove->trigger();
+        QVERIFY(!editor->document()->photo());
+        QVERIFY(!remove->isEnabled());
+        prompts->paths = {picture};
+        window->action(ActionId::ChoosePhoto)->trigger();
+        QVERIFY(editor->document()->photo());
+        QVERIFY(remove->isEnabled());
+
+        // What a screen reader reads of it.
+        QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(photo);
+        QVERIFY(reader);
+        QCOMPARE(reader->text(QAccessible::Name), QStringLiteral("照片"));
+        QVERIFY2(reader->text(QAccessible::Description)
+                     .startsWith(QStringLiteral("已有照片。按 Enter 或空格键选择照片")),
+                 qPrintable(reader->text(QAccessible::Description)));
+        QVERIFY(reader->state().focusable);
+        QVERIFY(reader->state().focused);
+
+        QTest::keyClick(photo, Qt::Key_Tab);
+        QVERIFY(QApplication::focusWidget() != photo);
+        QVERIFY(edgeColour() != highlight);
+    }
+
     // A date typed plainly is stored as the form's digits once the box is
     // left; other texts stay as typed.
     void datesTypedPlainlyBecomeDigits()
     {
-        const std::pair<const char*, const char*> cases[] = {
-            {"MemShengYue", "1979年3月"}, {"MemGongZuo", "2000.7"}, {"MemRuDang", "约1992年"}};
-        for (const auto& [control, typed] : cases) {
+        struct Case {
+            const char* control;
+            const char* typed;
+            const char* stored; // and shown once the box is left
+        };
+        const Case cases[] = {{"MemShengYue", "1979年3月", "197903"},
+                              {"MemGongZuo", "2000.7", "200007"},
+                              {"MemRuDang", "约1992年", "约1992年"},
+                              {"MemShengYue", "1975.12", "197512"}};
+        for (const auto& [control, typed, stored] : cases) {
             auto* box = static_cast<QPlainTextEdit*>(editor->control(control));
+            box->clear();
             box->setFocus();
             box->insertPlainText(QString::fromUtf8(typed));
             QFocusEvent leaving(QEvent::FocusOut);
             QApplication::sendEvent(box, &leaving);
+            QCOMPARE(editor->document()->text(control), gbk::fromUtf8(stored));
+            QCOMPARE(box->toPlainText(), QString::fromUtf8(stored));
         }
-        QCOMPARE(editor->document()->text("MemShengYue"), GbkString("197903"));
-        QCOMPARE(editor->document()->text("MemGongZuo"), GbkString("200007"));
-        QCOMPARE(editor->document()->text("MemRuDang"), gbk::fromUtf8("约1992年"));
     }
 
     void savedFormOpensAgain()

@@ -26,13 +26,16 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMimeData>
 #include <QProgressBar>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -508,6 +511,17 @@ TEST_F(FolderView, PrintsTheChosenFormsTwoPagesEachInTheOrderOfTheTable)
     view->findChild<QAction*>(QStringLiteral("FolderPrint"))->trigger();
     ASSERT_NE(preview(), nullptr);
     EXPECT_EQ(preview()->pageCount(), 4);
+    // 显示书签: one entry a form, each jumping to the form's first page.
+    auto* list = preview()->findChild<QListWidget*>(QStringLiteral("Bookmarks"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_EQ(list->item(0)->text(), QStringLiteral("钱二"));
+    EXPECT_EQ(list->item(1)->text(), QStringLiteral("赵一"));
+    preview()->showPage(3);
+    for (const auto& [row, page] : {std::pair{0, 0}, std::pair{1, 2}}) {
+        emit list->itemActivated(list->item(row));
+        EXPECT_EQ(preview()->currentPage(), page) << list->item(row)->text().toStdString();
+    }
     ASSERT_TRUE(preview()->findText(QStringLiteral("赵一")));
     EXPECT_EQ(preview()->currentPage(), 2);
     ASSERT_EQ(prompts.reports, QStringList{"打印"});
@@ -546,6 +560,11 @@ TEST_F(FolderView, WritesTheRosterOfTheChosenRowsInTableOrder)
         << rows.join(u'\n').toStdString();
     EXPECT_TRUE(rows.last().startsWith(QStringLiteral("2,赵一,")));
     EXPECT_TRUE(prompts.messages.isEmpty());
+    // It says where it wrote, in the status bar.
+    auto* notice = window.statusBar()->findChild<QLabel*>(QStringLiteral("WrittenText"));
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->text(), QStringLiteral("已导出花名册：") + path);
+    EXPECT_NE(window.statusBar()->findChild<QToolButton*>(QStringLiteral("OpenWrittenFolder")), nullptr);
 }
 
 } // namespace

@@ -168,6 +168,8 @@ private slots:
         row("ReviewForm", "Tools", "审核全表(&R)", "审核全表：年龄、日期、学历、经历和家庭成员", "Shift+F7",
             true);
         row("ReviewRules", "Tools", "审核规则(&U)…", "选择审核全表检查的规则", "", false);
+        row("ChoosePhoto", "Document", "选择照片(&C)…", "选择照片", "", false);
+        row("RemovePhoto", "Document", "删除照片(&D)", "删除照片", "", false);
     }
     void actionTable()
     {
@@ -182,7 +184,7 @@ private slots:
 
         // The main window's own actions, in the order of the table.
         const QList<QAction*> actions = window->findChildren<QAction*>(QString(), Qt::FindDirectChildrenOnly);
-        QCOMPARE(actions.size(), 38);
+        QCOMPARE(actions.size(), 40);
         QAction* action = actions[order];
         QCOMPARE(action->objectName(), QString::fromLatin1(QTest::currentDataTag()));
         QCOMPARE(action->property("category").toString(), category);
@@ -229,8 +231,9 @@ private slots:
                                               "ZoomTo",         "-", "ActualSizeAction", "FitWidthAction",
                                               "FitPageAction",  "-", "LiveCheckJL"};
         QTest::newRow("Document1") << QStringLiteral("文档(&D)")
-                                   << QStringList{"FirstPage", "PreviousPage", "NextPage", "LastPage",
-                                                  "-",         "GotoPage"};
+                                   << QStringList{"FirstPage",  "PreviousPage", "NextPage", "LastPage",
+                                                  "-",          "GotoPage",     "-",        "ChoosePhoto",
+                                                  "RemovePhoto"};
         QTest::newRow("Tools") << QStringLiteral("数据交换(&X)")
                                << QStringList{"ImportFromWord", "ExportToWord"};
         QTest::newRow("ResumeTools") << QStringLiteral("工具(&T)")

@@ -15,12 +15,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScrollArea>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -124,6 +127,34 @@ TEST(PrintPreview, NavigatesFindsExportsAndCloses)
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(findPreview(window), nullptr);
     EXPECT_EQ(window.editorWindows().size(), 1);
+}
+
+// The main window's 放大/缩小 zoom the active preview, 导出PDF says in the
+// status bar where it wrote.
+TEST(PrintPreview, MainToolbarZoomsItAndItsPdfExportSaysWhere)
+{
+    ScriptedPrompts prompts;
+    MainWindow window;
+    installSubsystemCommands(window);
+    PrintPreviewWindow* preview = previewOf(window, kExample);
+    ASSERT_NE(preview, nullptr);
+    preview->setZoom(1);
+    ASSERT_EQ(preview->zoomPercent(), 100);
+    window.action(ActionId::ZoomIn)->trigger();
+    const int zoomed = preview->zoomPercent();
+    EXPECT_GT(zoomed, 100);
+    window.action(ActionId::ZoomOut)->trigger();
+    window.action(ActionId::ZoomOut)->trigger();
+    EXPECT_LT(preview->zoomPercent(), 100);
+
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("张明远.pdf");
+    prompts.paths << pdf;
+    preview->exportPdf();
+    auto* notice = window.statusBar()->findChild<QLabel*>(QStringLiteral("WrittenText"));
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->text(), QStringLiteral("已导出PDF：") + pdf);
+    EXPECT_NE(window.statusBar()->findChild<QToolButton*>(QStringLiteral("OpenWrittenFolder")), nullptr);
 }
 
 // 导出PDF writes what velmora-cli print writes: the form's title in the

@@ -175,7 +175,7 @@ TEST_F(RecoveryWindowsTest, AKilledProgramsTypingComesBackExactly)
     ASSERT_EQ(prompts_.questions.size(), 1);
     EXPECT_TRUE(prompts_.questions[0].contains("form.lrm")) << prompts_.questions[0].toStdString();
     EXPECT_TRUE(prompts_.questions[0].contains(QDir::toNativeSeparators(path("work"))));
-    EXPECT_TRUE(prompts_.questions[0].endsWith("[恢复/放弃/以后再说]"));
+    EXPECT_TRUE(prompts_.questions[0].endsWith("[恢复(&R)/放弃(&D)/以后再说(&L)]"));
 
     ASSERT_EQ(next.window.editorWindows().size(), 1);
     EditorWindow* editor = next.window.editorWindows().constFirst();
@@ -264,7 +264,7 @@ TEST_F(RecoveryWindowsTest, OpeningAFormWithAnEntryAsksWhichToShow)
     prompts_.answers = {1}; // 文件中的内容
     EditorWindow* fromFile = next.window.openLrm(formPath());
     ASSERT_EQ(prompts_.questions.size(), 1);
-    EXPECT_TRUE(prompts_.questions[0].endsWith("[恢复的修改/文件中的内容]"));
+    EXPECT_TRUE(prompts_.questions[0].endsWith("[恢复的修改(&R)/文件中的内容(&F)]"));
     EXPECT_FALSE(fromFile->document()->isModified());
     EXPECT_EQ(entries().size(), 1); // kept for the next start
 

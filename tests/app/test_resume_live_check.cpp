@@ -242,6 +242,26 @@ TEST_F(ResumeLiveCheckTest, StatusFollowsTheActiveFormAndAClickChecks)
     EXPECT_FALSE(status()->isVisibleTo(&window));
 }
 
+// A resume not yet written has no finding to show: a new form, or a resume
+// emptied again, leaves the status bar and the box silent.
+TEST_F(ResumeLiveCheckTest, AnEmptyResumeSaysNothing)
+{
+    EditorWindow& editor = newForm("");
+    editor.resumeLiveCheck()->checkNow();
+    EXPECT_FALSE(editor.resumeLiveCheck()->hasResult());
+    EXPECT_FALSE(status()->isVisibleTo(&window));
+
+    editor.document()->setText("MemJianLi", G("1990.09--1994.07  甲大学学习(学习)\r\n"));
+    editor.resumeLiveCheck()->checkNow();
+    EXPECT_TRUE(status()->isVisibleTo(&window));
+    EXPECT_FALSE(markedLines(editor).empty());
+
+    editor.document()->setText("MemJianLi", G("  \r\n"));
+    editor.resumeLiveCheck()->checkNow();
+    EXPECT_FALSE(status()->isVisibleTo(&window));
+    EXPECT_TRUE(markedLines(editor).empty());
+}
+
 TEST_F(ResumeLiveCheckTest, RightClickOffersTheFixOfItsFaultAndShowsIt)
 {
     EditorWindow& editor = newForm(kFaultyResume);

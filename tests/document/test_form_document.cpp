@@ -195,6 +195,49 @@ TEST_F(FormDocumentTest, SignalsWhatChanged)
     EXPECT_EQ(captions.at(0).at(0).toString(), QStringLiteral("甲.lrm"));
 }
 
+TEST_F(FormDocumentTest, PhotoStepsUndoAndCountAsChanges)
+{
+    const auto photoOf = [](Qt::GlobalColor colour) {
+        QImage image(4, 4, QImage::Format_RGB32);
+        image.fill(colour);
+        return photoFromImage(PhotoKind::Bitmap, image);
+    };
+    const Photo red = photoOf(Qt::red);
+    const Photo blue = photoOf(Qt::blue);
+    const auto shows = [this](const Photo& photo) {
+        return document_.photo() && document_.photo()->bytes == photo.bytes;
+    };
+    document_.setPhoto(red);
+    document_.startHistory();
+    EXPECT_FALSE(document_.isPhotoUndoAvailable()) << "the started photo is no step";
+    QSignalSpy photos(&document_, &FormDocument::photoChanged);
+
+    document_.setPhoto(std::nullopt);
+    document_.setPhoto(blue);
+    EXPECT_TRUE(document_.isModified());
+    document_.undoPhoto();
+    EXPECT_FALSE(document_.photo()) << "back to the removed photo";
+    document_.undoPhoto();
+    EXPECT_TRUE(shows(red));
+    EXPECT_FALSE(document_.isModified()) << "back at the saved step";
+    EXPECT_FALSE(document_.isPhotoUndoAvailable());
+    document_.undoPhoto(); // nothing behind the start
+    EXPECT_TRUE(shows(red));
+    document_.redoPhoto();
+    document_.redoPhoto();
+    EXPECT_TRUE(shows(blue));
+    EXPECT_FALSE(document_.isPhotoRedoAvailable());
+    EXPECT_EQ(photos.size(), 6);
+
+    document_.setSaved();
+    document_.undoPhoto();
+    EXPECT_TRUE(document_.isModified()) << "behind the save is a change";
+    document_.setPhoto(photoOf(Qt::green));
+    EXPECT_FALSE(document_.isPhotoRedoAvailable()) << "a new step drops the undone ones";
+    document_.undoPhoto();
+    EXPECT_TRUE(document_.isModified()) << "the saved step was dropped: no step is it any more";
+}
+
 TEST_F(FormDocumentTest, ResumeParagraphsHangHoweverTheyAreMade)
 {
     QTextDocument* resume = document_.textDocument("MemJianLi");

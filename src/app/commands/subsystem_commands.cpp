@@ -11,6 +11,7 @@ void installReviewCommands(MainWindow& window);
 void installPrintCommands(MainWindow& window);
 void installWordCommands(MainWindow& window);
 void installFolderViewCommands(MainWindow& window);
+void installPhotoCommands(MainWindow& window);
 
 void installSubsystemCommands(MainWindow& window)
 {
@@ -19,6 +20,7 @@ void installSubsystemCommands(MainWindow& window)
     installPrintCommands(window);
     installWordCommands(window);
     installFolderViewCommands(window);
+    installPhotoCommands(window);
 }
 
 } // namespace velmora

@@ -95,7 +95,7 @@ void DiskChangeBar::reload()
         asking_ = true; // the question takes the focus, and gives it back
         const int answer =
             userPrompts().ask(editor_, QStringLiteral("重新载入将放弃本窗口中未保存的修改。要重新载入吗？"),
-                              {QStringLiteral("重新载入"), QStringLiteral("取消")});
+                              {QStringLiteral("重新载入(&R)"), QStringLiteral("取消(&C)")});
         asking_ = false;
         if (answer != 0)
             return;

@@ -218,6 +218,8 @@ void PagePanel::paintEvent(QPaintEvent*)
 PhotoBox::PhotoBox(QWidget* parent) : QWidget(parent)
 {
     setAcceptDrops(true);
+    setFocusPolicy(Qt::StrongFocus);
+    setContextMenuPolicy(Qt::ActionsContextMenu);
 }
 
 void PhotoBox::showPhotoOf(const Form* form)
@@ -233,10 +235,17 @@ void PhotoBox::paintEvent(QPaintEvent*)
     if (!photo || !*photo || picture(**photo).isNull()) {
         painter.setPen(Qt::gray);
         painter.drawText(rect(), int(Qt::AlignCenter) | Qt::TextWordWrap, QStringLiteral("双击选择照片"));
-        return;
+    } else {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(rect(), picture_);
     }
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(rect(), picture_);
+    // Drawn over the picture's edge: the box has no room of its own around it.
+    if (hasFocus()) {
+        constexpr int kFrame = 2;
+        painter.setPen(QPen(palette().color(QPalette::Highlight), kFrame));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(rect().adjusted(kFrame / 2, kFrame / 2, -kFrame / 2, -kFrame / 2));
+    }
 }
 
 const QImage& PhotoBox::picture(const Photo& photo)
@@ -251,8 +260,32 @@ const QImage& PhotoBox::picture(const Photo& photo)
 
 void PhotoBox::mouseDoubleClickEvent(QMouseEvent*)
 {
-    if (onDoubleClick)
-        onDoubleClick();
+    if (onChoose)
+        onChoose();
+}
+
+void PhotoBox::keyPressEvent(QKeyEvent* event)
+{
+    const bool choose = event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier;
+    if (choose &&
+        (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space)) {
+        if (onChoose)
+            onChoose();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void PhotoBox::focusInEvent(QFocusEvent* event)
+{
+    update();
+    QWidget::focusInEvent(event);
+}
+
+void PhotoBox::focusOutEvent(QFocusEvent* event)
+{
+    update();
+    QWidget::focusOutEvent(event);
 }
 
 void PhotoBox::dragEnterEvent(QDragEnterEvent* event)

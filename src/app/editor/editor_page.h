@@ -92,19 +92,24 @@ private:
 
 /// `Image1`: the photo of a form, stretched to the box whatever its own
 /// size. Empty, it says in grey how to choose one; a picture file dropped
-/// on it is handed to onFileDropped.
+/// on it is handed to onFileDropped. It is a Tab stop, framed in the
+/// highlight colour while it has the focus; a double click, Enter or Space
+/// call onChoose. Its context menu holds the actions added to it.
 class PhotoBox final : public QWidget {
 public:
     explicit PhotoBox(QWidget* parent);
 
     /// Shows the photo of `form` (not owned), drawn afresh at every update().
     void showPhotoOf(const Form* form);
-    std::function<void()> onDoubleClick;
+    std::function<void()> onChoose;
     std::function<void(const QString& path)> onFileDropped;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 

@@ -23,6 +23,7 @@
 #include "resume/resume_live_check.h"
 #include "review/review_live_check.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMdiSubWindow>
@@ -70,6 +71,7 @@ EditorWindow::EditorWindow(QWidget* parent) : QWidget(parent), document_(new For
     connect(document_, &FormDocument::modifiedChanged, this, &EditorWindow::updateWindowTitle);
     photo_->showPhotoOf(document_);
     connect(document_, &FormDocument::photoChanged, photo_, qOverload<>(&QWidget::update));
+    addPhotoActions();
     connect(document_, &FormDocument::focusRequested, this, [this](std::string_view name) {
         if (QWidget* widget = control(name))
             widget->setFocus();
@@ -118,18 +120,17 @@ void EditorWindow::buildPage(Page page)
             break;
         case FieldKind::Photo:
             photo_ = static_cast<PhotoBox*>(widget);
-            photo_->onDoubleClick = [this] { runGuarded(this, [this] { choosePhoto(); }); };
+            photo_->onChoose = [this] { runGuarded(this, [this] { choosePhoto(); }); };
             photo_->onFileDropped = [this](const QString& file) {
                 runGuarded(this, [&] { framePhotoFrom(file); });
             };
             break;
         }
-        if (field.kind != FieldKind::Photo) {
+        if (field.kind != FieldKind::Photo)
             textControls_[*textFieldIndex(field.control)] = widget;
-            if (previous)
-                setTabOrder(previous, widget);
-            previous = widget;
-        }
+        if (previous)
+            setTabOrder(previous, widget);
+        previous = widget;
         if (page == Page::Front) {
             const int points = field.kind == FieldKind::Photo ? 0 : fontPoints;
             frontWidgets_.push_back({widget, widget->geometry(), points, widget->geometry(), points});
@@ -374,6 +375,56 @@ void EditorWindow::choosePhoto()
         userPrompts().chooseFile(this, dialogs::OpenPictureDialog, besideForm(document_->state.fileName, {}));
     if (!path.isEmpty())
         framePhotoFrom(path);
+}
+
+void EditorWindow::removePhoto()
+{
+    if (document_->photo())
+        document_->setPhoto(std::nullopt);
+}
+
+// The photo box's own commands, in its context menu and on its keys while it
+// has the focus. The photo keeps its own undo steps, as each text box does,
+// so Ctrl+Z in the photo box takes back the photo's last change.
+void EditorWindow::addPhotoActions()
+{
+    const auto add = [this](const QString& caption, const QKeySequence& key, void (EditorWindow::*run)()) {
+        auto* action = new QAction(caption, photo_);
+        action->setShortcut(key);
+        action->setShortcutContext(Qt::WidgetShortcut);
+        connect(action, &QAction::triggered, this,
+                [this, run] { runGuarded(this, [this, run] { (this->*run)(); }); });
+        photo_->addAction(action);
+        return action;
+    };
+    add(QStringLiteral("选择照片(&C)…"), {}, &EditorWindow::choosePhoto);
+    QAction* remove = add(QStringLiteral("删除照片(&D)"), QKeySequence::Delete, &EditorWindow::removePhoto);
+    auto* separator = new QAction(photo_);
+    separator->setSeparator(true);
+    photo_->addAction(separator);
+    QAction* undo = add(QStringLiteral("撤销(&U)"), QKeySequence::Undo, &EditorWindow::undoPhoto);
+    QAction* redo = add(QStringLiteral("重做(&R)"), QKeySequence::Redo, &EditorWindow::redoPhoto);
+    const auto update = [this, remove, undo, redo] {
+        const bool shown = document_->photo().has_value();
+        remove->setEnabled(shown);
+        undo->setEnabled(document_->isPhotoUndoAvailable());
+        redo->setEnabled(document_->isPhotoRedoAvailable());
+        photo_->setAccessibleDescription(
+            (shown ? QStringLiteral("已有照片。") : QStringLiteral("没有照片。")) +
+            QStringLiteral("按 Enter 或空格键选择照片，Delete 键删除照片，Ctrl+Z 撤销。"));
+    };
+    connect(document_, &FormDocument::photoChanged, photo_, update);
+    update();
+}
+
+void EditorWindow::undoPhoto()
+{
+    document_->undoPhoto();
+}
+
+void EditorWindow::redoPhoto()
+{
+    document_->redoPhoto();
 }
 
 void EditorWindow::loadPhotoFrom(const QString& path)

@@ -86,8 +86,10 @@ public:
     std::optional<report::Report> preparePrint() override;
     QString printCaption() const override;
 
-    /// Lets the user pick a picture file for the photo.
+    /// "选择照片…": lets the user pick a picture file for the photo.
     void choosePhoto();
+    /// "删除照片": one undo step of the photo, nothing without one.
+    void removePhoto();
     /// The photo from a picture file; one that cannot be read throws and
     /// leaves the former photo.
     void loadPhotoFrom(const QString& path);
@@ -115,6 +117,9 @@ protected:
 
 private:
     static PictureFile readPictureFile(const QString& path);
+    void addPhotoActions();
+    void undoPhoto();
+    void redoPhoto();
     struct ZoomedWidget {
         QWidget* widget;
         QRect rect;

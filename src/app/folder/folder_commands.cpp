@@ -45,7 +45,7 @@ bool runWithProgress(QWidget* parent, const QString& label, std::size_t count,
 {
     std::vector<std::size_t> items(count);
     std::iota(items.begin(), items.end(), std::size_t(0));
-    QProgressDialog progress(label, QStringLiteral("取消"), 0, int(count), parent);
+    QProgressDialog progress(label, QStringLiteral("取消(&C)"), 0, int(count), parent);
     progress.setObjectName(QStringLiteral("BatchProgress"));
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(500);
@@ -203,17 +203,17 @@ std::optional<report::Report> prepareFormsPrint(QWidget* parent, const std::vect
     if (const QString failed = failureLines(QStringLiteral("以下表未能打印："), forms, failures);
         !failed.isEmpty())
         userPrompts().showReport(parent, QStringLiteral("打印"), failed);
-    std::optional<report::Report> all;
-    for (std::optional<report::Report>& report : reports) {
-        if (!report)
-            continue;
-        if (!all) {
-            all = std::move(report);
-            continue;
-        }
-        std::ranges::move(report->pages, std::back_inserter(all->pages));
-        all->metadata = formsPdfMetadata();
-    }
+    // Each form a part of its own, for the preview's bookmarks.
+    report::Report all;
+    for (std::size_t i = 0; i < forms.size(); ++i)
+        if (reports[i])
+            all.appendPart(std::move(*reports[i]), forms[i].name.isEmpty()
+                                                       ? QFileInfo(forms[i].path).completeBaseName()
+                                                       : forms[i].name);
+    if (all.parts.empty())
+        return std::nullopt;
+    if (all.parts.size() > 1)
+        all.metadata = formsPdfMetadata();
     return all;
 }
 

@@ -60,6 +60,8 @@ constexpr std::array<ActionSpec, kActionCount> kActions{{
      37, "Shift+F7", false, 0, false},
     {ReviewRules, "ReviewRules", Command, "Tools", "审核规则(&U)…", "选择审核全表检查的规则", -1, "", false,
      0, false},
+    {ChoosePhoto, "ChoosePhoto", Command, "Document", "选择照片(&C)…", "选择照片", -1, "", false, 0, false},
+    {RemovePhoto, "RemovePhoto", Command, "Document", "删除照片(&D)", "删除照片", -1, "", false, 0, false},
 }};
 
 constexpr bool inIdOrder()
@@ -86,7 +88,8 @@ constexpr std::array kViewMenu{
     entry(ZoomTo),         kSeparator, entry(ActualSizeAction), entry(FitWidthAction),
     entry(FitPageAction),  kSeparator, entry(LiveCheckJL)};
 constexpr std::array kDocumentMenu{entry(FirstPage), entry(PreviousPage), entry(NextPage),
-                                   entry(LastPage),  kSeparator,          entry(GotoPage)};
+                                   entry(LastPage),  kSeparator,          entry(GotoPage),
+                                   kSeparator,       entry(ChoosePhoto),  entry(RemovePhoto)};
 constexpr std::array kExchangeMenu{entry(ImportFromWord), entry(ExportToWord)};
 // 审核全表 stands beside 检查简历: both check the form, the one its resume's
 // layout, the other the whole form.

@@ -51,8 +51,10 @@ enum class ActionId {
     FolderOpen1,
     ReviewForm,
     ReviewRules,
+    ChoosePhoto,
+    RemovePhoto,
 };
-inline constexpr std::size_t kActionCount = std::size_t(ActionId::ReviewRules) + 1;
+inline constexpr std::size_t kActionCount = std::size_t(ActionId::RemovePhoto) + 1;
 
 /// What an action does by itself. A Command does what its handler does, and
 /// without a handler nothing: it stays disabled. The others are the

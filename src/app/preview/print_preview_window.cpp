@@ -229,7 +229,8 @@ void PrintPreviewWindow::showReport()
     view_->setMark({});
     pageBox_->setRange(1, qMax(1, pageCount()));
     pageCountLabel_->setText(QStringLiteral(" / %1 ").arg(pageCount()));
-    setBookmarks({{QFileInfo(title_).completeBaseName(), 0}});
+    setBookmarks(report_.parts.empty() ? std::vector<Bookmark>{{QFileInfo(title_).completeBaseName(), 0}}
+                                       : report_.parts);
     showPage(0);
 }
 

@@ -54,11 +54,9 @@ public:
     void zoomTo(int percent) override { setZoom(percent / 100.0); }
 
     /// The forms the report holds, each with its first page, as 显示书签
-    /// lists them beside the pages.
-    struct Bookmark {
-        QString name;
-        int firstPage;
-    };
+    /// lists them beside the pages: the report's parts, or the one form the
+    /// title names.
+    using Bookmark = report::ReportPart;
     const std::vector<Bookmark>& bookmarks() const { return bookmarks_; }
     void setBookmarks(std::vector<Bookmark> bookmarks);
     /// The list of the forms beside the pages, shown or hidden.

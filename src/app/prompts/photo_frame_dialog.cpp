@@ -26,14 +26,15 @@ PhotoFrameDialog::PhotoFrameDialog(const QImage& picture, QWidget* parent)
     setObjectName(QStringLiteral("PhotoFrameDialog"));
     setWindowTitle(QStringLiteral("选择照片"));
     auto* buttons = new QDialogButtonBox(this);
-    QPushButton* rotate = buttons->addButton(QStringLiteral("向右旋转"), QDialogButtonBox::ActionRole);
+    QPushButton* rotate = buttons->addButton(QStringLiteral("向右旋转(&R)"), QDialogButtonBox::ActionRole);
     rotate->setObjectName(QStringLiteral("rotate"));
-    QPushButton* remove = buttons->addButton(QStringLiteral("删除照片"), QDialogButtonBox::DestructiveRole);
+    QPushButton* remove =
+        buttons->addButton(QStringLiteral("删除照片(&D)"), QDialogButtonBox::DestructiveRole);
     remove->setObjectName(QStringLiteral("remove"));
-    QPushButton* ok = buttons->addButton(QStringLiteral("确定"), QDialogButtonBox::AcceptRole);
+    QPushButton* ok = buttons->addButton(QStringLiteral("确定(&O)"), QDialogButtonBox::AcceptRole);
     ok->setObjectName(QStringLiteral("ok"));
     ok->setDefault(true);
-    buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole)
+    buttons->addButton(QStringLiteral("取消(&C)"), QDialogButtonBox::RejectRole)
         ->setObjectName(QStringLiteral("cancel"));
     connect(rotate, &QPushButton::clicked, this, [this] {
         framing_.rotateClockwise();

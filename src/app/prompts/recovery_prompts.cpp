@@ -37,14 +37,15 @@ RecoveryChoice askAboutLeftEntries(QWidget* parent, const std::vector<RecoveryEn
                                             "放弃：删除这些修改；以后再说：下次启动时再问。")
                                  .arg(lines.join(u'\n'));
     const int answer = userPrompts().ask(
-        parent, question, {QStringLiteral("恢复"), QStringLiteral("放弃"), QStringLiteral("以后再说")});
+        parent, question,
+        {QStringLiteral("恢复(&R)"), QStringLiteral("放弃(&D)"), QStringLiteral("以后再说(&L)")});
     if (answer == 0)
         return RecoveryChoice::Recover;
     if (answer != 1)
         return RecoveryChoice::Later;
     const int confirmed =
         userPrompts().ask(parent, QStringLiteral("确定要放弃这些未保存的修改吗？放弃后无法找回。"),
-                          {QStringLiteral("放弃"), QStringLiteral("取消")});
+                          {QStringLiteral("放弃(&D)"), QStringLiteral("取消(&C)")});
     return confirmed == 0 ? RecoveryChoice::Discard : RecoveryChoice::Later;
 }
 
@@ -55,7 +56,7 @@ bool showRecoveredContent(QWidget* parent, const RecoveryEntryInfo& entry)
                        "选择文件中的内容时，这些修改留到下次启动时再问。")
             .arg(displayPath(entry.formPath), changeTime(entry));
     return userPrompts().ask(parent, question,
-                             {QStringLiteral("恢复的修改"), QStringLiteral("文件中的内容")}) == 0;
+                             {QStringLiteral("恢复的修改(&R)"), QStringLiteral("文件中的内容(&F)")}) == 0;
 }
 
 void tellOfDamagedEntries(QWidget* parent, const std::vector<DamagedRecoveryEntry>& entries)

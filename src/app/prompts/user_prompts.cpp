@@ -289,8 +289,8 @@ public:
         box.setLabelText(text);
         box.setIntRange(minimum, maximum);
         box.setIntValue(value);
-        box.setOkButtonText(QStringLiteral("确定"));
-        box.setCancelButtonText(QStringLiteral("取消"));
+        box.setOkButtonText(QStringLiteral("确定(&O)"));
+        box.setCancelButtonText(QStringLiteral("取消(&C)"));
         if (box.exec() != QDialog::Accepted)
             return std::nullopt;
         return box.intValue();
