@@ -22,6 +22,8 @@
 #include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QScrollArea>
@@ -609,6 +611,18 @@ private slots:
                  qPrintable(reader->text(QAccessible::Description)));
         QVERIFY(reader->state().focusable);
         QVERIFY(reader->state().focused);
+        // and of the 文档 menu's photo entries, greyed as the commands are.
+        auto* menu = window->menuBar()->findChild<QMenu*>(QStringLiteral("Document1"));
+        QVERIFY(menu);
+        QAccessibleInterface* menuReader = QAccessible::queryAccessibleInterface(menu);
+        QStringList photoEntries;
+        for (int i = 0; i < menuReader->childCount(); ++i) {
+            const QString name = menuReader->child(i)->text(QAccessible::Name);
+            if (name.contains(QStringLiteral("照片")))
+                photoEntries << name + (menuReader->child(i)->state().disabled ? QStringLiteral(" (灰)")
+                                                                               : QString());
+        }
+        QCOMPARE(photoEntries, (QStringList{"选择照片(C)…", "删除照片(D)"}));
 
         QTest::keyClick(photo, Qt::Key_Tab);
         QVERIFY(QApplication::focusWidget() != photo);
