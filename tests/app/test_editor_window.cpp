@@ -146,6 +146,31 @@ private slots:
         }
     }
 
+    // The back page's boxes are built when it is first shown, with the
+    // form's texts in them, and building them is no edit.
+    void backPageIsBuiltWhenFirstShown()
+    {
+        EditorWindow* opened = window->openLrm(kExampleForm);
+        QCoreApplication::processEvents();
+        QVERIFY(!opened->findChild<QWidget*>(QStringLiteral("Panel2")));
+        QVERIFY(!opened->builtControl("MemXingMing1"));
+        opened->turnPage(PageTurn::Last);
+        QCOMPARE(opened->pages()->currentIndex(), 1);
+        QVERIFY(opened->findChild<QWidget*>(QStringLiteral("Panel2")));
+        auto* spouse = qobject_cast<QPlainTextEdit*>(opened->builtControl("MemXingMing1"));
+        QVERIFY(spouse);
+        QVERIFY(spouse->isVisible());
+        QCOMPARE(spouse->toPlainText(), QStringLiteral("李文静"));
+        QCOMPARE(spouse->accessibleName(), fieldDisplayName("MemXingMing1"));
+        QVERIFY(!opened->document()->isModified());
+        QVERIFY(!spouse->document()->isUndoAvailable());
+        spouse->setFocus();
+        QTest::keyClick(spouse, Qt::Key_End);
+        QTest::keyClicks(spouse, QStringLiteral("x"));
+        QVERIFY(opened->document()->isModified());
+        QCOMPARE(gbk::toUnicode(opened->document()->text("MemXingMing1")), QStringLiteral("李文静x"));
+    }
+
     void textsTravelAsGbkWithCrLf()
     {
         const GbkString resume = gbkText("1990.09--1994.07  北京大学学生\r\n1994.07--  某单位工作\r\n");

@@ -72,8 +72,7 @@ QWidget* newFieldWidget(const FieldSpec& field, QWidget* panel, QTextDocument* t
     switch (field.kind) {
     case FieldKind::Plain: {
         auto* edit = new FieldBox(holdsOneLine(field), panel);
-        // A plain text box lays out its document with a layout of its own.
-        text->setDocumentLayout(new QPlainTextDocumentLayout(text));
+        prepareFieldText(field, text);
         edit->setDocument(text);
         edit->setFrameStyle(QFrame::Box | QFrame::Plain);
         edit->setLineWidth(1);
@@ -81,18 +80,17 @@ QWidget* newFieldWidget(const FieldSpec& field, QWidget* panel, QTextDocument* t
         edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
         edit->setTabChangesFocus(true);
-        text->setDocumentMargin(1);
         return edit;
     }
     case FieldKind::Resume: {
         auto* resume = new QTextEdit(panel);
+        prepareFieldText(field, text);
         resume->setDocument(text);
         resume->setFrameShape(QFrame::NoFrame);
         resume->setAcceptRichText(false);
         resume->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         resume->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         resume->setTabChangesFocus(true);
-        text->setDocumentMargin(1);
         return resume;
     }
     case FieldKind::Photo:
@@ -423,6 +421,14 @@ void PageScrollBox::resizeEvent(QResizeEvent* event)
     QScrollArea::resizeEvent(event);
     if (!shown_)
         verticalScrollBar()->setValue(firstVerticalPosition_);
+}
+
+void prepareFieldText(const FieldSpec& field, QTextDocument* text)
+{
+    // A plain text box lays out its document with a layout of its own.
+    if (field.kind == FieldKind::Plain && !qobject_cast<QPlainTextDocumentLayout*>(text->documentLayout()))
+        text->setDocumentLayout(new QPlainTextDocumentLayout(text));
+    text->setDocumentMargin(1); // an undo step only when it changes
 }
 
 QWidget* createFieldWidget(const FieldSpec& field, PagePanel* panel, QTextDocument* text)

@@ -165,6 +165,11 @@ private:
 /// The one local file a drag carries, or empty.
 QString droppedLocalFile(const QMimeData* data);
 
+/// Readies a field's text for the box that shows it (its layout, its
+/// margin), as createFieldWidget does. Such a change is an undo step of the
+/// text: done before the form's history starts when the box is built later.
+void prepareFieldText(const FieldSpec& field, QTextDocument* text);
+
 /// The widget of one field of the table on `panel`, in its place, named
 /// after its control (its accessible name the field's label) and styled as
 /// the paper form: a QPlainTextEdit for a plain field and a QTextEdit for

@@ -59,6 +59,10 @@ EditorWindow::EditorWindow(QWidget* parent) : QWidget(parent), document_(new For
 
     buildPage(Page::Front);
     buildPage(Page::Back);
+    connect(pages_, &QTabWidget::currentChanged, this, [this](int page) {
+        if (page == 1)
+            buildBackPage();
+    });
     pages_->tabBar()->installEventFilter(this);
     resumeLiveCheck_ = new ResumeLiveCheck(*document_, settings::liveResumeCheck(), document_);
     // The review of the whole form runs on the same switch as the resume's.
@@ -85,6 +89,9 @@ EditorWindow::~EditorWindow()
     delete pages_;
 }
 
+// The sheet of a page with its tab; the front page's fields too. The back
+// page's fields are built when it is first shown or asked for: a form
+// opens a frame sooner without them.
 void EditorWindow::buildPage(Page page)
 {
     const int index = page == Page::Front ? 0 : 1;
@@ -95,11 +102,25 @@ void EditorWindow::buildPage(Page page)
     auto* sheetLayout = new QVBoxLayout(sheet);
     sheetLayout->setContentsMargins(0, 0, 0, 0);
     sheetLayout->addWidget(box);
+    scrollBoxes_[index] = box;
+    const QString caption = index == 0 ? QStringLiteral("任免表正面") : QStringLiteral("任免表背面");
+    pages_->addTab(sheet, caption);
+    pages_->tabBar()->setAccessibleTabName(index, caption);
+    if (page == Page::Front) {
+        buildFields(page);
+        return;
+    }
+    for (const FieldSpec& field : textFields())
+        if (field.page == page)
+            prepareFieldText(field, document_->textDocument(field.control));
+}
 
+void EditorWindow::buildFields(Page page)
+{
+    const int index = page == Page::Front ? 0 : 1;
     auto* panel = new PagePanel(page, nullptr);
     panel->setObjectName(index == 0 ? QStringLiteral("Panel1") : QStringLiteral("Panel2"));
     panel->setGeometry(0, 0, kPageWidth, kPageHeight);
-    scrollBoxes_[index] = box;
     panels_[index] = panel;
 
     const int fontPoints = pixelsToPoints(kPageFontPixels);
@@ -137,29 +158,46 @@ void EditorWindow::buildPage(Page page)
         }
     }
 
-    box->setWidget(panel);
-    box->catchWheelOf(panel);
+    scrollBoxes_[index]->setWidget(panel);
+    scrollBoxes_[index]->catchWheelOf(panel);
     if (page == Page::Front)
         frontPanelRect_ = panel->geometry();
-    const QString caption = index == 0 ? QStringLiteral("任免表正面") : QStringLiteral("任免表背面");
-    pages_->addTab(sheet, caption);
-    pages_->tabBar()->setAccessibleTabName(index, caption);
+    else if (reviewMarks_)
+        reviewMarks_->showMarks(); // the marks the back page's boxes missed
 }
 
-QWidget* EditorWindow::control(std::string_view name) const
+void EditorWindow::buildBackPage()
+{
+    if (!panels_[1])
+        buildFields(Page::Back);
+}
+
+QWidget* EditorWindow::control(std::string_view name)
+{
+    if (const auto field = std::ranges::find(fieldTable(), name, &FieldSpec::control);
+        field != fieldTable().end() && field->page == Page::Back)
+        buildBackPage();
+    return builtControl(name);
+}
+
+QWidget* EditorWindow::builtControl(std::string_view name) const
 {
     if (const auto index = textFieldIndex(name))
         return textControls_[*index];
     return name == "Image1" ? photo_ : nullptr;
 }
 
-QScrollArea* EditorWindow::scrollBox(Page page) const
+QScrollArea* EditorWindow::scrollBox(Page page)
 {
+    if (page == Page::Back)
+        buildBackPage();
     return scrollBoxes_[page == Page::Front ? 0 : 1];
 }
 
-QWidget* EditorWindow::pagePanel(Page page) const
+QWidget* EditorWindow::pagePanel(Page page)
 {
+    if (page == Page::Back)
+        buildBackPage();
     return panels_[page == Page::Front ? 0 : 1];
 }
 

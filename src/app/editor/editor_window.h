@@ -101,15 +101,18 @@ public:
     /// an empty last line does not.
     int resumeVisualLineCount() const;
 
-    /// The widget of a control of the field table, or nullptr.
-    QWidget* control(std::string_view name) const;
+    /// The widget of a control of the field table, or nullptr; the back
+    /// page's are built when first asked for.
+    QWidget* control(std::string_view name);
+    /// The widget of a control when it has been built, or nullptr.
+    QWidget* builtControl(std::string_view name) const;
     QTextEdit* resumeBox() const { return resume_; }
     ResumeLiveCheck* resumeLiveCheck() const { return resumeLiveCheck_; }
     ResumeCheckMarks* resumeCheckMarks() const { return resumeCheckMarks_; }
     review::ReviewLiveCheck* reviewLiveCheck() const { return reviewLiveCheck_; }
     QTabWidget* pages() const { return pages_; }
-    QScrollArea* scrollBox(Page page) const;
-    QWidget* pagePanel(Page page) const;
+    QScrollArea* scrollBox(Page page);
+    QWidget* pagePanel(Page page);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -129,6 +132,8 @@ private:
     };
 
     void buildPage(Page page);
+    void buildFields(Page page);
+    void buildBackPage();
     /// Scales the front page's places and font sizes; applyFrontPageZoom
     /// shows them.
     void scaleFrontPage(int numerator, int denominator);

@@ -48,7 +48,7 @@ void ReviewMarks::showMarks()
     for (const FieldSpec& field : textFields()) {
         if (field.kind == FieldKind::Resume)
             continue;
-        if (auto* box = qobject_cast<QFrame*>(editor_.control(field.control)))
+        if (auto* box = qobject_cast<QFrame*>(editor_.builtControl(field.control)))
             markBox(*box, check_.messagesOn(field.control));
     }
 }

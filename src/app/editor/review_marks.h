@@ -18,9 +18,10 @@ class ReviewMarks : public QObject {
 public:
     ReviewMarks(review::ReviewLiveCheck& check, EditorWindow& editor);
 
-private:
+    /// Marks the boxes the editor has built; again when it builds more.
     void showMarks();
 
+private:
     review::ReviewLiveCheck& check_;
     EditorWindow& editor_;
 };
