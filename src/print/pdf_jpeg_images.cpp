@@ -91,8 +91,11 @@ void PdfJpegImages::drawJpeg(QPainter& painter, const QRectF& target, const QByt
                              const JpegHeader& header)
 {
     // A new image each time: the engine writes an image once per cache key.
-    QImage standIn(1, 1, QImage::Format_RGB32);
-    standIn.fill(Qt::white);
+    // Of one bit, black and white, so that the engine does not look for a
+    // JPEG writer (which costs more than the rest of a page) to encode it.
+    QImage standIn(1, 1, QImage::Format_Mono);
+    standIn.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+    standIn.fill(1);
     const qint64 engineStart = engineWritten_;
     const qint64 fileStart = fileWritten_;
     capturing_ = true;
