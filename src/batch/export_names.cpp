@@ -4,6 +4,7 @@
 #include "files/file_path.h"
 #include "word/word_exchange.h"
 
+#include <QHash>
 #include <QSet>
 
 namespace velmora {
@@ -40,18 +41,28 @@ QStringList distinctFileNames(const QStringList& names)
     for (const QString& name : names)
         taken.insert(name.toCaseFolded());
     QSet<QString> used;
+    // The suffix each repeated name tries first: what an earlier repeat
+    // took is taken for good, so a thousand repeats do not try a thousand
+    // suffixes each.
+    QHash<QString, int> nextSuffix;
     QStringList distinct;
     for (const QString& name : names) {
         QString chosen = name;
-        if (used.contains(name.toCaseFolded())) {
+        const QString folded = name.toCaseFolded();
+        if (used.contains(folded)) {
             const qsizetype dot = name.lastIndexOf(u'.');
             const QString stem = dot > 0 ? name.left(dot) : name;
             const QString extension = dot > 0 ? name.mid(dot) : QString();
-            for (int n = 2;; ++n) {
+            auto next = nextSuffix.find(folded);
+            if (next == nextSuffix.end())
+                next = nextSuffix.insert(folded, 2);
+            int& n = next.value();
+            for (;; ++n) {
                 chosen = QStringLiteral("%1 (%2)%3").arg(stem).arg(n).arg(extension);
                 if (!taken.contains(chosen.toCaseFolded()))
                     break;
             }
+            ++n;
             taken.insert(chosen.toCaseFolded());
         }
         used.insert(chosen.toCaseFolded());

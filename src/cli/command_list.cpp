@@ -7,6 +7,7 @@ namespace velmora::cli {
 namespace {
 
 constexpr std::string_view kForms = "velmora-cli-forms";
+constexpr std::string_view kRoster = "velmora-cli-roster";
 constexpr std::string_view kPictures = "velmora-cli-pictures";
 constexpr std::string_view kPrint = "velmora-cli-print";
 
@@ -54,7 +55,7 @@ std::span<const CommandEntry> commandList()
         CommandEntry{"roster",
                      "roster FORM.lrm...|FOLDER [--recursive] [--review] -o ROSTER.xlsx|ROSTER.csv    "
                      "write the roster (花名册) of the forms",
-                     kForms},
+                     kRoster},
     };
     return table;
 }

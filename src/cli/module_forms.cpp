@@ -14,14 +14,13 @@ int runShow(std::span<const std::string> args);
 int runCheck(std::span<const std::string> args);
 int runFix(std::span<const std::string> args);
 int runExport(std::span<const std::string> args);
-int runRoster(std::span<const std::string> args);
 int runReview(std::span<const std::string> args);
 
 namespace {
 
 constexpr std::array kFormCommands{
     Command{"show", runShow},     Command{"check", runCheck},   Command{"fix", runFix},
-    Command{"export", runExport}, Command{"roster", runRoster}, Command{"review", runReview},
+    Command{"export", runExport}, Command{"review", runReview},
 };
 
 [[maybe_unused]] const bool decoderSet = (setPhotoDecoder(decodeWithPictureModule), true);

@@ -37,6 +37,9 @@ TEST(ExportNames, CollidingNamesGetASuffix)
         // A suffix never takes a name that another form has.
         {{"a.docx", "a.docx", "a (2).docx"}, {"a.docx", "a (3).docx", "a (2).docx"}},
         {{"noext", "noext"}, {"noext", "noext (2)"}},
+        // A repeat after a suffix another name holds goes on past it.
+        {{"a.docx", "a (3).docx", "a.docx", "a.docx", "a.docx"},
+         {"a.docx", "a (3).docx", "a (2).docx", "a (4).docx", "a (5).docx"}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(distinctFileNames(c.names), c.expected) << c.names.join(' ').toStdString();
