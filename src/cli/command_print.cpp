@@ -216,6 +216,11 @@ int runPrint(std::span<const std::string> args)
         output = rest.back();
         rest.pop_back();
     }
+    // A PDF on the screen is pages of binary noise, and may upset the terminal.
+    if (output == "-" && stdoutIsTerminal()) {
+        printErr("velmora-cli print: 不向终端输出PDF，请将标准输出重定向到文件或管道\n");
+        return kExitBadInput;
+    }
     const QStringList forms = formArguments(rest, recursive);
     if (!toPrinter) {
         std::vector<QString> inputs{templatePath};

@@ -13,6 +13,7 @@
 #ifdef _WIN32
 #include <io.h>
 #define isatty _isatty
+#define STDOUT_FILENO 1
 #define STDERR_FILENO 2
 #else
 #include <unistd.h>
@@ -33,6 +34,11 @@ void printErr(std::string_view utf8)
 bool stderrIsTerminal()
 {
     return isatty(STDERR_FILENO) != 0;
+}
+
+bool stdoutIsTerminal()
+{
+    return isatty(STDOUT_FILENO) != 0;
 }
 
 std::string readStandardInput()

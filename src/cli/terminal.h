@@ -13,8 +13,9 @@ namespace velmora::cli {
 void printOut(std::string_view utf8);
 void printErr(std::string_view utf8);
 
-/// True when stderr is a terminal, not a file or a pipe.
+/// True when stderr / stdout is a terminal, not a file or a pipe.
 bool stderrIsTerminal();
+bool stdoutIsTerminal();
 
 /// Everything on standard input.
 std::string readStandardInput();

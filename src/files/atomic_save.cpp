@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cerrno>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string_view>
 #include <thread>
@@ -330,7 +331,13 @@ void saveFilesAtomically(const std::vector<FileContent>& files)
         if (std::ranges::find(folders, folderOf(target)) == folders.end())
             folders.push_back(folderOf(target));
 
-    const SaveLock lock(targets.front());
+    // A batch's files are made afresh from others: two saves of one of them
+    // at once leave one whole file either way, so a single file of a batch
+    // takes no lock, whose file beside it would cost two more changes of the
+    // folder that every thread of the batch waits for.
+    std::optional<SaveLock> lock;
+    if (files.size() > 1 || deferred().active == 0)
+        lock.emplace(targets.front());
 
     // Every content is on disk before anything is replaced.
     std::vector<std::unique_ptr<TemporaryFile>> pending;

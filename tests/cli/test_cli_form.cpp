@@ -2,6 +2,8 @@
 
 #include <QFile>
 #include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -53,6 +55,21 @@ TEST_F(CliFormTest, PrintWritesThePdfToStandardOutput)
     EXPECT_EQ(result.out.substr(0, 5), "%PDF-");
     EXPECT_EQ(result.out.substr(result.out.find_last_not_of("\r\n") - 4, 5), "%%EOF");
     EXPECT_NE(result.err.find("2 pages"), std::string::npos) << result.err;
+}
+
+TEST_F(CliFormTest, PrintWritesNoPdfOntoATerminal)
+{
+    const QString script = QStandardPaths::findExecutable(QStringLiteral("script"));
+    if (script.isEmpty())
+        GTEST_SKIP() << "script (util-linux) is needed to give the tool a terminal";
+    QProcess process;
+    process.start(script,
+                  {"-qec", QStringLiteral("'%1' print '%2' -").arg(VELMORA_CLI, exampleForm()), "/dev/null"});
+    ASSERT_TRUE(process.waitForFinished(60000));
+    const std::string terminal = process.readAllStandardOutput().toStdString();
+    EXPECT_EQ(process.exitCode(), 2) << terminal;
+    EXPECT_NE(terminal.find("不向终端输出PDF"), std::string::npos) << terminal;
+    EXPECT_EQ(terminal.find("%PDF"), std::string::npos);
 }
 
 TEST_F(CliFormTest, ArgumentsAfterTheEndOfOptionsAreFiles)
