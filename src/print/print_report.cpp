@@ -159,10 +159,12 @@ void fillPrintReport(report::Report& report, const Form& form, int resumeLineCou
     // report without it.
     try {
         if (auto* picture = report.find<PictureObject>(QString::fromLatin1(kPictureObject))) {
+            // A JPEG is decoded only where it is drawn other than into a PDF.
             const std::optional<Photo>& photo = form.photo();
-            const auto stored = photo ? storedJpeg(*photo) : std::nullopt;
-            picture->setPicture(photo ? photoImage(*photo) : QImage(), stored ? stored->first : QByteArray(),
-                                stored ? stored->second : JpegHeader());
+            if (const auto stored = photo ? storedJpeg(*photo) : std::nullopt)
+                picture->setJpeg(stored->first, stored->second);
+            else
+                picture->setPicture(photo ? photoImage(*photo) : QImage());
         }
     } catch (...) {
     }

@@ -86,11 +86,11 @@ void writeObject(pugi::xml_node& page, const ReportObject& object)
     } else if (const auto* picture = dynamic_cast<const PictureObject*>(&object)) {
         pugi::xml_node node = page.append_child("picture");
         writePlace(node, *picture);
-        if (!picture->picture.isNull()) {
+        if (const QImage image = picture->image(); !image.isNull()) {
             QByteArray png;
             QBuffer buffer(&png);
             buffer.open(QIODevice::WriteOnly);
-            picture->picture.save(&buffer, "PNG");
+            image.save(&buffer, "PNG");
             node.text() = png.toBase64().constData();
         }
     }

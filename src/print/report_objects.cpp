@@ -1,5 +1,6 @@
 #include "print/report_objects.h"
 
+#include "picture/photo_image.h"
 #include "picture/picture_geometry.h"
 
 #include "print/pdf_jpeg_images.h"
@@ -214,29 +215,41 @@ void RichTextObject::layOut(const PaintScale& scale, const QPaintDevice& device)
     prepared_ = prepareText(scale, device, rect, style, paragraphs_, hangingIndent);
 }
 
+QImage PictureObject::image() const
+{
+    if (!picture.isNull() || jpeg.isEmpty())
+        return picture;
+    try {
+        return decodePicture(PhotoKind::Jpeg, std::string_view(jpeg.constData(), std::size_t(jpeg.size())));
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
 void PictureObject::paint(QPainter& painter, const PaintScale& scale) const
 {
-    if (!picture.isNull()) {
+    const QSize size = pictureSize();
+    if (!size.isEmpty()) {
         // A camera's photo is many times larger than its frame; 300 dots per
         // inch are plenty on paper and keep a PDF small.
         // It keeps its aspect: fitted within the frame and centred.
-        const QRectF target = fittedRect(picture.size(), scale.toDevice(rect));
-        const QSize enough =
-            (fittedRect(picture.size(), QRectF(QPointF(), rect.size())).size() * (300 / 25.4))
-                .boundedTo(target.size())
-                .toSize();
-        const bool oversized = picture.width() > 2 * enough.width() && picture.height() > 2 * enough.height();
+        const QRectF target = fittedRect(size, scale.toDevice(rect));
+        const QSize enough = (fittedRect(size, QRectF(QPointF(), rect.size())).size() * (300 / 25.4))
+                                 .boundedTo(target.size())
+                                 .toSize();
+        const bool oversized = size.width() > 2 * enough.width() && size.height() > 2 * enough.height();
         if (scale.jpegImages && !oversized && !jpeg.isEmpty() && pdfTakesJpeg(jpegHeader)) {
             // As its own bytes: no decoding and encoding again, no loss.
             scale.jpegImages->drawJpeg(painter, target, jpeg, jpegHeader);
             paintFrame(painter, scale);
             return;
         }
+        const QImage pixels = image();
         painter.save();
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(target,
-                          oversized ? picture.scaled(enough, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                                    : picture);
+        painter.drawImage(target, oversized
+                                      ? pixels.scaled(enough, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                      : pixels);
         painter.restore();
     }
     paintFrame(painter, scale);

@@ -140,9 +140,10 @@ private:
 class PictureObject final : public ReportObject {
 public:
     std::unique_ptr<ReportObject> clone() const override { return std::make_unique<PictureObject>(*this); }
-    QImage picture; ///< null: nothing drawn but the frame
-    /// The bytes the picture was decoded from when they are a JPEG that shows
-    /// it as it stands, and their header: a PDF takes them as they are.
+    QImage picture; ///< null: the picture is `jpeg`, or there is none
+    /// The picture as the bytes of a JPEG that shows it as it stands, and
+    /// their header: a PDF takes them as they are, and they are decoded only
+    /// to be drawn elsewhere.
     QByteArray jpeg;
     JpegHeader jpegHeader;
 
@@ -152,6 +153,12 @@ public:
         jpeg = jpegBytes;
         jpegHeader = header;
     }
+    /// The picture as JPEG bytes alone (see jpeg), not decoded yet.
+    void setJpeg(const QByteArray& bytes, const JpegHeader& header) { setPicture(QImage(), bytes, header); }
+    /// The picture's pixels: `picture`, else `jpeg` decoded; null for none
+    /// or for bytes that do not decode.
+    QImage image() const;
+    QSize pictureSize() const { return picture.isNull() ? jpegHeader.size : picture.size(); }
     void paint(QPainter& painter, const PaintScale& scale) const override;
 };
 

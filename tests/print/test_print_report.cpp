@@ -182,11 +182,11 @@ TEST(PrintReport, PhotoFillsThePictureObjectOrEmptiesIt)
     form.setPhoto(photoFromImage(PhotoKind::Jpeg, image));
     report::Report report = shippedTemplate();
     fillPrintReport(report, form, 0);
-    EXPECT_EQ(report.find<PictureObject>(u"PicZhaoPian")->picture, photoImage(*form.photo()));
+    EXPECT_EQ(report.find<PictureObject>(u"PicZhaoPian")->image(), photoImage(*form.photo()));
 
     form.setPhoto(std::nullopt);
     fillPrintReport(report, form, 0);
-    EXPECT_TRUE(report.find<PictureObject>(u"PicZhaoPian")->picture.isNull());
+    EXPECT_TRUE(report.find<PictureObject>(u"PicZhaoPian")->image().isNull());
 }
 
 // A template loaded once is copied for every form of a batch: each copy
