@@ -23,6 +23,10 @@ struct FormState {
     QString fileName;        ///< path of the LRM file the form belongs to
     GbkString todayText;     ///< YYYYMMDD of the day the window was started
     GbkString checkMessages; ///< the resume checker's last report
+    /// The photo file that stood beside the form's file when it was read
+    /// but gave no photo (unreadable, too large, not a picture); empty when
+    /// there was none or it was read.
+    QString unreadablePhoto;
 };
 
 /// One form, as every operation sees it: the texts of the controls of the

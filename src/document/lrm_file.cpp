@@ -166,7 +166,9 @@ LrmLoadReport loadLrmPhoto(Form& form, const QString& path)
 
     // A missing, unreadable or undecodable photo means no photo, silently.
     // Anything but a regular file counts as missing too.
-    const QByteArray bytes = readFileCapped(formPhotoFile(path), kMaxPhotoFileBytes).bytes;
+    const QString photoPath = formPhotoFile(path);
+    const QByteArray bytes = readFileCapped(photoPath, kMaxPhotoFileBytes).bytes;
+    form.state.unreadablePhoto = fileStatus(photoPath).isRegular() ? photoPath : QString();
     if (bytes.isEmpty())
         return report;
     std::optional<Photo> photo = form.photo();
@@ -176,6 +178,8 @@ LrmLoadReport loadLrmPhoto(Form& form, const QString& path)
     } catch (const Error&) {
         photo.reset();
     }
+    if (photo)
+        form.state.unreadablePhoto.clear();
     form.setPhoto(std::move(photo));
     return report;
 }

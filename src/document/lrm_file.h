@@ -83,7 +83,9 @@ struct SaveResult {
 };
 
 /// "保存": in "add" mode asks for a path and ties the form to it, in "edit"
-/// mode writes to FileName, with EditMode empty does nothing.
+/// mode writes to FileName, with EditMode empty does nothing. A form
+/// without a photo removes the photo file beside the path, unless it is the
+/// one the form could not read (FormState::unreadablePhoto).
 SaveResult saveLrm(Form& form, const ChooseSavePath& choosePath);
 /// "另存为": EditMode becomes "add", then saveLrm.
 SaveResult saveLrmAs(Form& form, const ChooseSavePath& choosePath);

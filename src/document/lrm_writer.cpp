@@ -1,9 +1,12 @@
+#include "base/error.h"
 #include "base/text_helpers.h"
 #include "document/field_limits.h"
 #include "document/field_table.h"
 #include "document/lrm_fields.h"
 #include "document/lrm_file.h"
 #include "files/atomic_save.h"
+#include "files/file_path.h"
+#include "files/file_system.h"
 
 #include <QStringList>
 
@@ -187,6 +190,28 @@ LrmWriteReport writeLrmFiles(const Form& form, const QString& path)
     return report;
 }
 
+namespace {
+
+// "保存" stores the form whole: saved without a photo, it must not be read
+// back with the photo file that stood beside its file (the one the user
+// removed, or another person's when saved over their form). A photo file
+// the form could not read when opened from there stays: dropping it was
+// never the user's choice.
+LrmWriteReport saveWholeForm(const Form& form, const QString& path)
+{
+    LrmWriteReport report = writeLrmFiles(form, path);
+    if (form.photo())
+        return report;
+    const QString former = formPhotoFile(path);
+    if (former != form.state.unreadablePhoto && fileStatus(former).isRegular() && !removeTree(former))
+        throw WriteError(QStringLiteral("任免表已保存，但无法删除原来的照片文件 %1，重新打开时会显示该照片")
+                             .arg(displayPath(former))
+                             .toStdString());
+    return report;
+}
+
+} // namespace
+
 SaveResult saveLrm(Form& form, const ChooseSavePath& choosePath)
 {
     SaveResult result;
@@ -194,12 +219,12 @@ SaveResult saveLrm(Form& form, const ChooseSavePath& choosePath)
         const QString path = choosePath();
         if (path.isEmpty())
             return result;
-        result.report = writeLrmFiles(form, path);
+        result.report = saveWholeForm(form, path);
         form.state.editMode = EditMode::Edit;
         form.state.fileName = path;
         form.setCaption(path);
     } else if (form.state.editMode == EditMode::Edit) {
-        result.report = writeLrmFiles(form, form.state.fileName);
+        result.report = saveWholeForm(form, form.state.fileName);
     } else {
         return result; // the form's file failed to load: never overwrite it
     }

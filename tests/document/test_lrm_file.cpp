@@ -328,6 +328,56 @@ TEST_F(LrmFileTest, AnUnchangedPhotoIsSavedAsItWasRead)
     EXPECT_NE(readAll(path("copy.Pic")), readAll(photoFilePath(example)));
 }
 
+TEST_F(LrmFileTest, AFormSavedWithoutItsPhotoIsReadBackWithout)
+{
+    const QString example = QStringLiteral(VELMORA_SOURCE_DIR "/examples/张明远.lrm");
+    struct Case {
+        const char* name;
+        const char* photoBeside; // what stands in x.Pic before the save
+        bool readFirst;          // the form was opened from x.lrm
+        bool photoKept;
+    };
+    const Case cases[] = {
+        {"the photo removed", "example", true, false},
+        {"a new form saved over another", "example", false, false},
+        {"a photo the form could not read", "not a picture", true, true},
+        {"another's unreadable photo", "not a picture", false, false},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(QFile::copy(example, path("x.lrm")));
+        const QByteArray beside = row.photoBeside == std::string_view("example")
+                                      ? readAll(photoFilePath(example))
+                                      : QByteArray(row.photoBeside);
+        writeAll(path("x.Pic"), beside.toStdString());
+        MemoryForm form;
+        if (row.readFirst) {
+            loadLrmFile(form, path("x.lrm"));
+            form.state.editMode = EditMode::Edit;
+            form.state.fileName = path("x.lrm");
+            form.setPhoto(std::nullopt);
+        } else {
+            form.state.editMode = EditMode::Add;
+        }
+        ASSERT_TRUE(saveLrm(form, [&] { return path("x.lrm"); }).written);
+        EXPECT_EQ(QFile::exists(path("x.Pic")), row.photoKept);
+        if (row.photoKept) {
+            EXPECT_EQ(readAll(path("x.Pic")), beside);
+        }
+        MemoryForm reread;
+        loadLrmFile(reread, path("x.lrm"));
+        EXPECT_FALSE(reread.photo().has_value());
+        QFile::remove(path("x.lrm"));
+        QFile::remove(path("x.Pic"));
+    }
+
+    // Writing the texts alone (velmora-cli fix, write) leaves the photo be.
+    ASSERT_TRUE(QFile::copy(example, path("y.lrm")));
+    ASSERT_TRUE(QFile::copy(photoFilePath(example), path("y.Pic")));
+    writeLrmFiles(MemoryForm(), path("y.lrm"));
+    EXPECT_EQ(readAll(path("y.Pic")), readAll(photoFilePath(example)));
+}
+
 TEST_F(LrmFileTest, SaveFollowsEditMode)
 {
     MemoryForm form;
