@@ -83,8 +83,13 @@ def tree_with(field):
     """The program's tree once it holds the field named `field`, or None."""
 
     def read():
-        found = application()
-        tree = Node(found) if found is not None else None
+        from gi.repository import GLib
+
+        try:
+            found = application()
+            tree = Node(found) if found is not None else None
+        except GLib.Error:
+            return None  # an object went away while it was read: read again
         return tree if tree is not None and tree.find("text", field) else None
 
     return wait_for(read)
