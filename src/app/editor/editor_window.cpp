@@ -87,9 +87,11 @@ EditorWindow::EditorWindow(QWidget* parent) : QWidget(parent), document_(new For
     updateWindowTitle();
 }
 
-// The boxes go before the document whose texts they show.
+// The boxes go before the document whose texts they show; the page tabs
+// stop reporting here before the tab widget is half gone.
 EditorWindow::~EditorWindow()
 {
+    pages_->tabBar()->removeEventFilter(this);
     delete pages_;
 }
 
@@ -517,7 +519,7 @@ int EditorWindow::resumeVisualLineCount() const
 // On the page tabs the page keys move the page shown.
 bool EditorWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == pages_->tabBar() && event->type() == QEvent::KeyPress)
+    if (event->type() == QEvent::KeyPress && watched == pages_->tabBar())
         return scrollBoxes_[pages_->currentIndex()]->scrollByKey(watched, *static_cast<QKeyEvent*>(event));
     return QWidget::eventFilter(watched, event);
 }
