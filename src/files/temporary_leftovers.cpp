@@ -63,12 +63,16 @@ bool lockIsFree(const QByteArray& file)
     return lock.valid() && ::flock(lock.get(), LOCK_EX | LOCK_NB) == 0;
 }
 
+// A young folder is never judged: its lock file is made a moment before it
+// is locked, and its maker may be between the two.
 bool abandonedWorkFolder(const QByteArray& folder, const struct stat& info)
 {
+    if (!olderThan(info, kLocklessSeconds))
+        return false;
     const QByteArray lock = folder + "/.lock";
     struct stat lockInfo {};
     if (::lstat(lock.constData(), &lockInfo) != 0)
-        return errno == ENOENT && olderThan(info, kLocklessSeconds);
+        return errno == ENOENT;
     return S_ISREG(lockInfo.st_mode) && lockIsFree(lock);
 }
 

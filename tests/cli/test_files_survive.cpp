@@ -303,6 +303,14 @@ TEST_F(FilesSurviveTest, TheNextConversionRemovesFoldersOfKilledOnes)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
     ASSERT_TRUE(QFile::link(tmp.filePath("elsewhere"), tmp.filePath("velmora-libreoffice-link01")));
+    // All but the fresh one were made a while ago: a folder just made may
+    // still be waiting for its lock.
+    for (const char* folder : {"velmora-libreoffice-dead01", "velmora-libreoffice-live01", "elsewhere"}) {
+        const timespec times[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(tmp.filePath(folder)).constData(), times, 0), 0);
+    }
+    ASSERT_TRUE(tmp.mkpath("velmora-libreoffice-young1"));
+    QFile(tmp.filePath("velmora-libreoffice-young1/.lock")).open(QIODevice::WriteOnly); // not locked yet
     QProcess holder; // a conversion still running: it holds its lock
     holder.start("flock",
                  {tmp.filePath("velmora-libreoffice-live01/.lock"), "-c", "echo held; exec sleep 60"});
@@ -315,7 +323,7 @@ TEST_F(FilesSurviveTest, TheNextConversionRemovesFoldersOfKilledOnes)
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(tmp.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
               QStringList({"elsewhere", "velmora-libreoffice-fresh1", "velmora-libreoffice-link01",
-                           "velmora-libreoffice-live01"}));
+                           "velmora-libreoffice-live01", "velmora-libreoffice-young1"}));
     EXPECT_TRUE(QFile::exists(tmp.filePath("elsewhere/source.docx")));
 }
 
@@ -377,6 +385,7 @@ TEST_F(FilesSurviveTest, TheFirstUseOfTheTemporaryFolderRemovesWhatKilledRunsLef
     ASSERT_TRUE(QFile::link(tmp.filePath("elsewhere"), tmp.filePath("velmora-cli-link01")));
     ASSERT_TRUE(tmp.mkpath("velmora-libreoffice-dead01"));
     makeFile("velmora-libreoffice-dead01/.lock", {});
+    age("velmora-libreoffice-dead01");
     makeFile("velmora-cli.Xy12Ab", "PK\3\4 an old roster's workbook");
     makeFile("velmora-cli.Held01", "PK\3\4 a roster still running");
     makeFile("velmora-cli.Text01", "not a workbook");
