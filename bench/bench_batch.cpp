@@ -8,16 +8,14 @@
 #include "batch/ordered_work.h"
 #include "batch/roster.h"
 
+#include "process_run.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
-
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <map>
 #include <memory>
@@ -45,39 +43,6 @@ const QTemporaryDir& formsFolder(int count)
         }
     }
     return *folder;
-}
-
-struct ProcessRun {
-    bool ok = false;
-    long peakResidentKb = 0;
-    double wallSeconds = 0;
-    double cpuSeconds = 0; ///< user and system
-};
-
-// Runs a program with its output thrown away and measures the peak memory
-// the kernel counted for it.
-ProcessRun runProgram(const std::vector<QByteArray>& arguments)
-{
-    std::vector<char*> argv;
-    for (const QByteArray& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.constData()));
-    argv.push_back(nullptr);
-    QElapsedTimer wall;
-    wall.start();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (!std::freopen("/dev/null", "wb", stdout) || !std::freopen("/dev/null", "wb", stderr))
-            _exit(127);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    if (pid <= 0 || wait4(pid, &status, 0, &usage) != pid)
-        return {};
-    const auto seconds = [](const timeval& time) { return double(time.tv_sec) + double(time.tv_usec) / 1e6; };
-    return {WIFEXITED(status) && WEXITSTATUS(status) == 0, usage.ru_maxrss, double(wall.nsecsElapsed()) / 1e9,
-            seconds(usage.ru_utime) + seconds(usage.ru_stime)};
 }
 
 void runEach(benchmark::State& state, const std::vector<QByteArray>& arguments, int items = 1,

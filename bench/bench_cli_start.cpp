@@ -4,17 +4,14 @@
 // renames. Each benchmark prints its figures and their ratios; the export of
 // a folder prints its CPU per form and its speed against python-docx.
 
+#include "process_run.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
-
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <time.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <map>
@@ -31,35 +28,12 @@ struct Run {
     double cpuMs = 0;
 };
 
-double seconds(const timeval& time)
-{
-    return double(time.tv_sec) + double(time.tv_usec) / 1e6;
-}
-
-// Runs a program to its end with its output thrown away; throws nothing,
-// but a failed run is reported by `ok`.
+// A run's figures in milliseconds; a failed run clears `ok`.
 Run runProgram(const std::vector<QByteArray>& arguments, bool& ok)
 {
-    std::vector<char*> argv;
-    for (const QByteArray& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.constData()));
-    argv.push_back(nullptr);
-    timespec start{}, end{};
-    clock_gettime(CLOCK_MONOTONIC, &start);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (!std::freopen("/dev/null", "wb", stdout) || !std::freopen("/dev/null", "wb", stderr))
-            _exit(127);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    const bool waited = pid > 0 && wait4(pid, &status, 0, &usage) == pid;
-    clock_gettime(CLOCK_MONOTONIC, &end);
-    ok = ok && waited && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    return {double(end.tv_sec - start.tv_sec) * 1e3 + double(end.tv_nsec - start.tv_nsec) / 1e6,
-            (seconds(usage.ru_utime) + seconds(usage.ru_stime)) * 1e3};
+    const ProcessRun run = runProgram(arguments);
+    ok = ok && run.ok;
+    return {run.wallSeconds * 1e3, run.cpuSeconds * 1e3};
 }
 
 // Runs the command and its peers in turn, each iteration, so that they meet
