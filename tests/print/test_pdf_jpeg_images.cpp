@@ -11,10 +11,11 @@
 
 #include <QBuffer>
 #include <QImageWriter>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+
+#include "tool_output.h"
 
 #include <gtest/gtest.h>
 
@@ -81,15 +82,6 @@ void expectCrossReferencesHold(const QByteArray& pdf)
     }
 }
 
-QString runTool(const QString& tool, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(tool, arguments);
-    if (!process.waitForFinished(30000) || process.exitCode() != 0)
-        return {};
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
 class PdfPhotos : public ::testing::TestWithParam<report::PdfKind> {};
 
 TEST_P(PdfPhotos, GoInAsTheirJpegBytesAndShow)
@@ -125,7 +117,7 @@ TEST_P(PdfPhotos, GoInAsTheirJpegBytesAndShow)
     static const QRegularExpression image(R"(^\s*(\d+)\s+\d+\s+image\s+(\d+)\s+(\d+)\s+(\w+))",
                                           QRegularExpression::MultilineOption);
     QStringList listed;
-    for (const QRegularExpressionMatch& match : image.globalMatch(runTool("pdfimages", {"-list", file})))
+    for (const QRegularExpressionMatch& match : image.globalMatch(toolOutput("pdfimages", {"-list", file})))
         listed.append(match.capturedTexts().mid(1).join(' '));
     EXPECT_EQ(listed, QStringList({"1 60 80 rgb", "3 50 70 gray", "5 80 60 rgb"}));
 
@@ -135,7 +127,7 @@ TEST_P(PdfPhotos, GoInAsTheirJpegBytesAndShow)
     ASSERT_TRUE(frame);
     const QRectF photo = fittedRect(QSize(60, 80), frame->rect);
     const QString stem = dir.filePath("page");
-    runTool("pdftoppm", {"-r", "50", "-f", "1", "-l", "1", "-singlefile", file, stem});
+    toolOutput("pdftoppm", {"-r", "50", "-f", "1", "-l", "1", "-singlefile", file, stem});
     const QImage page(stem + ".ppm");
     ASSERT_FALSE(page.isNull()) << "poppler drew nothing";
     const QPointF mm = photo.topLeft() + QPointF(photo.width(), photo.height()) / 4;

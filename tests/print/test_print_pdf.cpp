@@ -7,10 +7,11 @@
 #include "../base/gbk_literal.h"
 #include "print_fixtures.h"
 
-#include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+
+#include "tool_output.h"
 
 #include <gtest/gtest.h>
 
@@ -24,19 +25,10 @@ struct PdfWord {
     QString text;
 };
 
-QString runTool(const QString& tool, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(tool, arguments);
-    if (!process.waitForFinished(30000) || process.exitCode() != 0)
-        return {};
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
 // Every word pdftotext finds, with its place; the page count beside it.
 std::vector<PdfWord> pdfWords(const QString& pdf, int& pageCount)
 {
-    const QString html = runTool(QStringLiteral("pdftotext"), {"-bbox", pdf, "-"});
+    const QString html = toolOutput(QStringLiteral("pdftotext"), {"-bbox", pdf, "-"});
     static const QRegularExpression tag(
         R"re(<page |<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
     constexpr double mmPerPoint = 25.4 / 72;
@@ -134,7 +126,7 @@ TEST_F(ExamplePdf, NeverShowsTheFieldsThatAreNotPrinted)
 
 TEST_F(ExamplePdf, EmbedsEveryFontWithUnicodeText)
 {
-    const QStringList lines = runTool("pdffonts", {pdf_}).split('\n', Qt::SkipEmptyParts);
+    const QStringList lines = toolOutput("pdffonts", {pdf_}).split('\n', Qt::SkipEmptyParts);
     ASSERT_GT(lines.size(), 2) << "no fonts listed";
     for (const QString& line : lines.mid(2)) {
         // name, type (may hold spaces), encoding, then emb sub uni object-id generation
