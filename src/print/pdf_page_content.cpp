@@ -119,7 +119,11 @@ void PdfPageContent::glyphs(const QGlyphRun& run, QPointF origin, bool bold)
     if (indexes.isEmpty())
         return;
     const QRawFont font = run.rawFont();
-    const PdfFontFace& face = PdfFontFace::of(font);
+    if (!lastFace_ || font != lastFont_) {
+        lastFace_ = &PdfFontFace::of(font);
+        lastFont_ = font;
+    }
+    const PdfFontFace& face = *lastFace_;
     const double size = font.pixelSize();
     std::vector<std::uint16_t>& used = used_[face.index()];
     const bool embolden = bold && !face.bold();
@@ -175,6 +179,23 @@ void PdfPageContent::image(const QRectF& target, PdfImage image)
     number(target.bottom());
     ops_ += "cm /I" + QByteArray::number(qsizetype(page_.images.size())) + " Do Q\n";
     page_.images.push_back(std::move(image));
+}
+
+PdfFragment PdfPageContent::takeFragment()
+{
+    PdfFragment fragment{std::move(ops_), std::move(used_)};
+    ops_.clear();
+    used_.clear();
+    return fragment;
+}
+
+void PdfPageContent::append(const PdfFragment& fragment)
+{
+    ops_ += fragment.ops;
+    for (const auto& [face, glyphs] : fragment.glyphs) {
+        std::vector<std::uint16_t>& used = used_[face];
+        used.insert(used.end(), glyphs.begin(), glyphs.end());
+    }
 }
 
 PdfPage PdfPageContent::finish()

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QColor>
 #include <QGlyphRun>
+#include <QRawFont>
 #include <QRectF>
 #include <QSizeF>
 
@@ -15,6 +16,8 @@
 class QImage;
 
 namespace velmora::report {
+
+class PdfFontFace;
 
 /// A picture as a PDF's image object takes it.
 struct PdfImage {
@@ -42,11 +45,20 @@ struct PdfPage {
     std::map<int, std::vector<std::uint16_t>> glyphs; ///< by PdfFontFace::index, sorted, unique
 };
 
+/// A piece of drawing made once and put into many pages: the texts that
+/// every form of a template shows alike.
+struct PdfFragment {
+    QByteArray ops;
+    std::map<int, std::vector<std::uint16_t>> glyphs; ///< by PdfFontFace::index
+};
+
 /// Builds the drawing of one page, on any thread, in device units of
 /// `dotsPerPoint` from its top-left corner, y downwards, as QPainter draws.
 class PdfPageContent {
 public:
     PdfPageContent(QSizeF sizeInPoints, double dotsPerPoint);
+    /// A content for a fragment, in the device units of the page it goes into.
+    PdfPageContent() = default;
 
     void save() { ops_ += "q\n"; }
     void restore() { ops_ += "Q\n"; }
@@ -62,6 +74,11 @@ public:
     void glyphs(const QGlyphRun& run, QPointF origin, bool bold);
     void image(const QRectF& target, PdfImage image);
 
+    /// What was drawn, as a fragment; it may hold no image.
+    PdfFragment takeFragment();
+    /// Draws a fragment taken from another content.
+    void append(const PdfFragment& fragment);
+
     /// The page, its drawing deflated.
     PdfPage finish();
 
@@ -76,6 +93,9 @@ private:
 
     PdfPage page_;
     QByteArray ops_;
+    // The face of the font last drawn with: a run's font is mostly the last one's.
+    QRawFont lastFont_;
+    const PdfFontFace* lastFace_ = nullptr;
     std::map<int, std::vector<std::uint16_t>> used_;
 };
 

@@ -6,6 +6,7 @@
 #include "print/pdf_page_content.h"
 #include "print/text_block.h"
 
+#include <QHash>
 #include <QPainter>
 
 #include <optional>
@@ -21,6 +22,24 @@ QPen outlinePen(double widthMm, const PaintScale& scale)
     QPen pen(Qt::black, scale.toDevice(widthMm));
     pen.setJoinStyle(Qt::MiterJoin);
     return pen;
+}
+
+// The font of a style on a device, made once for each thread: a font made
+// afresh looks its engine up in Qt's shared cache, under its lock, for every
+// text it lays out.
+QFont deviceFont(const TextStyle& style, double fontScale, const QPaintDevice& device)
+{
+    constexpr int kKept = 64; // sizes at a few zoom levels of the preview
+    thread_local QHash<QString, QFont> fonts;
+    const QString key = style.family + u'|' + QString::number(style.pointSize) + u'|' +
+                        QString::number(int(style.bold)) + u'|' + QString::number(fontScale, 'g', 17) + u'|' +
+                        QString::number(device.logicalDpiY());
+    if (const auto found = fonts.constFind(key); found != fonts.constEnd())
+        return *found;
+    if (fonts.size() >= kKept)
+        fonts.clear();
+    return *fonts.insert(key,
+                         QFont(reportFont(style.family, style.pointSize, style.bold, fontScale), &device));
 }
 
 // Lays paragraphs out inside the object's rect, less the padding, aligned
@@ -39,8 +58,7 @@ TextBlock layOutText(const PaintScale& scale, const QRectF& rect, const TextStyl
     options.linePitch = scale.toDevice(style.pointSize * style.lineSpacing * kMmPerPoint);
     options.alignment = style.alignment & Qt::AlignHorizontal_Mask;
     options.wrap = style.wrap;
-    TextBlock block(paragraphs, reportFont(style.family, style.pointSize, style.bold, scale.fontScale),
-                    device, options);
+    TextBlock block(paragraphs, deviceFont(style, scale.fontScale, device), device, options);
 
     double top = inner.top();
     const double slack = inner.height() - block.height();
@@ -82,6 +100,34 @@ void writeText(PdfPageContent& page, const PaintScale& scale, const QPaintDevice
     for (const QGlyphRun& run : block.glyphRuns())
         page.glyphs(run, topLeft, style.bold);
     page.restore();
+}
+
+// The same for a text of the page's furniture, which every form of a
+// template shows alike: laid out once on each thread, then copied.
+void writeFixedText(PdfPageContent& page, const PaintScale& scale, const QPaintDevice& device,
+                    const QRectF& rect, const TextStyle& style, const QStringList& paragraphs)
+{
+    constexpr int kKept = 1024;
+    thread_local QHash<QByteArray, PdfFragment> fragments;
+    const double numbers[] = {rect.x(),           rect.y(),           rect.width(),
+                              rect.height(),      style.pointSize,    style.padding,
+                              style.lineSpacing,  scale.dotsPerMm,    scale.fontScale,
+                              scale.origin.x(),   scale.origin.y(),   double(device.logicalDpiY()),
+                              double(style.bold), double(style.wrap), double(style.alignment)};
+    QByteArray key(reinterpret_cast<const char*>(numbers), sizeof numbers);
+    for (const QString& text : {style.family, paragraphs.join(u'\n')}) {
+        key += QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+        key += '\0';
+    }
+    auto found = fragments.constFind(key);
+    if (found == fragments.constEnd()) {
+        if (fragments.size() >= kKept)
+            fragments.clear();
+        PdfPageContent fragment;
+        writeText(fragment, scale, device, rect, style, paragraphs, 0);
+        found = fragments.insert(key, fragment.takeFragment());
+    }
+    page.append(*found);
 }
 
 } // namespace
@@ -181,7 +227,10 @@ void MemoObject::paint(QPainter& painter, const PaintScale& scale) const
 
 void MemoObject::writePdf(PdfPageContent& page, const PaintScale& scale, const QPaintDevice& device) const
 {
-    writeText(page, scale, device, rect, style, lines_, 0);
+    if (name.isEmpty())
+        writeFixedText(page, scale, device, rect, style, lines_);
+    else
+        writeText(page, scale, device, rect, style, lines_, 0);
     writeFrame(page, scale);
 }
 
