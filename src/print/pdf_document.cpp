@@ -157,8 +157,7 @@ void PdfDocumentWriter::writeFonts()
         const PdfFontFace& face = PdfFontFace::at(index);
         const std::vector<std::uint16_t> sorted(glyphs.begin(), glyphs.end());
         const bool trueType = face.trueType();
-        // A CFF face goes in whole: no subset, no tag.
-        const QByteArray name = (trueType ? subsetTag(glyphs) : QByteArray()) + face.postScriptName();
+        const QByteArray name = subsetTag(glyphs) + face.postScriptName();
         const QByteArray program = face.program(sorted);
         const int programObject =
             file_.writeStream((trueType ? "/Length1 " + QByteArray::number(program.size())
@@ -174,9 +173,8 @@ void PdfDocumentWriter::writeFonts()
                       QByteArray::number(metrics.descent) + "/CapHeight " +
                       QByteArray::number(metrics.capHeight) + "/StemV 80" +
                       (trueType ? "/FontFile2 " : "/FontFile3 ") + ref(programObject);
-        if (trueType)
-            descriptor +=
-                "/CIDSet " + ref(file_.writeStream("/Filter/FlateDecode", pdfDeflate(cidSet(face, glyphs))));
+        descriptor +=
+            "/CIDSet " + ref(file_.writeStream("/Filter/FlateDecode", pdfDeflate(cidSet(face, glyphs))));
         const int descriptorObject = file_.write(descriptor + ">>");
         const int cidFont = file_.write(
             "<</Type/Font/Subtype/" + QByteArray(trueType ? "CIDFontType2" : "CIDFontType0") + "/BaseFont/" +
