@@ -85,12 +85,15 @@ QByteArray subsetTag(const std::set<std::uint16_t>& glyphs)
 
 QByteArray cidSet(const PdfFontFace& face, const std::set<std::uint16_t>& glyphs)
 {
-    QByteArray bits(qsizetype(face.glyphCount() + 7) / 8, '\0');
+    // A CFF font's CIDs may run past its glyphs' count.
+    int last = face.glyphCount() - 1;
+    for (const std::uint16_t glyph : glyphs)
+        last = qMax(last, int(face.cid(glyph)));
+    QByteArray bits(qsizetype(last + 8) / 8, '\0');
     bits[0] = char(0x80); // the empty glyph
     for (const std::uint16_t glyph : glyphs) {
         const std::uint16_t cid = face.cid(glyph);
-        if (cid / 8 < bits.size())
-            bits[cid / 8] = char(uchar(bits[cid / 8]) | 0x80 >> (cid % 8));
+        bits[cid / 8] = char(uchar(bits[cid / 8]) | 0x80 >> (cid % 8));
     }
     return bits;
 }
