@@ -4,6 +4,7 @@
 // holds together, a bookmark for each form.
 #include "print/print_report.h"
 #include "print/report_renderer.h"
+#include "print/song_font.h"
 
 #include "print_fixtures.h"
 #include "tool_output.h"
@@ -15,6 +16,7 @@
 #include <QJsonObject>
 #include <QPainter>
 #include <QProcess>
+#include <QRawFont>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -132,9 +134,11 @@ TEST(PdfPages, DrawnByAReaderLookAsQPainterPaintsThem)
 
     const double same = meanDifference(drawn, expected);
     const double differs = meanDifference(shifted, expected);
-    // Two rasterisers differ by about 1.2 over a page; a millimetre's shift
-    // of one column makes about 3.9.
-    EXPECT_LT(same, 1.6);
+    // Two rasterisers differ by about 1.2 over a page drawn with a TrueType
+    // Song face, by 1.6 with one of CFF outlines (thin strokes, smoothed
+    // otherwise); a millimetre's shift of one column makes about 3.9 and 4.6.
+    const bool cffFace = !QRawFont::fromFont(QFont(songFontFamily())).fontTable("CFF ").isEmpty();
+    EXPECT_LT(same, cffFace ? 2.0 : 1.6);
     EXPECT_GT(differs, 2 * same) << "the comparison does not see a millimetre";
 }
 
