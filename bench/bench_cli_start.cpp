@@ -1,8 +1,8 @@
 // One command on one form, as a whole process: velmora-cli export, show and
-// check, measured in the same runs as their floors: `python3 -c pass` and
+// check, measured in the same runs as their floors: `python3 -c pass`,
 // start_floor.c, a static C program doing export's reads, write, flush and
-// renames. Each benchmark prints its figures and their ratios; the export of
-// a folder prints its CPU per form and its speed against python-docx.
+// renames, and bench_qt_core_hello.cpp, a Qt Core hello world. Each benchmark prints its figures and their
+// ratios; the export of a folder prints its CPU per form and its speed against python-docx.
 
 #include "process_run.h"
 
@@ -64,7 +64,8 @@ void compareRuns(benchmark::State& state, const std::vector<QByteArray>& command
 std::map<std::string, std::vector<QByteArray>> startFloors(const QByteArray& out)
 {
     return {{"python", {VELMORA_PYTHON3, "-c", "pass"}},
-            {"static", {VELMORA_START_FLOOR, kExample, kExamplePhoto, VELMORA_WORD_TEMPLATE, out}}};
+            {"static", {VELMORA_START_FLOOR, kExample, kExamplePhoto, VELMORA_WORD_TEMPLATE, out}},
+            {"qt_core", {VELMORA_QT_CORE_HELLO}}};
 }
 
 void BM_ExportOneForm(benchmark::State& state)

@@ -65,8 +65,8 @@ BENCHMARK(BM_FillTemplate)->Unit(benchmark::kMillisecond);
 
 namespace {
 // What the thread that writes a PDF of many forms does per form: its pages
-// drawn into the one PDF, with the texts laid out already (on the worker
-// threads, Arg 1) or not (Arg 0).
+// written into the one PDF, made into PDF drawing already (on the worker
+// threads, Arg 1) or there (Arg 0).
 void BM_AppendFormToPdf(benchmark::State& state)
 {
     const MemoryForm form = exampleForm();
@@ -76,17 +76,22 @@ void BM_AppendFormToPdf(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         std::vector<report::Report> reports;
+        std::vector<report::PdfReportPages> made;
         for (int i = 0; i < kForms; ++i) {
             reports.push_back(preparePrintReport(form, lines, blank));
             if (state.range(0))
-                report::layOutForPdf(reports.back());
+                made.push_back(report::pdfPagesOf(reports.back()));
         }
         QBuffer pdf;
         pdf.open(QIODevice::WriteOnly);
         state.ResumeTiming();
         report::ReportPdfStream stream(pdf, {});
-        for (const report::Report& report : reports)
-            stream.append(report);
+        for (std::size_t i = 0; i < reports.size(); ++i) {
+            if (state.range(0))
+                stream.append(std::move(made[i]));
+            else
+                stream.append(reports[i]);
+        }
         stream.finish();
     }
     state.counters["forms/s"] = benchmark::Counter(kForms, benchmark::Counter::kIsIterationInvariantRate);

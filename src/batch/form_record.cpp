@@ -4,6 +4,7 @@
 #include "document/lrm_file.h"
 #include "document/memory_form.h"
 #include "document/printed_cells.h"
+#include "files/file_system.h"
 #include "resume/resume_checker.h"
 #include "review/form_review.h"
 
@@ -76,9 +77,11 @@ FormRecord readFormRecord(const QString& path, bool withChecks)
 {
     FormRecord record;
     record.path = path;
-    const QFileInfo info(path);
-    record.label = info.fileName();
-    record.modified = info.lastModified();
+    record.label = QFileInfo(path).fileName();
+    // Kept in UTC: the local time of a file's date is one lock that every
+    // reading thread would wait for; the view shows it in local time.
+    if (const FileStatus status = fileStatus(path); status.exists())
+        record.modified = QDateTime::fromMSecsSinceEpoch(status.modifiedNanoseconds / 1'000'000, Qt::UTC);
     try {
         MemoryForm form;
         loadLrmTexts(form, path);
@@ -114,8 +117,9 @@ constexpr SummaryColumnSpec kSummaryColumns[] = {
     {SummaryColumn::Review, "审核", 8, [](Record record, int) { return record.reviewText(); }},
     {SummaryColumn::Modified, "修改时间", 9,
      [](Record record, int) {
-         return record.modified.isValid() ? record.modified.toString(QStringLiteral("yyyy-MM-dd HH:mm"))
-                                          : QString();
+         return record.modified.isValid()
+                    ? record.modified.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"))
+                    : QString();
      }},
     {SummaryColumn::File, "文件", 0, [](Record record, int) { return record.label; }},
 };

@@ -83,24 +83,32 @@ std::size_t runInOrder(std::size_t count, const std::function<void(std::size_t)>
             nextIsDone.wait(lock, [&] { return stopped || done[delivered]; });
             if (stopped)
                 break;
+            // Every result done in a row is delivered in one go: taking the
+            // lock for each would make the workers wait for it.
+            std::size_t ready = delivered;
+            while (ready < count && done[ready])
+                ++ready;
             lock.unlock();
-            bool goOn = false;
+            std::size_t handed = delivered;
+            bool goOn = true;
             std::exception_ptr error;
             try {
-                goOn = deliver(delivered);
+                while (goOn && handed < ready)
+                    goOn = deliver(handed++);
             } catch (...) {
                 error = std::current_exception();
             }
             lock.lock();
             if (error) {
+                delivered = handed - 1;
                 stop(error);
                 break;
             }
-            ++delivered;
+            delivered = handed;
             if (!goOn)
                 stop(nullptr);
             else
-                roomToStart.notify_one();
+                roomToStart.notify_all();
         }
         stop(nullptr);
     } // the pool joins here, the lock released before

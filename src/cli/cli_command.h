@@ -21,7 +21,8 @@ struct Command {
     int (*run)(std::span<const std::string> args);
     /// Starts the Qt application the command needs: a command that lays out
     /// text or paints pages needs Qt's GUI platform and the fonts
-    /// (startGuiApplication, in the print module); by default a
+    /// (startGuiApplication, in the print module); one that only reads and
+    /// writes files needs none (withoutApplication); by default a
     /// QCoreApplication.
     std::unique_ptr<QCoreApplication> (*startApplication)(int& argc, char* argv[]) = nullptr;
 };
@@ -29,6 +30,11 @@ struct Command {
 /// The GUI application of the commands that paint, offscreen unless
 /// QT_QPA_PLATFORM names a platform.
 std::unique_ptr<QCoreApplication> startGuiApplication(int& argc, char* argv[]);
+
+/// No application at all, for a command that uses no event loop, no
+/// plugin and no translation: building a QCoreApplication (the locale, the
+/// event dispatcher) is most of such a command's own start-up.
+std::unique_ptr<QCoreApplication> withoutApplication(int& argc, char* argv[]);
 
 /// Runs the command that argv[1] names from a module's table: starts the
 /// Qt application the command needs and prints what it throws.

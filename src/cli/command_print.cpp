@@ -30,13 +30,22 @@ namespace velmora::cli {
 
 namespace {
 
+// A form read and filled, and its PDF pages when they go into a PDF.
+struct ReadyForm {
+    PrintedForm printed;
+    std::optional<report::PdfReportPages> pdf;
+};
+
 // Where the pages of many forms go: one PDF file, or one printer job.
 class PageSink {
 public:
     virtual ~PageSink() = default;
-    /// Readies a form's report for append() on the worker thread that made it.
-    virtual void prepare(report::Report& /*report*/) const {}
-    virtual void append(const report::Report& report) = 0;
+    /// Makes what append() takes of the form, on the worker thread that read it.
+    virtual std::optional<report::PdfReportPages> prepare(const report::Report& /*report*/) const
+    {
+        return std::nullopt;
+    }
+    virtual void append(ReadyForm& form) = 0;
     virtual void finish() = 0;
 };
 
@@ -51,8 +60,17 @@ public:
             throw WriteError("cannot write to standard output");
         stream_.emplace(file_ ? file_->device() : stdout_, metadata, kind);
     }
-    void prepare(report::Report& report) const override { report::layOutForPdf(report); }
-    void append(const report::Report& report) override { stream_->append(report); }
+    std::optional<report::PdfReportPages> prepare(const report::Report& report) const override
+    {
+        return report::pdfPagesOf(report);
+    }
+    void append(ReadyForm& form) override
+    {
+        if (form.pdf)
+            stream_->append(std::move(*form.pdf));
+        else
+            stream_->append(form.printed.report);
+    }
     void finish() override
     {
         stream_->finish();
@@ -85,7 +103,8 @@ int printOne(const std::string& input, const std::string& output, const report::
     if (!printed.warning.isEmpty())
         printErr(shownPath(input) + ": warning: " + printed.warning.toStdString() + "\n");
     PdfSink pdf(output, printed.report.metadata, kind);
-    pdf.append(printed.report);
+    ReadyForm ready{printed, std::nullopt};
+    pdf.append(ready);
     pdf.finish();
     printSummary(output, std::to_string(printed.report.pages.size()) + " pages, resume " +
                              std::to_string(printed.resumeLines) + " lines\n");
@@ -114,7 +133,7 @@ public:
         printer_.setDuplex(options.duplex ? QPrinter::DuplexLongSide : QPrinter::DuplexNone);
         printer_.setFullPage(false);
     }
-    void append(const report::Report& report) override { stream_.append(report); }
+    void append(ReadyForm& form) override { stream_.append(form.printed.report); }
     void finish() override { stream_.finish(); }
 
 private:
@@ -122,16 +141,16 @@ private:
     report::ReportDeviceStream stream_{printer_};
 };
 
-// The one thread that paints the pages takes longer for a form than a
-// worker that reads, fills and lays it out; a few workers keep it busy, and
-// each more would only warm fonts of its own (several milliseconds each).
+// Each worker warms fonts of its own (several milliseconds each), so a few
+// of them are as quick as one a core and spend less.
 unsigned printWorkers()
 {
     return std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
 }
 
-// Forms are read, filled and laid out on worker threads and painted in their
-// order; a form that cannot be read is named and passed over.
+// Forms are read, filled and, for a PDF, drawn on worker threads, and
+// written in their order; a form that cannot be read is named and passed
+// over.
 int printMany(const QStringList& forms, PageSink& sink, const report::Report& blank, std::string& summary)
 {
     int failed = 0;
@@ -140,14 +159,14 @@ int printMany(const QStringList& forms, PageSink& sink, const report::Report& bl
     installSongFontSubstitution(); // once, before the threads that lay out text read it
     {
         ProgressBar progress("print", std::size_t(forms.size()));
-        using Outcome = std::variant<PrintedForm, QString>;
+        using Outcome = std::variant<ReadyForm, QString>;
         forEachInOrder<Outcome>(
             std::size_t(forms.size()),
             [&](std::size_t i) -> Outcome {
                 try {
                     PrintedForm printed = prepareFormPrint(forms[qsizetype(i)], blank);
-                    sink.prepare(printed.report);
-                    return printed;
+                    std::optional<report::PdfReportPages> pdf = sink.prepare(printed.report);
+                    return ReadyForm{std::move(printed), std::move(pdf)};
                 } catch (const std::exception& error) {
                     return QString::fromUtf8(error.what());
                 }
@@ -158,11 +177,12 @@ int printMany(const QStringList& forms, PageSink& sink, const report::Report& bl
                     ++failed;
                     progress.err(unreadableLine(path, *failure));
                 } else {
-                    const PrintedForm& form = std::get<PrintedForm>(outcome);
-                    if (!form.warning.isEmpty())
-                        progress.err(shownPath(path) + ": warning: " + form.warning.toStdString() + "\n");
-                    sink.append(form.report);
-                    pages += form.report.pages.size();
+                    ReadyForm& form = std::get<ReadyForm>(outcome);
+                    if (!form.printed.warning.isEmpty())
+                        progress.err(shownPath(path) + ": warning: " + form.printed.warning.toStdString() +
+                                     "\n");
+                    pages += form.printed.report.pages.size();
+                    sink.append(form);
                     ++printed;
                 }
                 progress.advance();

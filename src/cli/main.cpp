@@ -117,7 +117,10 @@ ModuleMain loadModule(std::string_view name, std::string& why)
             return reinterpret_cast<ModuleMain>(GetProcAddress(module, "velmora_cli_main"));
         why = "cannot load " + candidate.string();
 #else
-        if (void* module = dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL))
+        // The modules are linked to be bound at load all the same; lazily,
+        // the system libraries they bring are bound as in any program that
+        // links them, not each of their functions at once.
+        if (void* module = dlopen(candidate.c_str(), RTLD_LAZY | RTLD_LOCAL))
             return reinterpret_cast<ModuleMain>(dlsym(module, "velmora_cli_main"));
         why = dlerror();
 #endif

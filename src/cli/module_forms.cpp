@@ -18,9 +18,11 @@ int runReview(std::span<const std::string> args);
 
 namespace {
 
+// None of them needs a QCoreApplication.
 constexpr std::array kFormCommands{
-    Command{"show", runShow},     Command{"check", runCheck},   Command{"fix", runFix},
-    Command{"export", runExport}, Command{"review", runReview},
+    Command{"show", runShow, withoutApplication},     Command{"check", runCheck, withoutApplication},
+    Command{"fix", runFix, withoutApplication},       Command{"export", runExport, withoutApplication},
+    Command{"review", runReview, withoutApplication},
 };
 
 [[maybe_unused]] const bool decoderSet = (setPhotoDecoder(decodeWithPictureModule), true);

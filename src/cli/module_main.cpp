@@ -48,6 +48,11 @@ void keepLargeBlocksInTheHeap()
 
 } // namespace
 
+std::unique_ptr<QCoreApplication> withoutApplication(int&, char*[])
+{
+    return nullptr;
+}
+
 int runModuleCommand(std::span<const Command> commands, int argc, char* argv[])
 {
     qInstallMessageHandler(quietQtMessages);

@@ -1,12 +1,10 @@
 #include "print/pdf_metadata.h"
 
-#include "base/error.h"
+#include "print/pdf_objects.h"
 
 #include <QXmlStreamWriter>
 
 #include <velmora_version.h>
-
-#include <optional>
 
 #ifdef Q_OS_UNIX
 #include <pwd.h>
@@ -17,27 +15,6 @@ namespace velmora::report {
 
 namespace {
 
-// Enough for the trailer that follows the last cross-reference table.
-constexpr qsizetype kKeptTail = 4096;
-
-// A PDF text string: ASCII as a literal, anything else as UTF-16BE with
-// its byte-order mark, which every reader takes.
-QByteArray pdfString(const QString& text)
-{
-    bool ascii = true;
-    for (QChar c : text)
-        ascii = ascii && c.unicode() >= 0x20 && c.unicode() < 0x7f;
-    if (ascii) {
-        QByteArray literal = text.toLatin1();
-        literal.replace('\\', "\\\\").replace('(', "\\(").replace(')', "\\)");
-        return '(' + literal + ')';
-    }
-    QByteArray hex = "<FEFF";
-    for (QChar c : text)
-        hex += QByteArray::number(c.unicode(), 16).rightJustified(4, '0').toUpper();
-    return hex + '>';
-}
-
 QByteArray pdfDate(const QDateTime& time)
 {
     return "(D:" + time.toUTC().toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1() + "Z)";
@@ -46,72 +23,6 @@ QByteArray pdfDate(const QDateTime& time)
 QString xmpDate(const QDateTime& time)
 {
     return time.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ssZ"));
-}
-
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
-// What follows `key` in a dictionary's text, up to the next key or its end.
-std::optional<QByteArray> dictionaryValue(QByteArrayView dictionary, QByteArrayView key)
-{
-    qsizetype at = 0;
-    while ((at = dictionary.indexOf(key, at)) >= 0) {
-        const qsizetype end = at + key.size();
-        // "/Info" must not match "/InfoX"
-        if (end < dictionary.size() &&
-            (isDigit(dictionary[end]) || QChar::isLetter(uchar(dictionary[end])))) {
-            at = end;
-            continue;
-        }
-        qsizetype next = dictionary.indexOf('/', end);
-        if (key == "/ID") // its strings hold no slash; the array ends at ']'
-            next = dictionary.indexOf(']', end) + 1;
-        if (next <= 0)
-            next = dictionary.size();
-        return dictionary.sliced(end, next - end).trimmed().toByteArray();
-    }
-    return std::nullopt;
-}
-
-struct Trailer {
-    qint64 previousXref = -1;
-    int size = 0;
-    QByteArray root;
-    std::optional<int> info;
-    std::optional<QByteArray> id;
-};
-
-Trailer lastTrailer(QByteArrayView tail)
-{
-    const qsizetype start = tail.lastIndexOf("trailer");
-    const qsizetype startXref = tail.lastIndexOf("startxref");
-    if (start < 0 || startXref < start)
-        throw Error("PDF 文件尾部不完整，无法写入文档信息");
-    const QByteArrayView whole = tail.sliced(start, startXref - start);
-    const qsizetype open = whole.indexOf("<<");
-    const qsizetype close = whole.lastIndexOf(">>");
-    if (open < 0 || close < open)
-        throw Error("PDF 文件尾部不完整，无法写入文档信息");
-    const QByteArrayView dictionary = whole.sliced(open + 2, close - open - 2);
-    Trailer trailer;
-    const QByteArrayView offset = tail.sliced(startXref + qsizetype(sizeof "startxref") - 1).trimmed();
-    qsizetype digits = 0;
-    while (digits < offset.size() && isDigit(offset[digits]))
-        ++digits;
-    bool ok = false;
-    trailer.previousXref = offset.first(digits).toLongLong(&ok);
-    const std::optional<QByteArray> size = dictionaryValue(dictionary, "/Size");
-    const std::optional<QByteArray> root = dictionaryValue(dictionary, "/Root");
-    if (!ok || !size || !root)
-        throw Error("PDF 文件尾部不完整，无法写入文档信息");
-    trailer.size = size->toInt();
-    trailer.root = *root;
-    if (const std::optional<QByteArray> info = dictionaryValue(dictionary, "/Info"))
-        trailer.info = info->split(' ').value(0).toInt();
-    trailer.id = dictionaryValue(dictionary, "/ID");
-    return trailer;
 }
 
 } // namespace
@@ -195,70 +106,19 @@ QByteArray xmpPacket(const PdfMetadata& metadata, PdfKind kind, const QDateTime&
     return packet;
 }
 
-QByteArray infoUpdate(QByteArrayView tail, qint64 size, const PdfMetadata& metadata, const QDateTime& created)
+QByteArray infoDictionary(const PdfMetadata& metadata, const QDateTime& created)
 {
-    const Trailer trailer = lastTrailer(tail);
-    const int infoObject = trailer.info.value_or(trailer.size);
-
-    QByteArray update = tail.endsWith('\n') ? QByteArray() : QByteArray("\n");
-    const qint64 infoOffset = size + update.size();
-    update += QByteArray::number(infoObject) + " 0 obj\n<<\n";
+    QByteArray info = "<<\n";
     const auto entry = [&](const char* key, const QString& text) {
         if (!text.isEmpty())
-            update += QByteArray(key) + ' ' + pdfString(text) + '\n';
+            info += QByteArray(key) + ' ' + pdfTextString(text) + '\n';
     };
     entry("/Title", metadata.title);
     entry("/Subject", metadata.subject);
     entry("/Author", metadata.author);
     entry("/Creator", pdfCreator());
     entry("/Producer", pdfCreator());
-    update += "/CreationDate " + pdfDate(created) + "\n/ModDate " + pdfDate(created) + "\n>>\nendobj\n";
-
-    const qint64 xrefOffset = size + update.size();
-    update += "xref\n" + QByteArray::number(infoObject) + " 1\n" +
-              QByteArray::number(infoOffset).rightJustified(10, '0') + " 00000 n \n";
-    update += "trailer\n<<\n/Size " + QByteArray::number(qMax(trailer.size, infoObject + 1)) + "\n/Root " +
-              trailer.root + "\n/Info " + QByteArray::number(infoObject) + " 0 R\n";
-    if (trailer.id)
-        update += "/ID " + *trailer.id + '\n';
-    update += "/Prev " + QByteArray::number(trailer.previousXref) + "\n>>\nstartxref\n" +
-              QByteArray::number(xrefOffset) + "\n%%EOF\n";
-    return update;
-}
-
-PdfInfoAppender::PdfInfoAppender(QIODevice& out, PdfMetadata metadata, QDateTime created)
-    : out_(out), metadata_(std::move(metadata)), created_(std::move(created))
-{
-    open(QIODevice::WriteOnly);
-}
-
-qint64 PdfInfoAppender::readData(char*, qint64)
-{
-    return -1;
-}
-
-qint64 PdfInfoAppender::writeData(const char* data, qint64 size)
-{
-    const qint64 passed = out_.write(data, size);
-    if (passed != size) {
-        failed_ = true;
-        return -1;
-    }
-    written_ += size;
-    tail_.append(data, qsizetype(size));
-    if (tail_.size() > 2 * kKeptTail)
-        tail_.remove(0, tail_.size() - kKeptTail);
-    return size;
-}
-
-void PdfInfoAppender::finish()
-{
-    if (failed_)
-        throw WriteError("无法写入 PDF：" + out_.errorString().toStdString());
-    const QByteArray update = infoUpdate(tail_, written_, metadata_, created_);
-    if (out_.write(update) != update.size())
-        throw WriteError("无法写入 PDF：" + out_.errorString().toStdString());
-    close();
+    return info + "/CreationDate " + pdfDate(created) + "\n/ModDate " + pdfDate(created) + "\n>>";
 }
 
 } // namespace velmora::report

@@ -3,7 +3,6 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QDateTime>
-#include <QIODevice>
 #include <QString>
 
 namespace velmora::report {
@@ -27,41 +26,11 @@ QString pdfCreator();
 /// of the user's account, else its login name.
 QString documentAuthor();
 
-/// The XMP packet that says what the Info dictionary of infoUpdate says, as
+/// The XMP packet that says what the infoDictionary says, as
 /// PDF/A requires of the two, and for an archive copy its PDF/A-1b claim.
 QByteArray xmpPacket(const PdfMetadata& metadata, PdfKind kind, const QDateTime& created);
 
-/// The incremental update that gives a finished PDF an Info dictionary of
-/// our own in place of the one its writer wrote (Qt's names Qt as the
-/// producer and has no subject nor author). `tail` is the PDF's last bytes,
-/// its trailer at least, and `size` its whole length. Throws velmora::Error
-/// when the tail holds no trailer.
-QByteArray infoUpdate(QByteArrayView tail, qint64 size, const PdfMetadata& metadata,
-                      const QDateTime& created);
-
-/// Passes a PDF through to `out` as it is written, keeping only its last
-/// bytes, and appends the infoUpdate on finish(): the PDF may go to a pipe.
-class PdfInfoAppender final : public QIODevice {
-public:
-    PdfInfoAppender(QIODevice& out, PdfMetadata metadata, QDateTime created);
-
-    bool isSequential() const override { return true; }
-
-    /// Appends the update to what was written. Throws velmora::WriteError
-    /// when anything could not be written.
-    void finish();
-
-protected:
-    qint64 readData(char* data, qint64 maxSize) override;
-    qint64 writeData(const char* data, qint64 size) override;
-
-private:
-    QIODevice& out_;
-    PdfMetadata metadata_;
-    QDateTime created_;
-    QByteArray tail_;
-    qint64 written_ = 0;
-    bool failed_ = false;
-};
+/// The document's Info dictionary, which says what xmpPacket says.
+QByteArray infoDictionary(const PdfMetadata& metadata, const QDateTime& created);
 
 } // namespace velmora::report

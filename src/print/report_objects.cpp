@@ -3,36 +3,15 @@
 #include "picture/photo_image.h"
 #include "picture/picture_geometry.h"
 
-#include "print/pdf_jpeg_images.h"
+#include "print/pdf_page_content.h"
 #include "print/text_block.h"
 
+#include <QHash>
 #include <QPainter>
 
 #include <optional>
 
 namespace velmora::report {
-
-// A text laid out ahead of its painting, maybe on another thread, with all
-// it was laid out from.
-struct PreparedText {
-    QRectF rect;
-    TextStyle style;
-    QStringList paragraphs;
-    double hangingIndent = 0;
-    double dotsPerMm = 0;
-    double fontScale = 0;
-    QPointF origin;
-    int dpi = 0;
-    std::optional<TextGlyphs> glyphs;
-    QPointF topLeft;
-
-    bool sameAs(const PreparedText& other) const
-    {
-        return rect == other.rect && style == other.style && paragraphs == other.paragraphs &&
-               hangingIndent == other.hangingIndent && dotsPerMm == other.dotsPerMm &&
-               fontScale == other.fontScale && origin == other.origin && dpi == other.dpi;
-    }
-};
 
 namespace {
 
@@ -43,6 +22,24 @@ QPen outlinePen(double widthMm, const PaintScale& scale)
     QPen pen(Qt::black, scale.toDevice(widthMm));
     pen.setJoinStyle(Qt::MiterJoin);
     return pen;
+}
+
+// The font of a style on a device, made once for each thread: a font made
+// afresh looks its engine up in Qt's shared cache, under its lock, for every
+// text it lays out.
+QFont deviceFont(const TextStyle& style, double fontScale, const QPaintDevice& device)
+{
+    constexpr int kKept = 64; // sizes at a few zoom levels of the preview
+    thread_local QHash<QString, QFont> fonts;
+    const QString key = style.family + u'|' + QString::number(style.pointSize) + u'|' +
+                        QString::number(int(style.bold)) + u'|' + QString::number(fontScale, 'g', 17) + u'|' +
+                        QString::number(device.logicalDpiY());
+    if (const auto found = fonts.constFind(key); found != fonts.constEnd())
+        return *found;
+    if (fonts.size() >= kKept)
+        fonts.clear();
+    return *fonts.insert(key,
+                         QFont(reportFont(style.family, style.pointSize, style.bold, fontScale), &device));
 }
 
 // Lays paragraphs out inside the object's rect, less the padding, aligned
@@ -61,8 +58,7 @@ TextBlock layOutText(const PaintScale& scale, const QRectF& rect, const TextStyl
     options.linePitch = scale.toDevice(style.pointSize * style.lineSpacing * kMmPerPoint);
     options.alignment = style.alignment & Qt::AlignHorizontal_Mask;
     options.wrap = style.wrap;
-    TextBlock block(paragraphs, reportFont(style.family, style.pointSize, style.bold, scale.fontScale),
-                    device, options);
+    TextBlock block(paragraphs, deviceFont(style, scale.fontScale, device), device, options);
 
     double top = inner.top();
     const double slack = inner.height() - block.height();
@@ -77,47 +73,61 @@ TextBlock layOutText(const PaintScale& scale, const QRectF& rect, const TextStyl
 // Paints paragraphs laid out by layOutText; what does not fit is clipped at
 // the rect.
 void paintText(QPainter& painter, const PaintScale& scale, const QRectF& rect, const TextStyle& style,
-               const QStringList& paragraphs, double hangingIndentPt, const PreparedText* prepared)
+               const QStringList& paragraphs, double hangingIndentPt)
 {
     if (paragraphs.isEmpty())
         return;
     painter.save();
     painter.setClipRect(scale.toDevice(rect), Qt::IntersectClip);
     painter.setPen(Qt::black);
-    const PreparedText wanted{rect,
-                              style,
-                              paragraphs,
-                              hangingIndentPt,
-                              scale.dotsPerMm,
-                              scale.fontScale,
-                              scale.origin,
-                              painter.device()->logicalDpiY()};
-    if (scale.rawFonts && prepared && prepared->sameAs(wanted)) {
-        prepared->glyphs->draw(painter, prepared->topLeft, *scale.rawFonts);
-    } else {
-        QPointF topLeft;
-        const TextBlock block =
-            layOutText(scale, rect, style, paragraphs, hangingIndentPt, *painter.device(), topLeft);
-        block.draw(painter, topLeft);
-    }
+    QPointF topLeft;
+    const TextBlock block =
+        layOutText(scale, rect, style, paragraphs, hangingIndentPt, *painter.device(), topLeft);
+    block.draw(painter, topLeft);
     painter.restore();
 }
 
-std::shared_ptr<const PreparedText> prepareText(const PaintScale& scale, const QPaintDevice& device,
-                                                const QRectF& rect, const TextStyle& style,
-                                                const QStringList& paragraphs, double hangingIndentPt)
+// The same into a PDF page.
+void writeText(PdfPageContent& page, const PaintScale& scale, const QPaintDevice& device, const QRectF& rect,
+               const TextStyle& style, const QStringList& paragraphs, double hangingIndentPt)
 {
     if (paragraphs.isEmpty())
-        return nullptr;
-    auto prepared =
-        std::make_shared<PreparedText>(PreparedText{rect, style, paragraphs, hangingIndentPt, scale.dotsPerMm,
-                                                    scale.fontScale, scale.origin, device.logicalDpiY()});
-    const TextBlock block =
-        layOutText(scale, rect, style, paragraphs, hangingIndentPt, device, prepared->topLeft);
-    prepared->glyphs = TextGlyphs::of(block);
-    if (!prepared->glyphs)
-        return nullptr;
-    return prepared;
+        return;
+    QPointF topLeft;
+    const TextBlock block = layOutText(scale, rect, style, paragraphs, hangingIndentPt, device, topLeft);
+    page.save();
+    page.clip(scale.toDevice(rect));
+    for (const QGlyphRun& run : block.glyphRuns())
+        page.glyphs(run, topLeft, style.bold);
+    page.restore();
+}
+
+// The same for a text of the page's furniture, which every form of a
+// template shows alike: laid out once on each thread, then copied.
+void writeFixedText(PdfPageContent& page, const PaintScale& scale, const QPaintDevice& device,
+                    const QRectF& rect, const TextStyle& style, const QStringList& paragraphs)
+{
+    constexpr int kKept = 1024;
+    thread_local QHash<QByteArray, PdfFragment> fragments;
+    const double numbers[] = {rect.x(),           rect.y(),           rect.width(),
+                              rect.height(),      style.pointSize,    style.padding,
+                              style.lineSpacing,  scale.dotsPerMm,    scale.fontScale,
+                              scale.origin.x(),   scale.origin.y(),   double(device.logicalDpiY()),
+                              double(style.bold), double(style.wrap), double(style.alignment)};
+    QByteArray key(reinterpret_cast<const char*>(numbers), sizeof numbers);
+    for (const QString& text : {style.family, paragraphs.join(u'\n')}) {
+        key += QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+        key += '\0';
+    }
+    auto found = fragments.constFind(key);
+    if (found == fragments.constEnd()) {
+        if (fragments.size() >= kKept)
+            fragments.clear();
+        PdfPageContent fragment;
+        writeText(fragment, scale, device, rect, style, paragraphs, 0);
+        found = fragments.insert(key, fragment.takeFragment());
+    }
+    page.append(*found);
 }
 
 } // namespace
@@ -145,6 +155,17 @@ void ReportObject::paint(QPainter& painter, const PaintScale& scale) const
     paintFrame(painter, scale);
 }
 
+void ReportObject::writePdf(PdfPageContent& page, const PaintScale& scale, const QPaintDevice&) const
+{
+    writeFrame(page, scale);
+}
+
+void ReportObject::writeFrame(PdfPageContent& page, const PaintScale& scale) const
+{
+    if (framePen > 0)
+        page.frame(scale.toDevice(rect), scale.toDevice(framePen));
+}
+
 void ReportObject::paintFrame(QPainter& painter, const PaintScale& scale) const
 {
     if (framePen <= 0)
@@ -163,6 +184,18 @@ void RectObject::paint(QPainter& painter, const PaintScale& scale) const
     paintFrame(painter, scale);
 }
 
+void RectObject::writePdf(PdfPageContent& page, const PaintScale& scale, const QPaintDevice&) const
+{
+    if (fill.isValid())
+        page.fill(scale.toDevice(rect), fill);
+    writeFrame(page, scale);
+}
+
+void LineObject::writePdf(PdfPageContent& page, const PaintScale& scale, const QPaintDevice&) const
+{
+    page.line(scale.toDevice(rect.topLeft()), scale.toDevice(rect.bottomRight()), scale.toDevice(framePen));
+}
+
 void LineObject::paint(QPainter& painter, const PaintScale& scale) const
 {
     painter.save();
@@ -176,7 +209,6 @@ void LineObject::paint(QPainter& painter, const PaintScale& scale) const
 void MemoObject::setText(const QString& text)
 {
     lines_ = splitTextLines(text);
-    prepared_.reset();
 }
 
 QString MemoObject::text() const
@@ -189,30 +221,34 @@ QString MemoObject::text() const
 
 void MemoObject::paint(QPainter& painter, const PaintScale& scale) const
 {
-    paintText(painter, scale, rect, style, lines_, 0, prepared_.get());
+    paintText(painter, scale, rect, style, lines_, 0);
     paintFrame(painter, scale);
 }
 
-void MemoObject::layOut(const PaintScale& scale, const QPaintDevice& device)
+void MemoObject::writePdf(PdfPageContent& page, const PaintScale& scale, const QPaintDevice& device) const
 {
-    prepared_ = prepareText(scale, device, rect, style, lines_, 0);
+    if (name.isEmpty())
+        writeFixedText(page, scale, device, rect, style, lines_);
+    else
+        writeText(page, scale, device, rect, style, lines_, 0);
+    writeFrame(page, scale);
 }
 
 void RichTextObject::setText(const QString& text)
 {
     paragraphs_ = splitTextLines(text);
-    prepared_.reset();
 }
 
 void RichTextObject::paint(QPainter& painter, const PaintScale& scale) const
 {
-    paintText(painter, scale, rect, style, paragraphs_, hangingIndent, prepared_.get());
+    paintText(painter, scale, rect, style, paragraphs_, hangingIndent);
     paintFrame(painter, scale);
 }
 
-void RichTextObject::layOut(const PaintScale& scale, const QPaintDevice& device)
+void RichTextObject::writePdf(PdfPageContent& page, const PaintScale& scale, const QPaintDevice& device) const
 {
-    prepared_ = prepareText(scale, device, rect, style, paragraphs_, hangingIndent);
+    writeText(page, scale, device, rect, style, paragraphs_, hangingIndent);
+    writeFrame(page, scale);
 }
 
 QImage PictureObject::image() const
@@ -226,33 +262,58 @@ QImage PictureObject::image() const
     }
 }
 
-void PictureObject::paint(QPainter& painter, const PaintScale& scale) const
+// Where the picture goes and at what size: a camera's photo is many times
+// larger than its frame, and 300 dots per inch are plenty on paper and keep a
+// PDF small. It keeps its aspect: fitted within the frame and centred.
+struct PictureObject::Placement {
+    QRectF target;
+    QSize enough;
+    bool oversized = false;
+};
+
+PictureObject::Placement PictureObject::placement(const PaintScale& scale) const
 {
     const QSize size = pictureSize();
-    if (!size.isEmpty()) {
-        // A camera's photo is many times larger than its frame; 300 dots per
-        // inch are plenty on paper and keep a PDF small.
-        // It keeps its aspect: fitted within the frame and centred.
-        const QRectF target = fittedRect(size, scale.toDevice(rect));
-        const QSize enough = (fittedRect(size, QRectF(QPointF(), rect.size())).size() * (300 / 25.4))
-                                 .boundedTo(target.size())
-                                 .toSize();
-        const bool oversized = size.width() > 2 * enough.width() && size.height() > 2 * enough.height();
-        if (scale.jpegImages && !oversized && !jpeg.isEmpty() && pdfTakesJpeg(jpegHeader)) {
-            // As its own bytes: no decoding and encoding again, no loss.
-            scale.jpegImages->drawJpeg(painter, target, jpeg, jpegHeader);
-            paintFrame(painter, scale);
-            return;
-        }
+    Placement placed;
+    placed.target = fittedRect(size, scale.toDevice(rect));
+    placed.enough = (fittedRect(size, QRectF(QPointF(), rect.size())).size() * (300 / 25.4))
+                        .boundedTo(placed.target.size())
+                        .toSize();
+    placed.oversized = size.width() > 2 * placed.enough.width() && size.height() > 2 * placed.enough.height();
+    return placed;
+}
+
+void PictureObject::paint(QPainter& painter, const PaintScale& scale) const
+{
+    if (!pictureSize().isEmpty()) {
+        const Placement placed = placement(scale);
         const QImage pixels = image();
         painter.save();
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(target, oversized
-                                      ? pixels.scaled(enough, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                                      : pixels);
+        painter.drawImage(placed.target,
+                          placed.oversized
+                              ? pixels.scaled(placed.enough, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                              : pixels);
         painter.restore();
     }
     paintFrame(painter, scale);
+}
+
+void PictureObject::writePdf(PdfPageContent& page, const PaintScale& scale, const QPaintDevice&) const
+{
+    if (!pictureSize().isEmpty()) {
+        const Placement placed = placement(scale);
+        if (!placed.oversized && !jpeg.isEmpty() && pdfTakesJpeg(jpegHeader)) {
+            // As its own bytes: no decoding and encoding again, no loss.
+            page.image(placed.target, pdfJpegImage(jpeg, jpegHeader));
+        } else if (const QImage pixels = image(); !pixels.isNull()) {
+            page.image(placed.target,
+                       pdfPixelImage(placed.oversized ? pixels.scaled(placed.enough, Qt::IgnoreAspectRatio,
+                                                                      Qt::SmoothTransformation)
+                                                      : pixels));
+        }
+    }
+    writeFrame(page, scale);
 }
 
 } // namespace velmora::report

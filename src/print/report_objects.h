@@ -17,9 +17,7 @@ class QPaintDevice;
 
 namespace velmora::report {
 
-class PdfJpegImages;
-class RawFonts;
-struct PreparedText;
+class PdfPageContent;
 
 /// Where a page is painted: device units per millimetre, the device
 /// position of the page's top-left corner, and the factor that turns a
@@ -29,11 +27,6 @@ struct PaintScale {
     double dotsPerMm = 1;
     double fontScale = 1;
     QPointF origin;
-    /// Set when the device is a PDF that takes pictures as their JPEG bytes.
-    PdfJpegImages* jpegImages = nullptr;
-    /// Set where texts laid out ahead (ReportObject::layOut) are drawn from
-    /// their glyphs, with this thread's fonts.
-    RawFonts* rawFonts = nullptr;
 
     double toDevice(double mm) const { return mm * dotsPerMm; }
     QPointF toDevice(QPointF mm) const { return origin + mm * dotsPerMm; }
@@ -51,10 +44,9 @@ public:
     double framePen = 0; ///< outline width; 0 draws no outline
 
     virtual void paint(QPainter& painter, const PaintScale& scale) const;
-    /// Lays out what the object shows as paint() would on `device` at
-    /// `scale`, on any thread, so that a paint() with rawFonts only draws it
-    /// while nothing it was laid out from has changed.
-    virtual void layOut(const PaintScale& /*scale*/, const QPaintDevice& /*device*/) {}
+    /// Draws the object into a PDF page as paint() paints it, its texts laid
+    /// out with the metrics of `device`; safe on any thread.
+    virtual void writePdf(PdfPageContent& page, const PaintScale& scale, const QPaintDevice& device) const;
     /// A copy of the object as it stands.
     virtual std::unique_ptr<ReportObject> clone() const { return std::make_unique<ReportObject>(*this); }
     /// The texts the object shows, for finding a text in the pages.
@@ -62,6 +54,7 @@ public:
 
 protected:
     void paintFrame(QPainter& painter, const PaintScale& scale) const;
+    void writeFrame(PdfPageContent& page, const PaintScale& scale) const;
 };
 
 /// A rectangle, filled or not.
@@ -70,6 +63,7 @@ public:
     std::unique_ptr<ReportObject> clone() const override { return std::make_unique<RectObject>(*this); }
     QColor fill; ///< invalid: not filled
     void paint(QPainter& painter, const PaintScale& scale) const override;
+    void writePdf(PdfPageContent& page, const PaintScale& scale, const QPaintDevice& device) const override;
 };
 
 /// A straight line from the rect's top-left to its bottom-right corner.
@@ -77,6 +71,7 @@ class LineObject final : public ReportObject {
 public:
     std::unique_ptr<ReportObject> clone() const override { return std::make_unique<LineObject>(*this); }
     void paint(QPainter& painter, const PaintScale& scale) const override;
+    void writePdf(PdfPageContent& page, const PaintScale& scale, const QPaintDevice& device) const override;
 };
 
 /// How the text of a memo or rich-text object is set.
@@ -105,12 +100,11 @@ public:
     const QStringList& lines() const { return lines_; }
 
     void paint(QPainter& painter, const PaintScale& scale) const override;
-    void layOut(const PaintScale& scale, const QPaintDevice& device) override;
+    void writePdf(PdfPageContent& page, const PaintScale& scale, const QPaintDevice& device) const override;
     QStringList texts() const override { return lines_; }
 
 private:
     QStringList lines_;
-    std::shared_ptr<const PreparedText> prepared_;
 };
 
 /// Plain text in paragraphs whose wrapped lines continue at a hanging
@@ -128,12 +122,11 @@ public:
     const QStringList& paragraphs() const { return paragraphs_; }
 
     void paint(QPainter& painter, const PaintScale& scale) const override;
-    void layOut(const PaintScale& scale, const QPaintDevice& device) override;
+    void writePdf(PdfPageContent& page, const PaintScale& scale, const QPaintDevice& device) const override;
     QStringList texts() const override { return paragraphs_; }
 
 private:
     QStringList paragraphs_;
-    std::shared_ptr<const PreparedText> prepared_;
 };
 
 /// A picture fitted within its rect and centred, keeping its aspect.
@@ -160,6 +153,11 @@ public:
     QImage image() const;
     QSize pictureSize() const { return picture.isNull() ? jpegHeader.size : picture.size(); }
     void paint(QPainter& painter, const PaintScale& scale) const override;
+    void writePdf(PdfPageContent& page, const PaintScale& scale, const QPaintDevice& device) const override;
+
+private:
+    struct Placement;
+    Placement placement(const PaintScale& scale) const;
 };
 
 /// Splits a text into lines at CR LF, CR or LF, the way a memo takes it: a

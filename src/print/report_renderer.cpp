@@ -2,15 +2,12 @@
 
 #include "base/error.h"
 #include "files/atomic_save.h"
-#include "print/pdf_jpeg_images.h"
+#include "print/pdf_document.h"
 #include "print/song_font.h"
-#include "print/text_block.h"
 
-#include <QBuffer>
-
-#include <QPageLayout>
+#include <QImage>
+#include <QPagedPaintDevice>
 #include <QPainter>
-#include <QPdfWriter>
 
 namespace velmora::report {
 
@@ -22,11 +19,6 @@ constexpr int kPdfResolution = 1200;
 [[noreturn]] void fail(const QString& text)
 {
     throw Error(text.toStdString());
-}
-
-QPageSize pageSizeOf(const ReportPage& page)
-{
-    return QPageSize(page.size, QPageSize::Millimeter);
 }
 
 // The device's paintable area in its own coordinates, whose origin is the
@@ -100,75 +92,60 @@ void renderReport(const Report& report, QPagedPaintDevice& device, int firstPage
     stream.finish();
 }
 
-ReportPdfStream::ReportPdfStream(QIODevice& out, const PdfMetadata& metadata, PdfKind kind)
-    : rawFonts_(std::make_unique<RawFonts>()), painter_(std::make_unique<QPainter>())
+PdfReportPages pdfPagesOf(const Report& report)
 {
-    // Qt's writer names itself the producer and writes no subject nor
-    // author: our Info dictionary follows its PDF as an update, and the XMP
-    // packet, which PDF/A wants to agree with it, is ours from the start.
-    const QDateTime now = QDateTime::currentDateTimeUtc();
-    const QDateTime created = now.addMSecs(-now.time().msec());
-    info_ = std::make_unique<PdfInfoAppender>(out, metadata, created);
-    jpegImages_ = std::make_unique<PdfJpegImages>(*info_);
-    writer_ = std::make_unique<QPdfWriter>(jpegImages_.get());
-    writer_->setResolution(kPdfResolution);
-    writer_->setCreator(pdfCreator());
-    writer_->setTitle(metadata.title);
-    writer_->setDocumentXmpMetadata(xmpPacket(metadata, kind, created));
-    if (kind == PdfKind::ArchivePdfA1b)
-        writer_->setPdfVersion(QPagedPaintDevice::PdfVersion_A1b);
+    installSongFontSubstitution();
+    // Texts are laid out with the metrics of a device of the PDF's
+    // resolution, as QPainter lays them out on a picture of it.
+    QImage metrics(1, 1, QImage::Format_RGB32);
+    metrics.setDotsPerMeterX(qRound(kPdfResolution / 0.0254));
+    metrics.setDotsPerMeterY(qRound(kPdfResolution / 0.0254));
+    PdfReportPages made;
+    for (const ReportPage& page : report.pages) {
+        const PaintScale scale =
+            fitPage(page, QRectF(QPointF(), page.size * (kPdfResolution / 25.4)), metrics);
+        PdfPageContent content(page.size * (72 / 25.4), kPdfResolution / 72.0);
+        for (const auto& object : page.objects)
+            object->writePdf(content, scale, metrics);
+        made.pages.push_back(content.finish());
+    }
+    made.bookmarks = report.parts;
+    if (made.bookmarks.empty() && !made.pages.empty())
+        made.bookmarks.push_back({report.metadata.title, 0});
+    return made;
 }
 
-ReportPdfStream::~ReportPdfStream()
+ReportPdfStream::ReportPdfStream(QIODevice& out, const PdfMetadata& metadata, PdfKind kind)
 {
-    // Unfinished, the PDF is not kept: no update follows it.
-    if (painter_->isActive())
-        painter_->end();
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    writer_ = std::make_unique<PdfDocumentWriter>(out, metadata, kind, now.addMSecs(-now.time().msec()));
 }
+
+ReportPdfStream::~ReportPdfStream() = default;
 
 void ReportPdfStream::append(const Report& report)
 {
-    for (const ReportPage& page : report.pages) {
-        if (!anyPage_) {
-            // The painter begins on the first page so that it gets its size.
-            writer_->setPageLayout(QPageLayout(pageSizeOf(page), QPageLayout::Portrait, QMarginsF()));
-            if (!painter_->begin(writer_.get()))
-                fail(QStringLiteral("无法写入 PDF"));
-            anyPage_ = true;
-        } else {
-            writer_->setPageSize(pageSizeOf(page));
-            writer_->newPage();
-        }
-        PaintScale scale = fitPage(page, paintArea(*writer_), *writer_);
-        scale.jpegImages = jpegImages_.get();
-        scale.rawFonts = rawFonts_.get();
-        paintReportPage(*painter_, page, scale);
-    }
+    append(pdfPagesOf(report));
+}
+
+void ReportPdfStream::append(PdfReportPages&& pages)
+{
+    for (ReportPart& bookmark : pages.bookmarks)
+        bookmarks_.push_back({std::move(bookmark.name), writer_->pageCount() + bookmark.firstPage});
+    for (PdfPage& page : pages.pages)
+        writer_->addPage(std::move(page));
 }
 
 void ReportPdfStream::finish()
 {
-    if (!painter_->isActive())
+    if (finished_)
         return;
-    jpegImages_->holdTail();
-    painter_->end();
-    jpegImages_->finish();
-    info_->finish();
-}
-
-void layOutForPdf(Report& report)
-{
-    installSongFontSubstitution();
-    // A writer that never begins: the metrics the stream's writer has.
-    QBuffer nowhere;
-    QPdfWriter metrics(&nowhere);
-    metrics.setResolution(kPdfResolution);
-    for (ReportPage& page : report.pages) {
-        metrics.setPageLayout(QPageLayout(pageSizeOf(page), QPageLayout::Portrait, QMarginsF()));
-        const PaintScale scale = fitPage(page, paintArea(metrics), metrics);
-        for (const auto& object : page.objects)
-            object->layOut(scale, metrics);
-    }
+    finished_ = true;
+    // One bookmark would only open a reader's side panel for nothing.
+    if (bookmarks_.size() > 1)
+        for (const ReportPart& bookmark : bookmarks_)
+            writer_->addBookmark(bookmark.name, bookmark.firstPage);
+    writer_->finish();
 }
 
 void writeReportPdf(const Report& report, QIODevice& out, PdfKind kind)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "print/pdf_metadata.h"
+#include "print/pdf_page_content.h"
 #include "print/report.h"
 
 #include <QRectF>
@@ -11,12 +12,10 @@ class QIODevice;
 class QPagedPaintDevice;
 class QPaintDevice;
 class QPainter;
-class QPdfWriter;
 
 namespace velmora::report {
 
-class PdfJpegImages;
-class RawFonts;
+class PdfDocumentWriter;
 
 /// The scale that fits a page, centred, into `area` (device units) of a
 /// device: at true size when the area is the page's own paper.
@@ -58,9 +57,22 @@ private:
     std::unique_ptr<QPainter> painter_;
 };
 
+/// A report's pages made into a PDF's drawing, on any thread: forms are
+/// made on worker threads while one thread writes their PDF in order.
+struct PdfReportPages {
+    std::vector<PdfPage> pages;
+    /// Where its bookmarks go: its parts, else one at its first page
+    /// titled with its metadata's title.
+    std::vector<ReportPart> bookmarks;
+};
+
+/// The report's pages as writeReportPdf writes them.
+PdfReportPages pdfPagesOf(const Report& report);
+
 /// Writes the pages of reports one after another into one PDF, as
-/// writeReportPdf writes one report: for many forms in one document, each
-/// report painted and let go before the next is made.
+/// writeReportPdf writes one report, each report bookmarked (when there are
+/// two bookmarks or more): for many forms in one document, each report
+/// made and let go before the next.
 class ReportPdfStream {
 public:
     ReportPdfStream(QIODevice& out, const PdfMetadata& metadata, PdfKind kind = PdfKind::Plain);
@@ -68,26 +80,20 @@ public:
     ReportPdfStream(const ReportPdfStream&) = delete;
     ReportPdfStream& operator=(const ReportPdfStream&) = delete;
 
-    /// Paints every page of the report after those already written. Throws
+    /// Writes every page of the report after those already written. Throws
     /// velmora::Error when the PDF cannot be written.
     void append(const Report& report);
+    /// The same with its pages made ahead by pdfPagesOf.
+    void append(PdfReportPages&& pages);
     /// Ends the document; nothing is complete before. Throws velmora::Error
     /// when the PDF cannot be written.
     void finish();
 
 private:
-    std::unique_ptr<PdfInfoAppender> info_;
-    std::unique_ptr<PdfJpegImages> jpegImages_;
-    std::unique_ptr<RawFonts> rawFonts_;
-    std::unique_ptr<QPdfWriter> writer_;
-    std::unique_ptr<QPainter> painter_;
-    bool anyPage_ = false;
+    std::unique_ptr<PdfDocumentWriter> writer_;
+    std::vector<ReportPart> bookmarks_;
+    bool finished_ = false;
 };
-
-/// Lays out the report's texts as ReportPdfStream paints them, on the
-/// calling thread: forms are laid out on worker threads while one thread
-/// draws their glyphs into the PDF.
-void layOutForPdf(Report& report);
 
 /// writeReportPdf into a file, atomically: on failure an existing file
 /// stays as it was and velmora::Error is thrown.

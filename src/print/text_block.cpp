@@ -18,7 +18,7 @@ QFont reportFont(const QString& family, double pointSize, bool bold, double font
 
 TextBlock::TextBlock(const QStringList& paragraphs, const QFont& font, const QPaintDevice& device,
                      const Options& options)
-    : options_(options), deviceFont_(font, &device), deviceDpi_(device.logicalDpiY())
+    : options_(options)
 {
     QTextOption textOption;
     textOption.setWrapMode(options.wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
@@ -58,46 +58,12 @@ void TextBlock::draw(QPainter& painter, QPointF topLeft) const
         layout->draw(&painter, topLeft);
 }
 
-QString RawFonts::fontKey(const QFont& deviceFont, int dpi)
+QList<QGlyphRun> TextBlock::glyphRuns() const
 {
-    return deviceFont.key() + QLatin1Char('@') + QString::number(dpi);
-}
-
-QRawFont RawFonts::of(const QString& key, const QFont& deviceFont)
-{
-    auto found = fonts_.constFind(key);
-    if (found == fonts_.constEnd())
-        found = fonts_.insert(key, QRawFont::fromFont(deviceFont));
-    return *found;
-}
-
-std::optional<TextGlyphs> TextGlyphs::of(const TextBlock& block)
-{
-    const QRawFont primary = QRawFont::fromFont(block.deviceFont_);
-    TextGlyphs glyphs;
-    glyphs.deviceFont_ = block.deviceFont_;
-    glyphs.fontKey_ = RawFonts::fontKey(block.deviceFont_, block.deviceDpi_);
-    for (const auto& layout : block.layouts_) {
-        for (const QGlyphRun& run : layout->glyphRuns()) {
-            if (run.rawFont() != primary)
-                return std::nullopt;
-            glyphs.runs_.push_back({run.glyphIndexes(), run.positions(), run.flags()});
-        }
-    }
-    return glyphs;
-}
-
-void TextGlyphs::draw(QPainter& painter, QPointF topLeft, RawFonts& fonts) const
-{
-    const QRawFont font = fonts.of(fontKey_, deviceFont_);
-    for (const Run& glyphs : runs_) {
-        QGlyphRun run;
-        run.setRawFont(font);
-        run.setGlyphIndexes(glyphs.glyphs);
-        run.setPositions(glyphs.positions);
-        run.setFlags(glyphs.flags);
-        painter.drawGlyphRun(topLeft, run);
-    }
+    QList<QGlyphRun> runs;
+    for (const auto& layout : layouts_)
+        runs += layout->glyphRuns();
+    return runs;
 }
 
 } // namespace velmora::report

@@ -1,6 +1,6 @@
 // Photos go into a PDF as their JPEG bytes, and the PDF stays whole around
 // them: every object where its cross-reference entry says, every photo shown.
-#include "print/pdf_jpeg_images.h"
+#include "print/pdf_page_content.h"
 #include "print/print_report.h"
 #include "print/report_renderer.h"
 

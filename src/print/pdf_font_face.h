@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+class QRawFont;
+
+namespace velmora::report {
+
+/// A font face as a PDF embeds it: its tables read once for the whole
+/// process by whichever thread first draws with it (Qt's fonts belong to
+/// the thread that made them; these numbers belong to none), its advances
+/// for placing glyphs, and the subset of the glyphs a document used.
+class PdfFontFace {
+public:
+    /// The face of `font`, read on first use. Safe on any thread.
+    static const PdfFontFace& of(const QRawFont& font);
+    /// The face numbered `index` by an earlier of().
+    static const PdfFontFace& at(int index);
+
+    int index() const { return index_; }
+    /// The PostScript name, without spaces.
+    QByteArray postScriptName() const { return postScriptName_; }
+    /// Whether its outlines are TrueType's (else CFF, embedded whole).
+    bool trueType() const { return !glyf_.isEmpty(); }
+    /// Whether the face is bold itself (else a bold text is emboldened).
+    bool bold() const { return weightClass_ >= 600; }
+    int glyphCount() const { return glyphCount_; }
+    /// The glyph's advance in thousandths of the em, as a PDF's widths give it.
+    int advance(std::uint16_t glyph) const;
+
+    /// The font program holding `glyphs` (sorted, unique): for TrueType a
+    /// subset that keeps every glyph's number, the others left empty; for
+    /// CFF the face's outlines as they are.
+    QByteArray program(const std::vector<std::uint16_t>& glyphs) const;
+    /// The CID by which a PDF names the glyph: the glyph number for TrueType
+    /// and for a CFF font that is not CID-keyed.
+    std::uint16_t cid(std::uint16_t glyph) const;
+    /// The text each glyph stands for, from the face's character map.
+    QString textOf(std::uint16_t glyph) const;
+
+    /// The font descriptor's metrics, in thousandths of the em.
+    struct Metrics {
+        int ascent, descent, capHeight;
+        int box[4];
+        bool fixedPitch;
+    };
+    Metrics metrics() const;
+
+private:
+    PdfFontFace(const QRawFont& font, int index);
+    void readCharacterMap() const;
+    void readCffCharset();
+
+    int index_ = 0;
+    QByteArray postScriptName_;
+    QByteArray head_, hhea_, maxp_, hmtx_, loca_, glyf_, cvt_, fpgm_, prep_, os2_, post_, cmap_, cff_;
+    int unitsPerEm_ = 1000;
+    int glyphCount_ = 0;
+    int metricCount_ = 0;
+    int weightClass_ = 400;
+    bool longLoca_ = false;
+    std::vector<std::uint16_t> cids_; // CFF's CID of each glyph; empty for the glyph numbers
+    mutable std::once_flag characterMapRead_;
+    mutable std::vector<char32_t> characters_; // by glyph; 0 for none
+};
+
+} // namespace velmora::report
