@@ -18,7 +18,10 @@
 #include <benchmark/benchmark.h>
 
 #include <map>
+#include <thread>
+
 #include <memory>
+#include <time.h>
 #include <vector>
 
 using namespace velmora;
@@ -204,62 +207,95 @@ void BM_ReadFolderRecords(benchmark::State& state)
 }
 BENCHMARK(BM_ReadFolderRecords)->Arg(10'000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
+// The calling thread's CPU time: what it spends adding rows and finishing
+// the file, not the time it waits for the workers.
+double threadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+struct RosterRun {
+    double seconds = 0;
+    double writingSeconds = 0;
+    double finishSeconds = 0;
+    std::size_t handed = 0;
+};
+
+// One roster of the forms as velmora-cli writes it (`write`), or the records
+// only read and handed over in order.
+RosterRun runRoster(const QString& folder, const QStringList& names, unsigned threads, bool write,
+                    const QString& out)
+{
+    const auto read = [&](std::size_t i) {
+        return readFormRecord(QDir(folder).filePath(names[qsizetype(i)]), false);
+    };
+    RosterRun run;
+    QElapsedTimer wall;
+    wall.start();
+    if (write) {
+        const auto writer = RosterWriter::create(out);
+        const double cpu = threadCpuSeconds();
+        addRosterRows(
+            *writer, std::size_t(names.size()), read, [&](const FormRecord&) { ++run.handed; }, threads);
+        const double finishing = threadCpuSeconds();
+        writer->finish();
+        run.finishSeconds = threadCpuSeconds() - finishing;
+        run.writingSeconds = threadCpuSeconds() - cpu;
+    } else {
+        forEachInOrder<FormRecord>(std::size_t(names.size()), read,
+                                   [&](std::size_t, FormRecord&) {
+                                       ++run.handed;
+                                       return true;
+                                   },
+                                   {.threads = threads, .chunk = 32});
+    }
+    run.seconds = double(wall.nsecsElapsed()) / 1e9;
+    return run;
+}
+
 // The roster's work in one process: every form's record read on worker
-// threads, its row written in order. Arguments: threads (0: every core),
-// the items a worker takes at a time, and whether the rows are written
-// (0: the records are only read and handed over in order). Compare
-// "threads:1" with "threads:0" for the scaling the roster gets from the
-// cores; writing_ms is the time the calling thread spends writing rows and
-// finishing the file (finish_ms of it), which no core shares.
+// threads, its row made there and written in order; with `write:0` the
+// records are only read and handed over in order. Each iteration runs it
+// on one worker and on every core, by turns: x_faster is how much faster
+// every core is than one. writing_ms is the calling thread's CPU time on
+// every core (adding the rows and finishing the file, finish_ms of it),
+// which no core shares.
 void BM_RosterRecords(benchmark::State& state)
 {
     const int forms = 10'000;
     const QString folder = formsFolder(forms).path();
     const QStringList names = listFolderForms(folder);
-    const OrderedWorkOptions options{.threads = unsigned(state.range(0)),
-                                     .chunk = std::size_t(state.range(1))};
-    const bool write = state.range(2) != 0;
+    const bool write = state.range(0) != 0;
     QTemporaryDir out;
-    qint64 writing = 0;
-    qint64 finishing = 0;
+    RosterRun one, every;
     for (auto _ : state) {
-        const auto writer = RosterWriter::create(out.filePath(QStringLiteral("roster.xlsx")));
-        QElapsedTimer clock;
-        std::size_t handed = 0;
-        forEachInOrder<FormRecord>(
-            std::size_t(names.size()),
-            [&](std::size_t i) { return readFormRecord(QDir(folder).filePath(names[qsizetype(i)]), false); },
-            [&](std::size_t, FormRecord& record) {
-                ++handed;
-                if (write) {
-                    clock.start();
-                    writer->addRow(record);
-                    writing += clock.nsecsElapsed();
-                }
-                return true;
-            },
-            options);
-        if (write) {
-            clock.start();
-            writer->finish();
-            finishing += clock.nsecsElapsed();
-        }
-        if (handed != std::size_t(forms))
+        state.PauseTiming();
+        const RosterRun single =
+            runRoster(folder, names, 1, write, out.filePath(QStringLiteral("roster.xlsx")));
+        state.ResumeTiming();
+        const RosterRun all = runRoster(folder, names, 0, write, out.filePath(QStringLiteral("roster.xlsx")));
+        if (single.handed != std::size_t(forms) || all.handed != std::size_t(forms))
             state.SkipWithError("a form was not handed over");
+        one.seconds += single.seconds;
+        every.seconds += all.seconds;
+        every.writingSeconds += all.writingSeconds;
+        every.finishSeconds += all.finishSeconds;
     }
     const double runs = double(state.iterations());
     state.counters["forms/s"] =
         benchmark::Counter(double(forms), benchmark::Counter::kIsIterationInvariantRate);
-    state.counters["writing_ms"] = double(writing + finishing) / 1e6 / runs;
-    state.counters["finish_ms"] = double(finishing) / 1e6 / runs;
+    state.counters["writing_ms"] = every.writingSeconds / runs * 1000;
+    state.counters["finish_ms"] = every.finishSeconds / runs * 1000;
+    state.counters["one_core_ms"] = one.seconds / runs * 1000;
+    state.counters["cores"] = double(std::max(1u, std::thread::hardware_concurrency()));
+    state.counters["x_faster"] = one.seconds / every.seconds;
 }
 BENCHMARK(BM_RosterRecords)
-    ->ArgNames({"threads", "chunk", "write"})
-    ->Args({1, 32, 1})
-    ->Args({0, 1, 1})
-    ->Args({0, 32, 1})
-    ->Args({1, 32, 0})
-    ->Args({0, 32, 0})
+    ->ArgNames({"write"})
+    ->Arg(1)
+    ->Arg(0)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(3);

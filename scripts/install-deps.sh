@@ -10,7 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-cjk fonts-arphic-uming
   poppler-utils qpdf xvfb xauth python3-docx python3-lxml libreoffice-writer-nogui strace bubblewrap
-  qt6-image-formats-plugins libxlsxwriter-dev qt6-translations-l10n
+  qt6-image-formats-plugins qt6-translations-l10n
   cups printer-driver-cups-pdf python3-openpyxl libreoffice-calc-nogui
   openbox debootstrap lintian go-md2man bash-completion zsh librsvg2-bin
   xdg-utils shared-mime-info libfile-mimeinfo-perl appstream

@@ -1,12 +1,14 @@
 #include "batch/roster.h"
 
 #include "base/error.h"
+#include "batch/ordered_work.h"
 #include "batch/roster_csv.h"
 #include "batch/roster_xlsx.h"
 
 #include <QFileInfo>
 
 #include <algorithm>
+#include <atomic>
 
 namespace velmora {
 
@@ -75,6 +77,75 @@ bool isRosterNumber(const QString& text, int column)
     constexpr int kAgeColumn = 5;
     return (column == 0 || column == kAgeColumn) && !text.isEmpty() && text.size() <= 9 &&
            std::ranges::all_of(text, [](QChar c) { return c.isDigit(); });
+}
+
+void RosterWriter::addRows(std::span<const FormRecord> records, RosterRows rows)
+{
+    if (records.empty())
+        return;
+    if (rows.firstNumber != rows_ + 1 || rows.count != int(records.size()))
+        rows = makeRows(records, rows_ + 1);
+    writeRows(rows);
+    rows_ += rows.count;
+}
+
+void RosterWriter::addRow(const FormRecord& record)
+{
+    addRows({&record, 1}, {});
+}
+
+namespace {
+
+// A form's record takes some microseconds to read: the rows of this many
+// go out as one piece, so that handing them over costs little.
+constexpr std::size_t kFormsPerPiece = 32;
+
+struct RosterPiece {
+    std::vector<FormRecord> records; // read, in order
+    std::vector<FormRecord> readable;
+    RosterRows rows;
+};
+
+} // namespace
+
+void addRosterRows(RosterWriter& writer, std::size_t count,
+                   const std::function<FormRecord(std::size_t)>& read,
+                   const std::function<void(const FormRecord&)>& handed, unsigned threads)
+{
+    // A worker numbers its rows as if every form before them was readable
+    // but those the calling thread has already found unreadable; a guess
+    // that misses is mended by addRows, which makes those rows again.
+    std::atomic<std::size_t> unreadable = 0;
+    const std::size_t pieces = (count + kFormsPerPiece - 1) / kFormsPerPiece;
+    forEachInOrder<RosterPiece>(
+        pieces,
+        [&](std::size_t p) {
+            RosterPiece piece;
+            const std::size_t first = p * kFormsPerPiece;
+            const std::size_t end = std::min(count, first + kFormsPerPiece);
+            for (std::size_t i = first; i < end; ++i) {
+                piece.records.push_back(read(i));
+                if (!piece.records.back().error)
+                    piece.readable.push_back(piece.records.back());
+            }
+            try {
+                piece.rows = writer.makeRows(piece.readable, int(first + 1 - unreadable.load()));
+            } catch (const std::exception&) {
+                // Made again in order, where a failure is one of these rows'.
+                piece.rows = {};
+            }
+            return piece;
+        },
+        [&](std::size_t, RosterPiece& piece) {
+            for (const FormRecord& record : piece.records) {
+                handed(record);
+                if (record.error)
+                    ++unreadable;
+            }
+            writer.addRows(piece.readable, std::move(piece.rows));
+            return true;
+        },
+        {.threads = threads});
 }
 
 bool RosterWriter::isRosterPath(const QString& path)

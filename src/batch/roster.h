@@ -5,7 +5,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <span>
+#include <string>
+#include <vector>
 
 namespace velmora {
 
@@ -43,12 +48,23 @@ bool isRosterNumber(const QString& text, int column);
 /// subheads' columns one each), `number` being its 序号.
 QStringList rosterCells(const FormRecord& record, int number, const RosterOptions& options = {});
 
-/// Writes a roster row by row, so that a roster of any length holds only
-/// its current row in memory: `.xlsx` (title row, two head rows, the head
-/// frozen, columns fitted to their texts, A4 landscape fitted to the page
-/// width) or `.csv` (UTF-8 with a byte-order mark, CR LF, the same rows).
-/// The file appears only when finish() succeeds; a writer destroyed before
-/// leaves nothing behind.
+/// Rows of consecutive readable forms made ready for RosterWriter::addRows.
+struct RosterRows {
+    int firstNumber = 0; ///< the 序号 of the first row
+    int count = 0;
+    std::string bytes;          ///< the rows as the writer's kind stores them (.xlsx: deflated)
+    std::uint32_t crc = 0;      ///< .xlsx: of the rows' XML
+    std::uint64_t size = 0;     ///< .xlsx: its length
+    std::vector<double> widths; ///< .xlsx: the widest text of each column
+};
+
+/// Writes a roster rows after rows, so that a roster of any length holds
+/// only the rows in hand in memory: `.xlsx` (title row, two head rows, the
+/// head frozen, columns fitted to their texts, A4 landscape fitted to the
+/// page width) or `.csv` (UTF-8 with a byte-order mark, CR LF, the same
+/// rows). The rows may be made on any thread (makeRows) and are added in
+/// order. The file appears only when finish() succeeds; a writer destroyed
+/// before leaves nothing behind.
 class RosterWriter {
 public:
     virtual ~RosterWriter() = default;
@@ -61,12 +77,41 @@ public:
     /// True when `path` has an extension that create() takes.
     static bool isRosterPath(const QString& path);
 
+    /// The rows of readable forms, numbered from `firstNumber`. Safe to
+    /// call from several threads at once. Throws velmora::Error for rows
+    /// that the file cannot hold (past the sheet's last row, a text longer
+    /// than a cell holds).
+    virtual RosterRows makeRows(std::span<const FormRecord> records, int firstNumber) const = 0;
+
+    /// Adds the rows of `records` as the next rows; `rows` made for other
+    /// numbers than the next (or for other records) are made again here.
+    void addRows(std::span<const FormRecord> records, RosterRows rows);
+
     /// Adds the row of a readable form; rows are numbered from 1 in the
     /// order they are added.
-    virtual void addRow(const FormRecord& record) = 0;
+    void addRow(const FormRecord& record);
+
+    /// How many rows were added.
+    int rowCount() const { return rows_; }
 
     /// Completes the file. Throws velmora::Error.
     virtual void finish() = 0;
+
+protected:
+    /// Stores rows made for the next numbers.
+    virtual void writeRows(const RosterRows& rows) = 0;
+
+private:
+    int rows_ = 0;
 };
+
+/// Adds the rows of `count` forms to `writer` in their order, on worker
+/// threads (`threads`, 0: one per core): `read(i)` reads form i there, and
+/// the rows of the forms a worker reads are made there too. `handed` sees
+/// every record on the calling thread in order, readable or not (an
+/// unreadable form gets no row). Throws what `read` or the writer throws.
+void addRosterRows(RosterWriter& writer, std::size_t count,
+                   const std::function<FormRecord(std::size_t)>& read,
+                   const std::function<void(const FormRecord&)>& handed, unsigned threads = 0);
 
 } // namespace velmora

@@ -62,22 +62,38 @@ public:
         writeLine(bottom);
     }
 
-    void addRow(const FormRecord& record) override { writeLine(rosterCells(record, ++rows_, options_)); }
+    RosterRows makeRows(std::span<const FormRecord> records, int firstNumber) const override
+    {
+        RosterRows rows{.firstNumber = firstNumber, .count = int(records.size())};
+        int number = firstNumber;
+        for (const FormRecord& record : records) {
+            const QByteArray line = csvLine(rosterCells(record, number++, options_));
+            rows.bytes.append(line.constData(), std::size_t(line.size()));
+        }
+        return rows;
+    }
 
     void finish() override { file_.commit(); }
 
+protected:
+    void writeRows(const RosterRows& rows) override
+    {
+        file_.device().write(rows.bytes.data(), qint64(rows.bytes.size()));
+    }
+
 private:
-    void writeLine(const QStringList& cells)
+    static QByteArray csvLine(const QStringList& cells)
     {
         QByteArray line;
         for (qsizetype i = 0; i < cells.size(); ++i)
             line += (i ? "," : "") + csvField(cells[i], int(i));
-        file_.device().write(line + "\r\n");
+        return line + "\r\n";
     }
+
+    void writeLine(const QStringList& cells) { file_.device().write(csvLine(cells)); }
 
     AtomicFileWriter file_; // write errors are told by commit()
     RosterOptions options_;
-    int rows_ = 0;
 };
 
 } // namespace

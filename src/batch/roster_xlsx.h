@@ -4,7 +4,7 @@
 
 namespace velmora {
 
-/// The XLSX kind of RosterWriter::create (libxlsxwriter, constant memory).
+/// The XLSX kind of RosterWriter::create (the rows deflated as they come, in a scratch file).
 std::unique_ptr<RosterWriter> createXlsxRosterWriter(const QString& path, const RosterOptions& options);
 
 } // namespace velmora

@@ -4,19 +4,10 @@
 #include "cli/terminal.h"
 
 #include "batch/form_record.h"
-#include "batch/ordered_work.h"
 #include "batch/roster.h"
 #include "document/output_check.h"
 
 namespace velmora::cli {
-
-namespace {
-
-// A form's record takes some microseconds to read: taken one at a time, the
-// threads would spend their time handing them over.
-constexpr std::size_t kRecordsPerChunk = 32;
-
-} // namespace
 
 int runRoster(std::span<const std::string> args)
 {
@@ -40,21 +31,18 @@ int runRoster(std::span<const std::string> args)
     int unreadable = 0;
     {
         ProgressBar progress("roster", std::size_t(forms.size()));
-        forEachInOrder<FormRecord>(
-            std::size_t(forms.size()),
+        addRosterRows(
+            *writer, std::size_t(forms.size()),
             [&](std::size_t i) { return readFormRecord(forms[qsizetype(i)], options.withReview); },
-            [&](std::size_t, FormRecord& record) {
+            [&](const FormRecord& record) {
                 if (record.error) {
                     ++unreadable;
                     progress.err(unreadableLine(record.path, *record.error));
                 } else {
-                    writer->addRow(record);
                     ++written;
                 }
                 progress.advance();
-                return true;
-            },
-            {.chunk = kRecordsPerChunk});
+            });
     }
     writer->finish();
     printOut(shownPath(output) + ": " + std::to_string(written) + " forms\n");

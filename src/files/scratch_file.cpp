@@ -66,6 +66,19 @@ QString ScratchFile::path() const
     return pathFromNative(std::string_view(name.constData(), std::size_t(name.size())));
 }
 
+void ScratchFile::append(std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t wrote = ::write(parts_->file.get(), bytes.data(), bytes.size());
+        if (wrote < 0 && errno == EINTR)
+            continue;
+        if (wrote < 0)
+            throw WriteError(
+                QStringLiteral("无法写入临时文件：%1").arg(systemErrorText(errno)).toStdString());
+        bytes.remove_prefix(std::size_t(wrote));
+    }
+}
+
 void ScratchFile::copyTo(QIODevice& out) const
 {
     QByteArray piece(1 << 20, Qt::Uninitialized);

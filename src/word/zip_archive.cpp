@@ -296,64 +296,126 @@ std::string deflated(const std::string& data)
 
 } // namespace
 
+// Every entry carries the zip epoch (1980-01-01 00:00) as its time, so that
+// the same parts always give the same bytes.
+constexpr std::uint16_t kTime = 0;
+constexpr std::uint16_t kDate = (0 << 9) | (1 << 5) | 1;
+
+ZipWriter::ZipWriter(Write write) : write_(std::move(write)) {}
+
+void ZipWriter::addHeaders(const std::string& name, bool stored, std::uint32_t crc, std::uint64_t packedSize,
+                           std::uint64_t size)
+{
+    if (size > kUnknown32 - 1 || packedSize > kUnknown32 - 1 || written_ > kUnknown32 - 1)
+        fail("无法将“" + name + "”加入文档包");
+    const bool ascii =
+        std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    std::string common;
+    put(common, 20, 2); // version needed: deflate
+    put(common, ascii ? 0 : kUtf8NameFlag, 2);
+    put(common, stored ? kStored : kDeflated, 2);
+    put(common, kTime, 2);
+    put(common, kDate, 2);
+    put(common, crc, 4);
+    put(common, packedSize, 4);
+    put(common, size, 4);
+    put(common, name.size(), 2);
+    put(common, 0, 2); // extra field
+
+    put(directory_, kCentralHeader, 4);
+    put(directory_, 20, 2); // made by: MS-DOS, zip 2.0
+    directory_ += common;
+    put(directory_, 0, 2); // comment
+    put(directory_, 0, 2); // disk
+    put(directory_, 0, 2); // internal attributes
+    put(directory_, 0, 4); // external attributes
+    put(directory_, written_, 4);
+    directory_ += name;
+    ++entries_;
+
+    std::string local;
+    put(local, kLocalHeader, 4);
+    local += common;
+    local += name;
+    write_(local);
+    written_ += local.size();
+}
+
+void ZipWriter::add(const ZipEntry& entry)
+{
+    const std::string packed = isCompressedPicture(entry.name) ? std::string() : deflated(entry.data);
+    const bool stored = packed.empty();
+    const std::string& data = stored ? entry.data : packed;
+    const uLong crc =
+        crc32_z(crc32_z(0, nullptr, 0), reinterpret_cast<const Bytef*>(entry.data.data()), entry.data.size());
+    addHeaders(entry.name, stored, std::uint32_t(crc), data.size(), entry.data.size());
+    write_(data);
+    written_ += data.size();
+}
+
+void ZipWriter::addDeflated(const std::string& name, const DeflatedPiece& sums, std::uint64_t packedSize,
+                            const std::function<void(const Write&)>& writePacked)
+{
+    addHeaders(name, false, sums.crc, packedSize, sums.size);
+    writePacked(write_);
+    written_ += packedSize;
+}
+
+void ZipWriter::finish()
+{
+    if (entries_ > 0xfffe || written_ > kUnknown32 - 1)
+        fail("无法生成文档包");
+    std::string end = directory_;
+    put(end, kEndOfDirectory, 4);
+    put(end, 0, 2);
+    put(end, 0, 2);
+    put(end, entries_, 2);
+    put(end, entries_, 2);
+    put(end, directory_.size(), 4);
+    put(end, written_, 4);
+    put(end, 0, 2);
+    write_(end);
+}
+
 std::string buildZipArchive(const std::vector<ZipEntry>& entries)
 {
-    // Every entry carries the zip epoch (1980-01-01 00:00) as its time, so
-    // that the same parts always give the same bytes.
-    constexpr std::uint16_t kTime = 0;
-    constexpr std::uint16_t kDate = (0 << 9) | (1 << 5) | 1;
     std::string archive;
-    std::string directory;
-    for (const ZipEntry& entry : entries) {
-        if (entry.data.size() > kUnknown32 - 1 || archive.size() > kUnknown32 - 1)
-            fail("无法将“" + entry.name + "”加入文档包");
-        const std::string packed = isCompressedPicture(entry.name) ? std::string() : deflated(entry.data);
-        const bool stored = packed.empty();
-        const std::string& data = stored ? entry.data : packed;
-        const uLong crc = crc32_z(crc32_z(0, nullptr, 0), reinterpret_cast<const Bytef*>(entry.data.data()),
-                                  entry.data.size());
-        const bool ascii = std::all_of(entry.name.begin(), entry.name.end(),
-                                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-        std::string common;
-        put(common, 20, 2); // version needed: deflate
-        put(common, ascii ? 0 : kUtf8NameFlag, 2);
-        put(common, stored ? kStored : kDeflated, 2);
-        put(common, kTime, 2);
-        put(common, kDate, 2);
-        put(common, crc, 4);
-        put(common, data.size(), 4);
-        put(common, entry.data.size(), 4);
-        put(common, entry.name.size(), 2);
-        put(common, 0, 2); // extra field
-
-        put(directory, kCentralHeader, 4);
-        put(directory, 20, 2); // made by: MS-DOS, zip 2.0
-        directory += common;
-        put(directory, 0, 2); // comment
-        put(directory, 0, 2); // disk
-        put(directory, 0, 2); // internal attributes
-        put(directory, 0, 4); // external attributes
-        put(directory, archive.size(), 4);
-        directory += entry.name;
-
-        put(archive, kLocalHeader, 4);
-        archive += common;
-        archive += entry.name;
-        archive += data;
-    }
-    if (entries.size() > 0xfffe || archive.size() > kUnknown32 - 1)
-        fail("无法生成文档包");
-    const std::uint64_t directoryOffset = archive.size();
-    archive += directory;
-    put(archive, kEndOfDirectory, 4);
-    put(archive, 0, 2);
-    put(archive, 0, 2);
-    put(archive, entries.size(), 2);
-    put(archive, entries.size(), 2);
-    put(archive, directory.size(), 4);
-    put(archive, directoryOffset, 4);
-    put(archive, 0, 2);
+    ZipWriter zip([&archive](std::string_view bytes) { archive += bytes; });
+    for (const ZipEntry& entry : entries)
+        zip.add(entry);
+    zip.finish();
     return archive;
+}
+
+DeflatedPiece deflatePiece(std::string_view data, bool last)
+{
+    z_stream stream{};
+    if (deflateInit2(&stream, 1, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        fail("内存不足");
+    DeflatedPiece piece;
+    // deflateBound() leaves no room for the empty block of a sync flush.
+    piece.bytes.resize(deflateBound(&stream, static_cast<uLong>(data.size())) + 16);
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    stream.avail_in = static_cast<uInt>(data.size());
+    stream.next_out = reinterpret_cast<Bytef*>(piece.bytes.data());
+    stream.avail_out = static_cast<uInt>(piece.bytes.size());
+    const int status = deflate(&stream, last ? Z_FINISH : Z_SYNC_FLUSH);
+    const bool whole =
+        last ? status == Z_STREAM_END : status == Z_OK && stream.avail_in == 0 && stream.avail_out > 0;
+    piece.bytes.resize(stream.total_out);
+    deflateEnd(&stream);
+    if (!whole)
+        fail("无法生成文档包");
+    piece.crc = std::uint32_t(
+        crc32_z(crc32_z(0, nullptr, 0), reinterpret_cast<const Bytef*>(data.data()), data.size()));
+    piece.size = data.size();
+    return piece;
+}
+
+void addPieceSums(DeflatedPiece& sums, const DeflatedPiece& next)
+{
+    sums.crc = std::uint32_t(crc32_combine(sums.crc, next.crc, static_cast<z_off_t>(next.size)));
+    sums.size += next.size;
 }
 
 std::string readFileBytes(const QString& path, std::uint64_t maxBytes)

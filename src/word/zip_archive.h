@@ -4,7 +4,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace velmora {
@@ -34,6 +36,47 @@ std::vector<ZipEntry> readZipArchive(const std::string& bytes, const ZipLimits& 
 
 /// The archive of the entries, deflated, in the order given.
 std::string buildZipArchive(const std::vector<ZipEntry>& entries);
+
+/// A piece of an entry's data deflated on its own, on any thread: raw
+/// deflate ending on a byte boundary (a sync flush), or finished when it is
+/// the entry's last piece, so that the pieces of an entry written one after
+/// the other are one deflate stream.
+struct DeflatedPiece {
+    std::string bytes;      ///< deflated
+    std::uint32_t crc = 0;  ///< of the data
+    std::uint64_t size = 0; ///< of the data
+};
+
+DeflatedPiece deflatePiece(std::string_view data, bool last);
+
+/// The crc and size of the data of `sums` followed by that of `next`.
+void addPieceSums(DeflatedPiece& sums, const DeflatedPiece& next);
+
+/// Writes a zip archive entry by entry through `write`, as buildZipArchive
+/// builds it, without holding it whole. Throws velmora::Error.
+class ZipWriter {
+public:
+    using Write = std::function<void(std::string_view)>;
+    explicit ZipWriter(Write write);
+
+    /// An entry, deflated here.
+    void add(const ZipEntry& entry);
+    /// A deflated entry whose data is `sums` (crc and size) and whose
+    /// `packedSize` deflated bytes `writePacked` writes through the writer.
+    void addDeflated(const std::string& name, const DeflatedPiece& sums, std::uint64_t packedSize,
+                     const std::function<void(const Write&)>& writePacked);
+    /// Writes the directory.
+    void finish();
+
+private:
+    void addHeaders(const std::string& name, bool stored, std::uint32_t crc, std::uint64_t packedSize,
+                    std::uint64_t size);
+
+    Write write_;
+    std::uint64_t written_ = 0;
+    std::string directory_;
+    std::size_t entries_ = 0;
+};
 
 /// Reads a whole file of at most `maxBytes` bytes; throws velmora::Error.
 std::string readFileBytes(const QString& path, std::uint64_t maxBytes);

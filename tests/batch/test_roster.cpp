@@ -3,12 +3,15 @@
 #include "base/error.h"
 #include "batch_fixtures.h"
 #include "word/legacy_conversion.h"
+#include "word/zip_archive.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QUrl>
+
+#include <optional>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -68,6 +71,7 @@ TEST(Roster, XlsxHoldsEveryValueInItsCellAndIsSetUpForPrinting)
     writeRoster(path, twoForms(dir));
     const nlohmann::json book = readXlsx(path);
     ASSERT_FALSE(book.is_discarded());
+    EXPECT_EQ(book["damaged"], nullptr);
 
     const auto& rows = book["rows"];
     ASSERT_EQ(rows.size(), 5u);
@@ -118,6 +122,158 @@ TEST(Roster, XlsxHoldsEveryValueInItsCellAndIsSetUpForPrinting)
     EXPECT_EQ(book["fit_to_page"], true);
     // Widths follow the texts: the posts are wider than 性别.
     EXPECT_GT(book["widths"][16].get<double>(), book["widths"][2].get<double>() * 2);
+}
+
+// Texts of every kind, each in the 姓名 and 现任职务 cells of a row of its
+// own, as openpyxl reads them back; `shown` is what it reads where that is
+// not the text itself: the escapes of what XML cannot hold, which
+// spreadsheet programs turn back into the text.
+struct XlsxText {
+    const char* row;
+    QString text;
+    std::optional<std::string> shown = std::nullopt;
+};
+
+const XlsxText kXlsxTexts[] = {
+    {"Markup", QStringLiteral("A&B<C>\"D'E]]>"), std::nullopt},
+    {"LineBreaks", QStringLiteral("第一行\n第二行\n"), std::nullopt},
+    {"Tab", QStringLiteral("甲\t乙"), std::nullopt},
+    {"CarriageReturn", QStringLiteral("甲\r乙"), "甲_x000D_乙"},
+    {"ControlCharacters",
+     QStringLiteral("a\x01"
+                    "b\x1f"
+                    "\x08"
+                    "c"),
+     "a_x0001_b_x001F__x0008_c"},
+    {"Noncharacters", QStringLiteral("甲\uFFFE乙\uFFFF"), "甲_xFFFE_乙_xFFFF_"},
+    {"SpacesAround", QStringLiteral("  张 三  "), std::nullopt},
+    {"EscapeLike", QStringLiteral("_x0041_ _x12_"), "_x005F_x0041_ _x12_"},
+    {"OutsideTheBasicPlane", QStringLiteral("𠀀𪚥"), std::nullopt},
+    {"Long", QString(5000, QChar(u'字')), std::nullopt},
+    {"DigitsInATextColumn", QStringLiteral("0123"), std::nullopt},
+};
+
+TEST(Roster, XlsxCellsHoldEveryKindOfText)
+{
+    if (!openpyxlAvailable())
+        GTEST_SKIP() << "python3-openpyxl is not installed (scripts/install-deps.sh installs it)";
+    std::vector<FormRecord> records;
+    for (const XlsxText& text : kXlsxTexts) {
+        FormRecord record;
+        record.name = text.text;
+        record.currentPost = text.text;
+        record.age = QStringLiteral("54");
+        records.push_back(record);
+    }
+    records.emplace_back();                            // every cell empty
+    records.back().age = QStringLiteral("1234567890"); // too long to be a number
+    QTemporaryDir dir;
+    const QString path = dir.filePath("r.xlsx");
+    writeRoster(path, records);
+    const nlohmann::json book = readXlsx(path);
+    ASSERT_FALSE(book.is_discarded());
+    EXPECT_EQ(book["damaged"], nullptr);
+    const auto& rows = book["rows"];
+    ASSERT_EQ(rows.size(), 3 + records.size());
+    for (std::size_t i = 0; i < std::size(kXlsxTexts); ++i) {
+        const XlsxText& text = kXlsxTexts[i];
+        const auto& row = rows[3 + i];
+        const std::string expected = text.shown ? *text.shown : text.text.toStdString();
+        EXPECT_EQ(row[0], i + 1) << text.row;
+        EXPECT_EQ(row[1], expected) << text.row;
+        EXPECT_EQ(row[16], expected) << text.row;
+        EXPECT_EQ(row[5], 54) << text.row;
+        EXPECT_EQ(row[2], nullptr) << text.row;
+    }
+    const auto& empty = rows.back();
+    EXPECT_EQ(empty[0], records.size());
+    EXPECT_EQ(empty[5], "1234567890");
+    for (std::size_t c = 1; c < empty.size(); ++c)
+        if (c != 5)
+            EXPECT_EQ(empty[c], nullptr) << "column " << c;
+    // Empty cells keep the body's format: their borders are drawn.
+    const auto& formats = book["formats"];
+    for (const auto& cell : formats.back())
+        EXPECT_EQ(cell, "宋体|10.5||thin|thin|wrap||center");
+}
+
+// Rows the file cannot hold fail with the reason, never dropped or cut.
+struct RowLimit {
+    const char* row;
+    int number;       ///< the row's 序号
+    qsizetype length; ///< of its 姓名
+    bool fails;
+};
+
+const RowLimit kRowLimits[] = {
+    {"LastRowOfTheSheet", 1'048'573, 1, false},
+    {"PastTheLastRow", 1'048'574, 1, true},
+    {"LongestText", 1, 32'767, false},
+    {"TextLongerThanACell", 1, 32'768, true},
+};
+
+TEST(Roster, XlsxRowsPastWhatTheSheetHoldsFail)
+{
+    QTemporaryDir dir;
+    const auto writer = RosterWriter::create(dir.filePath("r.xlsx"));
+    for (const RowLimit& limit : kRowLimits) {
+        FormRecord record;
+        record.name = QString(limit.length, QChar(u'字'));
+        if (limit.fails)
+            EXPECT_THROW(writer->makeRows({&record, 1}, limit.number), Error) << limit.row;
+        else
+            EXPECT_EQ(writer->makeRows({&record, 1}, limit.number).count, 1) << limit.row;
+    }
+}
+
+std::string sheetOf(const QString& path)
+{
+    for (const ZipEntry& entry : readZipArchive(path))
+        if (entry.name == "xl/worksheets/sheet1.xml")
+            return entry.data;
+    return {};
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Rows made on worker threads, numbered there before the forms ahead are
+// known to be readable, give the file that rows added one by one give.
+TEST(Roster, RowsMadeOnWorkersAreTheRowsAddedInOrder)
+{
+    std::vector<FormRecord> records(200);
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        records[i].name = QStringLiteral("第%1").arg(i);
+        records[i].age = QString::number(i % 90);
+        records[i].currentPost = QString(int(i % 40), QChar(u'长'));
+        if (i == 3 || i == 70 || i == 71 || i == 199)
+            records[i].error = QStringLiteral("无法读取");
+    }
+    QTemporaryDir dir;
+    for (const char* kind : {"xlsx", "csv"}) {
+        const QString inOrder = dir.filePath(QStringLiteral("one.") + kind);
+        const QString onWorkers = dir.filePath(QStringLiteral("many.") + kind);
+        const auto one = RosterWriter::create(inOrder);
+        for (const FormRecord& record : records)
+            if (!record.error)
+                one->addRow(record);
+        one->finish();
+        const auto many = RosterWriter::create(onWorkers);
+        std::size_t handed = 0;
+        addRosterRows(
+            *many, records.size(), [&](std::size_t i) { return records[i]; },
+            [&](const FormRecord& record) { EXPECT_EQ(record.name, records[handed++].name); }, 4);
+        many->finish();
+        EXPECT_EQ(handed, records.size());
+        EXPECT_EQ(many->rowCount(), 196) << kind;
+        if (QByteArray(kind) == "xlsx")
+            EXPECT_EQ(sheetOf(onWorkers), sheetOf(inOrder));
+        else
+            EXPECT_EQ(fileBytes(onWorkers), fileBytes(inOrder));
+    }
 }
 
 // What a user's spreadsheet program reads from the file: LibreOffice Calc

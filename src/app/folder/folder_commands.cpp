@@ -243,9 +243,8 @@ void writeFormRoster(QWidget* parent, const std::vector<FormRecord>& forms, cons
     if (!done)
         return;
     const std::unique_ptr<RosterWriter> roster = RosterWriter::create(path, options);
-    for (const FormRecord& record : records)
-        if (!record.error)
-            roster->addRow(record);
+    addRosterRows(
+        *roster, records.size(), [&](std::size_t i) { return records[i]; }, [](const FormRecord&) {});
     roster->finish();
     showWrittenNotice(parent, QStringLiteral("已导出花名册：%1").arg(displayPath(path)),
                       QFileInfo(path).absolutePath());
