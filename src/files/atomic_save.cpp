@@ -206,23 +206,38 @@ void flushFolder(const QByteArray& folder)
         failWithErrno(QStringLiteral("无法写入文件夹"), folder, errno);
 }
 
+// Where linkat() finds an unnamed file by its descriptor; the same for the
+// whole run.
+bool unnamedFilesCanBeLinked()
+{
+    static const bool linkable = ::access("/proc/self/fd", X_OK) == 0;
+    return linkable;
+}
+
+// A file a save writes to: where a link points, with the permissions of the
+// file there, if there is one.
+struct Target {
+    QByteArray path;
+    std::optional<mode_t> formerMode;
+};
+
 // A temporary file beside its target, removed unless it was renamed. Where
 // the system has them it is an unnamed file (O_TMPFILE) that gets its name
-// only just before its rename, so that a save cut off leaves nothing behind;
-// elsewhere it has a unique name from the start. It is created with mode 0666
-// so that the umask applies as to any new file, then takes the permissions
-// of the file it replaces.
+// only when it takes its target's place, so that a save cut off leaves
+// nothing behind; elsewhere it has a unique name from the start. It is
+// created with mode 0666 so that the umask applies as to any new file, then
+// takes the permissions of the file it replaces.
 class TemporaryFile {
 public:
-    explicit TemporaryFile(const QByteArray& target)
-        : target_(target), path_(besidePath(target, ".tmpXXXXXX"))
+    explicit TemporaryFile(const Target& target) : target_(target.path), replaces_(bool(target.formerMode))
     {
 #ifdef O_TMPFILE
-        if (::access("/proc/self/fd", X_OK) == 0) // where linkat() finds an unnamed file
+        if (unnamedFilesCanBeLinked())
             file_ =
                 FileDescriptor(::open(folderOf(target_).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
 #endif
         if (!file_.valid()) {
+            path_ = besidePath(target_, ".tmpXXXXXX");
             if (const int error = underUniqueName(path_, [&](const QByteArray& name) {
                     file_ = FileDescriptor(
                         ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
@@ -231,8 +246,7 @@ public:
                 failWithErrno(cannotWrite(), path_, error);
             named_ = true;
         }
-        struct stat former {};
-        if (::stat(target_.constData(), &former) == 0 && ::fchmod(file_.get(), former.st_mode & 07777) != 0) {
+        if (target.formerMode && ::fchmod(file_.get(), *target.formerMode & 07777) != 0) {
             const int error = errno;
             removeUnrenamed();
             failWithErrno(cannotWrite(), target_, error);
@@ -272,6 +286,19 @@ public:
     {
         if (!named_) {
             const QByteArray unnamed = "/proc/self/fd/" + QByteArray::number(file_.get());
+            // Where no file was, the whole file takes the target's name in
+            // one step, which never replaces a file that came meanwhile;
+            // one that did is replaced by a rename as any former file is.
+            if (!replaces_) {
+                if (::linkat(AT_FDCWD, unnamed.constData(), AT_FDCWD, target_.constData(),
+                             AT_SYMLINK_FOLLOW) == 0) {
+                    renamed_ = true;
+                    return file_.close();
+                }
+                if (errno != EEXIST)
+                    return errno;
+            }
+            path_ = besidePath(target_, ".tmpXXXXXX");
             if (const int error = underUniqueName(path_, [&](const QByteArray& name) {
                     return ::linkat(AT_FDCWD, unnamed.constData(), AT_FDCWD, name.constData(),
                                     AT_SYMLINK_FOLLOW) == 0;
@@ -293,7 +320,8 @@ private:
     }
 
     QByteArray target_;
-    QByteArray path_;
+    bool replaces_;   // a file stood at the target when the save began
+    QByteArray path_; // its name in the folder before the rename, once it has one
     FileDescriptor file_;
     bool named_ = false; // has a name in the folder
     bool renamed_ = false;
@@ -304,15 +332,19 @@ QByteArray resolvedTarget(const QString& path)
     return nativePath(resolveSymbolicLinks(path));
 }
 
-// The file a save writes to: where a link points; a folder or a pipe of
-// that name is refused rather than replaced.
-QByteArray writableTarget(const QString& path)
+// The file a save writes to, where a link points (resolvedTarget), as it
+// stands once the save holds its lock; a folder or a pipe of that name is
+// refused rather than replaced.
+Target writableTarget(const QByteArray& resolved)
 {
-    QByteArray target = resolvedTarget(path);
+    Target target{resolved, std::nullopt};
     struct stat info {};
-    if (::stat(target.constData(), &info) == 0 && !S_ISREG(info.st_mode))
-        fail(cannotWrite(), target,
+    if (::stat(target.path.constData(), &info) != 0)
+        return target;
+    if (!S_ISREG(info.st_mode))
+        fail(cannotWrite(), target.path,
              S_ISDIR(info.st_mode) ? systemErrorText(EISDIR) : QStringLiteral("不是普通文件"));
+    target.formerMode = info.st_mode;
     return target;
 }
 
@@ -323,11 +355,11 @@ void saveFilesAtomically(const std::vector<FileContent>& files)
     if (files.empty())
         return;
 
-    std::vector<QByteArray> targets;
+    std::vector<QByteArray> resolved;
     for (const FileContent& file : files)
-        targets.push_back(writableTarget(file.path));
+        resolved.push_back(resolvedTarget(file.path));
     std::vector<QByteArray> folders;
-    for (const QByteArray& target : targets)
+    for (const QByteArray& target : resolved)
         if (std::ranges::find(folders, folderOf(target)) == folders.end())
             folders.push_back(folderOf(target));
 
@@ -337,7 +369,10 @@ void saveFilesAtomically(const std::vector<FileContent>& files)
     // folder that every thread of the batch waits for.
     std::optional<SaveLock> lock;
     if (files.size() > 1 || deferred().active == 0)
-        lock.emplace(targets.front());
+        lock.emplace(resolved.front());
+    std::vector<Target> targets;
+    for (const QByteArray& target : resolved)
+        targets.push_back(writableTarget(target));
 
     // Every content is on disk before anything is replaced.
     std::vector<std::unique_ptr<TemporaryFile>> pending;
@@ -352,9 +387,9 @@ void saveFilesAtomically(const std::vector<FileContent>& files)
     // between its renames outlives every save that does not make the pair
     // whole again.
     const bool several = pending.size() > 1;
-    const QByteArray marker = markerPath(targets.front());
+    const QByteArray marker = several ? markerPath(targets.front().path) : QByteArray();
     struct stat markerInfo {};
-    const bool markedBefore = ::stat(marker.constData(), &markerInfo) == 0;
+    const bool markedBefore = several && ::stat(marker.constData(), &markerInfo) == 0;
     if (several) {
         FileDescriptor file(::open(marker.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
         if (!file.valid() || ::fsync(file.get()) != 0)
@@ -434,13 +469,14 @@ private:
 } // namespace
 
 struct AtomicFileWriter::Parts {
-    QByteArray target;
-    SaveLock lock{target};
+    QByteArray resolved;
+    SaveLock lock{resolved};
+    Target target = writableTarget(resolved);
     TemporaryFile file{target};
-    CheckedFileDevice device{file.descriptor(), target};
+    CheckedFileDevice device{file.descriptor(), target.path};
 };
 
-AtomicFileWriter::AtomicFileWriter(const QString& path) : parts_(new Parts{writableTarget(path)}) {}
+AtomicFileWriter::AtomicFileWriter(const QString& path) : parts_(new Parts{resolvedTarget(path)}) {}
 
 AtomicFileWriter::~AtomicFileWriter() = default;
 
@@ -454,8 +490,8 @@ void AtomicFileWriter::commit()
     parts_->device.flush();
     parts_->file.finish();
     if (const int error = parts_->file.rename())
-        failWithErrno(QStringLiteral("无法保存文件"), parts_->target, error);
-    flushFolder(folderOf(parts_->target));
+        failWithErrno(QStringLiteral("无法保存文件"), parts_->target.path, error);
+    flushFolder(folderOf(parts_->target.path));
 }
 
 DeferredFlush::DeferredFlush()

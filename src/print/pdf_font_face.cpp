@@ -198,14 +198,23 @@ std::map<QString, int>& registryIndex()
 const PdfFontFace& PdfFontFace::of(const QRawFont& font)
 {
     const QString key = faceKey(font);
-    const std::lock_guard lock(registryMutex);
+    std::unique_lock lock(registryMutex);
     auto& indexes = registryIndex();
     if (const auto found = indexes.find(key); found != indexes.end())
         return *registry()[std::size_t(found->second)];
     const int index = int(registry().size());
     registry().push_back(std::unique_ptr<PdfFontFace>(new PdfFontFace(font, index)));
     indexes.emplace(key, index);
-    return *registry().back();
+    PdfFontFace& face = *registry().back();
+    // The outlines, most of a face's bytes, are wanted only when the PDF
+    // ends: the other threads draw with the face meanwhile.
+    const std::lock_guard outlines(face.outlinesMutex_);
+    lock.unlock();
+    face.glyf_ = font.fontTable("glyf");
+    face.cvt_ = font.fontTable("cvt ");
+    face.fpgm_ = font.fontTable("fpgm");
+    face.prep_ = font.fontTable("prep");
+    return face;
 }
 
 const PdfFontFace& PdfFontFace::at(int index)
@@ -217,11 +226,10 @@ const PdfFontFace& PdfFontFace::at(int index)
 PdfFontFace::PdfFontFace(const QRawFont& font, int index)
     : index_(index), head_(font.fontTable("head")), hhea_(font.fontTable("hhea")),
       maxp_(font.fontTable("maxp")), hmtx_(font.fontTable("hmtx")), loca_(font.fontTable("loca")),
-      glyf_(font.fontTable("glyf")), cvt_(font.fontTable("cvt ")), fpgm_(font.fontTable("fpgm")),
-      prep_(font.fontTable("prep")), os2_(font.fontTable("OS/2")), post_(font.fontTable("post")),
-      cmap_(font.fontTable("cmap")), cff_(font.fontTable("CFF "))
+      os2_(font.fontTable("OS/2")), post_(font.fontTable("post")), cmap_(font.fontTable("cmap")),
+      cff_(font.fontTable("CFF "))
 {
-    if (head_.size() < 54 || hhea_.size() < 36 || maxp_.size() < 6 || (glyf_.isEmpty() && cff_.isEmpty()))
+    if (head_.size() < 54 || hhea_.size() < 36 || maxp_.size() < 6 || (loca_.isEmpty() && cff_.isEmpty()))
         throw Error("无法嵌入字体 " + font.familyName().toStdString() + "：字体缺少所需的表");
     unitsPerEm_ = qMax(16, int(u16(head_, 18)));
     longLoca_ = s16(head_, 50) == 1;
@@ -282,6 +290,9 @@ QByteArray PdfFontFace::program(const std::vector<std::uint16_t>& glyphs) const
 {
     if (!trueType())
         return cff_;
+    const std::lock_guard outlines(outlinesMutex_);
+    if (glyf_.isEmpty())
+        throw Error("无法嵌入字体 " + postScriptName_.toStdString() + "：字体缺少字形表");
     const auto glyphAt = [this](int glyph, qsizetype& length) -> qsizetype {
         const qsizetype start =
             longLoca_ ? u32(loca_, qsizetype(glyph) * 4) : u16(loca_, qsizetype(glyph) * 2) * 2;

@@ -26,7 +26,7 @@ public:
     /// The PostScript name, without spaces.
     QByteArray postScriptName() const { return postScriptName_; }
     /// Whether its outlines are TrueType's (else CFF, embedded whole).
-    bool trueType() const { return !glyf_.isEmpty(); }
+    bool trueType() const { return cff_.isEmpty(); }
     /// Whether the face is bold itself (else a bold text is emboldened).
     bool bold() const { return weightClass_ >= 600; }
     int glyphCount() const { return glyphCount_; }
@@ -64,7 +64,8 @@ private:
     int metricCount_ = 0;
     int weightClass_ = 400;
     bool longLoca_ = false;
-    std::vector<std::uint16_t> cids_; // CFF's CID of each glyph; empty for the glyph numbers
+    std::vector<std::uint16_t> cids_;  // CFF's CID of each glyph; empty for the glyph numbers
+    mutable std::mutex outlinesMutex_; // held while glyf_ and the tables of hinting are read
     mutable std::once_flag characterMapRead_;
     mutable std::vector<char32_t> characters_; // by glyph; 0 for none
 };

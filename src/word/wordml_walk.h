@@ -78,33 +78,46 @@ inline bool isCounted(pugi::xml_node node)
            !(isNamed(node, "w:tc") && isUnnumberedCell(node));
 }
 
-/// Calls `visit` for every child of `parent` named `name` that Word counts,
-/// in document order, looking through w:sdt/w:sdtContent and w:customXml.
-template <typename Visit>
-void forEachChild(pugi::xml_node parent, std::string_view name, Visit&& visit, int depth = 0)
+/// The first child of `parent` named `name` that Word counts and `stop`
+/// takes, in document order, looking through w:sdt/w:sdtContent and
+/// w:customXml; an empty node when `stop` takes none.
+template <typename Stop>
+pugi::xml_node findChild(pugi::xml_node parent, std::string_view name, Stop&& stop, int depth = 0)
 {
     checkXmlDepth(depth);
     for (pugi::xml_node child : parent.children()) {
+        pugi::xml_node found;
         if (isNamed(child, name)) {
-            if (isCounted(child))
-                visit(child);
-        } else if (isNamed(child, "w:sdt"))
-            forEachChild(child.child("w:sdtContent"), name, visit, depth + 1);
-        else if (isNamed(child, "w:customXml"))
-            forEachChild(child, name, visit, depth + 1);
+            if (isCounted(child) && stop(child))
+                found = child;
+        } else if (isNamed(child, "w:sdt")) {
+            found = findChild(child.child("w:sdtContent"), name, stop, depth + 1);
+        } else if (isNamed(child, "w:customXml")) {
+            found = findChild(child, name, stop, depth + 1);
+        }
+        if (found)
+            return found;
     }
+    return {};
 }
 
-/// The `index`-th (from 1) such child, or an empty node.
+/// Calls `visit` for every child that findChild() passes over.
+template <typename Visit> void forEachChild(pugi::xml_node parent, std::string_view name, Visit&& visit)
+{
+    findChild(parent, name, [&](pugi::xml_node child) {
+        visit(child);
+        return false;
+    });
+}
+
+/// The `index`-th (from 1) such child, or an empty node; the walk ends
+/// there, which matters for the cells of a form, looked up one by one.
 inline pugi::xml_node nthChild(pugi::xml_node parent, std::string_view name, int index)
 {
-    pugi::xml_node found;
+    if (index < 1)
+        return {};
     int count = 0;
-    forEachChild(parent, name, [&](pugi::xml_node child) {
-        if (++count == index)
-            found = child;
-    });
-    return index >= 1 ? found : pugi::xml_node();
+    return findChild(parent, name, [&](pugi::xml_node) { return ++count == index; });
 }
 
 } // namespace velmora::wordml

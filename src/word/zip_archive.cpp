@@ -8,6 +8,8 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <mutex>
+#include <unordered_map>
 #include <unordered_set>
 
 // The package layer reads and writes zip archives itself over zlib's raw
@@ -276,7 +278,7 @@ void put(std::string& out, std::uint64_t value, int width)
 
 // The fastest deflate: XML parts shrink nearly as far as at the default
 // level in a fraction of the time. Empty when deflating would not shrink.
-std::string deflated(const std::string& data)
+std::string deflateNow(const std::string& data)
 {
     z_stream stream{};
     if (deflateInit2(&stream, 1, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
@@ -292,6 +294,37 @@ std::string deflated(const std::string& data)
     if (status != Z_STREAM_END)
         fail("无法生成文档包");
     return out.size() < data.size() ? out : std::string();
+}
+
+// The small parts of every document made from one template (styles,
+// settings, relationships) are the same bytes each time: deflated once and
+// kept, as deflate gives the same bytes for the same input. Starting a
+// deflate clears tables larger than such a part, which cost more than the
+// part itself. The main part, different in every document, is larger than
+// what is kept.
+constexpr std::size_t kKeptPartBytes = 16 * 1024;
+constexpr std::size_t kKeptParts = 64;
+
+struct DeflatedParts {
+    std::mutex mutex;
+    std::unordered_map<std::string, std::string> packed; // part bytes -> deflated
+};
+
+std::string deflated(const std::string& data)
+{
+    if (data.size() > kKeptPartBytes)
+        return deflateNow(data);
+    static DeflatedParts kept;
+    {
+        const std::lock_guard lock(kept.mutex);
+        if (const auto found = kept.packed.find(data); found != kept.packed.end())
+            return found->second;
+    }
+    std::string packed = deflateNow(data);
+    const std::lock_guard lock(kept.mutex);
+    if (kept.packed.size() < kKeptParts)
+        kept.packed.emplace(data, packed);
+    return packed;
 }
 
 } // namespace

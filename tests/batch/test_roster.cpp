@@ -194,9 +194,11 @@ TEST(Roster, XlsxCellsHoldEveryKindOfText)
     const auto& empty = rows.back();
     EXPECT_EQ(empty[0], records.size());
     EXPECT_EQ(empty[5], "1234567890");
-    for (std::size_t c = 1; c < empty.size(); ++c)
-        if (c != 5)
+    for (std::size_t c = 1; c < empty.size(); ++c) {
+        if (c != 5) {
             EXPECT_EQ(empty[c], nullptr) << "column " << c;
+        }
+    }
     // Empty cells keep the body's format: their borders are drawn.
     const auto& formats = book["formats"];
     for (const auto& cell : formats.back())

@@ -336,10 +336,11 @@ TEST_F(FilesSurviveTest, AKilledRosterLeavesNoScratchFile)
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("TMPDIR", path("tmp"));
     strace.setProcessEnvironment(environment);
-    // Killed at the rename that would put the roster in place.
-    strace.start("strace",
-                 {"-f", "-qq", "-o", "/dev/null", "-e", "trace=rename", "-e", "inject=rename:signal=SIGKILL",
-                  VELMORA_CLI, "roster", path("f.lrm"), "-o", path("r.xlsx")});
+    // Killed at the link or rename that would put the roster in place (a
+    // new file takes its name by a link, one that replaces by a rename).
+    strace.start("strace", {"-f", "-qq", "-o", "/dev/null", "-e", "trace=linkat,rename", "-e",
+                            "inject=linkat,rename:signal=SIGKILL", VELMORA_CLI, "roster", path("f.lrm"), "-o",
+                            path("r.xlsx")});
     ASSERT_TRUE(strace.waitForFinished(60000));
     EXPECT_FALSE(QFile::exists(path("r.xlsx")));
     EXPECT_EQ(QDir(path("tmp")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),

@@ -108,6 +108,22 @@ TEST(ZipArchiveTest, RefusesWhatItCannotReadWhole)
     }
 }
 
+// Small parts are deflated once and kept: a part that differs by a byte,
+// or a large part after a small one with the same start, gets its own bytes.
+TEST(ZipArchiveTest, AKeptPartNeverStandsForAnother)
+{
+    const std::string styles = std::string(kDocument) + "<w:styles/>";
+    std::string sameSize = styles;
+    sameSize.back() = ' ';
+    const std::vector<std::string> parts{
+        styles, styles + " ", styles.substr(1), styles, sameSize, std::string(20000, 'x') + styles, styles};
+    for (const std::string& data : parts) {
+        const std::vector<ZipEntry> read = readZipArchive(buildZipArchive({{"word/styles.xml", data}}));
+        ASSERT_EQ(read.size(), 1u);
+        EXPECT_EQ(read[0].data, data);
+    }
+}
+
 TEST(ZipArchiveTest, BuildsTheSameBytesAndStoresPictures)
 {
     const std::vector<ZipEntry> parts{{"word/document.xml", kDocument},
