@@ -9,12 +9,15 @@
 #include "tool_output.h"
 
 #include <QBuffer>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPainter>
 #include <QProcess>
+#include <QRawFont>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -181,6 +184,39 @@ INSTANTIATE_TEST_SUITE_P(
                       TextRow{"Empty", QString(), 100, 0},
                       TextRow{"Wrapped", QStringLiteral("东江大学城市规划专业学习东江市规划设计院"), 25, 4}),
     [](const ::testing::TestParamInfo<TextRow>& info) { return std::string(info.param.name); });
+
+// A face whose outlines are CFF (the Noto CJK faces are) goes in whole, as
+// CID-keyed CFF, and its texts still read back; only where such a face is
+// installed.
+TEST(PdfFonts, CffFaceGoesInWholeAndReadsBack)
+{
+    if (!havePoppler() || QStandardPaths::findExecutable("pdffonts").isEmpty())
+        GTEST_SKIP() << "poppler-utils not installed";
+    QString cffFamily;
+    for (const QString& family : QFontDatabase::families(QFontDatabase::SimplifiedChinese)) {
+        QFont font(family);
+        if (QFontInfo(font).family() == family && !QRawFont::fromFont(font).fontTable("CFF ").isEmpty()) {
+            cffFamily = family;
+            break;
+        }
+    }
+    if (cffFamily.isEmpty())
+        GTEST_SKIP() << "no CFF face for Chinese installed";
+    report::Report report;
+    report.pages.emplace_back();
+    report.pages[0].size = QSizeF(120, 60);
+    auto memo = std::make_unique<report::MemoObject>();
+    memo->rect = QRectF(5, 5, 100, 50);
+    memo->style.family = cffFamily;
+    memo->setText(QStringLiteral("东江市规划局（副局长）A1"));
+    report.pages[0].objects.push_back(std::move(memo));
+
+    QTemporaryDir dir;
+    const QString pdf = savedPdf(dir, pdfOf({&report}));
+    EXPECT_EQ(withoutSpace(toolOutput("pdftotext", {pdf, "-"})), QStringLiteral("东江市规划局（副局长）A1"));
+    const QString fonts = toolOutput("pdffonts", {pdf});
+    EXPECT_TRUE(fonts.contains("CID Type 0C")) << fonts.toStdString();
+}
 
 TEST(PdfFile, HoldsTogetherWithABookmarkForEachForm)
 {
