@@ -2,6 +2,7 @@
 // ended they are the pages made in place; a PDF reader draws them as QPainter
 // paints the report; their texts read back as they were set; and the file
 // holds together, a bookmark for each form.
+#include "base/error.h"
 #include "print/print_report.h"
 #include "print/report_renderer.h"
 
@@ -242,6 +243,26 @@ TEST(PdfFile, HoldsTogetherWithABookmarkForEachForm)
             bookmarks << item["title"].toString() + u'@' + QString::number(item["destpageposfrom1"].toInt());
         EXPECT_EQ(bookmarks, QStringList({"甲@1", "乙 (2)@3"}));
     }
+}
+
+TEST(PdfFile, WithoutAPageIsNotWrittenAtAll)
+{
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
+    report::ReportPdfStream stream(pdf, {});
+    stream.append(report::Report());
+    stream.finish();
+    EXPECT_TRUE(pdf.data().isEmpty()) << pdf.data().left(40).toStdString();
+}
+
+TEST(PdfFile, ThatCannotBeWrittenFails)
+{
+    const report::Report report = preparePrintReport(exampleForm(), 12, shippedTemplatePath());
+    QBuffer readOnly;
+    readOnly.open(QIODevice::ReadOnly);
+    report::ReportPdfStream stream(readOnly, {});
+    stream.append(report);
+    EXPECT_THROW(stream.finish(), WriteError);
 }
 
 } // namespace
