@@ -25,8 +25,11 @@ QString songFontFamily()
             QStringLiteral("Source Han Serif SC"),
             QStringLiteral("Noto Serif SC"),
         };
+        // Looked for among the installed families: hasFamily() would ask
+        // fontconfig to resolve each missing name as an alias first.
+        const QStringList installed = QFontDatabase::families();
         for (const QString& candidate : candidates) {
-            if (QFontDatabase::hasFamily(candidate))
+            if (installed.contains(candidate, Qt::CaseInsensitive))
                 return candidate;
         }
         return kSongFontName; // leave the choice to the system's font matching

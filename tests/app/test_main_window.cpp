@@ -62,17 +62,21 @@ void typeText(QWidget* widget, const QString& text)
     QApplication::sendEvent(widget, &event);
 }
 
-// The editor windows of a main window when it is first painted.
+// The editor windows of a main window when it is first painted, and the
+// recent files then.
 class EditorsAtFirstPaint : public QObject {
 public:
     explicit EditorsAtFirstPaint(MainWindow& window) : window_(window) { window.installEventFilter(this); }
     int count = -1;
+    QStringList recentFiles;
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint && count < 0)
+        if (event->type() == QEvent::Paint && count < 0) {
             count = int(window_.editorWindows().size());
+            recentFiles = settings::recentFiles();
+        }
         return false;
     }
 
@@ -602,6 +606,9 @@ private slots:
         // waits for the window to stand where it is put.
         QCOMPARE(firstPaint.count, windows);
         QCOMPARE(prompts->messages, messages);
+        // Its recent file is written (and flushed) once the frame is drawn.
+        QCOMPARE(firstPaint.recentFiles, QStringList{});
+        QTRY_COMPARE(settings::recentFiles(), windows == 1 ? QStringList{argument} : QStringList{});
         if (windows == 1) {
             EditorWindow* editor = started.activeEditor();
             QCOMPARE(editor->document()->caption(), argument);

@@ -456,7 +456,10 @@ EditorWindow* MainWindow::openLrm(const QString& path)
         return recovered;
     EditorWindow* editor = createEditorWindow();
     editor->openDocument(path);
-    settings::addRecentFile(path);
+    if (heldRecentFiles_)
+        heldRecentFiles_->append(path);
+    else
+        settings::addRecentFile(path);
     return editor;
 }
 
@@ -549,8 +552,17 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
         // manager put it, so that the message stands in its middle: as if
         // chosen in the open dialog.
         if (std::ranges::all_of(startupFiles_, isOpenableFile)) {
+            heldRecentFiles_.emplace();
             openForms(startupFiles_);
-            QTimer::singleShot(0, this, [this] { offerLeftRecoveryEntries(); });
+            const QStringList opened = *std::exchange(heldRecentFiles_, std::nullopt);
+            // Queued behind the frame's paint and what the paint queues.
+            QTimer::singleShot(0, this, [this, opened] {
+                QTimer::singleShot(0, this, [opened] {
+                    for (const QString& path : opened)
+                        settings::addRecentFile(path);
+                });
+                offerLeftRecoveryEntries();
+            });
         } else {
             QTimer::singleShot(0, this, [this] { openStartupForm(); });
         }

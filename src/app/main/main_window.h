@@ -36,6 +36,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 
 class QAction;
 class QMenu;
@@ -148,6 +149,9 @@ private:
     QStringList startupFiles_;
     bool shown_ = false;
     bool started_ = false; // the startup files were handed to openStartupForm
+    // While the forms of the command line open, before the first frame:
+    // their recent files, written (and flushed) once it is drawn.
+    std::optional<QStringList> heldRecentFiles_;
     RecoveryService* recovery_ = nullptr;
 };
 
