@@ -189,10 +189,10 @@ INSTANTIATE_TEST_SUITE_P(
                       TextRow{"Wrapped", QStringLiteral("东江大学城市规划专业学习东江市规划设计院"), 25, 4}),
     [](const ::testing::TestParamInfo<TextRow>& info) { return std::string(info.param.name); });
 
-// A face whose outlines are CFF (the Noto CJK faces are) goes in whole, as
-// CID-keyed CFF, and its texts still read back; only where such a face is
-// installed.
-TEST(PdfFonts, CffFaceGoesInWholeAndReadsBack)
+// A face whose outlines are CFF (the Noto CJK faces are) goes in as a
+// subset of CID-keyed CFF, and its texts still read back; only where such a
+// face is installed.
+TEST(PdfFonts, CffFaceGoesInAsASubsetAndReadsBack)
 {
     if (!havePoppler() || QStandardPaths::findExecutable("pdffonts").isEmpty())
         GTEST_SKIP() << "poppler-utils not installed";
@@ -219,7 +219,8 @@ TEST(PdfFonts, CffFaceGoesInWholeAndReadsBack)
     const QString pdf = savedPdf(dir, pdfOf({&report}));
     EXPECT_EQ(withoutSpace(toolOutput("pdftotext", {pdf, "-"})), QStringLiteral("东江市规划局（副局长）A1"));
     const QString fonts = toolOutput("pdffonts", {pdf});
-    EXPECT_TRUE(fonts.contains("CID Type 0C")) << fonts.toStdString();
+    EXPECT_TRUE(fonts.contains(QRegularExpression("CID Type 0C\\s+Identity-H\\s+yes\\s+yes")))
+        << fonts.toStdString();
 }
 
 TEST(PdfFile, HoldsTogetherWithABookmarkForEachForm)
