@@ -150,18 +150,18 @@ std::vector<GbkString> splitDelimited(std::string_view text, char delimiter, std
         if (text[pos] == '"') {
             const std::size_t start = ++pos;
             bool closed = false;
-            while (pos < text.size()) {
-                if (text[pos] == '"') {
-                    if (pos + 1 < text.size() && text[pos + 1] == '"') {
-                        item += '"';
-                        pos += 2;
-                        continue;
-                    }
-                    closed = true;
+            // Copied a run between quotes at a time: the fields of a form
+            // are thousands of bytes that every reader of a folder splits.
+            for (std::size_t quote; (quote = text.find('"', pos)) != std::string_view::npos;) {
+                item.append(text.substr(pos, quote - pos));
+                pos = quote + 1;
+                if (pos < text.size() && text[pos] == '"') {
+                    item += '"';
                     ++pos;
-                    break;
+                    continue;
                 }
-                item += text[pos++];
+                closed = true;
+                break;
             }
             if (!closed) {
                 // No closing quote: the rest of the text without its last byte.

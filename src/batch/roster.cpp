@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <thread>
 
 namespace velmora {
 
@@ -100,6 +101,11 @@ namespace {
 // go out as one piece, so that handing them over costs little.
 constexpr std::size_t kFormsPerPiece = 32;
 
+// How many pieces a worker may finish ahead of the one the calling thread
+// takes next: enough that a thread the system holds back a moment does not
+// stop the others.
+constexpr std::size_t kPiecesAheadPerThread = 16;
+
 struct RosterPiece {
     std::vector<FormRecord> records; // read, in order
     std::vector<FormRecord> readable;
@@ -116,6 +122,7 @@ void addRosterRows(RosterWriter& writer, std::size_t count,
     // but those the calling thread has already found unreadable; a guess
     // that misses is mended by addRows, which makes those rows again.
     std::atomic<std::size_t> unreadable = 0;
+    const unsigned workers = threads ? threads : std::max(1u, std::thread::hardware_concurrency());
     const std::size_t pieces = (count + kFormsPerPiece - 1) / kFormsPerPiece;
     forEachInOrder<RosterPiece>(
         pieces,
@@ -145,7 +152,7 @@ void addRosterRows(RosterWriter& writer, std::size_t count,
             writer.addRows(piece.readable, std::move(piece.rows));
             return true;
         },
-        {.threads = threads});
+        {.threads = threads, .window = kPiecesAheadPerThread * std::size_t(workers)});
 }
 
 bool RosterWriter::isRosterPath(const QString& path)

@@ -89,9 +89,10 @@ GbkString readLines(const QString& path)
         std::size_t lineEnd = data.find('\n', lineStart);
         if (lineEnd == std::string_view::npos)
             lineEnd = data.size();
-        for (char byte : data.substr(lineStart, lineEnd - lineStart))
-            if (byte != '\r')
-                text += byte;
+        std::string_view line = data.substr(lineStart, lineEnd - lineStart);
+        for (std::size_t cr; (cr = line.find('\r')) != std::string_view::npos; line.remove_prefix(cr + 1))
+            text.append(line.substr(0, cr));
+        text.append(line);
         text += "\r\n";
         lineStart = lineEnd + 1;
     }

@@ -408,11 +408,29 @@ void PdfFontFace::readCharacterMap() const
     }
 }
 
-QString PdfFontFace::textOf(std::uint16_t glyph) const
+bool PdfFontFace::mapsToText(std::uint16_t glyph) const
 {
     std::call_once(characterMapRead_, [this] { readCharacterMap(); });
-    const char32_t c = glyph < characters_.size() ? characters_[glyph] : 0;
-    return c ? QString::fromUcs4(&c, 1) : QString();
+    return glyph < characters_.size() && characters_[glyph] != 0;
+}
+
+void PdfFontFace::learnText(std::uint16_t glyph, const QString& text) const
+{
+    const std::lock_guard lock(learntMutex_);
+    learnt_.emplace(glyph, text);
+}
+
+QString PdfFontFace::textOf(std::uint16_t glyph) const
+{
+    {
+        const std::lock_guard lock(learntMutex_);
+        if (const auto found = learnt_.find(glyph); found != learnt_.end())
+            return found->second;
+    }
+    if (!mapsToText(glyph))
+        return {};
+    const char32_t c = characters_[glyph];
+    return QString::fromUcs4(&c, 1);
 }
 
 PdfFontFace::Metrics PdfFontFace::metrics() const

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <map>
 #include <mutex>
 #include <vector>
 
@@ -40,8 +41,14 @@ public:
     /// The CID by which a PDF names the glyph: the glyph number for TrueType
     /// and for a CFF font that is not CID-keyed.
     std::uint16_t cid(std::uint16_t glyph) const;
-    /// The text each glyph stands for, from the face's character map.
+    /// The text the glyph stands for: what learnText told, else the
+    /// character the face's character map gives it. Safe on any thread.
     QString textOf(std::uint16_t glyph) const;
+    /// Whether the character map gives the glyph a character.
+    bool mapsToText(std::uint16_t glyph) const;
+    /// Tells the text of a glyph the character map does not give (an
+    /// alternate form chosen by shaping, a ligature). Safe on any thread.
+    void learnText(std::uint16_t glyph, const QString& text) const;
 
     /// The font descriptor's metrics, in thousandths of the em.
     struct Metrics {
@@ -68,6 +75,8 @@ private:
     mutable std::mutex outlinesMutex_; // held while glyf_ and the tables of hinting are read
     mutable std::once_flag characterMapRead_;
     mutable std::vector<char32_t> characters_; // by glyph; 0 for none
+    mutable std::mutex learntMutex_;
+    mutable std::map<std::uint16_t, QString> learnt_;
 };
 
 } // namespace velmora::report

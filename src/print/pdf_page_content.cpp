@@ -112,12 +112,12 @@ void PdfPageContent::line(QPointF from, QPointF to, double penWidth)
     ops_ += "l S\n";
 }
 
-void PdfPageContent::glyphs(const QGlyphRun& run, QPointF origin, bool bold)
+bool PdfPageContent::glyphs(const QGlyphRun& run, QPointF origin, bool bold)
 {
     const QList<quint32> indexes = run.glyphIndexes();
     const QList<QPointF> positions = run.positions();
     if (indexes.isEmpty())
-        return;
+        return true;
     const QRawFont font = run.rawFont();
     if (!lastFace_ || font != lastFont_) {
         lastFace_ = &PdfFontFace::of(font);
@@ -136,6 +136,7 @@ void PdfPageContent::glyphs(const QGlyphRun& run, QPointF origin, bool bold)
     ops_ += "BT /F" + QByteArray::number(face.index()) + ' ';
     number(size);
     ops_ += "Tf\n";
+    bool named = true;
     bool open = false; // within a TJ array
     double penX = 0;
     double lineY = 0;
@@ -163,10 +164,12 @@ void PdfPageContent::glyphs(const QGlyphRun& run, QPointF origin, bool bold)
         ops_ += '>';
         penX = at.x() + face.advance(glyph) * size / 1000;
         used.push_back(glyph);
+        named = named && face.mapsToText(glyph);
     }
     ops_ += "]TJ ET\n";
     if (embolden)
         ops_ += "Q\n";
+    return named;
 }
 
 void PdfPageContent::image(const QRectF& target, PdfImage image)

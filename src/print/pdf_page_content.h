@@ -70,8 +70,9 @@ public:
     /// A line with square caps.
     void line(QPointF from, QPointF to, double penWidth);
     /// The glyphs of a run laid out from `origin`; `bold` emboldens a face
-    /// that is not bold itself, as Qt does on screen.
-    void glyphs(const QGlyphRun& run, QPointF origin, bool bold);
+    /// that is not bold itself, as Qt does on screen. False when a glyph is
+    /// one its face's character map does not name (see PdfFontFace::learnText).
+    bool glyphs(const QGlyphRun& run, QPointF origin, bool bold);
     void image(const QRectF& target, PdfImage image);
 
     /// What was drawn, as a fragment; it may hold no image.

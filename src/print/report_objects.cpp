@@ -3,6 +3,7 @@
 #include "picture/photo_image.h"
 #include "picture/picture_geometry.h"
 
+#include "print/pdf_font_face.h"
 #include "print/pdf_page_content.h"
 #include "print/text_block.h"
 
@@ -87,6 +88,34 @@ void paintText(QPainter& painter, const PaintScale& scale, const QRectF& rect, c
     painter.restore();
 }
 
+// Tells the faces what the glyphs their character maps do not name stand
+// for, so that the PDF's text reads as it was set: a glyph that shows
+// several characters (a ligature) stands for all of them.
+void learnGlyphTexts(const TextBlock& block)
+{
+    quint32 lastGlyph = 0;
+    QString text;
+    const PdfFontFace* lastFace = nullptr;
+    const auto tell = [&] {
+        if (lastFace && !lastFace->mapsToText(std::uint16_t(lastGlyph)))
+            lastFace->learnText(std::uint16_t(lastGlyph), text);
+    };
+    block.forEachCharacter([&](const QString& character, const QGlyphRun& run) {
+        const PdfFontFace& face = PdfFontFace::of(run.rawFont());
+        for (const quint32 glyph : run.glyphIndexes()) {
+            if (&face == lastFace && glyph == lastGlyph) {
+                text += character;
+                continue;
+            }
+            tell();
+            lastFace = &face;
+            lastGlyph = glyph;
+            text = character;
+        }
+    });
+    tell();
+}
+
 // The same into a PDF page.
 void writeText(PdfPageContent& page, const PaintScale& scale, const QPaintDevice& device, const QRectF& rect,
                const TextStyle& style, const QStringList& paragraphs, double hangingIndentPt)
@@ -97,9 +126,12 @@ void writeText(PdfPageContent& page, const PaintScale& scale, const QPaintDevice
     const TextBlock block = layOutText(scale, rect, style, paragraphs, hangingIndentPt, device, topLeft);
     page.save();
     page.clip(scale.toDevice(rect));
+    bool named = true;
     for (const QGlyphRun& run : block.glyphRuns())
-        page.glyphs(run, topLeft, style.bold);
+        named = page.glyphs(run, topLeft, style.bold) && named;
     page.restore();
+    if (!named)
+        learnGlyphTexts(block);
 }
 
 // The same for a text of the page's furniture, which every form of a

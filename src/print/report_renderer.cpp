@@ -116,12 +116,19 @@ PdfReportPages pdfPagesOf(const Report& report)
 }
 
 ReportPdfStream::ReportPdfStream(QIODevice& out, const PdfMetadata& metadata, PdfKind kind)
+    : out_(out), metadata_(metadata), kind_(kind), created_(QDateTime::currentDateTimeUtc())
 {
-    const QDateTime now = QDateTime::currentDateTimeUtc();
-    writer_ = std::make_unique<PdfDocumentWriter>(out, metadata, kind, now.addMSecs(-now.time().msec()));
+    created_ = created_.addMSecs(-created_.time().msec()); // PDF dates hold whole seconds
 }
 
 ReportPdfStream::~ReportPdfStream() = default;
+
+PdfDocumentWriter& ReportPdfStream::writer()
+{
+    if (!writer_)
+        writer_ = std::make_unique<PdfDocumentWriter>(out_, metadata_, kind_, created_);
+    return *writer_;
+}
 
 void ReportPdfStream::append(const Report& report)
 {
@@ -130,22 +137,25 @@ void ReportPdfStream::append(const Report& report)
 
 void ReportPdfStream::append(PdfReportPages&& pages)
 {
+    if (pages.pages.empty())
+        return;
     for (ReportPart& bookmark : pages.bookmarks)
-        bookmarks_.push_back({std::move(bookmark.name), writer_->pageCount() + bookmark.firstPage});
+        bookmarks_.push_back({std::move(bookmark.name), writer().pageCount() + bookmark.firstPage});
     for (PdfPage& page : pages.pages)
-        writer_->addPage(std::move(page));
+        writer().addPage(std::move(page));
 }
 
 void ReportPdfStream::finish()
 {
-    if (finished_)
+    // Without a page there is no PDF: nothing was written, nothing is.
+    if (finished_ || !writer_)
         return;
     finished_ = true;
     // One bookmark would only open a reader's side panel for nothing.
     if (bookmarks_.size() > 1)
         for (const ReportPart& bookmark : bookmarks_)
-            writer_->addBookmark(bookmark.name, bookmark.firstPage);
-    writer_->finish();
+            writer().addBookmark(bookmark.name, bookmark.firstPage);
+    writer().finish();
 }
 
 void writeReportPdf(const Report& report, QIODevice& out, PdfKind kind)

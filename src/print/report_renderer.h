@@ -4,6 +4,7 @@
 #include "print/pdf_page_content.h"
 #include "print/report.h"
 
+#include <QDateTime>
 #include <QRectF>
 
 #include <memory>
@@ -85,12 +86,19 @@ public:
     void append(const Report& report);
     /// The same with its pages made ahead by pdfPagesOf.
     void append(PdfReportPages&& pages);
-    /// Ends the document; nothing is complete before. Throws velmora::Error
-    /// when the PDF cannot be written.
+    /// Ends the document; nothing is complete before, and nothing at all is
+    /// written without a page. Throws velmora::Error when the PDF cannot be
+    /// written.
     void finish();
 
 private:
-    std::unique_ptr<PdfDocumentWriter> writer_;
+    PdfDocumentWriter& writer();
+
+    QIODevice& out_;
+    PdfMetadata metadata_;
+    PdfKind kind_;
+    QDateTime created_;
+    std::unique_ptr<PdfDocumentWriter> writer_; // made with the first page: nothing is written before
     std::vector<ReportPart> bookmarks_;
     bool finished_ = false;
 };

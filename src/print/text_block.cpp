@@ -66,4 +66,18 @@ QList<QGlyphRun> TextBlock::glyphRuns() const
     return runs;
 }
 
+void TextBlock::forEachCharacter(
+    const std::function<void(const QString& character, const QGlyphRun& glyphs)>& take) const
+{
+    for (const auto& layout : layouts_) {
+        const QString text = layout->text();
+        for (qsizetype i = 0; i < text.size();) {
+            const int length = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+            for (const QGlyphRun& run : layout->glyphRuns(int(i), length))
+                take(text.mid(i, length), run);
+            i += length;
+        }
+    }
+}
+
 } // namespace velmora::report

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QTextLayout>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -36,6 +37,10 @@ public:
     void draw(QPainter& painter, QPointF topLeft) const;
     /// The glyphs as draw() draws them, placed from the block's top-left.
     QList<QGlyphRun> glyphRuns() const;
+    /// Calls `take` with each character (a pair of surrogates as one) and
+    /// the glyphs that show it, in the order of the text.
+    void forEachCharacter(
+        const std::function<void(const QString& character, const QGlyphRun& glyphs)>& take) const;
 
 private:
     Options options_;

@@ -120,6 +120,12 @@ TEST(Roster, XlsxHoldsEveryValueInItsCellAndIsSetUpForPrinting)
     EXPECT_EQ(book["fit_width"], 1);
     EXPECT_EQ(book["fit_height"], 0);
     EXPECT_EQ(book["fit_to_page"], true);
+    const auto& formats = book["formats"];
+    EXPECT_EQ(formats[0][0], "宋体|18.0|bold|||wrap|center|center");
+    for (const auto& head : {formats[1][0], formats[1][9], formats[2][9]})
+        EXPECT_EQ(head, "宋体|10.5|bold|thin|thin|wrap|center|center");
+    for (const auto& body : formats[4])
+        EXPECT_EQ(body, "宋体|10.5||thin|thin|wrap||center");
     // Widths follow the texts: the posts are wider than 性别.
     EXPECT_GT(book["widths"][16].get<double>(), book["widths"][2].get<double>() * 2);
 }
@@ -303,6 +309,39 @@ TEST(Roster, XlsxOpensInLibreOfficeCalc)
         std::string::npos)
         << csv;
     EXPECT_NE(csv.find("\n2,\"李四\","), std::string::npos) << csv;
+}
+
+// Calc turns the escapes of what XML cannot hold back into the text, and
+// reads a text that looks like an escape as it was written.
+TEST(Roster, XlsxTextsComeBackInLibreOfficeCalcAsWritten)
+{
+    if (findLibreOffice().isEmpty())
+        GTEST_SKIP() << "LibreOffice is not installed";
+    const QString texts[] = {QStringLiteral("_x0041_"),
+                             QStringLiteral("a\x01"
+                                            "b\x1f"
+                                            "c"),
+                             QStringLiteral("甲\uFFFE乙"), QStringLiteral("𠀀 & <b>")};
+    std::vector<FormRecord> records;
+    for (const QString& text : texts) {
+        records.emplace_back();
+        records.back().name = text;
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath("roster.xlsx");
+    writeRoster(path, records);
+    std::string csv;
+    try {
+        csv = convertWithLibreOffice(path, "csv:Text - txt - csv (StarCalc):44,34,76,1", "csv");
+    } catch (const Error& error) {
+        FAIL() << "LibreOffice Calc (libreoffice-calc-nogui) could not open the roster: " << error.what();
+    }
+    int number = 0;
+    for (const QString& text : texts)
+        EXPECT_NE(csv.find("\n" + std::to_string(++number) + ",\"" + text.toStdString() + "\","),
+                  std::string::npos)
+            << text.toStdString() << "\n"
+            << csv;
 }
 
 TEST(Roster, CsvIsUtf8WithBomAndQuotesWhatNeedsIt)

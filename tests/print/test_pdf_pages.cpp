@@ -2,6 +2,7 @@
 // ended they are the pages made in place; a PDF reader draws them as QPainter
 // paints the report; their texts read back as they were set; and the file
 // holds together, a bookmark for each form.
+#include "base/error.h"
 #include "print/print_report.h"
 #include "print/report_renderer.h"
 
@@ -9,12 +10,15 @@
 #include "tool_output.h"
 
 #include <QBuffer>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPainter>
 #include <QProcess>
+#include <QRawFont>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -182,6 +186,39 @@ INSTANTIATE_TEST_SUITE_P(
                       TextRow{"Wrapped", QStringLiteral("东江大学城市规划专业学习东江市规划设计院"), 25, 4}),
     [](const ::testing::TestParamInfo<TextRow>& info) { return std::string(info.param.name); });
 
+// A face whose outlines are CFF (the Noto CJK faces are) goes in whole, as
+// CID-keyed CFF, and its texts still read back; only where such a face is
+// installed.
+TEST(PdfFonts, CffFaceGoesInWholeAndReadsBack)
+{
+    if (!havePoppler() || QStandardPaths::findExecutable("pdffonts").isEmpty())
+        GTEST_SKIP() << "poppler-utils not installed";
+    QString cffFamily;
+    for (const QString& family : QFontDatabase::families(QFontDatabase::SimplifiedChinese)) {
+        QFont font(family);
+        if (QFontInfo(font).family() == family && !QRawFont::fromFont(font).fontTable("CFF ").isEmpty()) {
+            cffFamily = family;
+            break;
+        }
+    }
+    if (cffFamily.isEmpty())
+        GTEST_SKIP() << "no CFF face for Chinese installed";
+    report::Report report;
+    report.pages.emplace_back();
+    report.pages[0].size = QSizeF(120, 60);
+    auto memo = std::make_unique<report::MemoObject>();
+    memo->rect = QRectF(5, 5, 100, 50);
+    memo->style.family = cffFamily;
+    memo->setText(QStringLiteral("东江市规划局（副局长）A1"));
+    report.pages[0].objects.push_back(std::move(memo));
+
+    QTemporaryDir dir;
+    const QString pdf = savedPdf(dir, pdfOf({&report}));
+    EXPECT_EQ(withoutSpace(toolOutput("pdftotext", {pdf, "-"})), QStringLiteral("东江市规划局（副局长）A1"));
+    const QString fonts = toolOutput("pdffonts", {pdf});
+    EXPECT_TRUE(fonts.contains("CID Type 0C")) << fonts.toStdString();
+}
+
 TEST(PdfFile, HoldsTogetherWithABookmarkForEachForm)
 {
     if (QStandardPaths::findExecutable("qpdf").isEmpty())
@@ -206,6 +243,26 @@ TEST(PdfFile, HoldsTogetherWithABookmarkForEachForm)
             bookmarks << item["title"].toString() + u'@' + QString::number(item["destpageposfrom1"].toInt());
         EXPECT_EQ(bookmarks, QStringList({"甲@1", "乙 (2)@3"}));
     }
+}
+
+TEST(PdfFile, WithoutAPageIsNotWrittenAtAll)
+{
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
+    report::ReportPdfStream stream(pdf, {});
+    stream.append(report::Report());
+    stream.finish();
+    EXPECT_TRUE(pdf.data().isEmpty()) << pdf.data().left(40).toStdString();
+}
+
+TEST(PdfFile, ThatCannotBeWrittenFails)
+{
+    const report::Report report = preparePrintReport(exampleForm(), 12, shippedTemplatePath());
+    QBuffer readOnly;
+    readOnly.open(QIODevice::ReadOnly);
+    report::ReportPdfStream stream(readOnly, {});
+    stream.append(report);
+    EXPECT_THROW(stream.finish(), WriteError);
 }
 
 } // namespace
