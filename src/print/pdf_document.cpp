@@ -90,7 +90,6 @@ QByteArray cidSet(const PdfFontFace& face, const std::set<std::uint16_t>& glyphs
     for (const std::uint16_t glyph : glyphs)
         last = qMax(last, int(face.cid(glyph)));
     QByteArray bits(qsizetype(last + 8) / 8, '\0');
-    bits[0] = char(0x80); // the empty glyph
     for (const std::uint16_t glyph : glyphs) {
         const std::uint16_t cid = face.cid(glyph);
         bits[cid / 8] = char(uchar(bits[cid / 8]) | 0x80 >> (cid % 8));
@@ -161,7 +160,9 @@ void PdfDocumentWriter::writeFonts()
         const std::vector<std::uint16_t> sorted(glyphs.begin(), glyphs.end());
         const bool trueType = face.trueType();
         const QByteArray name = subsetTag(glyphs) + face.postScriptName();
-        const QByteArray program = face.program(sorted);
+        // PDF/A wants every glyph the subset holds in its CIDSet.
+        std::set<std::uint16_t> outlined;
+        const QByteArray program = face.program(sorted, &outlined);
         const int programObject =
             file_.writeStream((trueType ? "/Length1 " + QByteArray::number(program.size())
                                         : QByteArray("/Subtype/CIDFontType0C")) +
@@ -177,7 +178,7 @@ void PdfDocumentWriter::writeFonts()
                       QByteArray::number(metrics.capHeight) + "/StemV 80" +
                       (trueType ? "/FontFile2 " : "/FontFile3 ") + ref(programObject);
         descriptor +=
-            "/CIDSet " + ref(file_.writeStream("/Filter/FlateDecode", pdfDeflate(cidSet(face, glyphs))));
+            "/CIDSet " + ref(file_.writeStream("/Filter/FlateDecode", pdfDeflate(cidSet(face, outlined))));
         const int descriptorObject = file_.write(descriptor + ">>");
         const int cidFont = file_.write(
             "<</Type/Font/Subtype/" + QByteArray(trueType ? "CIDFontType2" : "CIDFontType0") + "/BaseFont/" +

@@ -197,10 +197,17 @@ std::uint16_t PdfFontFace::cid(std::uint16_t glyph) const
     return glyph < cids.size() ? cids[glyph] : glyph;
 }
 
-QByteArray PdfFontFace::program(const std::vector<std::uint16_t>& glyphs) const
+QByteArray PdfFontFace::program(const std::vector<std::uint16_t>& glyphs,
+                                std::set<std::uint16_t>* outlined) const
 {
-    if (cffFont_)
+    if (cffFont_) {
+        if (outlined) {
+            outlined->clear();
+            outlined->insert(0);
+            outlined->insert(glyphs.begin(), glyphs.end());
+        }
         return cffFont_->subset(glyphs);
+    }
     const std::lock_guard outlines(outlinesMutex_);
     if (glyf_.isEmpty())
         throw Error("无法嵌入字体 " + postScriptName_.toStdString() + "：字体缺少字形表");
@@ -224,7 +231,8 @@ QByteArray PdfFontFace::program(const std::vector<std::uint16_t>& glyphs) const
         const qsizetype start = glyphAt(glyph, length);
         addComponents(glyf_.mid(start, length), pending);
     }
-    kept.insert(0);
+    if (outlined)
+        *outlined = kept;
     QByteArray glyf;
     QByteArray loca;
     for (int glyph = 0; glyph < glyphCount_; ++glyph) {
