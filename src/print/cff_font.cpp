@@ -33,6 +33,8 @@ void put16(QByteArray& out, int value)
 // The items of the INDEX at `at`; `end` is set to where it ends.
 std::vector<QByteArrayView> readIndex(QByteArrayView cff, qsizetype at, qsizetype& end)
 {
+    if (at < 0 || at + 2 > cff.size())
+        damaged();
     const int count = u16(cff, at);
     if (count == 0) {
         end = at + 2;
@@ -352,6 +354,8 @@ void CffFont::walk(Closure& closure, QByteArrayView charString, int privateIndex
                 number = qint16(u16(charString, at + 1));
                 at += 5;
             }
+            if (at > charString.size())
+                damaged();
             stack.push_back({number, charString.data(), start, at});
             continue;
         }
@@ -434,12 +438,24 @@ QByteArray CffFont::subset(const std::vector<std::uint16_t>& glyphs) const
     for (const Private& found : privates_)
         closure.local.emplace_back(found.subrs.size(), false);
     for (const std::uint16_t glyph : order) {
+        if (!closure.renumberable)
+            break;
         if (!kept[glyph])
             continue;
         closure.stack.clear();
         closure.stems = 0;
         closure.ended = false;
         walk(closure, charStrings_[glyph], cidKeyed() ? fdOf_[glyph] : 0, 0);
+    }
+    // Two callers that read a subroutine's bytes differently (by the stems
+    // each declared) would have its numbers rewritten over each other.
+    for (const auto& [charString, calls] : closure.calls) {
+        qsizetype end = 0;
+        for (const auto& [start, call] : calls) {
+            if (start < end)
+                closure.renumberable = false;
+            end = call.end;
+        }
     }
     if (!closure.renumberable) {
         closure.global.assign(globalSubrs_.size(), true);

@@ -1,5 +1,7 @@
 // The subsets of a CFF face that a PDF embeds: read back, they draw each
-// glyph kept as the face does, keep its CID, and hold no other glyph.
+// glyph kept as the face does, keep its CID, and hold no other glyph; a
+// table that is not a whole CFF font is refused, not read past its end.
+#include "base/error.h"
 #include "print/cff_font.h"
 
 #include "cff_faces.h"
@@ -77,5 +79,37 @@ INSTANTIATE_TEST_SUITE_P(
                       SubsetRow{"NameKeyedLatin", ":fontformat=CFF:family=Nimbus Roman", false,
                                 QStringLiteral("Velmora 1.0 (A-Z)")}),
     [](const ::testing::TestParamInfo<SubsetRow>& info) { return std::string(info.param.name); });
+
+struct DamagedRow {
+    const char* name;
+    double keptOfFace; // the share of a CID-keyed face's table kept
+    QByteArray bytes;  // else these
+};
+
+class DamagedCff : public ::testing::TestWithParam<DamagedRow> {};
+
+TEST_P(DamagedCff, IsRefused)
+{
+    const DamagedRow& row = GetParam();
+    QByteArray bytes = row.bytes;
+    if (row.keptOfFace > 0) {
+        const QStringList files = fontFilesOf(":fontformat=CFF:lang=zh-cn");
+        if (files.isEmpty())
+            GTEST_SKIP() << "no CID-keyed CFF face on this machine";
+        const QByteArray whole = QRawFont(files.front(), 1000).fontTable("CFF ");
+        bytes = whole.first(qsizetype(whole.size() * row.keptOfFace));
+    }
+    EXPECT_THROW(CffFont{bytes}, velmora::Error);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tables, DamagedCff,
+                         ::testing::Values(DamagedRow{"Empty", 0, QByteArray()},
+                                           DamagedRow{"OfVersion2", 0, QByteArray::fromHex("0200050000")},
+                                           DamagedRow{"HeaderAlone", 0, QByteArray::fromHex("01000404")},
+                                           DamagedRow{"CutAtItsHalf", 0.5, QByteArray()},
+                                           DamagedRow{"CutBeforeItsEnd", 0.999, QByteArray()}),
+                         [](const ::testing::TestParamInfo<DamagedRow>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace
