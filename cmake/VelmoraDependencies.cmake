@@ -15,6 +15,7 @@ find_package(ICU REQUIRED COMPONENTS uc i18n)
 find_package(JPEG REQUIRED)
 pkg_check_modules(PCRE2 REQUIRED IMPORTED_TARGET libpcre2-32)
 find_package(ZLIB REQUIRED)
+pkg_check_modules(LIBDEFLATE REQUIRED IMPORTED_TARGET libdeflate)
 find_package(pugixml REQUIRED)
 find_package(nlohmann_json 3 REQUIRED)
 

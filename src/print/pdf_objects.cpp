@@ -4,7 +4,7 @@
 
 #include <QIODevice>
 
-#include <zlib.h>
+#include <libdeflate.h>
 
 #include <cmath>
 
@@ -54,12 +54,20 @@ void appendPdfNumber(QByteArray& out, double value)
 
 QByteArray pdfDeflate(QByteArrayView data)
 {
-    // Level 1 deflates a page's operators to about a fifth, at a fraction of
-    // the time the default level takes.
-    uLongf size = compressBound(uLong(data.size()));
-    QByteArray out(qsizetype(size), Qt::Uninitialized);
-    if (compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(data.data()),
-                  uLong(data.size()), 1) != Z_OK)
+    // The fastest level deflates a page's operators to about a fifth, at a
+    // fraction of the time zlib's own levels take; one compressor a thread.
+    struct Compressor {
+        libdeflate_compressor* deflater = libdeflate_alloc_compressor(1);
+        ~Compressor() { libdeflate_free_compressor(deflater); }
+    };
+    thread_local const Compressor compressor;
+    if (!compressor.deflater)
+        throw Error("无法压缩 PDF 的内容");
+    const std::size_t bound = libdeflate_zlib_compress_bound(compressor.deflater, std::size_t(data.size()));
+    QByteArray out(qsizetype(bound), Qt::Uninitialized);
+    const std::size_t size = libdeflate_zlib_compress(compressor.deflater, data.data(),
+                                                      std::size_t(data.size()), out.data(), bound);
+    if (size == 0)
         throw Error("无法压缩 PDF 的内容");
     out.truncate(qsizetype(size));
     return out;
