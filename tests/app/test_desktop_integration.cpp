@@ -1,19 +1,15 @@
-// The program on the desktop: every form of the command line opens, a second
-// start hands its forms to the running program, and forms opened or saved
-// join the desktop's recent files.
+// The program on the desktop: every form of the command line opens, and forms
+// opened or saved join the desktop's recent files.
 
 #include "app/editor/editor_window.h"
 #include "app/main/main_window.h"
-#include "app/main/single_instance.h"
 #include "app/prompts/desktop_recent_files.h"
+#include "scoped_environment.h"
 
 #include <QDir>
 #include <QDomDocument>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QLocalSocket>
-#include <QProcess>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -26,20 +22,6 @@ QString exampleForm()
 {
     return QStringLiteral(VELMORA_SOURCE_DIR "/examples/张明远.lrm");
 }
-
-// Sets an environment variable for one test.
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const char* name, const QByteArray& value) : name_(name), old_(qgetenv(name))
-    {
-        qputenv(name, value);
-    }
-    ~ScopedEnvironment() { qputenv(name_, old_); }
-
-private:
-    const char* name_;
-    QByteArray old_;
-};
 
 class RecentFilesTest : public testing::Test {
 protected:
@@ -140,64 +122,6 @@ TEST_F(RecentFilesTest, OpeningAFormInTheProgramAddsIt)
     ASSERT_NE(window.openLrm(exampleForm()), nullptr);
     ASSERT_EQ(bookmarks().size(), 1);
     EXPECT_EQ(QUrl(bookmarks()[0].attribute(QStringLiteral("href"))).toLocalFile(), exampleForm());
-}
-
-class SingleInstanceTest : public testing::Test {
-protected:
-    QTemporaryDir runtime_;
-    ScopedEnvironment runtimeDir_{"XDG_RUNTIME_DIR", runtime_.path().toUtf8()};
-    const QString name_ = QStringLiteral("velmora-test-display");
-};
-
-TEST_F(SingleInstanceTest, SecondProgramHandsItsFormsToTheRunningOne)
-{
-    velmora::SingleInstance running(nullptr, name_);
-    ASSERT_FALSE(running.handOverOrListen({}));
-    QSignalSpy received(&running, &velmora::SingleInstance::formsReceived);
-
-    // The second program, started in the forms' folder with relative names
-    // and one after "--" that looks like an option.
-    QTemporaryDir forms;
-    for (const QString& name : {QStringLiteral("a.lrm"), QStringLiteral("b.lrm"), QStringLiteral("-c.lrm")})
-        ASSERT_TRUE(QFile::copy(exampleForm(), forms.filePath(name)));
-    QProcess second;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_.path());
-    environment.insert(QStringLiteral("DISPLAY"), QStringLiteral("test-display"));
-    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    second.setProcessEnvironment(environment);
-    second.setWorkingDirectory(forms.path());
-    second.start(QStringLiteral(VELMORA_PROGRAM), {QStringLiteral("a.lrm"), QStringLiteral("b.lrm"),
-                                                   QStringLiteral("--"), QStringLiteral("-c.lrm")});
-    ASSERT_TRUE(received.wait(20000)) << "the second program handed nothing over";
-    EXPECT_EQ(received.at(0).at(0).toStringList(),
-              (QStringList{forms.filePath(QStringLiteral("a.lrm")), forms.filePath(QStringLiteral("b.lrm")),
-                           forms.filePath(QStringLiteral("-c.lrm"))}));
-    ASSERT_TRUE(second.waitForFinished(20000)) << "the second program goes on running";
-    EXPECT_EQ(second.exitCode(), 0);
-}
-
-TEST_F(SingleInstanceTest, SocketLeftByACrashedProgramIsTakenOver)
-{
-    velmora::SingleInstance instance(nullptr, name_);
-    QFile stale(instance.socketPath());
-    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
-    stale.close();
-    ASSERT_FALSE(instance.handOverOrListen({}));
-    QLocalSocket client;
-    client.connectToServer(instance.socketPath());
-    EXPECT_TRUE(client.waitForConnected(2000));
-}
-
-TEST_F(SingleInstanceTest, SocketIsTheUsersAlone)
-{
-    velmora::SingleInstance instance(nullptr, name_);
-    ASSERT_FALSE(instance.handOverOrListen({}));
-    EXPECT_EQ(QFileInfo(instance.socketPath()).permissions() &
-                  (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther |
-                   QFileDevice::WriteOther),
-              QFileDevice::Permissions());
 }
 
 TEST(MainWindowForms, EveryFormOfTheCommandLineOpens)

@@ -1,9 +1,9 @@
 #include "app/main/single_instance.h"
 
+#include "app/main/local_socket.h"
+
 #include <QDataStream>
 #include <QDir>
-#include <QLocalServer>
-#include <QLocalSocket>
 #include <QRegularExpression>
 #include <QStandardPaths>
 
@@ -37,49 +37,31 @@ QString SingleInstance::defaultName()
 
 bool SingleInstance::handOverOrListen(const QStringList& forms)
 {
-    QLocalSocket socket;
-    socket.connectToServer(socketPath_);
-    if (socket.waitForConnected(kConnectMilliseconds)) {
-        QByteArray message;
-        QDataStream stream(&message, QIODevice::WriteOnly);
-        stream << kHandOverMagic << forms;
-        socket.write(message);
-        // Only the running program's answer says it took the forms: one
-        // that hangs or dies gets them opened here instead.
-        if (socket.waitForBytesWritten(kReplyMilliseconds) && socket.waitForReadyRead(kReplyMilliseconds) &&
-            socket.read(1) == QByteArray(1, kTaken))
-            return true;
-    }
-    socket.abort();
+    QByteArray message;
+    QDataStream out(&message, QIODevice::WriteOnly);
+    out << kHandOverMagic << forms;
+    // Only the running program's answer says it took the forms: one that
+    // hangs or dies gets them opened here instead.
+    if (askLocalServer(socketPath_, message, kConnectMilliseconds, kReplyMilliseconds) == kTaken)
+        return true;
 
-    server_ = new QLocalServer(this);
-    server_->setSocketOptions(QLocalServer::UserAccessOption);
-    // A socket left by a program that crashed answers nobody: take its place.
-    if (!server_->listen(socketPath_)) {
-        QLocalServer::removeServer(socketPath_);
-        server_->listen(socketPath_);
-    }
-    connect(server_, &QLocalServer::newConnection, this, [this] {
-        while (QLocalSocket* client = server_->nextPendingConnection()) {
-            connect(client, &QLocalSocket::disconnected, client, &QObject::deleteLater);
-            connect(client, &QLocalSocket::readyRead, this, [this, client] {
-                QDataStream stream(client);
-                stream.startTransaction();
-                quint32 magic = 0;
-                QStringList forms;
-                stream >> magic >> forms;
-                if (!stream.commitTransaction())
-                    return; // wait for the rest
-                if (magic != kHandOverMagic) {
-                    client->abort();
-                    return;
-                }
-                client->write(QByteArray(1, kTaken));
-                client->flush();
-                emit formsReceived(forms);
-            });
-        }
-    });
+    server_ = new LocalServer(
+        [this](const QByteArray& received) -> std::optional<QByteArray> {
+            QDataStream in(received);
+            quint32 magic = 0;
+            QStringList handed;
+            in >> magic >> handed;
+            if (in.status() == QDataStream::ReadPastEnd && (received.size() < 4 || magic == kHandOverMagic))
+                return std::nullopt; // wait for the rest
+            if (in.status() != QDataStream::Ok || magic != kHandOverMagic)
+                return QByteArray();
+            // Opened once the answer is sent: opening may ask the user.
+            QMetaObject::invokeMethod(
+                this, [this, handed] { emit formsReceived(handed); }, Qt::QueuedConnection);
+            return QByteArray(1, kTaken);
+        },
+        this);
+    server_->listen(socketPath_);
     return false;
 }
 

@@ -4,9 +4,9 @@
 #include <QString>
 #include <QStringList>
 
-class QLocalServer;
-
 namespace velmora {
+
+class LocalServer;
 
 /// One Velmora for each user and display: a program started while another
 /// runs hands its forms over to the running one through a local socket and
@@ -37,7 +37,7 @@ signals:
 
 private:
     QString socketPath_;
-    QLocalServer* server_ = nullptr;
+    LocalServer* server_ = nullptr;
 };
 
 } // namespace velmora

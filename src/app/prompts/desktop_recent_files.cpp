@@ -5,39 +5,58 @@
 
 #include <QDateTime>
 #include <QDir>
-#include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QUrl>
 
+#include <pugixml.hpp>
+
+#include <sstream>
+
 namespace velmora {
 
 namespace {
 
-const QString kBookmarkNamespace = QStringLiteral("http://www.freedesktop.org/standards/desktop-bookmarks");
-const QString kMimeNamespace = QStringLiteral("http://www.freedesktop.org/standards/shared-mime-info");
-const QString kApplicationName = QStringLiteral("Velmora");
+constexpr const char* kBookmarkNamespace = "http://www.freedesktop.org/standards/desktop-bookmarks";
+constexpr const char* kMimeNamespace = "http://www.freedesktop.org/standards/shared-mime-info";
+constexpr const char* kApplicationName = "Velmora";
 
-QDomElement childElement(QDomElement parent, const QString& name, bool create)
+pugi::xml_node childElement(pugi::xml_node parent, const char* name)
 {
-    QDomElement child = parent.firstChildElement(name);
-    if (child.isNull() && create)
-        child = parent.appendChild(parent.ownerDocument().createElement(name)).toElement();
-    return child;
+    pugi::xml_node child = parent.child(name);
+    return child ? child : parent.append_child(name);
 }
 
-QDomDocument emptyList()
+// The first child element `name` whose attribute `key` is `value`, made
+// when there is none.
+pugi::xml_node entryOf(pugi::xml_node parent, const char* name, const char* key, const std::string& value,
+                       bool& made)
 {
-    QDomDocument document;
-    document.appendChild(document.createProcessingInstruction(
-        QStringLiteral("xml"), QStringLiteral("version=\"1.0\" encoding=\"UTF-8\"")));
-    QDomElement root = document.createElement(QStringLiteral("xbel"));
-    root.setAttribute(QStringLiteral("version"), QStringLiteral("1.0"));
-    root.setAttribute(QStringLiteral("xmlns:bookmark"), kBookmarkNamespace);
-    root.setAttribute(QStringLiteral("xmlns:mime"), kMimeNamespace);
-    document.appendChild(root);
-    return document;
+    pugi::xml_node entry = parent.find_child_by_attribute(name, key, value.c_str());
+    made = !entry;
+    if (made) {
+        entry = parent.append_child(name);
+        entry.append_attribute(key) = value.c_str();
+    }
+    return entry;
+}
+
+void emptyList(pugi::xml_document& document)
+{
+    pugi::xml_node declaration = document.append_child(pugi::node_declaration);
+    declaration.append_attribute("version") = "1.0";
+    declaration.append_attribute("encoding") = "UTF-8";
+    pugi::xml_node root = document.append_child("xbel");
+    root.append_attribute("version") = "1.0";
+    root.append_attribute("xmlns:bookmark") = kBookmarkNamespace;
+    root.append_attribute("xmlns:mime") = kMimeNamespace;
+}
+
+void setAttribute(pugi::xml_node element, const char* name, const std::string& value)
+{
+    pugi::xml_attribute attribute = element.attribute(name);
+    (attribute ? attribute : element.append_attribute(name)) = value.c_str();
 }
 
 } // namespace
@@ -49,59 +68,47 @@ bool addDesktopRecentFile(const QString& path)
         return false;
     const QString listPath = QDir(folder).filePath(QStringLiteral("recently-used.xbel"));
 
-    QDomDocument document;
+    pugi::xml_document document;
     QFile existing(listPath);
     if (existing.exists()) {
-        if (!existing.open(QIODevice::ReadOnly) || !document.setContent(&existing) ||
-            document.documentElement().tagName() != QLatin1String("xbel"))
+        if (!existing.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray bytes = existing.readAll();
+        if (!document.load_buffer(bytes.constData(), std::size_t(bytes.size()),
+                                  pugi::parse_default | pugi::parse_declaration) ||
+            std::string_view(document.document_element().name()) != "xbel")
             return false;
         existing.close();
     } else {
-        document = emptyList();
+        emptyList(document);
     }
 
-    const QString href =
-        QString::fromLatin1(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toEncoded());
-    const QString now = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
-    QDomElement root = document.documentElement();
-    QDomElement bookmark;
-    for (QDomElement entry = root.firstChildElement(QStringLiteral("bookmark")); !entry.isNull();
-         entry = entry.nextSiblingElement(QStringLiteral("bookmark")))
-        if (entry.attribute(QStringLiteral("href")) == href)
-            bookmark = entry;
-    if (bookmark.isNull()) {
-        bookmark = root.appendChild(document.createElement(QStringLiteral("bookmark"))).toElement();
-        bookmark.setAttribute(QStringLiteral("href"), href);
-        bookmark.setAttribute(QStringLiteral("added"), now);
-    }
-    bookmark.setAttribute(QStringLiteral("modified"), now);
-    bookmark.setAttribute(QStringLiteral("visited"), now);
+    const std::string href =
+        QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toEncoded().toStdString();
+    const std::string now = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toStdString();
+    bool made = false;
+    pugi::xml_node bookmark = entryOf(document.document_element(), "bookmark", "href", href, made);
+    if (made)
+        bookmark.append_attribute("added") = now.c_str();
+    setAttribute(bookmark, "modified", now);
+    setAttribute(bookmark, "visited", now);
 
-    QDomElement metadata =
-        childElement(childElement(bookmark, QStringLiteral("info"), true), QStringLiteral("metadata"), true);
-    metadata.setAttribute(QStringLiteral("owner"), QStringLiteral("http://freedesktop.org"));
-    QDomElement mime = childElement(metadata, QStringLiteral("mime:mime-type"), true);
-    mime.setAttribute(QStringLiteral("type"), QStringLiteral("application/x-velmora-lrm"));
-    QDomElement applications = childElement(metadata, QStringLiteral("bookmark:applications"), true);
-    QDomElement application;
-    for (QDomElement entry = applications.firstChildElement(QStringLiteral("bookmark:application"));
-         !entry.isNull(); entry = entry.nextSiblingElement(QStringLiteral("bookmark:application")))
-        if (entry.attribute(QStringLiteral("name")) == kApplicationName)
-            application = entry;
-    if (application.isNull()) {
-        application = applications.appendChild(document.createElement(QStringLiteral("bookmark:application")))
-                          .toElement();
-        application.setAttribute(QStringLiteral("name"), kApplicationName);
-        application.setAttribute(QStringLiteral("exec"), QStringLiteral("'velmora %u'"));
-    }
-    application.setAttribute(QStringLiteral("modified"), now);
-    application.setAttribute(QStringLiteral("count"),
-                             application.attribute(QStringLiteral("count")).toInt() + 1);
+    pugi::xml_node metadata = childElement(childElement(bookmark, "info"), "metadata");
+    setAttribute(metadata, "owner", "http://freedesktop.org");
+    setAttribute(childElement(metadata, "mime:mime-type"), "type", "application/x-velmora-lrm");
+    pugi::xml_node application = entryOf(childElement(metadata, "bookmark:applications"),
+                                         "bookmark:application", "name", kApplicationName, made);
+    if (made)
+        application.append_attribute("exec") = "'velmora %u'";
+    setAttribute(application, "modified", now);
+    setAttribute(application, "count", std::to_string(application.attribute("count").as_int() + 1));
 
     // Written whole or not at all: the list is shared with every program.
+    std::ostringstream text;
+    document.save(text, "  ", pugi::format_default, pugi::encoding_utf8);
     try {
         AtomicFileWriter out(listPath);
-        out.device().write(document.toByteArray(2));
+        out.device().write(text.str().data(), qint64(text.str().size()));
         out.commit();
     } catch (const Error&) {
         return false;
