@@ -86,7 +86,6 @@ QByteArray subsetTag(const std::set<std::uint16_t>& glyphs)
 QByteArray cidSet(const PdfFontFace& face, const std::set<std::uint16_t>& glyphs)
 {
     QByteArray bits(qsizetype(face.glyphCount() + 7) / 8, '\0');
-    bits[0] = char(0x80); // the empty glyph
     for (const std::uint16_t glyph : glyphs) {
         const std::uint16_t cid = face.cid(glyph);
         if (cid / 8 < bits.size())
@@ -159,7 +158,9 @@ void PdfDocumentWriter::writeFonts()
         const bool trueType = face.trueType();
         // A CFF face goes in whole: no subset, no tag.
         const QByteArray name = (trueType ? subsetTag(glyphs) : QByteArray()) + face.postScriptName();
-        const QByteArray program = face.program(sorted);
+        // PDF/A wants every glyph the subset holds in its CIDSet.
+        std::set<std::uint16_t> outlined;
+        const QByteArray program = face.program(sorted, &outlined);
         const int programObject =
             file_.writeStream((trueType ? "/Length1 " + QByteArray::number(program.size())
                                         : QByteArray("/Subtype/CIDFontType0C")) +
@@ -175,8 +176,8 @@ void PdfDocumentWriter::writeFonts()
                       QByteArray::number(metrics.capHeight) + "/StemV 80" +
                       (trueType ? "/FontFile2 " : "/FontFile3 ") + ref(programObject);
         if (trueType)
-            descriptor +=
-                "/CIDSet " + ref(file_.writeStream("/Filter/FlateDecode", pdfDeflate(cidSet(face, glyphs))));
+            descriptor += "/CIDSet " +
+                          ref(file_.writeStream("/Filter/FlateDecode", pdfDeflate(cidSet(face, outlined))));
         const int descriptorObject = file_.write(descriptor + ">>");
         const int cidFont = file_.write(
             "<</Type/Font/Subtype/" + QByteArray(trueType ? "CIDFontType2" : "CIDFontType0") + "/BaseFont/" +

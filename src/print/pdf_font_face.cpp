@@ -286,7 +286,8 @@ std::uint16_t PdfFontFace::cid(std::uint16_t glyph) const
     return glyph < cids_.size() ? cids_[glyph] : glyph;
 }
 
-QByteArray PdfFontFace::program(const std::vector<std::uint16_t>& glyphs) const
+QByteArray PdfFontFace::program(const std::vector<std::uint16_t>& glyphs,
+                                std::set<std::uint16_t>* outlined) const
 {
     if (!trueType())
         return cff_;
@@ -313,7 +314,8 @@ QByteArray PdfFontFace::program(const std::vector<std::uint16_t>& glyphs) const
         const qsizetype start = glyphAt(glyph, length);
         addComponents(glyf_.mid(start, length), pending);
     }
-    kept.insert(0);
+    if (outlined)
+        *outlined = kept;
     QByteArray glyf;
     QByteArray loca;
     for (int glyph = 0; glyph < glyphCount_; ++glyph) {

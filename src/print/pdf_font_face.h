@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <set>
 #include <vector>
 
 class QRawFont;
@@ -34,10 +35,13 @@ public:
     /// The glyph's advance in thousandths of the em, as a PDF's widths give it.
     int advance(std::uint16_t glyph) const;
 
-    /// The font program holding `glyphs` (sorted, unique): for TrueType a
-    /// subset that keeps every glyph's number, the others left empty; for
-    /// CFF the face's outlines as they are.
-    QByteArray program(const std::vector<std::uint16_t>& glyphs) const;
+    /// The font program holding `glyphs`: for TrueType a subset that keeps
+    /// every glyph's number, the others left empty; for CFF the face's
+    /// outlines as they are. `outlined`, when given, is set to the glyphs
+    /// whose outlines a subset holds: those, the parts of the composite ones
+    /// and the empty glyph 0.
+    QByteArray program(const std::vector<std::uint16_t>& glyphs,
+                       std::set<std::uint16_t>* outlined = nullptr) const;
     /// The CID by which a PDF names the glyph: the glyph number for TrueType
     /// and for a CFF font that is not CID-keyed.
     std::uint16_t cid(std::uint16_t glyph) const;

@@ -151,7 +151,8 @@ TEST_P(FontSubset, KeepsTheOutlinesOfTheGlyphsUsedAndTheirParts)
     ASSERT_TRUE(font.isValid());
     const PdfFontFace& face = PdfFontFace::of(font);
     ASSERT_TRUE(face.trueType());
-    const QRawFont subset(face.program(row.used), 100);
+    std::set<std::uint16_t> outlined;
+    const QRawFont subset(face.program(row.used, &outlined), 100);
     ASSERT_TRUE(subset.isValid()) << "the subset is no font";
     for (std::uint16_t glyph = 1; glyph <= 3; ++glyph) {
         const QPainterPath path = subset.pathForGlyph(glyph);
@@ -160,6 +161,9 @@ TEST_P(FontSubset, KeepsTheOutlinesOfTheGlyphsUsedAndTheirParts)
         else
             EXPECT_TRUE(path.isEmpty()) << "glyph " << glyph;
     }
+    std::set<std::uint16_t> expected = row.outlined;
+    expected.insert(0);
+    EXPECT_EQ(outlined, expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Glyphs, FontSubset,
