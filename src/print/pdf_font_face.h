@@ -5,10 +5,12 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <vector>
 
+class QFile;
 class QRawFont;
 
 namespace velmora::report {
@@ -64,11 +66,13 @@ public:
 
 private:
     PdfFontFace(const QRawFont& font, int index);
+    bool mapOutlines(const QRawFont& font);
     void readCharacterMap() const;
     void readCffCharset();
 
     int index_ = 0;
     QByteArray postScriptName_;
+    std::unique_ptr<QFile> file_; // mapped, holding glyf_ when it is not a copy
     QByteArray head_, hhea_, maxp_, hmtx_, loca_, glyf_, cvt_, fpgm_, prep_, os2_, post_, cmap_, cff_;
     int unitsPerEm_ = 1000;
     int glyphCount_ = 0;
