@@ -84,7 +84,7 @@ std::optional<QString> exportFormDocument(ExportForm& form, const QString& docum
     MemoryForm read = *std::move(form.form);
     form.form.reset();
     try {
-        loadLrmPhoto(read, form.path);
+        readLrmPhoto(read, form.path);
         return writeDocument(read, document);
     } catch (const std::exception& error) {
         return QString::fromUtf8(error.what());

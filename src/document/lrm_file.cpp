@@ -164,14 +164,22 @@ LrmLoadReport loadLrmFile(Form& form, const QString& path)
 LrmLoadReport loadLrmPhoto(Form& form, const QString& path)
 {
     const LrmLoadReport report{saveWasInterrupted(path)};
+    readLrmPhoto(form, path);
+    return report;
+}
 
+void readLrmPhoto(Form& form, const QString& path)
+{
     // A missing, unreadable or undecodable photo means no photo, silently.
-    // Anything but a regular file counts as missing too.
+    // Anything but a regular file counts as missing too; a file the read
+    // took is a regular one.
     const QString photoPath = formPhotoFile(path);
-    const QByteArray bytes = readFileCapped(photoPath, kMaxPhotoFileBytes).bytes;
-    form.state.unreadablePhoto = fileStatus(photoPath).isRegular() ? photoPath : QString();
+    const CappedRead read = readFileCapped(photoPath, kMaxPhotoFileBytes);
+    const bool regular = read.status != CappedRead::Status::CannotOpen || fileStatus(photoPath).isRegular();
+    form.state.unreadablePhoto = regular ? photoPath : QString();
+    const QByteArray& bytes = read.bytes;
     if (bytes.isEmpty())
-        return report;
+        return;
     std::optional<Photo> photo = form.photo();
     try {
         loadPhotoFromStream(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
@@ -182,7 +190,6 @@ LrmLoadReport loadLrmPhoto(Form& form, const QString& path)
     if (photo)
         form.state.unreadablePhoto.clear();
     form.setPhoto(std::move(photo));
-    return report;
 }
 
 QString lrmLoadWarning(const LrmLoadReport& report)

@@ -30,6 +30,10 @@ LrmLoadReport loadLrmFile(Form& form, const QString& path);
 /// for a form whose texts were read with loadLrmTexts.
 LrmLoadReport loadLrmPhoto(Form& form, const QString& path);
 
+/// loadLrmPhoto without its report, for work that tells no warning of a
+/// save cut off (a batch export): the photo alone.
+void readLrmPhoto(Form& form, const QString& path);
+
 /// The warning to show for a report that has one, or an empty text.
 QString lrmLoadWarning(const LrmLoadReport& report);
 

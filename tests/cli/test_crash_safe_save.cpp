@@ -64,6 +64,8 @@ protected:
     {
         QDir(path("work")).removeRecursively();
         QDir(dir_.path()).mkpath("work");
+        if (firstSave_)
+            return;
         QFile::copy(path("former/form.lrm"), path("work/form.lrm"));
         QFile::copy(path("former/form.Pic"), path("work/form.Pic"));
     }
@@ -123,6 +125,7 @@ protected:
     inline static const QString kSyscalls =
         QStringLiteral("openat,write,fsync,fdatasync,close,rename,renameat,renameat2,linkat,unlink,unlinkat");
     QTemporaryDir dir_;
+    bool firstSave_ = false; ///< the form is saved into an empty folder
     SavedFiles former_;
     SavedFiles next_;
 };
@@ -162,6 +165,40 @@ TEST_F(CrashSafeSaveTest, EveryInterruptedSaveLeavesOneWholeForm)
     EXPECT_TRUE(sawMixedPair); // a kill between the two renames was among them
 
     // A save that runs to its end leaves both new files and no marker.
+    EXPECT_EQ(tracedSave({"-o", "/dev/null"}), 0);
+    EXPECT_EQ(readAll(path("work/form.lrm")), next_.lrm);
+    EXPECT_EQ(readAll(path("work/form.Pic")), next_.photo);
+    EXPECT_FALSE(velmora::saveWasInterrupted(path("work/form.lrm")));
+}
+
+// A form saved for the first time takes its names by links; killed at any
+// call, it leaves no file, or whole files of the new save, and no
+// temporary one.
+TEST_F(CrashSafeSaveTest, EveryInterruptedFirstSaveLeavesNothingOrWholeFiles)
+{
+    firstSave_ = true;
+    const std::vector<KillPoint> points = killPoints();
+    ASSERT_GT(points.size(), 3u);
+    const QStringList allowed{"form.Pic", "form.lrm", "form.lrm.lock", "form.lrm.saving"};
+    for (const KillPoint& point : points) {
+        const QString syscall = point.syscall;
+        const int exitCode =
+            tracedSave({"-o", "/dev/null", "-e", "trace=" + syscall, "-e",
+                        "inject=" + syscall + ":signal=KILL:when=" + QString::number(point.occurrence)});
+        const std::string where = syscall.toStdString() + " #" + std::to_string(point.occurrence);
+        EXPECT_NE(exitCode, 0) << "not killed at " << where;
+
+        const QByteArray lrm = readAll(path("work/form.lrm"));
+        const QByteArray photo = readAll(path("work/form.Pic"));
+        ASSERT_TRUE(lrm == "<missing>" || lrm == next_.lrm) << where;
+        ASSERT_TRUE(photo == "<missing>" || photo == next_.photo) << where;
+        if ((lrm == next_.lrm) != (photo == next_.photo)) {
+            ASSERT_TRUE(velmora::saveWasInterrupted(path("work/form.lrm"))) << where;
+        }
+        for (const QString& left : QDir(path("work")).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+            EXPECT_TRUE(allowed.contains(left)) << where << ": " << left.toStdString();
+        }
+    }
     EXPECT_EQ(tracedSave({"-o", "/dev/null"}), 0);
     EXPECT_EQ(readAll(path("work/form.lrm")), next_.lrm);
     EXPECT_EQ(readAll(path("work/form.Pic")), next_.photo);
