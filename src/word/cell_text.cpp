@@ -295,18 +295,14 @@ QString WordCell::text() const
 
 void WordCell::setText(const QString& value)
 {
-    pugi::xml_document kept;
-    pugi::xml_node first = firstParagraph(cell_);
-    pugi::xml_node paragraphProperties = kept.append_copy(first.child("w:pPr"));
-    pugi::xml_node runProperties = kept.append_copy(
-        first.find_node([](pugi::xml_node node) { return isNamed(node, "w:r"); }).child("w:rPr"));
-
-    for (pugi::xml_node child = cell_.first_child(); child;) {
-        pugi::xml_node next = child.next_sibling();
-        if (!isNamed(child, "w:tcPr"))
-            cell_.remove_child(child);
-        child = next;
-    }
+    // The new paragraphs go after the former content, copying its
+    // formatting, which is removed afterwards: no copy of the formatting
+    // is kept aside (a document of its own for each cell, a batch's many).
+    const pugi::xml_node first = firstParagraph(cell_);
+    const pugi::xml_node paragraphProperties = first.child("w:pPr");
+    const pugi::xml_node runProperties =
+        first.find_node([](pugi::xml_node node) { return isNamed(node, "w:r"); }).child("w:rPr");
+    const pugi::xml_node formerLast = cell_.last_child();
 
     QString normalized = value;
     normalized.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QChar(13), QChar(10));
@@ -320,6 +316,16 @@ void WordCell::setText(const QString& value)
         if (runProperties)
             run.append_copy(runProperties);
         appendRunContent(run, line);
+    }
+
+    for (pugi::xml_node child = cell_.first_child(); formerLast;) {
+        const pugi::xml_node next = child.next_sibling();
+        const bool last = child == formerLast;
+        if (!isNamed(child, "w:tcPr"))
+            cell_.remove_child(child);
+        if (last)
+            break;
+        child = next;
     }
 }
 
