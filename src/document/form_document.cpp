@@ -4,6 +4,7 @@
 #include "document/field_table.h"
 
 #include <QDate>
+#include <QScopedValueRollback>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -250,10 +251,14 @@ bool FormDocument::fileChangedOnDisk() const
 void FormDocument::setSaved()
 {
     // An unmodified document would keep its former clean step: marking it
-    // changed first makes the present step the clean one.
-    for (const auto& text : texts_) {
-        text->setModified(true);
-        text->setModified(false);
+    // changed first makes the present step the clean one. Whether the form
+    // changed is told once, below, not twice for each text.
+    {
+        const QScopedValueRollback<bool> marking(markingSaved_, true);
+        for (const auto& text : texts_) {
+            text->setModified(true);
+            text->setModified(false);
+        }
     }
     savedPhotoStep_ = photoStep_;
     fileLost_ = false;
@@ -278,6 +283,8 @@ void FormDocument::startHistory()
 
 void FormDocument::updateModified()
 {
+    if (markingSaved_)
+        return;
     const bool modified = savedPhotoStep_ != photoStep_ || fileLost_ ||
                           std::ranges::any_of(texts_, [](const auto& text) { return text->isModified(); });
     if (modified_ == modified)

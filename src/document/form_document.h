@@ -115,7 +115,8 @@ private:
     std::optional<int> savedPhotoStep_ = 0;
     bool fileLost_ = false;
     bool modified_ = false;
-    FileStatus fileOnDisk_; // state.fileName as the form last read or wrote it
+    bool markingSaved_ = false; // setSaved() tells of the change once
+    FileStatus fileOnDisk_;     // state.fileName as the form last read or wrote it
 };
 
 } // namespace velmora

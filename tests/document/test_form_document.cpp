@@ -170,6 +170,29 @@ TEST_F(FormDocumentTest, UndoStaysInItsFieldAndTheMarkerFollowsTheSavedStep)
     EXPECT_EQ(document_.text("MemXingBie"), G("女"));
 }
 
+// Marking the form saved tells of the change once (each window's caption
+// follows it), not twice for each of its texts.
+TEST_F(FormDocumentTest, MarkingSavedTellsOfTheChangeOnce)
+{
+    struct Row {
+        const char* name;
+        bool edited;
+        qsizetype told;
+    };
+    for (const Row& row : {Row{"edited", true, 1}, Row{"unchanged", false, 0}}) {
+        SCOPED_TRACE(row.name);
+        document_.startHistory();
+        if (row.edited)
+            document_.setText("MemXingMing", G(row.name));
+        QSignalSpy modified(&document_, &FormDocument::modifiedChanged);
+        document_.setSaved();
+        EXPECT_FALSE(document_.isModified());
+        ASSERT_EQ(modified.size(), row.told);
+        if (row.told > 0)
+            EXPECT_FALSE(modified.at(0).at(0).toBool());
+    }
+}
+
 TEST_F(FormDocumentTest, SignalsWhatChanged)
 {
     QSignalSpy texts(&document_, &FormDocument::textChanged);
