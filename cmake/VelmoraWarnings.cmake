@@ -16,9 +16,11 @@ function(velmora_warnings target)
 endfunction()
 
 # One GoogleTest executable per subsystem, registered with CTest. MAIN GUI
-# or MAIN WIDGETS gives it a main() that starts a Qt application offscreen.
+# or MAIN WIDGETS gives it a main() that starts a Qt application offscreen;
+# MAIN OWN leaves main() to its sources. PREFIX goes before its tests' names,
+# for sources that run in two executables.
 function(velmora_add_test name)
-  cmake_parse_arguments(ARG "" "MAIN" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "MAIN;PREFIX" "SOURCES;LIBS" ${ARGN})
   set(main_source)
   set(main_libs)
   if(ARG_MAIN STREQUAL "GUI")
@@ -29,7 +31,7 @@ function(velmora_add_test name)
   endif()
   add_executable(${name} ${ARG_SOURCES} ${main_source})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} ${main_libs} GTest::gtest GTest::gmock)
-  if(NOT main_source)
+  if(NOT main_source AND NOT ARG_MAIN STREQUAL "OWN")
     target_link_libraries(${name} PRIVATE GTest::gtest_main)
   endif()
   target_compile_definitions(${name} PRIVATE VELMORA_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data"
@@ -37,6 +39,6 @@ function(velmora_add_test name)
   velmora_warnings(${name})
   # Every parameterised suite names its cases itself, so ctest lists them
   # by those names alone.
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES TEST_PREFIX "${ARG_PREFIX}"
                        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()

@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-qpa-plugins
   libicu-dev libjpeg62-turbo-dev libpcre2-dev zlib1g-dev libdeflate-dev libfontconfig-dev libpugixml-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-noto-cjk fonts-arphic-uming
+  fonts-noto-cjk fonts-arphic-uming fonts-urw-base35
   poppler-utils qpdf xvfb xauth python3-docx python3-lxml libreoffice-writer-nogui strace bubblewrap
   qt6-image-formats-plugins qt6-translations-l10n
   cups printer-driver-cups-pdf python3-openpyxl libreoffice-calc-nogui

@@ -85,11 +85,14 @@ QByteArray subsetTag(const std::set<std::uint16_t>& glyphs)
 
 QByteArray cidSet(const PdfFontFace& face, const std::set<std::uint16_t>& glyphs)
 {
-    QByteArray bits(qsizetype(face.glyphCount() + 7) / 8, '\0');
+    // A CFF font's CIDs may run past its glyphs' count.
+    int last = face.glyphCount() - 1;
+    for (const std::uint16_t glyph : glyphs)
+        last = qMax(last, int(face.cid(glyph)));
+    QByteArray bits(qsizetype(last + 8) / 8, '\0');
     for (const std::uint16_t glyph : glyphs) {
         const std::uint16_t cid = face.cid(glyph);
-        if (cid / 8 < bits.size())
-            bits[cid / 8] = char(uchar(bits[cid / 8]) | 0x80 >> (cid % 8));
+        bits[cid / 8] = char(uchar(bits[cid / 8]) | 0x80 >> (cid % 8));
     }
     return bits;
 }
@@ -156,8 +159,7 @@ void PdfDocumentWriter::writeFonts()
         const PdfFontFace& face = PdfFontFace::at(index);
         const std::vector<std::uint16_t> sorted(glyphs.begin(), glyphs.end());
         const bool trueType = face.trueType();
-        // A CFF face goes in whole: no subset, no tag.
-        const QByteArray name = (trueType ? subsetTag(glyphs) : QByteArray()) + face.postScriptName();
+        const QByteArray name = subsetTag(glyphs) + face.postScriptName();
         // PDF/A wants every glyph the subset holds in its CIDSet.
         std::set<std::uint16_t> outlined;
         const QByteArray program = face.program(sorted, &outlined);
@@ -175,9 +177,8 @@ void PdfDocumentWriter::writeFonts()
                       QByteArray::number(metrics.descent) + "/CapHeight " +
                       QByteArray::number(metrics.capHeight) + "/StemV 80" +
                       (trueType ? "/FontFile2 " : "/FontFile3 ") + ref(programObject);
-        if (trueType)
-            descriptor += "/CIDSet " +
-                          ref(file_.writeStream("/Filter/FlateDecode", pdfDeflate(cidSet(face, outlined))));
+        descriptor +=
+            "/CIDSet " + ref(file_.writeStream("/Filter/FlateDecode", pdfDeflate(cidSet(face, outlined))));
         const int descriptorObject = file_.write(descriptor + ">>");
         const int cidFont = file_.write(
             "<</Type/Font/Subtype/" + QByteArray(trueType ? "CIDFontType2" : "CIDFontType0") + "/BaseFont/" +

@@ -1,6 +1,7 @@
 #include "print/pdf_font_face.h"
 
 #include "base/error.h"
+#include "print/cff_font.h"
 
 #include <QFile>
 #include <QRawFont>
@@ -16,11 +17,6 @@
 namespace velmora::report {
 
 namespace {
-
-int u8(const QByteArray& bytes, qsizetype at)
-{
-    return at >= 0 && at < bytes.size() ? uchar(bytes[at]) : 0;
-}
 
 quint16 u16(const QByteArray& bytes, qsizetype at)
 {
@@ -120,68 +116,6 @@ QString faceKey(const QRawFont& font)
 {
     // Not its weight: a bold that Qt makes up draws the regular face's outlines.
     return font.familyName() + u'|' + font.styleName();
-}
-
-// The reading of a CFF's INDEX at `at`: where each item begins, and the end.
-std::vector<qsizetype> cffIndex(const QByteArray& cff, qsizetype at, qsizetype& end)
-{
-    const int count = u16(cff, at);
-    if (count == 0) {
-        end = at + 2;
-        return {};
-    }
-    const int offSize = u8(cff, at + 2);
-    const qsizetype offsets = at + 3;
-    const qsizetype data = offsets + qsizetype(count + 1) * offSize - 1;
-    std::vector<qsizetype> items;
-    for (int i = 0; i <= count; ++i) {
-        qsizetype offset = 0;
-        for (int b = 0; b < offSize; ++b)
-            offset = offset << 8 | u8(cff, offsets + qsizetype(i) * offSize + b);
-        items.push_back(data + offset);
-    }
-    end = items.back();
-    return items;
-}
-
-// The operands of a CFF Top DICT by operator (12 x as 1200 + x).
-std::map<int, std::vector<long>> cffDict(const QByteArray& cff, qsizetype from, qsizetype to)
-{
-    std::map<int, std::vector<long>> dict;
-    std::vector<long> operands;
-    for (qsizetype at = from; at < to && at < cff.size();) {
-        const int b = uchar(cff[at]);
-        if (b <= 21) {
-            const int op = b == 12 ? 1200 + u8(cff, at + 1) : b;
-            at += b == 12 ? 2 : 1;
-            dict[op] = operands;
-            operands.clear();
-        } else if (b == 28) {
-            operands.push_back(s16(cff, at + 1));
-            at += 3;
-        } else if (b == 29) {
-            operands.push_back(qint32(u32(cff, at + 1)));
-            at += 5;
-        } else if (b == 30) { // a real: skipped to its end nibble
-            ++at;
-            while (at < cff.size() && (uchar(cff[at]) & 0x0f) != 0x0f && (uchar(cff[at]) & 0xf0) != 0xf0)
-                ++at;
-            ++at;
-            operands.push_back(0);
-        } else if (b >= 32 && b <= 246) {
-            operands.push_back(b - 139);
-            ++at;
-        } else if (b >= 247 && b <= 250) {
-            operands.push_back((b - 247) * 256 + u8(cff, at + 1) + 108);
-            at += 2;
-        } else if (b >= 251 && b <= 254) {
-            operands.push_back(-(b - 251) * 256 - u8(cff, at + 1) - 108);
-            at += 2;
-        } else {
-            ++at;
-        }
-    }
-    return dict;
 }
 
 std::mutex registryMutex;
@@ -286,10 +220,10 @@ const PdfFontFace& PdfFontFace::at(int index)
 PdfFontFace::PdfFontFace(const QRawFont& font, int index)
     : index_(index), head_(font.fontTable("head")), hhea_(font.fontTable("hhea")),
       maxp_(font.fontTable("maxp")), hmtx_(font.fontTable("hmtx")), loca_(font.fontTable("loca")),
-      os2_(font.fontTable("OS/2")), post_(font.fontTable("post")), cmap_(font.fontTable("cmap")),
-      cff_(font.fontTable("CFF "))
+      os2_(font.fontTable("OS/2")), post_(font.fontTable("post")), cmap_(font.fontTable("cmap"))
 {
-    if (head_.size() < 54 || hhea_.size() < 36 || maxp_.size() < 6 || (loca_.isEmpty() && cff_.isEmpty()))
+    const QByteArray cff = font.fontTable("CFF ");
+    if (head_.size() < 54 || hhea_.size() < 36 || maxp_.size() < 6 || (loca_.isEmpty() && cff.isEmpty()))
         throw Error("无法嵌入字体 " + font.familyName().toStdString() + "：字体缺少所需的表");
     unitsPerEm_ = qMax(16, int(u16(head_, 18)));
     longLoca_ = s16(head_, 50) == 1;
@@ -303,37 +237,11 @@ PdfFontFace::PdfFontFace(const QRawFont& font, int index)
             c != u']' && c != u'<' && c != u'>' && c != u'{' && c != u'}' && c != u'%')
             name += c;
     postScriptName_ = name.isEmpty() ? QByteArray("Font" + QByteArray::number(index)) : name.toLatin1();
-    if (!trueType())
-        readCffCharset();
+    if (!cff.isEmpty())
+        cffFont_ = std::make_unique<CffFont>(cff);
 }
 
-void PdfFontFace::readCffCharset()
-{
-    qsizetype end = 0;
-    cffIndex(cff_, u8(cff_, 2), end); // names
-    const std::vector<qsizetype> top = cffIndex(cff_, end, end);
-    if (top.size() < 2)
-        throw Error("无法嵌入字体 " + postScriptName_.toStdString() + "：CFF 字体不完整");
-    const auto dict = cffDict(cff_, top[0], top[1]);
-    const auto charset = dict.find(15);
-    if (!dict.contains(1230) || charset == dict.end() || charset->second.empty())
-        return; // not CID-keyed: a CID is the glyph's number
-    qsizetype at = charset->second.front();
-    cids_.assign(std::size_t(glyphCount_), 0);
-    const int format = u8(cff_, at++);
-    for (int glyph = 1; glyph < glyphCount_ && at < cff_.size();) {
-        if (format == 0) {
-            cids_[std::size_t(glyph++)] = u16(cff_, at);
-            at += 2;
-            continue;
-        }
-        const int first = u16(cff_, at);
-        const int left = format == 1 ? u8(cff_, at + 2) : u16(cff_, at + 2);
-        at += format == 1 ? 3 : 4;
-        for (int i = 0; i <= left && glyph < glyphCount_; ++i)
-            cids_[std::size_t(glyph++)] = std::uint16_t(first + i);
-    }
-}
+PdfFontFace::~PdfFontFace() = default;
 
 int PdfFontFace::advance(std::uint16_t glyph) const
 {
@@ -343,14 +251,23 @@ int PdfFontFace::advance(std::uint16_t glyph) const
 
 std::uint16_t PdfFontFace::cid(std::uint16_t glyph) const
 {
-    return glyph < cids_.size() ? cids_[glyph] : glyph;
+    if (!cffFont_)
+        return glyph;
+    const std::vector<std::uint16_t>& cids = cffFont_->cids();
+    return glyph < cids.size() ? cids[glyph] : glyph;
 }
 
 QByteArray PdfFontFace::program(const std::vector<std::uint16_t>& glyphs,
                                 std::set<std::uint16_t>* outlined) const
 {
-    if (!trueType())
-        return cff_;
+    if (cffFont_) {
+        if (outlined) {
+            outlined->clear();
+            outlined->insert(0);
+            outlined->insert(glyphs.begin(), glyphs.end());
+        }
+        return cffFont_->subset(glyphs);
+    }
     const std::lock_guard outlines(outlinesMutex_);
     if (glyf_.isEmpty())
         throw Error("无法嵌入字体 " + postScriptName_.toStdString() + "：字体缺少字形表");

@@ -15,6 +15,8 @@ class QRawFont;
 
 namespace velmora::report {
 
+class CffFont;
+
 /// A font face as a PDF embeds it: its tables read once for the whole
 /// process by whichever thread first draws with it (Qt's fonts belong to
 /// the thread that made them; these numbers belong to none), its advances
@@ -25,12 +27,13 @@ public:
     static const PdfFontFace& of(const QRawFont& font);
     /// The face numbered `index` by an earlier of().
     static const PdfFontFace& at(int index);
+    ~PdfFontFace();
 
     int index() const { return index_; }
     /// The PostScript name, without spaces.
     QByteArray postScriptName() const { return postScriptName_; }
-    /// Whether its outlines are TrueType's (else CFF, embedded whole).
-    bool trueType() const { return cff_.isEmpty(); }
+    /// Whether its outlines are TrueType's (else CFF's).
+    bool trueType() const { return !cffFont_; }
     /// Whether the face is bold itself (else a bold text is emboldened).
     bool bold() const { return weightClass_ >= 600; }
     int glyphCount() const { return glyphCount_; }
@@ -38,10 +41,10 @@ public:
     int advance(std::uint16_t glyph) const;
 
     /// The font program holding `glyphs`: for TrueType a subset that keeps
-    /// every glyph's number, the others left empty; for CFF the face's
-    /// outlines as they are. `outlined`, when given, is set to the glyphs
-    /// whose outlines a subset holds: those, the parts of the composite ones
-    /// and the empty glyph 0.
+    /// every glyph's number, the others left empty; for CFF a subset whose
+    /// glyphs keep their CIDs (CffFont::subset). `outlined`, when given, is
+    /// set to the glyphs whose outlines a subset holds: those, the parts of
+    /// the composite ones and the empty glyph 0.
     QByteArray program(const std::vector<std::uint16_t>& glyphs,
                        std::set<std::uint16_t>* outlined = nullptr) const;
     /// The CID by which a PDF names the glyph: the glyph number for TrueType
@@ -68,18 +71,17 @@ private:
     PdfFontFace(const QRawFont& font, int index);
     bool mapOutlines(const QRawFont& font);
     void readCharacterMap() const;
-    void readCffCharset();
 
     int index_ = 0;
     QByteArray postScriptName_;
     std::unique_ptr<QFile> file_; // mapped, holding glyf_ when it is not a copy
-    QByteArray head_, hhea_, maxp_, hmtx_, loca_, glyf_, cvt_, fpgm_, prep_, os2_, post_, cmap_, cff_;
+    QByteArray head_, hhea_, maxp_, hmtx_, loca_, glyf_, cvt_, fpgm_, prep_, os2_, post_, cmap_;
     int unitsPerEm_ = 1000;
     int glyphCount_ = 0;
     int metricCount_ = 0;
     int weightClass_ = 400;
     bool longLoca_ = false;
-    std::vector<std::uint16_t> cids_;  // CFF's CID of each glyph; empty for the glyph numbers
+    std::unique_ptr<CffFont> cffFont_; // the outlines of a CFF face, read once
     mutable std::mutex outlinesMutex_; // held while glyf_ and the tables of hinting are read
     mutable std::once_flag characterMapRead_;
     mutable std::vector<char32_t> characters_; // by glyph; 0 for none

@@ -94,6 +94,7 @@ void paintText(QPainter& painter, const PaintScale& scale, const QRectF& rect, c
 void learnGlyphTexts(const TextBlock& block)
 {
     quint32 lastGlyph = 0;
+    QPointF lastAt;
     QString text;
     const PdfFontFace* lastFace = nullptr;
     const auto tell = [&] {
@@ -102,14 +103,19 @@ void learnGlyphTexts(const TextBlock& block)
     };
     block.forEachCharacter([&](const QString& character, const QGlyphRun& run) {
         const PdfFontFace& face = PdfFontFace::of(run.rawFont());
-        for (const quint32 glyph : run.glyphIndexes()) {
-            if (&face == lastFace && glyph == lastGlyph) {
+        const QList<quint32> glyphs = run.glyphIndexes();
+        const QList<QPointF> positions = run.positions();
+        for (qsizetype i = 0; i < glyphs.size(); ++i) {
+            // A ligature is one glyph at one place for its characters; a
+            // letter set twice ("88") is its glyph at two places.
+            if (&face == lastFace && glyphs[i] == lastGlyph && positions.value(i) == lastAt) {
                 text += character;
                 continue;
             }
             tell();
             lastFace = &face;
-            lastGlyph = glyph;
+            lastGlyph = glyphs[i];
+            lastAt = positions.value(i);
             text = character;
         }
     });

@@ -5,6 +5,7 @@
 #include "base/error.h"
 #include "print/print_report.h"
 #include "print/report_renderer.h"
+#include "print/song_font.h"
 
 #include "print_fixtures.h"
 #include "tool_output.h"
@@ -136,9 +137,11 @@ TEST(PdfPages, DrawnByAReaderLookAsQPainterPaintsThem)
 
     const double same = meanDifference(drawn, expected);
     const double differs = meanDifference(shifted, expected);
-    // Two rasterisers differ by about 1.2 over a page; a millimetre's shift
-    // of one column makes about 3.9.
-    EXPECT_LT(same, 1.6);
+    // Two rasterisers differ by about 1.2 over a page drawn with a TrueType
+    // Song face, by 1.6 with one of CFF outlines (thin strokes, smoothed
+    // otherwise); a millimetre's shift of one column makes about 3.9 and 4.6.
+    const bool cffFace = !QRawFont::fromFont(QFont(songFontFamily())).fontTable("CFF ").isEmpty();
+    EXPECT_LT(same, cffFace ? 2.0 : 1.6);
     EXPECT_GT(differs, 2 * same) << "the comparison does not see a millimetre";
 }
 
@@ -186,10 +189,10 @@ INSTANTIATE_TEST_SUITE_P(
                       TextRow{"Wrapped", QStringLiteral("东江大学城市规划专业学习东江市规划设计院"), 25, 4}),
     [](const ::testing::TestParamInfo<TextRow>& info) { return std::string(info.param.name); });
 
-// A face whose outlines are CFF (the Noto CJK faces are) goes in whole, as
-// CID-keyed CFF, and its texts still read back; only where such a face is
-// installed.
-TEST(PdfFonts, CffFaceGoesInWholeAndReadsBack)
+// A face whose outlines are CFF (the Noto CJK faces are) goes in as a
+// subset of CID-keyed CFF, and its texts still read back; only where such a
+// face is installed.
+TEST(PdfFonts, CffFaceGoesInAsASubsetAndReadsBack)
 {
     if (!havePoppler() || QStandardPaths::findExecutable("pdffonts").isEmpty())
         GTEST_SKIP() << "poppler-utils not installed";
@@ -216,7 +219,8 @@ TEST(PdfFonts, CffFaceGoesInWholeAndReadsBack)
     const QString pdf = savedPdf(dir, pdfOf({&report}));
     EXPECT_EQ(withoutSpace(toolOutput("pdftotext", {pdf, "-"})), QStringLiteral("东江市规划局（副局长）A1"));
     const QString fonts = toolOutput("pdffonts", {pdf});
-    EXPECT_TRUE(fonts.contains("CID Type 0C")) << fonts.toStdString();
+    EXPECT_TRUE(fonts.contains(QRegularExpression("CID Type 0C\\s+Identity-H\\s+yes\\s+yes")))
+        << fonts.toStdString();
 }
 
 TEST(PdfFile, HoldsTogetherWithABookmarkForEachForm)
