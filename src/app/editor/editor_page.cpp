@@ -428,6 +428,11 @@ void prepareFieldText(const FieldSpec& field, QTextDocument* text)
     // A plain text box lays out its document with a layout of its own.
     if (field.kind == FieldKind::Plain && !qobject_cast<QPlainTextDocumentLayout*>(text->documentLayout()))
         text->setDocumentLayout(new QPlainTextDocumentLayout(text));
+    setFieldTextMargin(text);
+}
+
+void setFieldTextMargin(QTextDocument* text)
+{
     text->setDocumentMargin(1); // an undo step only when it changes
 }
 

@@ -166,9 +166,13 @@ private:
 QString droppedLocalFile(const QMimeData* data);
 
 /// Readies a field's text for the box that shows it (its layout, its
-/// margin), as createFieldWidget does. Such a change is an undo step of the
-/// text: done before the form's history starts when the box is built later.
+/// margin), as createFieldWidget does.
 void prepareFieldText(const FieldSpec& field, QTextDocument* text);
+
+/// The margin of a field's text in its box. Setting it is an undo step of
+/// the text: done before the form's history starts when the box is built
+/// later. (Its layout is none: a text given one is laid out at every change.)
+void setFieldTextMargin(QTextDocument* text);
 
 /// The widget of one field of the table on `panel`, in its place, named
 /// after its control (its accessible name the field's label) and styled as

@@ -119,9 +119,10 @@ void EditorWindow::buildPage(Page page)
         buildFields(page);
         return;
     }
+    // Their boxes are built when the page is first shown, and lay them out then.
     for (const FieldSpec& field : textFields())
         if (field.page == page)
-            prepareFieldText(field, document_->textDocument(field.control));
+            setFieldTextMargin(document_->textDocument(field.control));
 }
 
 void EditorWindow::buildFields(Page page)
