@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config dpkg-dev clang clang-format clang-tidy
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-qpa-plugins
-  libicu-dev libjpeg62-turbo-dev libpcre2-dev zlib1g-dev libdeflate-dev libpugixml-dev nlohmann-json3-dev
+  libicu-dev libjpeg62-turbo-dev libpcre2-dev zlib1g-dev libdeflate-dev libfontconfig-dev libpugixml-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-cjk fonts-arphic-uming fonts-urw-base35
   poppler-utils qpdf xvfb xauth python3-docx python3-lxml libreoffice-writer-nogui strace bubblewrap

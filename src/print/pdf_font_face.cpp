@@ -3,7 +3,10 @@
 #include "base/error.h"
 #include "print/cff_font.h"
 
+#include <QFile>
 #include <QRawFont>
+
+#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <cmath>
@@ -144,11 +147,68 @@ const PdfFontFace& PdfFontFace::of(const QRawFont& font)
     // ends: the other threads draw with the face meanwhile.
     const std::lock_guard outlines(face.outlinesMutex_);
     lock.unlock();
-    face.glyf_ = font.fontTable("glyf");
+    if (!face.mapOutlines(font))
+        face.glyf_ = font.fontTable("glyf");
     face.cvt_ = font.fontTable("cvt ");
     face.fpgm_ = font.fontTable("fpgm");
     face.prep_ = font.fontTable("prep");
     return face;
+}
+
+bool PdfFontFace::mapOutlines(const QRawFont& font)
+{
+    // The file fontconfig names for the face, mapped: its outlines are read
+    // where they lie in the page cache instead of copied (15 MB for a CJK
+    // face). The face is taken for the one Qt drew with only when its head
+    // table is the same.
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY,
+                       reinterpret_cast<const FcChar8*>(font.familyName().toUtf8().constData()));
+    FcPatternAddString(pattern, FC_STYLE,
+                       reinterpret_cast<const FcChar8*>(font.styleName().toUtf8().constData()));
+    FcObjectSet* objects = FcObjectSetBuild(FC_FILE, FC_INDEX, nullptr);
+    FcFontSet* found = FcFontList(nullptr, pattern, objects);
+    FcObjectSetDestroy(objects);
+    FcPatternDestroy(pattern);
+    bool mapped = false;
+    for (int i = 0; found && i < found->nfont && !mapped; ++i) {
+        FcChar8* path = nullptr;
+        int index = 0;
+        if (FcPatternGetString(found->fonts[i], FC_FILE, 0, &path) != FcResultMatch)
+            continue;
+        FcPatternGetInteger(found->fonts[i], FC_INDEX, 0, &index);
+        auto file = std::make_unique<QFile>(QString::fromUtf8(reinterpret_cast<const char*>(path)));
+        if (!file->open(QIODevice::ReadOnly))
+            continue;
+        const uchar* data = file->map(0, file->size());
+        if (!data)
+            continue;
+        const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), file->size());
+        qsizetype directory = 0;
+        if (bytes.startsWith("ttcf"))
+            directory = u32(bytes, 12 + qsizetype(index & 0xffff) * 4);
+        QByteArray head, glyf;
+        for (int table = 0; table < u16(bytes, directory + 4); ++table) {
+            const qsizetype record = directory + 12 + qsizetype(table) * 16;
+            const qsizetype offset = u32(bytes, record + 8);
+            const qsizetype length = u32(bytes, record + 12);
+            if (offset + length > bytes.size())
+                continue;
+            const QByteArray tag = bytes.mid(record, 4);
+            if (tag == "head")
+                head = bytes.mid(offset, length);
+            else if (tag == "glyf")
+                glyf = QByteArray::fromRawData(bytes.constData() + offset, length);
+        }
+        if (head == head_ && !glyf.isEmpty()) {
+            glyf_ = glyf;
+            file_ = std::move(file);
+            mapped = true;
+        }
+    }
+    if (found)
+        FcFontSetDestroy(found);
+    return mapped;
 }
 
 const PdfFontFace& PdfFontFace::at(int index)

@@ -10,6 +10,7 @@
 #include <set>
 #include <vector>
 
+class QFile;
 class QRawFont;
 
 namespace velmora::report {
@@ -68,10 +69,12 @@ public:
 
 private:
     PdfFontFace(const QRawFont& font, int index);
+    bool mapOutlines(const QRawFont& font);
     void readCharacterMap() const;
 
     int index_ = 0;
     QByteArray postScriptName_;
+    std::unique_ptr<QFile> file_; // mapped, holding glyf_ when it is not a copy
     QByteArray head_, hhea_, maxp_, hmtx_, loca_, glyf_, cvt_, fpgm_, prep_, os2_, post_, cmap_;
     int unitsPerEm_ = 1000;
     int glyphCount_ = 0;

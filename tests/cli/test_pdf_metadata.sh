@@ -20,8 +20,8 @@ cp "$example" "$work/forms/b.lrm"
 field() { pdfinfo -isodates "$1" | sed -n "s/^$2: *//p"; }
 author=$(getent passwd "$(id -u)" | cut -d: -f5 | cut -d, -f1)
 [ -n "$author" ] || author=$(id -un)
-# The Info dictionary (written as an update after Qt's) as expected, its
-# cross-reference sound, and the XMP packet saying the same.
+# The Info dictionary as expected, the file sound, and the XMP packet saying
+# the same.
 described() { # PDF, title, subject
   [ "$(field "$1" Title)" = "$2" ] || fail "$1: the title is $(field "$1" Title)"
   [ "$(field "$1" Subject)" = "$3" ] || fail "$1: the subject is $(field "$1" Subject)"

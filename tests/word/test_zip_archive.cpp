@@ -138,3 +138,49 @@ TEST(ZipArchiveTest, BuildsTheSameBytesAndStoresPictures)
     ASSERT_EQ(read.size(), 2u);
     EXPECT_EQ(read[1].data, kDocument);
 }
+
+// An entry deflated in pieces, each on its own, reads back whole: the pieces
+// join into one deflate stream and their sums into the entry's crc.
+struct PieceCase {
+    const char* name;
+    std::vector<std::string> pieces;
+};
+
+TEST(ZipArchiveTest, AnEntryDeflatedInPiecesReadsBackWhole)
+{
+    std::string noise;
+    for (std::uint32_t x = 1; noise.size() < 70'000;) {
+        x = x * 1103515245u + 12345u;
+        noise += char(x >> 24);
+    }
+    const PieceCase cases[] = {
+        {"one piece", {kDocument}},
+        {"empty pieces among others", {"", kDocument, "", kDocument, ""}},
+        {"pieces that do not shrink", {noise, noise.substr(0, 3), noise}},
+        {"many small pieces", std::vector<std::string>(300, "<row/>")},
+    };
+    for (const PieceCase& test : cases) {
+        std::string whole;
+        DeflatedPiece sums;
+        std::string packed;
+        for (std::size_t i = 0; i < test.pieces.size(); ++i) {
+            const DeflatedPiece piece = deflatePiece(test.pieces[i], i + 1 == test.pieces.size());
+            whole += test.pieces[i];
+            packed += piece.bytes;
+            addPieceSums(sums, piece);
+        }
+        std::string archive;
+        ZipWriter zip([&archive](std::string_view bytes) { archive += bytes; });
+        zip.add({"first.xml", kDocument});
+        zip.addDeflated("pieces.xml", sums, packed.size(),
+                        [&packed](const ZipWriter::Write& write) { write(packed); });
+        zip.add({"last.xml", kDocument});
+        zip.finish();
+        std::vector<ZipEntry> entries;
+        ASSERT_NO_THROW(entries = readZipArchive(archive)) << test.name;
+        ASSERT_EQ(entries.size(), 3u) << test.name;
+        EXPECT_EQ(entries[1].name, "pieces.xml");
+        EXPECT_EQ(entries[1].data, whole) << test.name;
+        EXPECT_EQ(entries[2].data, kDocument) << test.name;
+    }
+}
