@@ -188,8 +188,9 @@ TEST_F(FormDocumentTest, MarkingSavedTellsOfTheChangeOnce)
         document_.setSaved();
         EXPECT_FALSE(document_.isModified());
         ASSERT_EQ(modified.size(), row.told);
-        if (row.told > 0)
+        if (row.told > 0) {
             EXPECT_FALSE(modified.at(0).at(0).toBool());
+        }
     }
 }
 
