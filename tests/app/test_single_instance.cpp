@@ -119,11 +119,13 @@ QByteArray handOver(quint32 magic, const QStringList& forms)
     return message;
 }
 
-QByteArray endlessList()
+// A hand-over whose list, or whose one name, claims more than a message
+// may hold, followed by more bytes than that.
+QByteArray endless(quint32 count, quint32 firstNameBytes)
 {
     QByteArray message;
     QDataStream stream(&message, QIODevice::WriteOnly);
-    stream << quint32(0x564c4d31) << quint32(0x7fffffff);
+    stream << quint32(0x564c4d31) << count << firstNameBytes;
     return message + QByteArray(2 * velmora::kMostLocalMessageBytes, 'x');
 }
 
@@ -159,7 +161,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(ClientMessage{"HandOver", handOver(0x564c4d31, {QStringLiteral("/表/甲.lrm")}), true},
                     ClientMessage{"OtherMagic", handOver(0x12345678, {QStringLiteral("/表/甲.lrm")}), false},
                     ClientMessage{"OtherProtocol", QByteArray("GET / HTTP/1.0\r\n\r\n"), false},
-                    ClientMessage{"EndlessList", endlessList(), false}),
+                    ClientMessage{"EndlessList", endless(0x7fffffff, 2), false},
+                    ClientMessage{"EndlessName", endless(1, 0x7ffffffe), false}),
     [](const testing::TestParamInfo<ClientMessage>& info) { return std::string(info.param.name); });
 
 // The socket file goes with the program.

@@ -49,11 +49,25 @@ bool SingleInstance::handOverOrListen(const QStringList& forms)
         [this](const QByteArray& received) -> std::optional<QByteArray> {
             QDataStream in(received);
             quint32 magic = 0;
-            QStringList handed;
-            in >> magic >> handed;
+            quint32 count = 0;
+            in >> magic >> count;
             if (in.status() == QDataStream::ReadPastEnd && (received.size() < 4 || magic == kHandOverMagic))
                 return std::nullopt; // wait for the rest
-            if (in.status() != QDataStream::Ok || magic != kHandOverMagic)
+            // The stream makes room for as many names as the list says it
+            // holds before it reads one: a count that the rest of the message
+            // cannot hold (each name takes at least its length's 4 bytes) is
+            // refused, never taken for the room to make.
+            if (in.status() != QDataStream::Ok || magic != kHandOverMagic ||
+                count > quint32(kMostLocalMessageBytes / 4))
+                return QByteArray();
+            if (received.size() - 8 < qsizetype(count) * 4)
+                return std::nullopt;
+            QDataStream whole(received);
+            QStringList handed;
+            whole >> magic >> handed;
+            if (whole.status() == QDataStream::ReadPastEnd)
+                return std::nullopt;
+            if (whole.status() != QDataStream::Ok)
                 return QByteArray();
             // Opened once the answer is sent: opening may ask the user.
             QMetaObject::invokeMethod(
