@@ -1,5 +1,7 @@
 #include "app/main/local_socket.h"
 
+#include "files/file_system.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSocketNotifier>
@@ -18,28 +20,6 @@
 namespace velmora {
 
 namespace {
-
-// Closes its descriptor when it goes.
-class Descriptor {
-public:
-    explicit Descriptor(int fd = -1) : fd_(fd) {}
-    Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-    Descriptor& operator=(Descriptor&& other) noexcept
-    {
-        std::swap(fd_, other.fd_);
-        return *this;
-    }
-    ~Descriptor()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    int get() const { return fd_; }
-    bool isValid() const { return fd_ >= 0; }
-
-private:
-    int fd_;
-};
 
 // The socket address of `path`; false when the path is too long for one.
 bool socketAddress(const QByteArray& path, sockaddr_un& address)
@@ -98,7 +78,7 @@ bool peerIsThisUser(int fd)
 // knows enough.
 class LocalClient : public QObject {
 public:
-    LocalClient(Descriptor fd, const LocalServer::Answer& answer, QObject* parent)
+    LocalClient(FileDescriptor fd, const LocalServer::Answer& answer, QObject* parent)
         : QObject(parent), fd_(std::move(fd)), answer_(answer),
           notifier_(new QSocketNotifier(fd_.get(), QSocketNotifier::Read, this))
     {
@@ -137,7 +117,7 @@ private:
         deleteLater();
     }
 
-    Descriptor fd_;
+    FileDescriptor fd_;
     const LocalServer::Answer& answer_;
     QSocketNotifier* notifier_;
     QByteArray received_;
@@ -151,8 +131,8 @@ std::optional<char> askLocalServer(const QString& path, const QByteArray& messag
     sockaddr_un address;
     if (!socketAddress(QFile::encodeName(path), address))
         return std::nullopt;
-    const Descriptor fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    if (!fd.isValid())
+    const FileDescriptor fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (!fd.valid())
         return std::nullopt;
     // A Unix socket's connect waits only while the server's queue is full.
     setTimeout(fd.get(), SO_SNDTIMEO, connectMilliseconds);
@@ -172,7 +152,7 @@ std::optional<char> askLocalServer(const QString& path, const QByteArray& messag
 
 struct LocalServer::Private {
     Answer answer;
-    Descriptor listener;
+    FileDescriptor listener;
     QByteArray path;
     struct stat file = {}; // the socket file this server made
 };
@@ -185,7 +165,7 @@ LocalServer::LocalServer(Answer answer, QObject* parent) : QObject(parent), d_(s
 LocalServer::~LocalServer()
 {
     struct stat now = {};
-    if (d_->listener.isValid() && ::lstat(d_->path.constData(), &now) == 0 && now.st_dev == d_->file.st_dev &&
+    if (d_->listener.valid() && ::lstat(d_->path.constData(), &now) == 0 && now.st_dev == d_->file.st_dev &&
         now.st_ino == d_->file.st_ino)
         ::unlink(d_->path.constData());
 }
@@ -203,9 +183,9 @@ bool LocalServer::listen(const QString& path)
         return false;
     const QByteArray bound = folder + "/s";
     socketAddress(bound, address);
-    Descriptor fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    FileDescriptor fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
     const bool listening =
-        fd.isValid() && ::bind(fd.get(), asAddress(address), sizeof address) == 0 &&
+        fd.valid() && ::bind(fd.get(), asAddress(address), sizeof address) == 0 &&
         ::chmod(bound.constData(), S_IRUSR | S_IWUSR) == 0 && ::listen(fd.get(), SOMAXCONN) == 0 &&
         ::rename(bound.constData(), target.constData()) == 0 && ::lstat(target.constData(), &d_->file) == 0;
     ::unlink(bound.constData()); // when it was not moved
@@ -217,8 +197,9 @@ bool LocalServer::listen(const QString& path)
     auto* notifier = new QSocketNotifier(d_->listener.get(), QSocketNotifier::Read, this);
     connect(notifier, &QSocketNotifier::activated, this, [this] {
         for (;;) {
-            Descriptor client(::accept4(d_->listener.get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
-            if (!client.isValid()) {
+            FileDescriptor client(
+                ::accept4(d_->listener.get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
+            if (!client.valid()) {
                 if (errno == EINTR || errno == ECONNABORTED)
                     continue;
                 return;
