@@ -121,6 +121,17 @@ protected:
         return points;
     }
 
+    // Saves with the save killed at `point`; where that was, for messages.
+    std::string killSaveAt(const KillPoint& point)
+    {
+        const int exitCode = tracedSave(
+            {"-o", "/dev/null", "-e", "trace=" + point.syscall, "-e",
+             "inject=" + point.syscall + ":signal=KILL:when=" + QString::number(point.occurrence)});
+        const std::string where = point.syscall.toStdString() + " #" + std::to_string(point.occurrence);
+        EXPECT_NE(exitCode, 0) << "not killed at " << where;
+        return where;
+    }
+
     static constexpr const char* kNewForm = R"({"MemXingMing": "NEW", "MemJianLi": "new resume"})";
     inline static const QString kSyscalls =
         QStringLiteral("openat,write,fsync,fdatasync,close,rename,renameat,renameat2,linkat,unlink,unlinkat");
@@ -137,11 +148,7 @@ TEST_F(CrashSafeSaveTest, EveryInterruptedSaveLeavesOneWholeForm)
     bool sawMixedPair = false;
     for (const KillPoint& point : points) {
         const QString syscall = point.syscall;
-        const int exitCode =
-            tracedSave({"-o", "/dev/null", "-e", "trace=" + syscall, "-e",
-                        "inject=" + syscall + ":signal=KILL:when=" + QString::number(point.occurrence)});
-        const std::string where = syscall.toStdString() + " #" + std::to_string(point.occurrence);
-        EXPECT_NE(exitCode, 0) << "not killed at " << where;
+        const std::string where = killSaveAt(point);
 
         const QByteArray lrm = readAll(path("work/form.lrm"));
         const QByteArray photo = readAll(path("work/form.Pic"));
@@ -181,12 +188,7 @@ TEST_F(CrashSafeSaveTest, EveryInterruptedFirstSaveLeavesNothingOrWholeFiles)
     ASSERT_GT(points.size(), 3u);
     const QStringList allowed{"form.Pic", "form.lrm", "form.lrm.lock", "form.lrm.saving"};
     for (const KillPoint& point : points) {
-        const QString syscall = point.syscall;
-        const int exitCode =
-            tracedSave({"-o", "/dev/null", "-e", "trace=" + syscall, "-e",
-                        "inject=" + syscall + ":signal=KILL:when=" + QString::number(point.occurrence)});
-        const std::string where = syscall.toStdString() + " #" + std::to_string(point.occurrence);
-        EXPECT_NE(exitCode, 0) << "not killed at " << where;
+        const std::string where = killSaveAt(point);
 
         const QByteArray lrm = readAll(path("work/form.lrm"));
         const QByteArray photo = readAll(path("work/form.Pic"));
