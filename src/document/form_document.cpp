@@ -109,24 +109,26 @@ void FormDocument::setPhoto(std::optional<Photo> photo)
 
 void FormDocument::undoPhoto()
 {
-    if (photoUndo_.empty())
-        return;
-    std::optional<Photo> former = std::move(photoUndo_.back());
-    photoUndo_.pop_back();
-    photoRedo_.push_back(std::move(photo_));
-    --photoStep_;
-    showPhoto(std::move(former));
+    stepPhoto(photoUndo_, photoRedo_, -1);
 }
 
 void FormDocument::redoPhoto()
 {
-    if (photoRedo_.empty())
+    stepPhoto(photoRedo_, photoUndo_, +1);
+}
+
+// Brings back the latest photo of `from` and keeps the one it replaces on
+// `to`, for the step back again.
+void FormDocument::stepPhoto(std::vector<std::optional<Photo>>& from, std::vector<std::optional<Photo>>& to,
+                             int step)
+{
+    if (from.empty())
         return;
-    std::optional<Photo> later = std::move(photoRedo_.back());
-    photoRedo_.pop_back();
-    photoUndo_.push_back(std::move(photo_));
-    ++photoStep_;
-    showPhoto(std::move(later));
+    std::optional<Photo> brought = std::move(from.back());
+    from.pop_back();
+    to.push_back(std::move(photo_));
+    photoStep_ += step;
+    showPhoto(std::move(brought));
 }
 
 void FormDocument::showPhoto(std::optional<Photo> photo)

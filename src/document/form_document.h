@@ -102,6 +102,7 @@ private:
     void updateModified();
     void keepResumeHanging(int position, int added);
     void showPhoto(std::optional<Photo> photo);
+    void stepPhoto(std::vector<std::optional<Photo>>& from, std::vector<std::optional<Photo>>& to, int step);
 
     std::vector<std::unique_ptr<QTextDocument>> texts_; // by textFieldIndex()
     std::optional<Photo> photo_;
