@@ -1,21 +1,16 @@
 #include "word/word_document.h"
 
 #include "base/error.h"
-#include "files/file_system.h"
 #include "word/hidden_styles.h"
 #include "word/wordml_walk.h"
 #include "word/xml_part.h"
 
 #include <algorithm>
 #include <memory>
-#include <mutex>
 
 namespace velmora {
 
 namespace {
-
-constexpr std::string_view kDocumentContentType =
-    "application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml";
 
 bool continuesVerticalMerge(pugi::xml_node cell)
 {
@@ -69,44 +64,6 @@ WordDocument WordDocument::open(const QString& path, const ZipLimits& limits)
 WordDocument WordDocument::fromPackage(OoxmlPackage package)
 {
     return WordDocument(std::move(package));
-}
-
-WordDocument::WordDocument(const WordDocument& other)
-    : package_(other.package_), mainPart_(other.mainPart_), main_(std::make_unique<pugi::xml_document>())
-{
-    main_->reset(*other.main_);
-}
-
-WordDocument WordDocument::createFromTemplate(const QString& templatePath)
-{
-    // A batch makes every document from the same template: it is read and
-    // parsed once while its file stays the same, and each document is a copy.
-    struct Prototype {
-        QString path;
-        FileStatus status;
-        std::shared_ptr<const WordDocument> document;
-    };
-    static std::mutex mutex;
-    static Prototype cached;
-
-    std::shared_ptr<const WordDocument> prototype;
-    const FileStatus before = fileStatus(templatePath);
-    {
-        const std::lock_guard lock(mutex);
-        if (cached.document && cached.path == templatePath && cached.status.unchangedAs(before))
-            prototype = cached.document;
-    }
-    if (!prototype) {
-        auto made = std::shared_ptr<WordDocument>(new WordDocument(OoxmlPackage::load(templatePath)));
-        made->package_.setOverrideContentType(made->mainPart_, kDocumentContentType);
-        prototype = made;
-        // Kept only when the file did not change while it was read.
-        if (before.unchangedAs(fileStatus(templatePath))) {
-            const std::lock_guard lock(mutex);
-            cached = {templatePath, before, prototype};
-        }
-    }
-    return WordDocument(*prototype);
 }
 
 pugi::xml_node WordDocument::body() const
@@ -194,21 +151,10 @@ std::optional<ReferencedPart> WordDocument::referencedPart(std::string_view rela
     return std::nullopt;
 }
 
-void WordDocument::storeMainPart()
-{
-    package_.setPart(mainPart_, serializeXmlPart(*main_));
-}
-
 std::string WordDocument::toBytes()
 {
-    storeMainPart();
+    package_.setPart(mainPart_, serializeXmlPart(*main_));
     return package_.toBytes();
-}
-
-void WordDocument::saveAs(const QString& path)
-{
-    storeMainPart();
-    package_.save(path);
 }
 
 } // namespace velmora

@@ -70,8 +70,6 @@ public:
     /// Opens a .docx (or .dotx) package.
     static WordDocument open(const QString& path, const ZipLimits& limits = {});
     static WordDocument fromPackage(OoxmlPackage package);
-    /// A new document made from a template: its main part is a document's.
-    static WordDocument createFromTemplate(const QString& templatePath);
 
     WordDocument(WordDocument&&) noexcept;
     WordDocument& operator=(WordDocument&&) noexcept;
@@ -107,24 +105,18 @@ public:
     /// any other document, or for a chunk whose part is not in the package.
     std::optional<ReferencedPart> altChunk() const;
 
-    /// Replaces the cell's content by an inline picture of the given size.
-    void putInlinePicture(const WordCell& cell, const std::string& jpegBytes, double widthPoints,
-                          double heightPoints);
-
-    /// Writes the document as a .docx package, atomically.
-    void saveAs(const QString& path);
     /// The .docx package's bytes.
     std::string toBytes();
 
     const OoxmlPackage& package() const { return package_; }
 
 private:
+    friend class WordTemplate; // cuts a template's main part at its cells
+
     explicit WordDocument(OoxmlPackage package);
-    WordDocument(const WordDocument& other); // a deep copy, of a template
     pugi::xml_node body() const;
     /// The internal part a relationship of the main part points to.
     std::optional<ReferencedPart> referencedPart(std::string_view relationshipId) const;
-    void storeMainPart();
 
     OoxmlPackage package_;
     std::string mainPart_;
