@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace velmora {
 
@@ -52,15 +53,14 @@ void declarePictureNamespaces(pugi::xml_node root)
 }
 
 // Drawing object ids must be unique in the document.
-unsigned highestDrawingId(pugi::xml_node node, std::span<const pugi::xml_node> skipped)
+unsigned highestDrawingId(pugi::xml_node node)
 {
     unsigned highest = 0;
     const pugi::xml_node top = node;
     while (node) {
-        const bool skip = std::find(skipped.begin(), skipped.end(), node) != skipped.end();
-        if (!skip && node.type() == pugi::node_element && std::string_view(node.name()) == "wp:docPr")
+        if (node.type() == pugi::node_element && std::strcmp(node.name(), "wp:docPr") == 0)
             highest = std::max(highest, node.attribute("id").as_uint());
-        if (!skip && node.first_child()) {
+        if (node.first_child()) {
             node = node.first_child();
             continue;
         }

@@ -7,7 +7,6 @@
 
 #include <pugixml.hpp>
 
-#include <span>
 #include <string>
 #include <string_view>
 
@@ -25,9 +24,9 @@ PicturePart addPicturePart(OoxmlPackage& package, std::string_view mainPart, std
 /// where it does not declare them yet.
 void declarePictureNamespaces(pugi::xml_node root);
 
-/// The highest drawing object id (`wp:docPr`) in the node and below it,
-/// leaving out the `skipped` nodes and what they hold; 0 where there is none.
-unsigned highestDrawingId(pugi::xml_node node, std::span<const pugi::xml_node> skipped = {});
+/// The highest drawing object id (`wp:docPr`) in the node and below it; 0
+/// where there is none.
+unsigned highestDrawingId(pugi::xml_node node);
 
 /// Replaces the cell's content by an inline picture of the given size, the
 /// relationship's image, whose drawing object takes the id `drawingId`.

@@ -1,16 +1,54 @@
 #include "word/word_template.h"
 
 #include "base/error.h"
+#include "files/file_system.h"
 #include "word/inline_picture.h"
 
 #include <algorithm>
+#include <mutex>
 #include <stdexcept>
 
 namespace velmora {
 
-TemplateDocument::TemplateDocument(std::shared_ptr<const WordTemplate> from)
-    : template_(std::move(from)), copies_(template_->cells_.size())
+TemplateDocument::TemplateDocument(const QString& templatePath)
 {
+    // A batch makes every document from the same template; one export alone
+    // is written in the template's tree, which is never cut.
+    struct Cached {
+        QString path;
+        FileStatus status;
+        std::shared_ptr<const std::string> bytes;
+        std::shared_ptr<const WordTemplate> cut;
+    };
+    static std::mutex mutex;
+    static Cached cached;
+
+    const FileStatus before = fileStatus(templatePath);
+    std::shared_ptr<const std::string> bytes;
+    {
+        const std::lock_guard lock(mutex);
+        if (cached.bytes && cached.path == templatePath && cached.status.unchangedAs(before)) {
+            bytes = cached.bytes;
+            template_ = cached.cut;
+        }
+    }
+    if (!bytes) {
+        bytes = std::make_shared<const std::string>(readFileBytes(templatePath, ZipLimits{}.maxFileBytes));
+        whole_ = WordDocument::fromTemplate(*bytes);
+        // Kept only when the file did not change while it was read.
+        if (before.unchangedAs(fileStatus(templatePath))) {
+            const std::lock_guard lock(mutex);
+            cached = {templatePath, before, bytes, nullptr};
+        }
+        return;
+    }
+    if (!template_) {
+        template_ = std::make_shared<const WordTemplate>(WordDocument::fromTemplate(*bytes));
+        const std::lock_guard lock(mutex);
+        if (cached.bytes == bytes && !cached.cut)
+            cached.cut = template_;
+    }
+    copies_.resize(template_->cells_.size());
 }
 
 pugi::xml_node TemplateDocument::writtenCell(int table, int row, int column)
@@ -23,12 +61,17 @@ pugi::xml_node TemplateDocument::writtenCell(int table, int row, int column)
 
 void TemplateDocument::setCellText(int table, int row, int column, const QString& value)
 {
-    WordCell(writtenCell(table, row, column)).setText(value);
+    WordCell(whole_ ? whole_->cell(table, row, column).node() : writtenCell(table, row, column))
+        .setText(value);
 }
 
 void TemplateDocument::putInlinePicture(int table, int row, int column, const std::string& jpegBytes,
                                         double widthPoints, double heightPoints)
 {
+    if (whole_) {
+        whole_->putInlinePicture(whole_->cell(table, row, column), jpegBytes, widthPoints, heightPoints);
+        return;
+    }
     if (jpegBytes.empty())
         throw Error("没有可放入单元格的图片");
     if (!picture_.empty())
@@ -67,8 +110,10 @@ std::string TemplateDocument::mainPart() const
     return bytes;
 }
 
-std::string TemplateDocument::toBytes() const
+std::string TemplateDocument::toBytes()
 {
+    if (whole_)
+        return whole_->toBytes();
     const WordTemplate& from = *template_;
     OoxmlPackage package = picture_.empty() ? from.prototype_.package() : from.picturePackage_;
     package.setPart(from.mainPart_, mainPart());

@@ -2,6 +2,7 @@
 
 #include "base/error.h"
 #include "word/hidden_styles.h"
+#include "word/inline_picture.h"
 #include "word/wordml_walk.h"
 #include "word/xml_part.h"
 
@@ -12,14 +13,8 @@ namespace velmora {
 
 namespace {
 
-bool continuesVerticalMerge(pugi::xml_node cell)
-{
-    pugi::xml_node merge = cell.child("w:tcPr").child("w:vMerge");
-    if (!merge)
-        return false;
-    std::string_view value = merge.attribute("w:val").value();
-    return value.empty() || value == "continue";
-}
+constexpr std::string_view kDocumentContentType =
+    "application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml";
 
 constexpr std::string_view kStylesRelationship =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles";
@@ -66,6 +61,13 @@ WordDocument WordDocument::fromPackage(OoxmlPackage package)
     return WordDocument(std::move(package));
 }
 
+WordDocument WordDocument::fromTemplate(const std::string& templateBytes)
+{
+    WordDocument document(OoxmlPackage::fromBytes(templateBytes));
+    document.package_.setOverrideContentType(document.mainPart_, kDocumentContentType);
+    return document;
+}
+
 pugi::xml_node WordDocument::body() const
 {
     return main_->child("w:document").child("w:body");
@@ -102,7 +104,7 @@ WordCell WordDocument::cell(int table, int row, int column) const
     pugi::xml_node cellNode = rowNode ? wordml::nthChild(rowNode, "w:tc", column) : pugi::xml_node();
     // A cell that continues a vertical merge keeps its number, but Word hands
     // out only the merged cell where it begins.
-    if (!cellNode || continuesVerticalMerge(cellNode))
+    if (!cellNode || wordml::continuesVerticalMerge(cellNode))
         throw Error(std::string(kNoSuchMember) + "（表格 " + std::to_string(table) + "，第 " +
                     std::to_string(row) + " 行，第 " + std::to_string(column) + " 列）");
     return WordCell(cellNode);
@@ -149,6 +151,18 @@ std::optional<ReferencedPart> WordDocument::referencedPart(std::string_view rela
         return ReferencedPart{*part, package_.contentType(*part), package_.part(*part)};
     }
     return std::nullopt;
+}
+
+void WordDocument::putInlinePicture(const WordCell& cell, const std::string& jpegBytes, double widthPoints,
+                                    double heightPoints)
+{
+    if (jpegBytes.empty())
+        throw Error("没有可放入单元格的图片");
+    const PicturePart part = addPicturePart(package_, mainPart_, jpegBytes);
+    const pugi::xml_node root = main_->document_element();
+    declarePictureNamespaces(root);
+    velmora::putInlinePicture(cell.node(), part.relationship, highestDrawingId(root) + 1, widthPoints,
+                              heightPoints);
 }
 
 std::string WordDocument::toBytes()

@@ -70,6 +70,9 @@ public:
     /// Opens a .docx (or .dotx) package.
     static WordDocument open(const QString& path, const ZipLimits& limits = {});
     static WordDocument fromPackage(OoxmlPackage package);
+    /// A new document made from a template package's bytes: its main part
+    /// is a document's.
+    static WordDocument fromTemplate(const std::string& templateBytes);
 
     WordDocument(WordDocument&&) noexcept;
     WordDocument& operator=(WordDocument&&) noexcept;
@@ -104,6 +107,10 @@ public:
     /// of a body that holds fewer tables than the form's two. Nothing for
     /// any other document, or for a chunk whose part is not in the package.
     std::optional<ReferencedPart> altChunk() const;
+
+    /// Replaces the cell's content by an inline picture of the given size.
+    void putInlinePicture(const WordCell& cell, const std::string& jpegBytes, double widthPoints,
+                          double heightPoints);
 
     /// The .docx package's bytes.
     std::string toBytes();

@@ -173,8 +173,7 @@ WordExchangeResult exportWordFile(const Form& form, const QString& path, Message
                                   const WordExchangeOptions& options)
 {
     try {
-        TemplateDocument document(
-            WordTemplate::load(options.templatePath.isEmpty() ? wordTemplatePath() : options.templatePath));
+        TemplateDocument document(options.templatePath.isEmpty() ? wordTemplatePath() : options.templatePath);
         Exporter exporter(form, document);
         exporter.run();
         saveWordFile(document.toBytes(), path, options.conversion);

@@ -1,29 +1,16 @@
 #include "word/word_template.h"
 
 #include "base/error.h"
-#include "files/file_system.h"
 #include "word/inline_picture.h"
+#include "word/wordml_walk.h"
 #include "word/xml_part.h"
 
-#include <mutex>
+#include <algorithm>
 #include <stdexcept>
 
 namespace velmora {
 
 namespace {
-
-constexpr std::string_view kDocumentContentType =
-    "application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml";
-
-// A processing instruction that the part's bytes do not hold: where they
-// are cut.
-std::string unusedMarker(const std::string& bytes)
-{
-    for (int n = 0;; ++n)
-        if (std::string marker = "<?velmora-cut-" + std::to_string(n) + "?>";
-            bytes.find(marker) == std::string::npos)
-            return marker;
-}
 
 pugi::xml_node insertMarker(pugi::xml_node parent, pugi::xml_node before, const std::string& marker)
 {
@@ -45,81 +32,69 @@ std::vector<std::string> splitAt(const std::string& bytes, const std::string& ma
 
 } // namespace
 
-std::shared_ptr<const WordTemplate> WordTemplate::load(const QString& path)
-{
-    // A batch makes every document from the same template: it is read and
-    // cut once while its file stays the same.
-    struct Cached {
-        QString path;
-        FileStatus status;
-        std::shared_ptr<const WordTemplate> made;
-    };
-    static std::mutex mutex;
-    static Cached cached;
-
-    const FileStatus before = fileStatus(path);
-    {
-        const std::lock_guard lock(mutex);
-        if (cached.made && cached.path == path && cached.status.unchangedAs(before))
-            return cached.made;
-    }
-    WordDocument prototype(OoxmlPackage::load(path));
-    prototype.package_.setOverrideContentType(prototype.mainPart_, kDocumentContentType);
-    auto made = std::make_shared<const WordTemplate>(std::move(prototype));
-    // Kept only when the file did not change while it was read.
-    if (before.unchangedAs(fileStatus(path))) {
-        const std::lock_guard lock(mutex);
-        cached = {path, before, made};
-    }
-    return made;
-}
-
 WordTemplate::WordTemplate(WordDocument prototype)
     : prototype_(std::move(prototype)), mainPart_(prototype_.mainPart_)
 {
-    // Every cell Word counts in the top-level tables, in the text's order.
+    // Every cell that WordDocument::cell hands out, in the text's order.
     std::vector<pugi::xml_node> nodes;
-    for (int table = 1, tables = prototype_.tableCount(); table <= tables; ++table)
-        for (int row = 1, rows = prototype_.rowCount(table); row <= rows; ++row)
-            for (int column = 1, columns = prototype_.cellCount(table, row); column <= columns; ++column) {
-                pugi::xml_node node;
-                try {
-                    node = prototype_.cell(table, row, column).node();
-                } catch (const Error&) {
-                    continue; // continues a vertical merge: Word hands out no such cell
-                }
+    int table = 0;
+    wordml::forEachChild(prototype_.body(), "w:tbl", [&](pugi::xml_node tableNode) {
+        int row = 0;
+        ++table;
+        wordml::forEachChild(tableNode, "w:tr", [&](pugi::xml_node rowNode) {
+            int column = 0;
+            ++row;
+            wordml::forEachChild(rowNode, "w:tc", [&](pugi::xml_node cell) {
+                ++column;
+                if (wordml::continuesVerticalMerge(cell))
+                    return;
                 indices_[{table, row, column}] = nodes.size();
-                nodes.push_back(node);
-            }
+                nodes.push_back(cell);
+            });
+        });
+    });
 
     // The part written with markers after the root's start tag and around
-    // every cell, then cut there; the markers go again.
+    // every cell, then cut there; the markers go again. A marker that the
+    // part held already would cut it more often: the next one is tried.
     pugi::xml_document& main = *prototype_.main_;
     const pugi::xml_node root = main.document_element();
-    const std::string whole = serializeXmlPart(main);
-    const std::string marker = unusedMarker(whole);
-    std::vector<pugi::xml_node> markers{insertMarker(root, root.first_child(), marker)};
-    for (pugi::xml_node node : nodes) {
-        markers.push_back(insertMarker(node.parent(), node, marker));
-        markers.push_back(insertMarker(node.parent(), node.next_sibling(), marker));
+    std::vector<std::string> pieces;
+    for (int n = 0; pieces.size() != 2 * nodes.size() + 2; ++n) {
+        const std::string marker = "<?velmora-cut-" + std::to_string(n) + "?>";
+        std::vector<pugi::xml_node> markers{insertMarker(root, root.first_child(), marker)};
+        for (pugi::xml_node node : nodes) {
+            markers.push_back(insertMarker(node.parent(), node, marker));
+            markers.push_back(insertMarker(node.parent(), node.next_sibling(), marker));
+        }
+        pieces = splitAt(serializeXmlPart(main), marker);
+        for (pugi::xml_node node : markers)
+            node.parent().remove_child(node);
     }
-    std::vector<std::string> pieces = splitAt(serializeXmlPart(main), marker);
-    for (pugi::xml_node node : markers)
-        node.parent().remove_child(node);
-
     head_ = head(root, false);
-    std::string joined;
+    if (pieces[0] != head_)
+        throw std::logic_error("the template's main part was not cut after its root's start tag");
+    mainPartSize_ = 0;
     for (const std::string& piece : pieces)
-        joined += piece;
-    if (pieces.size() != 2 * nodes.size() + 2 || pieces[0] != head_ || joined != whole)
-        throw std::logic_error("the template's main part was not cut at its cells");
+        mainPartSize_ += piece.size();
     between_.push_back(std::move(pieces[1]));
     for (std::size_t i = 0; i < nodes.size(); ++i) {
-        cells_.push_back({nodes[i], std::move(pieces[2 + 2 * i]), highestDrawingId(nodes[i])});
+        cells_.push_back({nodes[i], std::move(pieces[2 + 2 * i])});
         between_.push_back(std::move(pieces[3 + 2 * i]));
     }
-    drawingIdOutsideCells_ = highestDrawingId(root, nodes);
-    mainPartSize_ = whole.size();
+
+    // The drawing ids, in the cells and outside them.
+    std::map<pugi::xml_node, std::size_t> cellOf;
+    for (std::size_t i = 0; i < nodes.size(); ++i)
+        cellOf[nodes[i]] = i;
+    for (const pugi::xpath_node& found : main.select_nodes("//wp:docPr")) {
+        const unsigned id = found.node().attribute("id").as_uint();
+        pugi::xml_node node = found.node();
+        while (node && !cellOf.contains(node))
+            node = node.parent();
+        unsigned& highest = node ? cells_[cellOf[node]].drawingId : drawingIdOutsideCells_;
+        highest = std::max(highest, id);
+    }
 
     // The main part's bytes are made for each document.
     prototype_.package_.setPart(mainPart_, {});

@@ -1,12 +1,12 @@
 #pragma once
 
 // A Word template made ready for many documents, and a document made from
-// it. The template is read and parsed once; its main part's bytes are cut
-// at every cell of its top-level tables. A document made from it copies
-// out only the cells it writes and serialises only those: the rest of its
-// main part is the template's own bytes. A node's bytes depend on what it
-// holds alone (no indentation is written), so the document's bytes are
-// those of the template's tree with the same cells written.
+// it. The template is parsed once and its main part's bytes are cut at
+// every cell of its top-level tables. A document made from it copies out
+// only the cells it writes and serialises only those: the rest of its main
+// part is the template's own bytes. A node's bytes depend on what it holds
+// alone (no indentation is written), so the document's bytes are those of
+// the template's tree with the same cells written.
 
 #include "word/word_document.h"
 
@@ -17,6 +17,7 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,10 +25,7 @@ namespace velmora {
 
 class WordTemplate {
 public:
-    /// The template at the path, its main part a document's: read and
-    /// parsed once while its file stays the same. Throws velmora::Error.
-    static std::shared_ptr<const WordTemplate> load(const QString& path);
-
+    /// The template's tree, parsed (WordDocument::fromTemplate).
     explicit WordTemplate(WordDocument prototype);
 
 private:
@@ -70,7 +68,11 @@ private:
 /// that is not there.
 class TemplateDocument {
 public:
-    explicit TemplateDocument(std::shared_ptr<const WordTemplate> from);
+    /// A new document from the template at the path. The file is read once
+    /// while it stays the same: the first document is written in the
+    /// template's own tree, the second cuts the template (WordTemplate) that
+    /// it and every later one are made from. Throws velmora::Error.
+    explicit TemplateDocument(const QString& templatePath);
 
     /// As WordCell::setText.
     void setCellText(int table, int row, int column, const QString& value);
@@ -80,12 +82,13 @@ public:
                           double heightPoints);
 
     /// The .docx package's bytes.
-    std::string toBytes() const;
+    std::string toBytes();
 
 private:
     pugi::xml_node writtenCell(int table, int row, int column);
     std::string mainPart() const;
 
+    std::optional<WordDocument> whole_; // the first document: the template's tree, written in place
     std::shared_ptr<const WordTemplate> template_;
     pugi::xml_document written_;         // copies of the cells written
     std::vector<pugi::xml_node> copies_; // by the template's cell index; empty where not written

@@ -235,14 +235,14 @@ TEST(WordDocumentTest, TemplateMakesADocumentWithEveryCellTheExportAddresses)
     const auto address = [](int table, int row, int column) {
         return QStringLiteral("%1,%2,%3").arg(table).arg(row).arg(column);
     };
-    TemplateDocument filled(WordTemplate::load(test::TemplatePath()));
+    TemplateDocument filled(test::TemplatePath());
     for (const auto& [table, row, column] : cells)
         filled.setCellText(table, row, column, address(table, row, column));
     const WordDocument document = WordDocument::fromPackage(OoxmlPackage::fromBytes(filled.toBytes()));
     EXPECT_EQ(document.package().contentType("word/document.xml"),
               "application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml");
-    const WordDocument empty = WordDocument::fromPackage(
-        OoxmlPackage::fromBytes(TemplateDocument(WordTemplate::load(test::TemplatePath())).toBytes()));
+    const WordDocument empty =
+        WordDocument::fromPackage(OoxmlPackage::fromBytes(TemplateDocument(test::TemplatePath()).toBytes()));
     for (const auto& [table, row, column] : cells) {
         EXPECT_EQ(empty.cell(table, row, column).text(), QStringLiteral("\r\a"))
             << table << "," << row << "," << column;

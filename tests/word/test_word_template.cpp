@@ -4,7 +4,6 @@
 #include "word_test_support.h"
 
 #include "base/error.h"
-#include "word/inline_picture.h"
 #include "word/word_template.h"
 
 #include <gtest/gtest.h>
@@ -13,9 +12,6 @@
 
 namespace velmora {
 namespace {
-
-constexpr std::string_view kMainType =
-    "application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml";
 
 std::string cell(std::string_view content, std::string_view properties = {})
 {
@@ -67,20 +63,12 @@ struct Picture {
 std::string wholeTreeDocument(const std::string& templateBytes, const std::vector<Write>& writes,
                               std::optional<Picture> picture, const std::string& jpeg)
 {
-    OoxmlPackage package = OoxmlPackage::fromBytes(templateBytes);
-    package.setOverrideContentType("word/document.xml", kMainType);
-    std::optional<PicturePart> part;
-    if (picture)
-        part = addPicturePart(package, "word/document.xml", jpeg);
-    WordDocument document = WordDocument::fromPackage(std::move(package));
+    WordDocument document = WordDocument::fromTemplate(templateBytes);
     for (const Write& write : writes)
         document.cell(write.table, write.row, write.column).setText(QString::fromUtf8(write.text));
-    if (picture) {
-        const pugi::xml_node cell = document.cell(picture->table, picture->row, picture->column).node();
-        const pugi::xml_node root = cell.root().first_element_by_path("w:document");
-        declarePictureNamespaces(root);
-        putInlinePicture(cell, part->relationship, highestDrawingId(root) + 1, 104, 136);
-    }
+    if (picture)
+        document.putInlinePicture(document.cell(picture->table, picture->row, picture->column), jpeg, 104,
+                                  136);
     return document.toBytes();
 }
 
@@ -118,16 +106,21 @@ TEST(WordTemplateTest, DocumentsAreTheTemplatesTreeWrittenInTheSameCells)
         SCOPED_TRACE(c.name);
         QTemporaryDir dir;
         const QString path = test::WriteFile(dir, QStringLiteral("t.dotx"), c.templateBytes);
-        TemplateDocument document(WordTemplate::load(path));
-        for (const Write& write : c.writes)
-            document.setCellText(write.table, write.row, write.column, QString::fromUtf8(write.text));
-        if (c.picture)
-            document.putInlinePicture(c.picture->table, c.picture->row, c.picture->column, jpeg, 104, 136);
-        const std::string bytes = document.toBytes();
-        EXPECT_EQ(bytes, wholeTreeDocument(c.templateBytes, c.writes, c.picture, jpeg));
-        // and a second document from the same template starts from it as it was
-        EXPECT_EQ(TemplateDocument(WordTemplate::load(path)).toBytes(),
-                  wholeTreeDocument(c.templateBytes, {}, std::nullopt, jpeg));
+        const std::string expected = wholeTreeDocument(c.templateBytes, c.writes, c.picture, jpeg);
+        // The first document is written in the template's tree, the second
+        // cuts it, the third is made from the cut template.
+        for (int made = 1; made <= 3; ++made) {
+            TemplateDocument document(path);
+            for (const Write& write : c.writes)
+                document.setCellText(write.table, write.row, write.column, QString::fromUtf8(write.text));
+            if (c.picture)
+                document.putInlinePicture(c.picture->table, c.picture->row, c.picture->column, jpeg, 104,
+                                          136);
+            EXPECT_TRUE(document.toBytes() == expected) << "document " << made;
+        }
+        // and a document that writes nothing is the template as it was
+        EXPECT_TRUE(TemplateDocument(path).toBytes() ==
+                    wholeTreeDocument(c.templateBytes, {}, std::nullopt, jpeg));
     }
 }
 
@@ -135,7 +128,8 @@ TEST(WordTemplateTest, CellsThatAreNotThereFailAsWordSays)
 {
     QTemporaryDir dir;
     const QString path = test::WriteFile(dir, QStringLiteral("t.dotx"), test::DocxWithBody(kWrappedBody));
-    TemplateDocument document(WordTemplate::load(path));
+    TemplateDocument(path).toBytes(); // the template is cut from the second document on
+    TemplateDocument document(path);
     const Write missing[] = {
         {1, 2, 2, "continues the merge"}, {1, 1, 5, ""}, {1, 3, 1, ""}, {3, 1, 1, ""}, {0, 1, 1, ""}};
     for (const auto& [table, row, column, text] : missing) {
@@ -156,7 +150,7 @@ TEST(WordTemplateTest, CellsThatAreNotThereFailAsWordSays)
     }
     // None of them left a trace, nor did a picture without bytes.
     EXPECT_THROW(document.putInlinePicture(1, 1, 1, "", 1, 1), Error);
-    const std::string untouched = TemplateDocument(WordTemplate::load(path)).toBytes();
+    const std::string untouched = TemplateDocument(path).toBytes();
     EXPECT_EQ(document.toBytes(), untouched);
 }
 
