@@ -2,6 +2,7 @@
 #include "app/main/command_line.h"
 #include "app/main/lazy_icon_style.h"
 #include "app/main/main_window.h"
+#include "app/main/painting_threads.h"
 #include "app/main/single_instance.h"
 #include "app/main/startup_probe.h"
 #include "app/main/test_edits.h"
@@ -49,6 +50,7 @@ int main(int argc, char* argv[])
     if (instance.handOverOrListen(absolute))
         return 0;
 
+    velmora::startPaintingThreadsAhead();
     velmora::reportFirstFormPaintWhenAsked();
     velmora::installSongFontSubstitution();
     velmora::installQtTranslations(application);
