@@ -319,6 +319,46 @@ TEST_F(WordExportTest, EveryDocumentStartsFromTheTemplateAsItIsOnDisk)
     EXPECT_EQ(readFileBytes(fromChanged, 1 << 24), readFileBytes(fromOld, 1 << 24));
 }
 
+// The first document of a template is made from its file, the second from
+// the prototype it parses then, later ones from copies of that prototype:
+// all of them hold the same bytes.
+TEST_F(WordExportTest, TheFirstDocumentOfATemplateIsLikeEveryLaterOne)
+{
+    const QString copied = dir_.filePath(QStringLiteral("fresh.dotx"));
+    writeFileBytes(copied, readFileBytes(test::TemplatePath(), 1 << 24));
+    std::vector<std::string> documents;
+    for (int i = 0; i < 3; ++i) {
+        const QString path = dir_.filePath(QStringLiteral("made%1.docx").arg(i));
+        ASSERT_TRUE(exportWordFile(form_, path, sink_, {.templatePath = copied}).succeeded);
+        documents.push_back(readFileBytes(path, 1 << 24));
+    }
+    form_.setText("MemXingMing", gbk::fromUtf8("李四"));
+    const QString other = dir_.filePath(QStringLiteral("other.docx"));
+    ASSERT_TRUE(exportWordFile(form_, other, sink_, {.templatePath = copied}).succeeded);
+    EXPECT_EQ(documents[1], documents[0]);
+    EXPECT_EQ(documents[2], documents[0]);
+    EXPECT_NE(readFileBytes(other, 1 << 24), documents[0]);
+}
+
+// The parts an export leaves unchanged are copied as the template holds
+// them: the shipped template is zipped as the package writer zips, so that
+// its documents are the bytes a fresh deflate of every part gives.
+TEST(WordTemplateTest, IsPackedAsTheDocumentWriterPacks)
+{
+    std::vector<std::shared_ptr<const PackedEntry>> shipped;
+    const std::vector<ZipEntry> parts =
+        readZipArchive(readFileBytes(test::TemplatePath(), 1 << 24), {}, shipped, 1 << 20);
+    ASSERT_EQ(parts.size(), shipped.size());
+    ASSERT_GE(parts.size(), 9u);
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        std::vector<std::shared_ptr<const PackedEntry>> fresh;
+        readZipArchive(buildZipArchive({parts[i]}), {}, fresh, 1 << 20);
+        ASSERT_TRUE(shipped[i] && fresh.front()) << parts[i].name;
+        EXPECT_EQ(shipped[i]->deflated, fresh.front()->deflated) << parts[i].name;
+        EXPECT_EQ(shipped[i]->bytes, fresh.front()->bytes) << parts[i].name;
+    }
+}
+
 TEST_F(WordExportTest, SaysThatTheFieldsTheFileDoesNotKeepAreNotExported)
 {
     const QString path = dir_.filePath(QStringLiteral("unstored.docx"));
