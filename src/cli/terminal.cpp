@@ -7,8 +7,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <iostream>
-#include <iterator>
 
 #ifdef _WIN32
 #include <io.h>
@@ -41,10 +39,15 @@ bool stdoutIsTerminal()
     return isatty(STDOUT_FILENO) != 0;
 }
 
+// Through stdio, as the output goes: the iostreams' start-up (their locales)
+// would cost every command a tenth of a millisecond.
 std::string readStandardInput()
 {
-    std::ios::sync_with_stdio(false);
-    return std::string(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+    std::string text;
+    char chunk[64 * 1024];
+    for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, stdin)) > 0;)
+        text.append(chunk, got);
+    return text;
 }
 
 QString pathArgument(const std::string& argument)

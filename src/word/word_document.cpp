@@ -79,34 +79,51 @@ WordDocument::WordDocument(const WordDocument& other)
 
 WordDocument WordDocument::createFromTemplate(const QString& templatePath)
 {
-    // A batch makes every document from the same template: it is read and
-    // parsed once while its file stays the same, and each document is a copy.
-    struct Prototype {
+    // A batch makes every document from the same template: its file is read
+    // once while it stays the same. The first document is made from the bytes
+    // straight away and the second parses the prototype that it and every
+    // later one copy, so that one export alone copies nothing.
+    struct Template {
         QString path;
         FileStatus status;
-        std::shared_ptr<const WordDocument> document;
+        std::shared_ptr<const std::string> bytes;
+        std::shared_ptr<const WordDocument> prototype;
     };
     static std::mutex mutex;
-    static Prototype cached;
+    static Template cached;
 
-    std::shared_ptr<const WordDocument> prototype;
     const FileStatus before = fileStatus(templatePath);
+    std::shared_ptr<const std::string> bytes;
+    std::shared_ptr<const WordDocument> prototype;
     {
         const std::lock_guard lock(mutex);
-        if (cached.document && cached.path == templatePath && cached.status.unchangedAs(before))
-            prototype = cached.document;
-    }
-    if (!prototype) {
-        auto made = std::shared_ptr<WordDocument>(new WordDocument(OoxmlPackage::load(templatePath)));
-        made->package_.setOverrideContentType(made->mainPart_, kDocumentContentType);
-        prototype = made;
-        // Kept only when the file did not change while it was read.
-        if (before.unchangedAs(fileStatus(templatePath))) {
-            const std::lock_guard lock(mutex);
-            cached = {templatePath, before, prototype};
+        if (cached.bytes && cached.path == templatePath && cached.status.unchangedAs(before)) {
+            bytes = cached.bytes;
+            prototype = cached.prototype;
         }
     }
-    return WordDocument(*prototype);
+    if (prototype)
+        return WordDocument(*prototype);
+    const auto made = [](const std::string& package) {
+        WordDocument document(OoxmlPackage::fromBytes(package));
+        document.package_.setOverrideContentType(document.mainPart_, kDocumentContentType);
+        return document;
+    };
+    if (bytes) {
+        prototype = std::make_shared<const WordDocument>(made(*bytes));
+        const std::lock_guard lock(mutex);
+        if (cached.bytes == bytes)
+            cached.prototype = prototype;
+        return WordDocument(*prototype);
+    }
+    bytes = std::make_shared<const std::string>(readFileBytes(templatePath, ZipLimits{}.maxFileBytes));
+    WordDocument document = made(*bytes);
+    // Kept only when the file did not change while it was read.
+    if (before.unchangedAs(fileStatus(templatePath))) {
+        const std::lock_guard lock(mutex);
+        cached = {templatePath, before, bytes, nullptr};
+    }
+    return document;
 }
 
 pugi::xml_node WordDocument::body() const

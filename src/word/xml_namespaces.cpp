@@ -127,13 +127,13 @@ private:
         for (pugi::xml_attribute attribute : node.attributes()) {
             std::string_view name = attribute.name();
             if (name == "xmlns")
-                scope_.push_back({"", attribute.value()});
+                scope_.push_back({"", attribute.value(), {}});
             else if (name.starts_with("xmlns:"))
-                scope_.push_back({std::string(name.substr(6)), attribute.value()});
+                scope_.push_back({std::string(name.substr(6)), attribute.value(), {}});
         }
         auto [prefix, local] = splitName(node.name());
-        if (std::optional<std::string> renamed = qualified(prefix, local, true))
-            node.set_name(renamed->c_str());
+        if (const std::string* canonical = canonicalPrefix(prefix, true); canonical && *canonical != prefix)
+            node.set_name(qualified(*canonical, local).c_str());
 
         for (pugi::xml_attribute attribute = node.first_attribute(); attribute;) {
             pugi::xml_attribute next = attribute.next_attribute();
@@ -142,10 +142,9 @@ private:
                 node.remove_attribute(attribute);
             } else {
                 auto [attributePrefix, attributeLocal] = splitName(name);
-                if (!attributePrefix.empty())
-                    if (std::optional<std::string> renamed =
-                            qualified(attributePrefix, attributeLocal, false))
-                        attribute.set_name(renamed->c_str());
+                if (const std::string* canonical = canonicalPrefix(attributePrefix, false);
+                    canonical && *canonical != attributePrefix)
+                    attribute.set_name(qualified(*canonical, attributeLocal).c_str());
                 if (listsPrefixes(node, attribute.name()))
                     attribute.set_value(prefixList(attribute.value()).c_str());
             }
@@ -153,28 +152,31 @@ private:
         }
     }
 
-    // The name under the prefix we give the namespace that `prefix` is
-    // bound to here; nothing for a prefix that is not declared, or for an
-    // unprefixed attribute (which is in no namespace).
-    std::optional<std::string> qualified(std::string_view prefix, std::string_view local, bool isElement)
+    static std::string qualified(const std::string& prefix, std::string_view local)
     {
-        std::optional<std::string> canonical = canonicalPrefix(prefix, isElement);
-        if (!canonical)
-            return std::nullopt;
-        return canonical->empty() ? std::string(local) : *canonical + ":" + std::string(local);
+        return prefix.empty() ? std::string(local) : prefix + ":" + std::string(local);
     }
 
-    std::optional<std::string> canonicalPrefix(std::string_view prefix, bool isElement)
+    // The prefix we give the namespace that `prefix` is bound to here;
+    // nothing for a prefix that is not declared, or for an unprefixed
+    // attribute (which is in no namespace). A name keeps its spelling where
+    // the two are the same, as they are in nearly every part: each binding
+    // remembers its answer, which never changes once its namespace has a
+    // prefix.
+    const std::string* canonicalPrefix(std::string_view prefix, bool isElement)
     {
+        static const std::string xml = "xml";
         if (prefix == "xml")
-            return std::string(prefix);
+            return &xml;
         if (prefix.empty() && !isElement)
-            return std::nullopt;
+            return nullptr;
         auto bound = std::find_if(scope_.rbegin(), scope_.rend(),
                                   [&](const Binding& binding) { return binding.prefix == prefix; });
         if (bound == scope_.rend() || bound->uri.empty())
-            return std::nullopt;
-        return assign(bound->uri, prefix);
+            return nullptr;
+        if (!bound->canonical)
+            bound->canonical = assign(bound->uri, prefix);
+        return &*bound->canonical;
     }
 
     // Each namespace gets one prefix for the whole part.
@@ -225,7 +227,7 @@ private:
             value.remove_prefix(token.size());
             auto [prefix, local] = splitName(token);
             std::string_view written = prefix.empty() ? local : prefix;
-            std::optional<std::string> canonical = canonicalPrefix(written, false);
+            const std::string* canonical = canonicalPrefix(written, false);
             std::string renamed = canonical ? *canonical : std::string(written);
             if (!prefix.empty())
                 renamed += ":" + std::string(local);
@@ -247,6 +249,7 @@ private:
     struct Binding {
         std::string prefix;
         std::string uri;
+        std::optional<std::string> canonical; // once asked for
     };
     std::vector<Binding> scope_;
     std::map<std::string, std::string> assigned_; // namespace URI -> prefix

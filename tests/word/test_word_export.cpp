@@ -319,6 +319,27 @@ TEST_F(WordExportTest, EveryDocumentStartsFromTheTemplateAsItIsOnDisk)
     EXPECT_EQ(readFileBytes(fromChanged, 1 << 24), readFileBytes(fromOld, 1 << 24));
 }
 
+// The first document of a template is made from its file, the second from
+// the prototype it parses then, later ones from copies of that prototype:
+// all of them hold the same bytes.
+TEST_F(WordExportTest, TheFirstDocumentOfATemplateIsLikeEveryLaterOne)
+{
+    const QString copied = dir_.filePath(QStringLiteral("fresh.dotx"));
+    writeFileBytes(copied, readFileBytes(test::TemplatePath(), 1 << 24));
+    std::vector<std::string> documents;
+    for (int i = 0; i < 3; ++i) {
+        const QString path = dir_.filePath(QStringLiteral("made%1.docx").arg(i));
+        ASSERT_TRUE(exportWordFile(form_, path, sink_, {.templatePath = copied}).succeeded);
+        documents.push_back(readFileBytes(path, 1 << 24));
+    }
+    form_.setText("MemXingMing", gbk::fromUtf8("李四"));
+    const QString other = dir_.filePath(QStringLiteral("other.docx"));
+    ASSERT_TRUE(exportWordFile(form_, other, sink_, {.templatePath = copied}).succeeded);
+    EXPECT_EQ(documents[1], documents[0]);
+    EXPECT_EQ(documents[2], documents[0]);
+    EXPECT_NE(readFileBytes(other, 1 << 24), documents[0]);
+}
+
 TEST_F(WordExportTest, SaysThatTheFieldsTheFileDoesNotKeepAreNotExported)
 {
     const QString path = dir_.filePath(QStringLiteral("unstored.docx"));
