@@ -97,15 +97,20 @@ OoxmlPackage OoxmlPackage::load(const QString& path, const ZipLimits& limits)
 OoxmlPackage OoxmlPackage::fromBytes(const std::string& bytes, const ZipLimits& limits)
 {
     OoxmlPackage package;
-    package.parts_ = readZipArchive(bytes, limits);
+    package.parts_ = readZipArchive(bytes, limits, package.packed_, kPackedPartBytes);
     for (ZipEntry& entry : package.parts_)
         if (!entry.name.empty() && entry.name.front() == '/')
             entry.name.erase(0, 1);
     if (!package.hasPart(kContentTypesPart))
         throw Error("不是Word文档包：其中没有内容类型表（[Content_Types].xml）");
     // The content types first, as most readers expect to find them there.
-    std::stable_partition(package.parts_.begin(), package.parts_.end(),
-                          [](const ZipEntry& entry) { return entry.name == kContentTypesPart; });
+    const auto types = std::find_if(package.parts_.begin(), package.parts_.end(),
+                                    [](const ZipEntry& entry) { return entry.name == kContentTypesPart; });
+    if (types != package.parts_.end()) {
+        const auto at = types - package.parts_.begin();
+        std::rotate(package.parts_.begin(), types, types + 1);
+        std::rotate(package.packed_.begin(), package.packed_.begin() + at, package.packed_.begin() + at + 1);
+    }
     return package;
 }
 
@@ -137,10 +142,13 @@ const std::string& OoxmlPackage::part(std::string_view name) const
 
 void OoxmlPackage::setPart(std::string_view name, std::string data)
 {
-    if (ZipEntry* entry = find(name))
+    if (ZipEntry* entry = find(name)) {
         entry->data = std::move(data);
-    else
+        packed_[std::size_t(entry - parts_.data())] = nullptr;
+    } else {
         parts_.push_back({std::string(name), std::move(data)});
+        packed_.push_back(nullptr);
+    }
 }
 
 std::string OoxmlPackage::contentType(std::string_view name) const
@@ -205,7 +213,8 @@ std::vector<Relationship> OoxmlPackage::relationships(std::string_view source) c
 
 void OoxmlPackage::removeOutsideRelationships()
 {
-    for (ZipEntry& entry : parts_) {
+    for (std::size_t i = 0; i < parts_.size(); ++i) {
+        ZipEntry& entry = parts_[i];
         if (!ascii::lowered(entry.name).ends_with(".rels"))
             continue;
         pugi::xml_document rels;
@@ -232,6 +241,7 @@ void OoxmlPackage::removeOutsideRelationships()
         for (pugi::xml_node node : outside)
             node.parent().remove_child(node);
         entry.data = serializeXmlPart(rels);
+        packed_[i] = nullptr;
     }
 }
 
@@ -316,7 +326,12 @@ std::string OoxmlPackage::unusedPartName(std::string_view stem, std::string_view
 
 std::string OoxmlPackage::toBytes() const
 {
-    return buildZipArchive(parts_);
+    std::string archive;
+    ZipWriter zip([&archive](std::string_view bytes) { archive += bytes; });
+    for (std::size_t i = 0; i < parts_.size(); ++i)
+        zip.add(parts_[i], packed_[i].get());
+    zip.finish();
+    return archive;
 }
 
 void OoxmlPackage::save(const QString& path) const

@@ -75,6 +75,11 @@ private:
     ZipEntry* find(std::string_view name);
 
     std::vector<ZipEntry> parts_; // [Content_Types].xml and .rels parts included
+    // Part by part, the small ones as the file held them while unchanged:
+    // a template's parts that a document leaves alone are copied, not
+    // deflated again.
+    std::vector<std::shared_ptr<const PackedEntry>> packed_;
+    static constexpr std::uint64_t kPackedPartBytes = 64 * 1024;
 };
 
 inline constexpr std::string_view kContentTypesPart = "[Content_Types].xml";

@@ -229,6 +229,15 @@ std::string readEntry(const ArchiveBytes& bytes, const EntryRecord& entry, std::
 
 std::vector<ZipEntry> readZipArchive(const std::string& bytes, const ZipLimits& limits)
 {
+    std::vector<std::shared_ptr<const PackedEntry>> packed;
+    return readZipArchive(bytes, limits, packed, 0);
+}
+
+std::vector<ZipEntry> readZipArchive(const std::string& bytes, const ZipLimits& limits,
+                                     std::vector<std::shared_ptr<const PackedEntry>>& packed,
+                                     std::uint64_t maxPackedBytes)
+{
+    packed.clear();
     if (bytes.size() > limits.maxFileBytes)
         fail("文档包超过允许的大小");
     const ArchiveBytes archive(bytes);
@@ -253,6 +262,11 @@ std::vector<ZipEntry> readZipArchive(const std::string& bytes, const ZipLimits& 
             fail("文档包中的条目合计超过允许的大小");
         std::string data = readEntry(archive, record, std::min(limits.maxEntryBytes, left));
         total += data.size();
+        packed.push_back(record.compressedSize > maxPackedBytes
+                             ? nullptr
+                             : std::make_shared<const PackedEntry>(
+                                   PackedEntry{record.method == kDeflated, record.crc, record.size,
+                                               std::string(compressedData(archive, record))}));
         entries.push_back({std::move(record.name), std::move(data)});
     }
     return entries;
@@ -374,14 +388,20 @@ void ZipWriter::addHeaders(const std::string& name, bool stored, std::uint32_t c
     written_ += local.size();
 }
 
-void ZipWriter::add(const ZipEntry& entry)
+void ZipWriter::add(const ZipEntry& entry, const PackedEntry* asRead)
 {
+    const auto crc = std::uint32_t(crc32_z(
+        crc32_z(0, nullptr, 0), reinterpret_cast<const Bytef*>(entry.data.data()), entry.data.size()));
+    if (asRead && asRead->crc == crc && asRead->size == entry.data.size()) {
+        addHeaders(entry.name, !asRead->deflated, crc, asRead->bytes.size(), entry.data.size());
+        write_(asRead->bytes);
+        written_ += asRead->bytes.size();
+        return;
+    }
     const std::string packed = isCompressedPicture(entry.name) ? std::string() : deflated(entry.data);
     const bool stored = packed.empty();
     const std::string& data = stored ? entry.data : packed;
-    const uLong crc =
-        crc32_z(crc32_z(0, nullptr, 0), reinterpret_cast<const Bytef*>(entry.data.data()), entry.data.size());
-    addHeaders(entry.name, stored, std::uint32_t(crc), data.size(), entry.data.size());
+    addHeaders(entry.name, stored, crc, data.size(), entry.data.size());
     write_(data);
     written_ += data.size();
 }

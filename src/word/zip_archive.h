@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,11 +29,28 @@ struct ZipEntry {
     std::string data;
 };
 
+/// An entry as an archive holds it: its bytes, deflated or stored, and the
+/// crc and size of its data. An entry written again unchanged is copied as
+/// it stands rather than deflated anew.
+struct PackedEntry {
+    bool deflated = false;
+    std::uint32_t crc = 0;
+    std::uint64_t size = 0;
+    std::string bytes;
+};
+
 /// Reads every file entry of the archive (directories are skipped).
 /// Throws velmora::Error for a file that is no zip archive, a damaged one,
 /// or one that passes a limit.
 std::vector<ZipEntry> readZipArchive(const QString& path, const ZipLimits& limits = {});
 std::vector<ZipEntry> readZipArchive(const std::string& bytes, const ZipLimits& limits = {});
+
+/// Reads the archive as above; `packed` gets, entry by entry, the packed
+/// form of each entry of at most `maxPackedBytes` packed bytes (nullptr for
+/// a larger one).
+std::vector<ZipEntry> readZipArchive(const std::string& bytes, const ZipLimits& limits,
+                                     std::vector<std::shared_ptr<const PackedEntry>>& packed,
+                                     std::uint64_t maxPackedBytes);
 
 /// The archive of the entries, deflated, in the order given.
 std::string buildZipArchive(const std::vector<ZipEntry>& entries);
@@ -59,8 +77,9 @@ public:
     using Write = std::function<void(std::string_view)>;
     explicit ZipWriter(Write write);
 
-    /// An entry, deflated here.
-    void add(const ZipEntry& entry);
+    /// An entry, deflated here; or copied as `asRead` holds it when that is
+    /// the packed form of the entry's data (the same crc and size).
+    void add(const ZipEntry& entry, const PackedEntry* asRead = nullptr);
     /// A deflated entry whose data is `sums` (crc and size) and whose
     /// `packedSize` deflated bytes `writePacked` writes through the writer.
     void addDeflated(const std::string& name, const DeflatedPiece& sums, std::uint64_t packedSize,

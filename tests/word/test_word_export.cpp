@@ -340,6 +340,25 @@ TEST_F(WordExportTest, TheFirstDocumentOfATemplateIsLikeEveryLaterOne)
     EXPECT_NE(readFileBytes(other, 1 << 24), documents[0]);
 }
 
+// The parts an export leaves unchanged are copied as the template holds
+// them: the shipped template is zipped as the package writer zips, so that
+// its documents are the bytes a fresh deflate of every part gives.
+TEST(WordTemplateTest, IsPackedAsTheDocumentWriterPacks)
+{
+    std::vector<std::shared_ptr<const PackedEntry>> shipped;
+    const std::vector<ZipEntry> parts =
+        readZipArchive(readFileBytes(test::TemplatePath(), 1 << 24), {}, shipped, 1 << 20);
+    ASSERT_EQ(parts.size(), shipped.size());
+    ASSERT_GE(parts.size(), 9u);
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        std::vector<std::shared_ptr<const PackedEntry>> fresh;
+        readZipArchive(buildZipArchive({parts[i]}), {}, fresh, 1 << 20);
+        ASSERT_TRUE(shipped[i] && fresh.front()) << parts[i].name;
+        EXPECT_EQ(shipped[i]->deflated, fresh.front()->deflated) << parts[i].name;
+        EXPECT_EQ(shipped[i]->bytes, fresh.front()->bytes) << parts[i].name;
+    }
+}
+
 TEST_F(WordExportTest, SaysThatTheFieldsTheFileDoesNotKeepAreNotExported)
 {
     const QString path = dir_.filePath(QStringLiteral("unstored.docx"));

@@ -1,6 +1,7 @@
 #include "word/zip_archive.h"
 
 #include "base/error.h"
+#include "word/ooxml_package.h"
 
 #include <gtest/gtest.h>
 
@@ -182,5 +183,59 @@ TEST(ZipArchiveTest, AnEntryDeflatedInPiecesReadsBackWhole)
         EXPECT_EQ(entries[1].name, "pieces.xml");
         EXPECT_EQ(entries[1].data, whole) << test.name;
         EXPECT_EQ(entries[2].data, kDocument) << test.name;
+    }
+}
+
+namespace {
+
+// An archive whose document part is stored although deflating would shrink
+// it: packed as no writer of ours packs it, so a copy of it shows.
+std::string packageWithAStoredPart()
+{
+    std::vector<std::shared_ptr<const PackedEntry>> packed;
+    readZipArchive(buildZipArchive({{"word/document.xml", kDocument}}), {}, packed, 1 << 20);
+    const PackedEntry stored{false, packed.front()->crc, kDocument.size(), kDocument};
+    std::string archive;
+    ZipWriter zip([&archive](std::string_view bytes) { archive += bytes; });
+    zip.add({"[Content_Types].xml", "<Types/>"});
+    zip.add({"word/document.xml", kDocument}, &stored);
+    zip.finish();
+    return archive;
+}
+
+} // namespace
+
+// A part read and written again unchanged is copied as the archive held
+// it; a changed one, or a packed form that is not of the entry's data, is
+// deflated anew.
+TEST(ZipArchiveTest, AnUnchangedPartIsCopiedAsItWasRead)
+{
+    const std::string original = packageWithAStoredPart();
+    const auto documentPacking = [](const std::string& archive) {
+        std::vector<std::shared_ptr<const PackedEntry>> packed;
+        const std::vector<ZipEntry> entries = readZipArchive(archive, {}, packed, 1 << 20);
+        EXPECT_EQ(entries.size(), 2u);
+        EXPECT_EQ(entries.back().name, "word/document.xml");
+        return *packed.back();
+    };
+    ASSERT_FALSE(documentPacking(original).deflated);
+
+    OoxmlPackage package = OoxmlPackage::fromBytes(original);
+    EXPECT_EQ(package.toBytes(), original);
+    package.setPart("word/document.xml", kDocument + "<w:p/>");
+    const PackedEntry changed = documentPacking(package.toBytes());
+    EXPECT_TRUE(changed.deflated);
+    EXPECT_EQ(changed.size, kDocument.size() + 6);
+
+    const PackedEntry asRead = documentPacking(original);
+    for (const std::string& data : {kDocument + "<w:p/>", "x" + kDocument.substr(1)}) {
+        std::string archive;
+        ZipWriter zip([&archive](std::string_view bytes) { archive += bytes; });
+        zip.add({"[Content_Types].xml", "<Types/>"});
+        zip.add({"word/document.xml", data}, &asRead);
+        zip.finish();
+        const std::vector<ZipEntry> entries = readZipArchive(archive);
+        EXPECT_EQ(entries.back().data, data);
+        EXPECT_TRUE(documentPacking(archive).deflated);
     }
 }
