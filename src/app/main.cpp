@@ -1,7 +1,9 @@
 #include "app/commands/subsystem_commands.h"
+#include "app/editor/page_face.h"
 #include "app/main/command_line.h"
 #include "app/main/lazy_icon_style.h"
 #include "app/main/main_window.h"
+#include "app/main/painting_threads.h"
 #include "app/main/single_instance.h"
 #include "app/main/startup_probe.h"
 #include "app/main/test_edits.h"
@@ -14,8 +16,10 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QScreen>
 
 #include <memory>
+#include <optional>
 
 int main(int argc, char* argv[])
 {
@@ -49,9 +53,11 @@ int main(int argc, char* argv[])
     if (instance.handOverOrListen(absolute))
         return 0;
 
+    velmora::startPaintingThreadsAhead();
     velmora::reportFirstFormPaintWhenAsked();
     velmora::installSongFontSubstitution();
     velmora::installQtTranslations(application);
+    std::optional<velmora::FrontPageFaceAhead> pageFace; // outlives the window, not the application
 
     // Unsaved changes are kept for after a crash; a state folder that cannot
     // be written is told of, and the program runs on without.
@@ -64,6 +70,11 @@ int main(int argc, char* argv[])
     }
 
     velmora::MainWindow window(absolute);
+    // The first form window's front page is drawn on a worker while the
+    // window is built; begun once the main window has its fonts, which the
+    // two threads would otherwise take turns to make.
+    if (!absolute.isEmpty() && QGuiApplication::primaryScreen())
+        pageFace.emplace(QGuiApplication::primaryScreen()->devicePixelRatio());
     velmora::installSubsystemCommands(window);
     window.setRecoveryService(recovery.get());
     QObject::connect(&instance, &velmora::SingleInstance::formsReceived, &window,

@@ -151,66 +151,42 @@ int fittingZoomStep(PageFit fit, QSize room, int scrollBarExtent)
     return steps.back().first;
 }
 
-PagePanel::PagePanel(Page page, QWidget* parent) : QWidget(parent)
+PagePanel::PagePanel(Page page, QWidget* parent)
+    : QWidget(parent), page_(page), design_(pageDesign(page)), shown_(design_)
 {
     setAutoFillBackground(false);
-    for (const PageRectangle& r : pageRectangles())
-        if (r.page == page)
-            cells_.push_back({QRect(r.left, r.top, r.width, r.height), r.filled});
-    const int labelPoints = pixelsToPoints(kPageFontPixels);
-    captions_.push_back({QRect(kTitleLeft, kTitleTop, kTitleWidth, kTitleHeight),
-                         QString::fromUtf8(kPageTitle), pixelsToPoints(kTitleFontPixels), true});
-    for (const PageLabel& label : pageLabels())
-        if (label.page == page)
-            captions_.push_back({QRect(label.left, label.top, label.width, label.height),
-                                 QString::fromUtf8(label.caption), labelPoints, label.singleLine});
-    designCells_ = cells_;
-    designCaptions_ = captions_;
 }
 
 void PagePanel::restoreDesign()
 {
-    cells_ = designCells_;
-    captions_ = designCaptions_;
+    shown_ = design_;
+    atDesign_ = true;
     update();
 }
 
 void PagePanel::scale(int numerator, int denominator)
 {
-    for (Cell& cell : cells_)
+    for (PageCell& cell : shown_.cells)
         cell.rect = scaled(cell.rect, numerator, denominator);
-    for (Caption& caption : captions_) {
+    for (PageCaption& caption : shown_.captions) {
         caption.rect = scaled(caption.rect, numerator, denominator);
         caption.fontPoints = scaled(caption.fontPoints, numerator, denominator);
     }
+    atDesign_ = false;
     update();
 }
 
 void PagePanel::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), kPageFace);
-    // A raised bevel around the page.
-    painter.setPen(Qt::white);
-    painter.drawLine(0, 0, width() - 1, 0);
-    painter.drawLine(0, 0, 0, height() - 1);
-    painter.setPen(QColor(160, 160, 160));
-    painter.drawLine(0, height() - 1, width() - 1, height() - 1);
-    painter.drawLine(width() - 1, 0, width() - 1, height() - 1);
-
-    painter.setPen(QPen(Qt::black, 1));
-    const QColor fill(kCellFill.red, kCellFill.green, kCellFill.blue);
-    for (const Cell& cell : cells_) {
-        painter.setBrush(cell.filled ? QBrush(fill) : QBrush(Qt::NoBrush));
-        // The outline lies inside the cell, as the form's rectangles do.
-        painter.drawRect(cell.rect.adjusted(0, 0, -1, -1));
+    if (atDesign_ && page_ == Page::Front) {
+        if (const QImage face = FrontPageFaceAhead::face(devicePixelRatio());
+            !face.isNull() && face.deviceIndependentSize().toSize() == size()) {
+            painter.drawImage(QPoint(0, 0), face);
+            return;
+        }
     }
-    painter.setBrush(Qt::NoBrush);
-    for (const Caption& caption : captions_) {
-        painter.setFont(pageFont(caption.fontPoints));
-        const int wrap = caption.singleLine ? Qt::TextSingleLine : Qt::TextWordWrap;
-        painter.drawText(caption.rect, int(Qt::AlignCenter) | wrap, caption.text);
-    }
+    paintPageFace(painter, size(), shown_);
 }
 
 PhotoBox::PhotoBox(QWidget* parent) : QWidget(parent)

@@ -5,6 +5,7 @@
 // 96 dpi, and the widgets that stand in its cells. What the widgets do is
 // the window's business (editor_window.h).
 
+#include "app/editor/page_face.h"
 #include "app/shared/page_view.h"
 #include "document/field_table.h"
 #include "document/form.h"
@@ -73,21 +74,10 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    struct Cell {
-        QRect rect;
-        bool filled;
-    };
-    struct Caption {
-        QRect rect;
-        QString text;
-        int fontPoints;
-        bool singleLine;
-    };
-
-    std::vector<Cell> cells_;
-    std::vector<Caption> captions_;
-    std::vector<Cell> designCells_;
-    std::vector<Caption> designCaptions_;
+    Page page_;
+    PageDesign design_;
+    PageDesign shown_; // design_ scaled to the zoom
+    bool atDesign_ = true;
 };
 
 /// `Image1`: the photo of a form, stretched to the box whatever its own
