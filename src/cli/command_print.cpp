@@ -30,20 +30,29 @@ namespace velmora::cli {
 
 namespace {
 
-// A form read and filled, and its PDF pages when they go into a PDF.
+// A form made ready on a worker thread for the writing thread: its PDF
+// pages when they go into a PDF, else its report.
 struct ReadyForm {
-    PrintedForm printed;
+    std::optional<report::Report> report;
     std::optional<report::PdfReportPages> pdf;
+    std::size_t pages = 0;
+    QString warning;
 };
 
 // Where the pages of many forms go: one PDF file, or one printer job.
 class PageSink {
 public:
     virtual ~PageSink() = default;
-    /// Makes what append() takes of the form, on the worker thread that read it.
-    virtual std::optional<report::PdfReportPages> prepare(const report::Report& /*report*/) const
+    /// Makes what append() takes of the form, on the worker thread that read
+    /// it; what is not needed further is freed there too, as memory freed on
+    /// another thread waits for the heap of the thread that took it.
+    virtual ReadyForm prepare(PrintedForm&& printed) const
     {
-        return std::nullopt;
+        ReadyForm ready;
+        ready.pages = printed.report.pages.size();
+        ready.warning = std::move(printed.warning);
+        ready.report = std::move(printed.report);
+        return ready;
     }
     virtual void append(ReadyForm& form) = 0;
     virtual void finish() = 0;
@@ -60,16 +69,20 @@ public:
             throw WriteError("cannot write to standard output");
         stream_.emplace(file_ ? file_->device() : stdout_, metadata, kind);
     }
-    std::optional<report::PdfReportPages> prepare(const report::Report& report) const override
+    ReadyForm prepare(PrintedForm&& printed) const override
     {
-        return report::pdfPagesOf(report);
+        ReadyForm ready;
+        ready.pages = printed.report.pages.size();
+        ready.warning = std::move(printed.warning);
+        ready.pdf = report::pdfPagesOf(printed.report);
+        return ready;
     }
     void append(ReadyForm& form) override
     {
         if (form.pdf)
             stream_->append(std::move(*form.pdf));
         else
-            stream_->append(form.printed.report);
+            stream_->append(*form.report);
     }
     void finish() override
     {
@@ -99,15 +112,17 @@ void printSummary(const std::string& output, const std::string& summary)
 int printOne(const std::string& input, const std::string& output, const report::Report& blank,
              report::PdfKind kind)
 {
-    const PrintedForm printed = prepareFormPrint(pathArgument(input), blank);
+    PrintedForm printed = prepareFormPrint(pathArgument(input), blank);
     if (!printed.warning.isEmpty())
         printErr(shownPath(input) + ": warning: " + printed.warning.toStdString() + "\n");
+    const std::size_t pages = printed.report.pages.size();
     PdfSink pdf(output, printed.report.metadata, kind);
-    ReadyForm ready{printed, std::nullopt};
+    ReadyForm ready;
+    ready.report = std::move(printed.report);
     pdf.append(ready);
     pdf.finish();
-    printSummary(output, std::to_string(printed.report.pages.size()) + " pages, resume " +
-                             std::to_string(printed.resumeLines) + " lines\n");
+    printSummary(output, std::to_string(pages) + " pages, resume " + std::to_string(printed.resumeLines) +
+                             " lines\n");
     return kExitOk;
 }
 
@@ -133,7 +148,7 @@ public:
         printer_.setDuplex(options.duplex ? QPrinter::DuplexLongSide : QPrinter::DuplexNone);
         printer_.setFullPage(false);
     }
-    void append(ReadyForm& form) override { stream_.append(form.printed.report); }
+    void append(ReadyForm& form) override { stream_.append(*form.report); }
     void finish() override { stream_.finish(); }
 
 private:
@@ -164,9 +179,7 @@ int printMany(const QStringList& forms, PageSink& sink, const report::Report& bl
             std::size_t(forms.size()),
             [&](std::size_t i) -> Outcome {
                 try {
-                    PrintedForm printed = prepareFormPrint(forms[qsizetype(i)], blank);
-                    std::optional<report::PdfReportPages> pdf = sink.prepare(printed.report);
-                    return ReadyForm{std::move(printed), std::move(pdf)};
+                    return sink.prepare(prepareFormPrint(forms[qsizetype(i)], blank));
                 } catch (const std::exception& error) {
                     return QString::fromUtf8(error.what());
                 }
@@ -178,10 +191,9 @@ int printMany(const QStringList& forms, PageSink& sink, const report::Report& bl
                     progress.err(unreadableLine(path, *failure));
                 } else {
                     ReadyForm& form = std::get<ReadyForm>(outcome);
-                    if (!form.printed.warning.isEmpty())
-                        progress.err(shownPath(path) + ": warning: " + form.printed.warning.toStdString() +
-                                     "\n");
-                    pages += form.printed.report.pages.size();
+                    if (!form.warning.isEmpty())
+                        progress.err(shownPath(path) + ": warning: " + form.warning.toStdString() + "\n");
+                    pages += form.pages;
                     sink.append(form);
                     ++printed;
                 }

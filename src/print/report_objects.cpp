@@ -9,6 +9,7 @@
 
 #include <QHash>
 #include <QPainter>
+#include <QRawFont>
 
 #include <optional>
 
@@ -27,27 +28,42 @@ QPen outlinePen(double widthMm, const PaintScale& scale)
 
 // The font of a style on a device, made once for each thread: a font made
 // afresh looks its engine up in Qt's shared cache, under its lock, for every
-// text it lays out.
-QFont deviceFont(const TextStyle& style, double fontScale, const QPaintDevice& device)
+// text it lays out. For glyph runs its engine is also taken as a raw font,
+// which a layout uses without that lock.
+QFont deviceFont(const TextStyle& style, double fontScale, const QPaintDevice& device,
+                 QRawFont* engine = nullptr)
 {
+    struct Made {
+        QFont font;
+        QRawFont engine;
+    };
     constexpr int kKept = 64; // sizes at a few zoom levels of the preview
-    thread_local QHash<QString, QFont> fonts;
+    thread_local QHash<QString, Made> fonts;
     const QString key = style.family + u'|' + QString::number(style.pointSize) + u'|' +
                         QString::number(int(style.bold)) + u'|' + QString::number(fontScale, 'g', 17) + u'|' +
                         QString::number(device.logicalDpiY());
-    if (const auto found = fonts.constFind(key); found != fonts.constEnd())
-        return *found;
-    if (fonts.size() >= kKept)
-        fonts.clear();
-    return *fonts.insert(key,
-                         QFont(reportFont(style.family, style.pointSize, style.bold, fontScale), &device));
+    auto found = fonts.find(key);
+    if (found == fonts.end()) {
+        if (fonts.size() >= kKept)
+            fonts.clear();
+        found = fonts.insert(
+            key,
+            {QFont(reportFont(style.family, style.pointSize, style.bold, fontScale), &device), QRawFont()});
+    }
+    if (engine) {
+        if (!found->engine.isValid())
+            found->engine = QRawFont::fromFont(found->font);
+        *engine = found->engine;
+    }
+    return found->font;
 }
 
 // Lays paragraphs out inside the object's rect, less the padding, aligned
-// vertically as the style says; `topLeft` is where the block is drawn.
+// vertically as the style says; `topLeft` is where the block is drawn. A
+// block `forGlyphRuns` gives glyph runs only, no drawing.
 TextBlock layOutText(const PaintScale& scale, const QRectF& rect, const TextStyle& style,
                      const QStringList& paragraphs, double hangingIndentPt, const QPaintDevice& device,
-                     QPointF& topLeft)
+                     QPointF& topLeft, bool forGlyphRuns)
 {
     const QRectF box = scale.toDevice(rect);
     const double padding = scale.toDevice(style.padding);
@@ -59,7 +75,8 @@ TextBlock layOutText(const PaintScale& scale, const QRectF& rect, const TextStyl
     options.linePitch = scale.toDevice(style.pointSize * style.lineSpacing * kMmPerPoint);
     options.alignment = style.alignment & Qt::AlignHorizontal_Mask;
     options.wrap = style.wrap;
-    TextBlock block(paragraphs, deviceFont(style, scale.fontScale, device), device, options);
+    const QFont font = deviceFont(style, scale.fontScale, device, forGlyphRuns ? &options.engine : nullptr);
+    TextBlock block(paragraphs, font, device, options);
 
     double top = inner.top();
     const double slack = inner.height() - block.height();
@@ -83,7 +100,7 @@ void paintText(QPainter& painter, const PaintScale& scale, const QRectF& rect, c
     painter.setPen(Qt::black);
     QPointF topLeft;
     const TextBlock block =
-        layOutText(scale, rect, style, paragraphs, hangingIndentPt, *painter.device(), topLeft);
+        layOutText(scale, rect, style, paragraphs, hangingIndentPt, *painter.device(), topLeft, false);
     block.draw(painter, topLeft);
     painter.restore();
 }
@@ -129,7 +146,8 @@ void writeText(PdfPageContent& page, const PaintScale& scale, const QPaintDevice
     if (paragraphs.isEmpty())
         return;
     QPointF topLeft;
-    const TextBlock block = layOutText(scale, rect, style, paragraphs, hangingIndentPt, device, topLeft);
+    const TextBlock block =
+        layOutText(scale, rect, style, paragraphs, hangingIndentPt, device, topLeft, true);
     page.save();
     page.clip(scale.toDevice(rect));
     bool named = true;

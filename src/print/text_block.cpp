@@ -29,6 +29,8 @@ TextBlock::TextBlock(const QStringList& paragraphs, const QFont& font, const QPa
         auto layout = std::make_unique<QTextLayout>(paragraph, font, &device);
         layout->setTextOption(textOption);
         layout->setCacheEnabled(true);
+        if (options.engine.isValid())
+            layout->setRawFont(options.engine);
         layout->beginLayout();
         for (bool first = true;; first = false) {
             QTextLine line = layout->createLine();

@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QGlyphRun>
 #include <QPointF>
+#include <QRawFont>
 #include <QStringList>
 #include <QTextLayout>
 
@@ -26,6 +27,11 @@ public:
         double linePitch = 0;
         Qt::Alignment alignment = Qt::AlignLeft; ///< horizontal part only
         bool wrap = true;
+        /// When valid, the font's engine (QRawFont::fromFont) that lays the
+        /// text out in place of the font: a layout finds a QFont's engine
+        /// under a lock all threads share, each time. Such a block gives
+        /// glyph runs only; draw() needs a block laid out with the font.
+        QRawFont engine;
     };
 
     /// Laid out with the font's metrics on `device`, where it will be drawn.
@@ -34,6 +40,7 @@ public:
 
     int lineCount() const { return lineCount_; }
     double height() const { return lineCount_ * options_.linePitch; }
+    /// Draws a block laid out without an `engine`.
     void draw(QPainter& painter, QPointF topLeft) const;
     /// The glyphs as draw() draws them, placed from the block's top-left.
     QList<QGlyphRun> glyphRuns() const;
