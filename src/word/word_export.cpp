@@ -68,11 +68,22 @@ private:
     GbkString text(std::string_view control)
     {
         GbkString value = form_.text(control);
-        const QString unicode = gbk::toUnicode(value);
-        if (!std::all_of(unicode.begin(), unicode.end(), WordCell::canHold))
+        noteDropped(control, gbk::toUnicode(value));
+        return value;
+    }
+
+    QString unicodeText(std::string_view control)
+    {
+        QString value = gbk::toUnicode(form_.text(control));
+        noteDropped(control, value);
+        return value;
+    }
+
+    void noteDropped(std::string_view control, const QString& value)
+    {
+        if (!std::all_of(value.begin(), value.end(), WordCell::canHold))
             if (std::optional<std::size_t> index = textFieldIndex(control))
                 dropped_.insert(*index);
-        return value;
     }
 
     void write(int table, int row, int column, std::string_view value)
@@ -82,7 +93,7 @@ private:
 
     void plain(int table, int row, int column, std::string_view control)
     {
-        write(table, row, column, text(control));
+        document_.setCellText(table, row, column, unicodeText(control));
     }
 
     // The birth text first and the reference second, as printing does, so a
