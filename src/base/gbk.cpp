@@ -16,12 +16,19 @@ using Converter = std::unique_ptr<UConverter, ConverterCloser>;
 
 // GB18030 reads every GBK character as GBK does and can write every Unicode
 // character, so nothing is ever lost or replaced by "?". One converter per
-// thread: ICU converters keep state and are not shareable.
+// thread: ICU converters keep state and are not shareable. It is opened by
+// the name of its table in ICU's data, without the alias table: looking a
+// name up there costs a command more than all it converts. By the alias
+// only where no table has that name.
 UConverter* gb18030()
 {
     thread_local Converter converter = [] {
         UErrorCode status = U_ZERO_ERROR;
-        Converter c(ucnv_open("GB18030", &status));
+        Converter c(ucnv_openPackage(nullptr, "gb18030", &status));
+        if (U_FAILURE(status)) {
+            status = U_ZERO_ERROR;
+            c.reset(ucnv_open("GB18030", &status));
+        }
         if (U_FAILURE(status))
             throw std::runtime_error("无法使用GB18030编码转换器（ICU）");
         return c;

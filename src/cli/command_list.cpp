@@ -7,6 +7,7 @@ namespace velmora::cli {
 namespace {
 
 constexpr std::string_view kForms = "velmora-cli-forms";
+constexpr std::string_view kExport = "velmora-cli-export";
 constexpr std::string_view kRoster = "velmora-cli-roster";
 constexpr std::string_view kPictures = "velmora-cli-pictures";
 constexpr std::string_view kPrint = "velmora-cli-print";
@@ -47,7 +48,7 @@ std::span<const CommandEntry> commandList()
             "export FORM.lrm OUT.docx|OUT.doc [--today YYYYMMDD]    write the form into a Word document\n"
             "export FORM.lrm...|FOLDER [--recursive] --out-dir DIR [--doc] [--today YYYYMMDD]    "
             "write one Word document per form, named as \"导出Word\" proposes",
-            kForms},
+            kExport},
         CommandEntry{"thumbnail",
                      "thumbnail FORM.lrm OUT.png [--size N]    picture of the form's photo, or of its "
                      "first page, for file managers",

@@ -1,7 +1,7 @@
 // The command module for every command that neither draws nor decodes a
-// picture: it links Qt Core alone, so these commands load the fewest
-// libraries. A photo that is no plain JPEG is decoded by the pictures
-// module, loaded when such a photo first comes.
+// picture, but export (module_export.cpp): it links Qt Core alone, so these
+// commands load the fewest libraries. A photo that is no plain JPEG is
+// decoded by the pictures module, loaded when such a photo first comes.
 
 #include "cli/cli_command.h"
 #include "cli/picture_module.h"
@@ -13,15 +13,15 @@ namespace velmora::cli {
 int runShow(std::span<const std::string> args);
 int runCheck(std::span<const std::string> args);
 int runFix(std::span<const std::string> args);
-int runExport(std::span<const std::string> args);
 int runReview(std::span<const std::string> args);
 
 namespace {
 
 // None of them needs a QCoreApplication.
 constexpr std::array kFormCommands{
-    Command{"show", runShow, withoutApplication},     Command{"check", runCheck, withoutApplication},
-    Command{"fix", runFix, withoutApplication},       Command{"export", runExport, withoutApplication},
+    Command{"show", runShow, withoutApplication},
+    Command{"check", runCheck, withoutApplication},
+    Command{"fix", runFix, withoutApplication},
     Command{"review", runReview, withoutApplication},
 };
 

@@ -6,11 +6,16 @@
 #include <QIconEngine>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QStyle>
 #include <QStyleOption>
 #include <QSvgRenderer>
+#include <QThreadPool>
 
+#include <atomic>
 #include <cmath>
+#include <future>
+#include <memory>
 
 namespace velmora {
 
@@ -50,6 +55,94 @@ QImage outline(const QImage& icon, int radius, const QColor& color)
     return grown;
 }
 
+// What an icon looks like at `size` on a palette of `ink` (its button
+// text), dark or not: the whole drawing but for the mode's. Safe on any
+// thread.
+struct Look {
+    QSize size;
+    QColor ink;
+    bool dark;
+
+    bool operator==(const Look&) const = default;
+};
+
+QImage drawIcon(const QByteArray& svg, bool symbolic, const Look& look)
+{
+    QImage image(look.size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QSvgRenderer renderer(symbolic ? QByteArray(svg).replace(kInk.data(), look.ink.name().toLatin1()) : svg);
+    const bool outlined = !symbolic && look.dark;
+    // About a pixel of a 16-pixel icon, more on larger ones; the icon
+    // shrinks by as much to leave the outline room at its edges.
+    const int radius =
+        outlined ? qMax(1, int(std::lround(qMin(look.size.width(), look.size.height()) / 16.0))) : 0;
+    {
+        QPainter painter(&image);
+        renderer.render(&painter,
+                        QRectF(QPointF(radius, radius), QSizeF(look.size) - QSizeF(2 * radius, 2 * radius)));
+    }
+    if (!outlined)
+        return image;
+    QImage behind = outline(image, radius, look.ink);
+    QPainter painter(&behind);
+    painter.drawImage(0, 0, image);
+    painter.end();
+    return behind;
+}
+
+Look lookOn(const QPalette& palette, QSize size)
+{
+    return {size, palette.color(QPalette::ButtonText), isDark(palette)};
+}
+
+// An icon drawn on a thread of the global pool, unless the window's thread
+// needs it before that thread has begun: then it is drawn there, rather
+// than waited for behind whatever else the pool has to do.
+struct DrawnAhead {
+    Look look;
+    std::atomic<bool> begun = false;
+    std::promise<QImage> promise;
+    std::shared_future<QImage> image = promise.get_future().share();
+    QByteArray svg;
+    bool symbolic;
+
+    DrawnAhead(const QByteArray& svg, bool symbolic, const Look& look)
+        : look(look), svg(svg), symbolic(symbolic)
+    {
+    }
+
+    static std::shared_ptr<DrawnAhead> start(const QByteArray& svg, bool symbolic, const Look& look)
+    {
+        auto ahead = std::make_shared<DrawnAhead>(svg, symbolic, look);
+        QThreadPool::globalInstance()->start([ahead] { ahead->draw(); });
+        return ahead;
+    }
+
+    void draw()
+    {
+        if (begun.exchange(true))
+            return;
+        try {
+            promise.set_value(drawIcon(svg, symbolic, look));
+        } catch (...) {
+            promise.set_exception(std::current_exception());
+        }
+    }
+
+    QImage take()
+    {
+        draw();
+        return image.get();
+    }
+
+    // Not left drawing after its icon, nor drawn for it.
+    void abandon()
+    {
+        if (begun.exchange(true))
+            image.wait();
+    }
+};
+
 class PaletteIconEngine final : public QIconEngine {
 public:
     explicit PaletteIconEngine(QByteArray svg) : svg_(std::move(svg))
@@ -58,6 +151,21 @@ public:
         symbolic_ = svg_.contains(kInk.data());
         for (const QRegularExpressionMatch& match : colour.globalMatch(QString::fromLatin1(svg_)))
             symbolic_ = symbolic_ && match.capturedView() == kInk;
+    }
+
+    // Every toolbar and menu draws it at 16 pixels: drawn ahead at that size
+    // for the primary screen while the window is built.
+    void drawAhead()
+    {
+        const qreal ratio =
+            QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->devicePixelRatio() : 1.0;
+        ahead_ = DrawnAhead::start(svg_, symbolic_, lookOn(QApplication::palette(), QSize(16, 16) * ratio));
+    }
+
+    ~PaletteIconEngine() override
+    {
+        if (ahead_)
+            ahead_->abandon();
     }
 
     QIconEngine* clone() const override { return new PaletteIconEngine(svg_); }
@@ -87,26 +195,12 @@ public:
         if (const auto found = cache_.constFind(key); found != cache_.constEnd())
             return *found;
 
-        QImage image(size, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        QSvgRenderer renderer(symbolic_ ? QByteArray(svg_).replace(kInk.data(), ink.name().toLatin1())
-                                        : svg_);
-        const bool outlined = !symbolic_ && isDark(palette);
-        // About a pixel of a 16-pixel icon, more on larger ones; the icon
-        // shrinks by as much to leave the outline room at its edges.
-        const int radius = outlined ? qMax(1, int(std::lround(qMin(size.width(), size.height()) / 16.0))) : 0;
-        {
-            QPainter painter(&image);
-            renderer.render(&painter,
-                            QRectF(QPointF(radius, radius), QSizeF(size) - QSizeF(2 * radius, 2 * radius)));
-        }
-        if (outlined) {
-            QImage behind = outline(image, radius, ink);
-            QPainter painter(&behind);
-            painter.drawImage(0, 0, image);
-            painter.end();
-            image = behind;
-        }
+        const Look look = lookOn(palette, size);
+        QImage image;
+        if (ahead_ && ahead_->look == look)
+            image = ahead_->take();
+        else
+            image = drawIcon(svg_, symbolic_, look);
         QPixmap drawn = QPixmap::fromImage(image);
         if (mode != QIcon::Normal && mode != QIcon::Active) {
             QStyleOption option;
@@ -125,6 +219,7 @@ private:
     QByteArray svg_;
     bool symbolic_ = false; // drawn in the ink alone
     QHash<QString, QPixmap> cache_;
+    std::shared_ptr<DrawnAhead> ahead_;
 };
 
 } // namespace
@@ -134,7 +229,9 @@ QIcon paletteIcon(const QString& resource)
     QFile file(resource);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    return QIcon(new PaletteIconEngine(file.readAll()));
+    auto* engine = new PaletteIconEngine(file.readAll());
+    engine->drawAhead();
+    return QIcon(engine);
 }
 
 } // namespace velmora

@@ -10,7 +10,9 @@ namespace velmora {
 /// dark one: an icon drawn in its ink alone (#303030 in the file, such as
 /// the page arrows) in the palette's button text colour, as symbolic icons
 /// are; a coloured one as it is, on a dark palette with a thin outline of
-/// that colour around its shapes. A change of palette redraws it.
+/// that colour around its shapes. A change of palette redraws it. It is
+/// drawn ahead, at the 16 pixels of the toolbars and menus, on a thread of
+/// the global pool.
 QIcon paletteIcon(const QString& resource);
 
 } // namespace velmora
