@@ -1,11 +1,12 @@
 // Putting a picture into a table cell as an inline shape.
 
+#include "word/inline_picture.h"
+
 #include "word/word_document.h"
 
-#include "base/error.h"
-#include "word/wordml_walk.h"
-
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace velmora {
 
@@ -27,15 +28,6 @@ void declareNamespace(pugi::xml_node root, const char* prefix, const char* uri)
         root.append_attribute(attribute.c_str()) = uri;
 }
 
-// Drawing object ids must be unique in the document.
-unsigned nextDrawingId(pugi::xml_node root)
-{
-    unsigned highest = 0;
-    for (pugi::xpath_node node : root.select_nodes("//wp:docPr"))
-        highest = std::max(highest, node.node().attribute("id").as_uint());
-    return highest + 1;
-}
-
 void setAttributes(pugi::xml_node node, std::initializer_list<std::pair<const char*, std::string>> attributes)
 {
     for (const auto& [name, value] : attributes)
@@ -44,28 +36,52 @@ void setAttributes(pugi::xml_node node, std::initializer_list<std::pair<const ch
 
 } // namespace
 
-void WordDocument::putInlinePicture(const WordCell& cell, const std::string& jpegBytes, double widthPoints,
-                                    double heightPoints)
+PicturePart addPicturePart(OoxmlPackage& package, std::string_view mainPart, std::string jpegBytes)
 {
-    if (jpegBytes.empty())
-        throw Error("没有可放入单元格的图片");
-    std::string partName = package_.unusedPartName("word/media/velmora_image", ".jpeg");
-    package_.setPart(partName, jpegBytes);
-    package_.ensureDefaultContentType("jpeg", "image/jpeg");
+    std::string partName = package.unusedPartName("word/media/velmora_image", ".jpeg");
+    package.setPart(partName, std::move(jpegBytes));
+    package.ensureDefaultContentType("jpeg", "image/jpeg");
     std::string target = partName.substr(std::string_view("word/").size());
-    std::string relationship = package_.addRelationship(mainPart_, kImageRelationship, target);
+    std::string relationship = package.addRelationship(mainPart, kImageRelationship, target);
+    return {std::move(partName), std::move(relationship)};
+}
 
-    pugi::xml_node root = main_->document_element();
+void declarePictureNamespaces(pugi::xml_node root)
+{
     declareNamespace(root, "wp", kWordDrawingNamespace);
     declareNamespace(root, "r", kRelationshipsNamespace);
-    std::string id = std::to_string(nextDrawingId(root));
+}
+
+// Drawing object ids must be unique in the document.
+unsigned highestDrawingId(pugi::xml_node node)
+{
+    unsigned highest = 0;
+    const pugi::xml_node top = node;
+    while (node) {
+        if (node.type() == pugi::node_element && std::strcmp(node.name(), "wp:docPr") == 0)
+            highest = std::max(highest, node.attribute("id").as_uint());
+        if (node.first_child()) {
+            node = node.first_child();
+            continue;
+        }
+        while (node != top && !node.next_sibling())
+            node = node.parent();
+        node = node == top ? pugi::xml_node() : node.next_sibling();
+    }
+    return highest;
+}
+
+void putInlinePicture(pugi::xml_node cell, std::string_view relationship, unsigned drawingId,
+                      double widthPoints, double heightPoints)
+{
+    std::string id = std::to_string(drawingId);
     std::string cx = std::to_string(std::lround(widthPoints * kEmuPerPoint));
     std::string cy = std::to_string(std::lround(heightPoints * kEmuPerPoint));
 
     // The cell keeps its first paragraph's formatting and gets the picture
     // as its only content.
     WordCell(cell).setText(QString());
-    pugi::xml_node paragraph = cell.node().last_child();
+    pugi::xml_node paragraph = cell.last_child();
     pugi::xml_node run = paragraph.append_child("w:r");
     pugi::xml_node inlineShape = run.append_child("w:drawing").append_child("wp:inline");
     setAttributes(inlineShape, {{"distT", "0"}, {"distB", "0"}, {"distL", "0"}, {"distR", "0"}});
@@ -87,7 +103,7 @@ void WordDocument::putInlinePicture(const WordCell& cell, const std::string& jpe
     setAttributes(names.append_child("pic:cNvPr"), {{"id", "0"}, {"name", "photo.jpeg"}});
     names.append_child("pic:cNvPicPr");
     pugi::xml_node fill = picture.append_child("pic:blipFill");
-    fill.append_child("a:blip").append_attribute("r:embed") = relationship.c_str();
+    fill.append_child("a:blip").append_attribute("r:embed") = std::string(relationship).c_str();
     fill.append_child("a:stretch").append_child("a:fillRect");
     pugi::xml_node shapeProperties = picture.append_child("pic:spPr");
     pugi::xml_node transform = shapeProperties.append_child("a:xfrm");

@@ -1,14 +1,13 @@
 #include "word/word_document.h"
 
 #include "base/error.h"
-#include "files/file_system.h"
 #include "word/hidden_styles.h"
+#include "word/inline_picture.h"
 #include "word/wordml_walk.h"
 #include "word/xml_part.h"
 
 #include <algorithm>
 #include <memory>
-#include <mutex>
 
 namespace velmora {
 
@@ -16,15 +15,6 @@ namespace {
 
 constexpr std::string_view kDocumentContentType =
     "application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml";
-
-bool continuesVerticalMerge(pugi::xml_node cell)
-{
-    pugi::xml_node merge = cell.child("w:tcPr").child("w:vMerge");
-    if (!merge)
-        return false;
-    std::string_view value = merge.attribute("w:val").value();
-    return value.empty() || value == "continue";
-}
 
 constexpr std::string_view kStylesRelationship =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles";
@@ -71,58 +61,10 @@ WordDocument WordDocument::fromPackage(OoxmlPackage package)
     return WordDocument(std::move(package));
 }
 
-WordDocument::WordDocument(const WordDocument& other)
-    : package_(other.package_), mainPart_(other.mainPart_), main_(std::make_unique<pugi::xml_document>())
+WordDocument WordDocument::fromTemplate(const std::string& templateBytes)
 {
-    main_->reset(*other.main_);
-}
-
-WordDocument WordDocument::createFromTemplate(const QString& templatePath)
-{
-    // A batch makes every document from the same template: its file is read
-    // once while it stays the same. The first document is made from the bytes
-    // straight away and the second parses the prototype that it and every
-    // later one copy, so that one export alone copies nothing.
-    struct Template {
-        QString path;
-        FileStatus status;
-        std::shared_ptr<const std::string> bytes;
-        std::shared_ptr<const WordDocument> prototype;
-    };
-    static std::mutex mutex;
-    static Template cached;
-
-    const FileStatus before = fileStatus(templatePath);
-    std::shared_ptr<const std::string> bytes;
-    std::shared_ptr<const WordDocument> prototype;
-    {
-        const std::lock_guard lock(mutex);
-        if (cached.bytes && cached.path == templatePath && cached.status.unchangedAs(before)) {
-            bytes = cached.bytes;
-            prototype = cached.prototype;
-        }
-    }
-    if (prototype)
-        return WordDocument(*prototype);
-    const auto made = [](const std::string& package) {
-        WordDocument document(OoxmlPackage::fromBytes(package));
-        document.package_.setOverrideContentType(document.mainPart_, kDocumentContentType);
-        return document;
-    };
-    if (bytes) {
-        prototype = std::make_shared<const WordDocument>(made(*bytes));
-        const std::lock_guard lock(mutex);
-        if (cached.bytes == bytes)
-            cached.prototype = prototype;
-        return WordDocument(*prototype);
-    }
-    bytes = std::make_shared<const std::string>(readFileBytes(templatePath, ZipLimits{}.maxFileBytes));
-    WordDocument document = made(*bytes);
-    // Kept only when the file did not change while it was read.
-    if (before.unchangedAs(fileStatus(templatePath))) {
-        const std::lock_guard lock(mutex);
-        cached = {templatePath, before, bytes, nullptr};
-    }
+    WordDocument document(OoxmlPackage::fromBytes(templateBytes));
+    document.package_.setOverrideContentType(document.mainPart_, kDocumentContentType);
     return document;
 }
 
@@ -162,7 +104,7 @@ WordCell WordDocument::cell(int table, int row, int column) const
     pugi::xml_node cellNode = rowNode ? wordml::nthChild(rowNode, "w:tc", column) : pugi::xml_node();
     // A cell that continues a vertical merge keeps its number, but Word hands
     // out only the merged cell where it begins.
-    if (!cellNode || continuesVerticalMerge(cellNode))
+    if (!cellNode || wordml::continuesVerticalMerge(cellNode))
         throw Error(std::string(kNoSuchMember) + "（表格 " + std::to_string(table) + "，第 " +
                     std::to_string(row) + " 行，第 " + std::to_string(column) + " 列）");
     return WordCell(cellNode);
@@ -211,21 +153,22 @@ std::optional<ReferencedPart> WordDocument::referencedPart(std::string_view rela
     return std::nullopt;
 }
 
-void WordDocument::storeMainPart()
+void WordDocument::putInlinePicture(const WordCell& cell, const std::string& jpegBytes, double widthPoints,
+                                    double heightPoints)
 {
-    package_.setPart(mainPart_, serializeXmlPart(*main_));
+    if (jpegBytes.empty())
+        throw Error("没有可放入单元格的图片");
+    const PicturePart part = addPicturePart(package_, mainPart_, jpegBytes);
+    const pugi::xml_node root = main_->document_element();
+    declarePictureNamespaces(root);
+    velmora::putInlinePicture(cell.node(), part.relationship, highestDrawingId(root) + 1, widthPoints,
+                              heightPoints);
 }
 
 std::string WordDocument::toBytes()
 {
-    storeMainPart();
+    package_.setPart(mainPart_, serializeXmlPart(*main_));
     return package_.toBytes();
-}
-
-void WordDocument::saveAs(const QString& path)
-{
-    storeMainPart();
-    package_.save(path);
 }
 
 } // namespace velmora

@@ -70,8 +70,9 @@ public:
     /// Opens a .docx (or .dotx) package.
     static WordDocument open(const QString& path, const ZipLimits& limits = {});
     static WordDocument fromPackage(OoxmlPackage package);
-    /// A new document made from a template: its main part is a document's.
-    static WordDocument createFromTemplate(const QString& templatePath);
+    /// A new document made from a template package's bytes: its main part
+    /// is a document's.
+    static WordDocument fromTemplate(const std::string& templateBytes);
 
     WordDocument(WordDocument&&) noexcept;
     WordDocument& operator=(WordDocument&&) noexcept;
@@ -111,20 +112,18 @@ public:
     void putInlinePicture(const WordCell& cell, const std::string& jpegBytes, double widthPoints,
                           double heightPoints);
 
-    /// Writes the document as a .docx package, atomically.
-    void saveAs(const QString& path);
     /// The .docx package's bytes.
     std::string toBytes();
 
     const OoxmlPackage& package() const { return package_; }
 
 private:
+    friend class WordTemplate; // cuts a template's main part at its cells
+
     explicit WordDocument(OoxmlPackage package);
-    WordDocument(const WordDocument& other); // a deep copy, of a template
     pugi::xml_node body() const;
     /// The internal part a relationship of the main part points to.
     std::optional<ReferencedPart> referencedPart(std::string_view relationshipId) const;
-    void storeMainPart();
 
     OoxmlPackage package_;
     std::string mainPart_;

@@ -8,6 +8,7 @@
 #include "picture/picture_geometry.h"
 #include "word/family_control.h"
 #include "word/word_file.h"
+#include "word/word_template.h"
 
 #include <algorithm>
 #include <optional>
@@ -38,7 +39,7 @@ GbkString joinSchools(std::string_view first, std::string_view second)
 
 class Exporter {
 public:
-    Exporter(const Form& form, WordDocument& document) : form_(form), document_(document)
+    Exporter(const Form& form, TemplateDocument& document) : form_(form), document_(document)
     {
         const GbkString computed = form.text("MemJiSuan");
         reference_ = normalizedYearMonth(trim(computed).empty() ? form.state.todayText : computed);
@@ -76,7 +77,7 @@ private:
 
     void write(int table, int row, int column, std::string_view value)
     {
-        document_.cell(table, row, column).setText(gbk::toUnicode(value));
+        document_.setCellText(table, row, column, gbk::toUnicode(value));
     }
 
     void plain(int table, int row, int column, std::string_view control)
@@ -145,14 +146,13 @@ private:
             const Photo& photo = *form_.photo();
             const QSizeF size =
                 fittedRect(photo.size, QRectF(0, 0, kPhotoWidthPoints, kPhotoHeightPoints)).size();
-            document_.putInlinePicture(document_.cell(1, 1, 7), photo.jpeg.toStdString(), size.width(),
-                                       size.height());
+            document_.putInlinePicture(1, 1, 7, photo.jpeg.toStdString(), size.width(), size.height());
         } catch (const std::exception&) {
         }
     }
 
     const Form& form_;
-    WordDocument& document_;
+    TemplateDocument& document_;
     GbkString reference_;
     std::set<std::size_t> dropped_; // indices in textFields()
 };
@@ -173,11 +173,10 @@ WordExchangeResult exportWordFile(const Form& form, const QString& path, Message
                                   const WordExchangeOptions& options)
 {
     try {
-        WordDocument document = WordDocument::createFromTemplate(
-            options.templatePath.isEmpty() ? wordTemplatePath() : options.templatePath);
+        TemplateDocument document(options.templatePath.isEmpty() ? wordTemplatePath() : options.templatePath);
         Exporter exporter(form, document);
         exporter.run();
-        saveWordFile(document, path, options.conversion);
+        saveWordFile(document.toBytes(), path, options.conversion);
         if (const std::vector<std::string_view> dropped = exporter.controlsWithDroppedCharacters();
             !dropped.empty())
             sink.showMessage(gbk::fromUnicode(QStringLiteral("以下项目含有不能写入Word的控制字符，已略去：") +

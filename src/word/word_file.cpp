@@ -259,14 +259,13 @@ WordDocument openWordFile(const QString& path, const ConversionOptions& conversi
     refuse(path, sniffed.kind);
 }
 
-void saveWordFile(WordDocument& document, const QString& path, const ConversionOptions& conversion)
+void saveWordFile(const std::string& package, const QString& path, const ConversionOptions& conversion)
 {
     if (!isLegacyWordPath(path)) {
-        document.saveAs(path);
+        writeFileBytes(path, package);
         return;
     }
-    std::string converted =
-        convertBytesWithLibreOffice(document.toBytes(), "docx", "doc:MS Word 97", "doc", conversion);
+    std::string converted = convertBytesWithLibreOffice(package, "docx", "doc:MS Word 97", "doc", conversion);
     if (!std::string_view(converted).starts_with(kCompoundFileMagic))
         throw Error("LibreOffice未能写出Word 97文档");
     writeFileBytes(path, converted);

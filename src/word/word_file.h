@@ -16,10 +16,11 @@ namespace velmora {
 /// velmora::Error.
 WordDocument openWordFile(const QString& path, const ConversionOptions& conversion = {});
 
-/// Saves as a .docx package, or as a legacy .doc through LibreOffice when
-/// the path ends in ".doc". The target is written atomically and only when
-/// the whole document could be made. Throws velmora::Error.
-void saveWordFile(WordDocument& document, const QString& path, const ConversionOptions& conversion = {});
+/// Saves a .docx package's bytes as they are, or as a legacy .doc through
+/// LibreOffice when the path ends in ".doc". The target is written
+/// atomically and only when the whole document could be made. Throws
+/// velmora::Error.
+void saveWordFile(const std::string& package, const QString& path, const ConversionOptions& conversion = {});
 
 /// True for a path whose extension is ".doc", in any letter case.
 bool isLegacyWordPath(const QString& path);

@@ -70,6 +70,17 @@ inline bool isUnnumberedCell(pugi::xml_node cell)
     return merge && std::string_view(merge.attribute("w:val").value()) != "restart";
 }
 
+/// True for a cell that continues a vertical merge: it keeps its number,
+/// but Word hands out only the merged cell where it begins.
+inline bool continuesVerticalMerge(pugi::xml_node cell)
+{
+    pugi::xml_node merge = cell.child("w:tcPr").child("w:vMerge");
+    if (!merge)
+        return false;
+    std::string_view value = merge.attribute("w:val").value();
+    return value.empty() || value == "continue";
+}
+
 /// True for a row or cell that Word counts: not one that isDeletedRow or
 /// isUnnumberedCell passes over.
 inline bool isCounted(pugi::xml_node node)

@@ -6,6 +6,7 @@
 #include "picture/photo_image.h"
 #include "word/shape_picture.h"
 #include "word/word_document.h"
+#include "word/word_template.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -216,9 +217,6 @@ TEST(ShapePictureTest, ImageKindsBecomeThePhotoKinds)
 
 TEST(WordDocumentTest, TemplateMakesADocumentWithEveryCellTheExportAddresses)
 {
-    const WordDocument document = WordDocument::createFromTemplate(test::TemplatePath());
-    EXPECT_EQ(document.package().contentType("word/document.xml"),
-              "application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml");
     std::vector<std::array<int, 3>> cells{{1, 1, 7}};
     for (int row = 1; row <= 3; ++row)
         for (int column : {2, 4, 6})
@@ -234,9 +232,23 @@ TEST(WordDocumentTest, TemplateMakesADocumentWithEveryCellTheExportAddresses)
     for (int row = 5; row <= 11; ++row)
         for (int column = 2; column <= 6; ++column)
             cells.push_back({2, row, column});
+    const auto address = [](int table, int row, int column) {
+        return QStringLiteral("%1,%2,%3").arg(table).arg(row).arg(column);
+    };
+    TemplateDocument filled(test::TemplatePath());
     for (const auto& [table, row, column] : cells)
-        EXPECT_EQ(document.cell(table, row, column).text(), QStringLiteral("\r\a"))
+        filled.setCellText(table, row, column, address(table, row, column));
+    const WordDocument document = WordDocument::fromPackage(OoxmlPackage::fromBytes(filled.toBytes()));
+    EXPECT_EQ(document.package().contentType("word/document.xml"),
+              "application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml");
+    const WordDocument empty =
+        WordDocument::fromPackage(OoxmlPackage::fromBytes(TemplateDocument(test::TemplatePath()).toBytes()));
+    for (const auto& [table, row, column] : cells) {
+        EXPECT_EQ(empty.cell(table, row, column).text(), QStringLiteral("\r\a"))
             << table << "," << row << "," << column;
+        EXPECT_EQ(document.cell(table, row, column).text(),
+                  address(table, row, column) + QStringLiteral("\r\a"));
+    }
 }
 
 } // namespace

@@ -1,0 +1,125 @@
+#include "word/word_template.h"
+
+#include "base/error.h"
+#include "files/file_system.h"
+#include "word/inline_picture.h"
+
+#include <algorithm>
+#include <mutex>
+#include <stdexcept>
+
+namespace velmora {
+
+TemplateDocument::TemplateDocument(const QString& templatePath)
+{
+    // A batch makes every document from the same template; one export alone
+    // is written in the template's tree, which is never cut.
+    struct Cached {
+        QString path;
+        FileStatus status;
+        std::shared_ptr<const std::string> bytes;
+        std::shared_ptr<const WordTemplate> cut;
+    };
+    static std::mutex mutex;
+    static Cached cached;
+
+    const FileStatus before = fileStatus(templatePath);
+    std::shared_ptr<const std::string> bytes;
+    {
+        const std::lock_guard lock(mutex);
+        if (cached.bytes && cached.path == templatePath && cached.status.unchangedAs(before)) {
+            bytes = cached.bytes;
+            template_ = cached.cut;
+        }
+    }
+    if (!bytes) {
+        bytes = std::make_shared<const std::string>(readFileBytes(templatePath, ZipLimits{}.maxFileBytes));
+        whole_ = WordDocument::fromTemplate(*bytes);
+        // Kept only when the file did not change while it was read.
+        if (before.unchangedAs(fileStatus(templatePath))) {
+            const std::lock_guard lock(mutex);
+            cached = {templatePath, before, bytes, nullptr};
+        }
+        return;
+    }
+    if (!template_) {
+        template_ = std::make_shared<const WordTemplate>(WordDocument::fromTemplate(*bytes));
+        const std::lock_guard lock(mutex);
+        if (cached.bytes == bytes && !cached.cut)
+            cached.cut = template_;
+    }
+    copies_.resize(template_->cells_.size());
+}
+
+pugi::xml_node TemplateDocument::writtenCell(int table, int row, int column)
+{
+    const std::size_t index = template_->cellIndex(table, row, column);
+    if (!copies_[index])
+        copies_[index] = written_.append_copy(template_->cells_[index].node);
+    return copies_[index];
+}
+
+void TemplateDocument::setCellText(int table, int row, int column, const QString& value)
+{
+    WordCell(whole_ ? whole_->cell(table, row, column).node() : writtenCell(table, row, column))
+        .setText(value);
+}
+
+void TemplateDocument::putInlinePicture(int table, int row, int column, const std::string& jpegBytes,
+                                        double widthPoints, double heightPoints)
+{
+    if (whole_) {
+        whole_->putInlinePicture(whole_->cell(table, row, column), jpegBytes, widthPoints, heightPoints);
+        return;
+    }
+    if (jpegBytes.empty())
+        throw Error("没有可放入单元格的图片");
+    if (!picture_.empty())
+        throw std::logic_error("a document from a template takes one picture");
+    const pugi::xml_node cell = writtenCell(table, row, column);
+    unsigned highest = template_->drawingIdOutsideCells_;
+    for (std::size_t i = 0; i < copies_.size(); ++i)
+        highest =
+            std::max(highest, copies_[i] ? highestDrawingId(copies_[i]) : template_->cells_[i].drawingId);
+    picture_ = jpegBytes;
+    velmora::putInlinePicture(cell, template_->pictureRelationship_, highest + 1, widthPoints, heightPoints);
+}
+
+std::string TemplateDocument::mainPart() const
+{
+    struct Appender final : pugi::xml_writer {
+        explicit Appender(std::string& text) : text(text) {}
+        void write(const void* data, size_t size) override
+        {
+            text.append(static_cast<const char*>(data), size);
+        }
+        std::string& text;
+    };
+    const WordTemplate& from = *template_;
+    std::string bytes = picture_.empty() ? from.head_ : from.pictureHead_;
+    bytes.reserve(from.mainPartSize_ + 16384); // the template's, and what the cells add
+    bytes += from.between_[0];
+    Appender appender(bytes);
+    for (std::size_t i = 0; i < copies_.size(); ++i) {
+        if (copies_[i])
+            copies_[i].print(appender, "", pugi::format_raw, pugi::encoding_utf8);
+        else
+            bytes += from.cells_[i].bytes;
+        bytes += from.between_[i + 1];
+    }
+    return bytes;
+}
+
+std::string TemplateDocument::toBytes()
+{
+    if (whole_)
+        return whole_->toBytes();
+    const WordTemplate& from = *template_;
+    OoxmlPackage package = picture_.empty() ? from.prototype_.package() : from.picturePackage_;
+    package.setPart(from.mainPart_, mainPart());
+    if (!picture_.empty())
+        package.setPart(from.picturePart_, picture_);
+    return package.toBytes();
+}
+
+} // namespace velmora
