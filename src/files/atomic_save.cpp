@@ -112,12 +112,18 @@ private:
     FileDescriptor file_; // closed after the unlink above
 };
 
-// Gives the six placeholders at the end of `path` random letters.
+// Gives the six placeholders at the end of `path` random letters, from one
+// draw of the system's generator: the first use of Qt's global generator
+// seeds its whole state from the processor, which cost a save more than
+// all its renames.
 void randomizeTail(QByteArray& path)
 {
     constexpr std::string_view kLetters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    for (qsizetype i = path.size() - 6; i < path.size(); ++i)
-        path[i] = kLetters[QRandomGenerator::global()->bounded(int(kLetters.size()))];
+    quint64 bits = QRandomGenerator::system()->generate64();
+    for (qsizetype i = path.size() - 6; i < path.size(); ++i) {
+        path[i] = kLetters[bits % kLetters.size()];
+        bits /= kLetters.size();
+    }
 }
 
 // Tries names until `make` takes one that no file has (it fails with EEXIST

@@ -176,35 +176,54 @@ std::string_view compressedData(const ArchiveBytes& bytes, const EntryRecord& en
     return bytes.span(start, entry.compressedSize);
 }
 
-std::string inflateEntry(std::string_view data, const EntryRecord& entry, std::uint64_t cap)
-{
-    z_stream stream{};
-    if (inflateInit2(&stream, -MAX_WBITS) != Z_OK)
-        fail("内存不足");
-    std::string out;
-    out.reserve(static_cast<std::size_t>(std::min(entry.size, cap)));
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-    stream.avail_in = static_cast<uInt>(data.size());
-    char chunk[64 * 1024];
-    int status = Z_OK;
-    while (status == Z_OK) {
-        stream.next_out = reinterpret_cast<Bytef*>(chunk);
-        stream.avail_out = sizeof chunk;
-        status = inflate(&stream, Z_NO_FLUSH);
-        const std::size_t got = sizeof chunk - stream.avail_out;
-        if (out.size() + got > cap) {
-            inflateEnd(&stream);
-            fail(tooLarge(entry.name));
-        }
-        out.append(chunk, got);
+// One inflate stream for every entry of an archive, reset between them:
+// starting a stream allocates and clears its state and window, which costs
+// more than inflating a small part.
+class Inflater {
+public:
+    Inflater() = default;
+    Inflater(const Inflater&) = delete;
+    Inflater& operator=(const Inflater&) = delete;
+    ~Inflater()
+    {
+        if (started_)
+            inflateEnd(&stream_);
     }
-    inflateEnd(&stream);
-    if (status != Z_STREAM_END)
-        fail("文档包中的条目“" + entry.name + "”已损坏：压缩数据不完整");
-    return out;
-}
 
-std::string readEntry(const ArchiveBytes& bytes, const EntryRecord& entry, std::uint64_t cap)
+    std::string inflate(std::string_view data, const EntryRecord& entry, std::uint64_t cap)
+    {
+        if (!started_ && inflateInit2(&stream_, -MAX_WBITS) != Z_OK)
+            fail("内存不足");
+        if (started_ && inflateReset(&stream_) != Z_OK)
+            fail("内存不足");
+        started_ = true;
+        std::string out;
+        out.reserve(static_cast<std::size_t>(std::min(entry.size, cap)));
+        stream_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+        stream_.avail_in = static_cast<uInt>(data.size());
+        char chunk[64 * 1024];
+        int status = Z_OK;
+        while (status == Z_OK) {
+            stream_.next_out = reinterpret_cast<Bytef*>(chunk);
+            stream_.avail_out = sizeof chunk;
+            status = ::inflate(&stream_, Z_NO_FLUSH);
+            const std::size_t got = sizeof chunk - stream_.avail_out;
+            if (out.size() + got > cap)
+                fail(tooLarge(entry.name));
+            out.append(chunk, got);
+        }
+        if (status != Z_STREAM_END)
+            fail("文档包中的条目“" + entry.name + "”已损坏：压缩数据不完整");
+        return out;
+    }
+
+private:
+    z_stream stream_{};
+    bool started_ = false;
+};
+
+std::string readEntry(const ArchiveBytes& bytes, const EntryRecord& entry, std::uint64_t cap,
+                      Inflater& inflater)
 {
     if (entry.flags & kEncryptedFlag)
         fail("文档包中的条目“" + entry.name + "”已加密");
@@ -215,7 +234,7 @@ std::string readEntry(const ArchiveBytes& bytes, const EntryRecord& entry, std::
             fail(tooLarge(entry.name));
         out = std::string(data);
     } else if (entry.method == kDeflated) {
-        out = inflateEntry(data, entry, cap);
+        out = inflater.inflate(data, entry, cap);
     } else {
         fail("文档包中的条目“" + entry.name + "”使用了不支持的压缩方式");
     }
@@ -246,6 +265,7 @@ std::vector<ZipEntry> readZipArchive(const std::string& bytes, const ZipLimits& 
         fail("文档包中的条目太多");
 
     std::vector<ZipEntry> entries;
+    Inflater inflater;
     std::unordered_set<std::string> seen;
     std::uint64_t total = 0;
     std::uint64_t at = directory.offset;
@@ -260,7 +280,7 @@ std::vector<ZipEntry> readZipArchive(const std::string& bytes, const ZipLimits& 
         const std::uint64_t left = limits.maxTotalBytes - total;
         if (record.size > left)
             fail("文档包中的条目合计超过允许的大小");
-        std::string data = readEntry(archive, record, std::min(limits.maxEntryBytes, left));
+        std::string data = readEntry(archive, record, std::min(limits.maxEntryBytes, left), inflater);
         total += data.size();
         packed.push_back(record.compressedSize > maxPackedBytes
                              ? nullptr
