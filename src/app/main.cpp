@@ -11,6 +11,7 @@
 #include "app/prompts/recovery_prompts.h"
 #include "base/error.h"
 #include "files/file_path.h"
+#include "print/font_configuration.h"
 #include "print/song_font.h"
 #include "recovery/recovery_autosave.h"
 
@@ -26,6 +27,8 @@ int main(int argc, char* argv[])
     if (const std::optional<int> exitCode = velmora::answerInformationOptions(argc, argv))
         return *exitCode;
     velmora::useChineseLocaleUnlessSystemIsChinese();
+    // Read while the application connects to the window system.
+    velmora::FontConfigurationAhead fontConfiguration;
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velmora"));
     QApplication::setStyle(new velmora::LazyIconStyle);
@@ -50,12 +53,13 @@ int main(int argc, char* argv[])
     for (const QString& form : *forms)
         absolute << QDir::current().absoluteFilePath(form);
     velmora::SingleInstance instance;
-    if (instance.handOverOrListen(absolute))
+    if (instance.handOverOrListen(absolute)) {
+        fontConfiguration.leave();
         return 0;
+    }
 
     velmora::startPaintingThreadsAhead();
     velmora::reportFirstFormPaintWhenAsked();
-    velmora::installSongFontSubstitution();
     velmora::installQtTranslations(application);
     std::optional<velmora::FrontPageFaceAhead> pageFace; // outlives the window, not the application
 
@@ -69,6 +73,8 @@ int main(int argc, char* argv[])
         recoveryFailure = QString::fromUtf8(error.what());
     }
 
+    fontConfiguration.wait();
+    velmora::installSongFontSubstitution();
     velmora::MainWindow window(absolute);
     // The first form window's front page is drawn on a worker while the
     // window is built; begun once the main window has its fonts, which the

@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <future>
 #include <optional>
 #include <thread>
 #include <variant>
@@ -235,11 +236,11 @@ int runPrint(std::span<const std::string> args)
                  "[--duplex]\n");
         return kExitBadInput;
     }
-    // Without a Chinese font every character of the form would be a box.
-    if (QFontDatabase::families(QFontDatabase::SimplifiedChinese).isEmpty()) {
-        printErr("velmora-cli print: 系统缺少中文字体（请安装 fonts-noto-cjk）\n");
-        return kExitFault;
-    }
+    // Qt builds its font database on a thread meanwhile: the arguments, the
+    // forms' list and the template need no fonts.
+    std::future<bool> chineseFonts = std::async(std::launch::async, [] {
+        return !QFontDatabase::families(QFontDatabase::SimplifiedChinese).isEmpty();
+    });
     const QString templatePath =
         templateOption.empty() ? findDataFile(kPrintTemplateName) : pathArgument(templateOption);
 
@@ -265,6 +266,11 @@ int runPrint(std::span<const std::string> args)
     // Read once, copied for every form; a missing or incomplete template
     // fails before any form is read.
     const report::Report blank = report::loadReportTemplate(templatePath);
+    // Without a Chinese font every character of the form would be a box.
+    if (!chineseFonts.get()) {
+        printErr("velmora-cli print: 系统缺少中文字体（请安装 fonts-noto-cjk）\n");
+        return kExitFault;
+    }
     preparePrintReport(MemoryForm(), 0, blank);
     if (!toPrinter && rest.size() == 1 && !namesFolder(rest))
         return printOne(rest[0], output, blank, kind);

@@ -11,7 +11,9 @@
 #include <QPainter>
 #include <QRawFont>
 
+#include <algorithm>
 #include <optional>
+#include <vector>
 
 namespace velmora::report {
 
@@ -34,21 +36,27 @@ QFont deviceFont(const TextStyle& style, double fontScale, const QPaintDevice& d
                  QRawFont* engine = nullptr)
 {
     struct Made {
+        QString family;
+        double pointSize;
+        bool bold;
+        double fontScale;
+        int dpi;
         QFont font;
         QRawFont engine;
     };
-    constexpr int kKept = 64; // sizes at a few zoom levels of the preview
-    thread_local QHash<QString, Made> fonts;
-    const QString key = style.family + u'|' + QString::number(style.pointSize) + u'|' +
-                        QString::number(int(style.bold)) + u'|' + QString::number(fontScale, 'g', 17) + u'|' +
-                        QString::number(device.logicalDpiY());
-    auto found = fonts.find(key);
+    constexpr std::size_t kKept = 64; // sizes at a few zoom levels of the preview
+    thread_local std::vector<Made> fonts;
+    const int dpi = device.logicalDpiY();
+    auto found = std::ranges::find_if(fonts, [&](const Made& made) {
+        return made.pointSize == style.pointSize && made.bold == style.bold && made.fontScale == fontScale &&
+               made.dpi == dpi && made.family == style.family;
+    });
     if (found == fonts.end()) {
         if (fonts.size() >= kKept)
             fonts.clear();
-        found = fonts.insert(
-            key,
-            {QFont(reportFont(style.family, style.pointSize, style.bold, fontScale), &device), QRawFont()});
+        const QFont font(reportFont(style.family, style.pointSize, style.bold, fontScale), &device);
+        found =
+            fonts.insert(fonts.end(), {style.family, style.pointSize, style.bold, fontScale, dpi, font, {}});
     }
     if (engine) {
         if (!found->engine.isValid())
