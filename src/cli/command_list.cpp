@@ -11,6 +11,7 @@ constexpr std::string_view kExport = "velmora-cli-export";
 constexpr std::string_view kRoster = "velmora-cli-roster";
 constexpr std::string_view kPictures = "velmora-cli-pictures";
 constexpr std::string_view kPrint = "velmora-cli-print";
+constexpr std::string_view kPrinter = "velmora-cli-printer"; // Qt's printing loads Qt Widgets
 
 } // namespace
 
@@ -28,7 +29,7 @@ std::span<const CommandEntry> commandList()
             "(- to standard output, --pdfa as PDF/A-1b)\n"
             "print FORM.lrm...|FOLDER [--recursive] OUT.pdf|-|--printer QUEUE [--copies N] [--duplex]    "
             "print many forms, two pages each, into one PDF or to a printer queue",
-            kPrint},
+            kPrint, "--printer", kPrinter},
         CommandEntry{
             "check",
             "check FORM.lrm...|FOLDER [--recursive] [--json]    check the resumes, print the reports",

@@ -12,6 +12,9 @@ struct CommandEntry {
     std::string_view name;
     std::string_view usage;  ///< one line a form of the command
     std::string_view module; ///< the command module's file name without extension
+    /// An option that has another module run the command, and that module.
+    std::string_view option = {};
+    std::string_view optionModule = {};
 };
 
 /// Every command, in the order "help" lists them.

@@ -1,5 +1,6 @@
 #include "cli/cli_command.h"
 #include "cli/form_batch.h"
+#include "cli/print_sinks.h"
 #include "cli/progress_bar.h"
 #include "cli/terminal.h"
 
@@ -17,8 +18,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
-#include <QPrinter>
-#include <QPrinterInfo>
 
 #include <algorithm>
 #include <exception>
@@ -30,34 +29,6 @@
 namespace velmora::cli {
 
 namespace {
-
-// A form made ready on a worker thread for the writing thread: its PDF
-// pages when they go into a PDF, else its report.
-struct ReadyForm {
-    std::optional<report::Report> report;
-    std::optional<report::PdfReportPages> pdf;
-    std::size_t pages = 0;
-    QString warning;
-};
-
-// Where the pages of many forms go: one PDF file, or one printer job.
-class PageSink {
-public:
-    virtual ~PageSink() = default;
-    /// Makes what append() takes of the form, on the worker thread that read
-    /// it; what is not needed further is freed there too, as memory freed on
-    /// another thread waits for the heap of the thread that took it.
-    virtual ReadyForm prepare(PrintedForm&& printed) const
-    {
-        ReadyForm ready;
-        ready.pages = printed.report.pages.size();
-        ready.warning = std::move(printed.warning);
-        ready.report = std::move(printed.report);
-        return ready;
-    }
-    virtual void append(ReadyForm& form) = 0;
-    virtual void finish() = 0;
-};
 
 // One PDF into a file, saved atomically, or to standard output for "-".
 class PdfSink final : public PageSink {
@@ -127,36 +98,6 @@ int printOne(const std::string& input, const std::string& output, const report::
     return kExitOk;
 }
 
-struct PrinterOptions {
-    QString queue;
-    int copies = 1;
-    bool duplex = false;
-};
-
-class PrinterSink final : public PageSink {
-public:
-    PrinterSink(const PrinterOptions& options, const QString& jobName) : printer_(QPrinter::HighResolution)
-    {
-        const QPrinterInfo queue = QPrinterInfo::printerInfo(options.queue);
-        if (queue.isNull())
-            throw Error("no printer queue named \"" + options.queue.toStdString() + "\"");
-        if (options.duplex && !queue.supportedDuplexModes().contains(QPrinter::DuplexLongSide))
-            printErr("velmora-cli print: warning: " + options.queue.toStdString() +
-                     " cannot print on both sides; printing on one\n");
-        printer_.setPrinterName(options.queue);
-        printer_.setDocName(jobName);
-        printer_.setCopyCount(options.copies);
-        printer_.setDuplex(options.duplex ? QPrinter::DuplexLongSide : QPrinter::DuplexNone);
-        printer_.setFullPage(false);
-    }
-    void append(ReadyForm& form) override { stream_.append(*form.report); }
-    void finish() override { stream_.finish(); }
-
-private:
-    QPrinter printer_;
-    report::ReportDeviceStream stream_{printer_};
-};
-
 // Each worker warms fonts of its own (several milliseconds each), so a few
 // of them are as quick as one a core and spend less.
 unsigned printWorkers()
@@ -211,7 +152,7 @@ int printMany(const QStringList& forms, PageSink& sink, const report::Report& bl
 
 } // namespace
 
-int runPrint(std::span<const std::string> args)
+int runPrint(std::span<const std::string> args, PrinterSinkMaker printerSink)
 {
     std::vector<std::string> rest(args.begin(), args.end());
     const std::string templateOption = takeOption(rest, "--template");
@@ -236,6 +177,8 @@ int runPrint(std::span<const std::string> args)
                  "[--duplex]\n");
         return kExitBadInput;
     }
+    if (toPrinter && !printerSink)
+        throw Error("printer queues are printed to by the module velmora-cli-printer");
     // Qt builds its font database on a thread meanwhile: the arguments, the
     // forms' list and the template need no fonts.
     std::future<bool> chineseFonts = std::async(std::launch::async, [] {
@@ -277,7 +220,7 @@ int runPrint(std::span<const std::string> args)
 
     std::unique_ptr<PageSink> sink;
     if (toPrinter)
-        sink = std::make_unique<PrinterSink>(printer, QFileInfo(forms.value(0)).completeBaseName());
+        sink = printerSink(printer, QFileInfo(forms.value(0)).completeBaseName());
     else
         sink = std::make_unique<PdfSink>(output, formsPdfMetadata(), kind);
     std::string summary;

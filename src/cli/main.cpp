@@ -151,8 +151,11 @@ int main(int argc, char* argv[])
         std::optional<std::vector<std::string>> arguments = commandArguments(argc, argv);
         if (!arguments)
             return printCommandUsage(command);
+        const bool optionNamed =
+            !command.option.empty() &&
+            std::find(arguments->begin() + 2, arguments->end(), command.option) != arguments->end();
         std::string why;
-        const ModuleMain run = loadModule(command.module, why);
+        const ModuleMain run = loadModule(optionNamed ? command.optionModule : command.module, why);
         if (!run) {
             print(stderr, "velmora-cli: " + why + "\n");
             return kExitBadInput;

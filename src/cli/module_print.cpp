@@ -1,18 +1,24 @@
-// The command module for print: pages into PDF or to a printer queue, and
-// the thumbnail of a form.
+// The command module for print into PDF, and the thumbnail of a form. It
+// links no Qt printing (and so no Qt Widgets): print --printer is run by
+// the printer module.
 
 #include "cli/cli_command.h"
+#include "cli/print_sinks.h"
 
 #include <array>
 
 namespace velmora::cli {
 
-int runPrint(std::span<const std::string> args);
 int runThumbnail(std::span<const std::string> args);
 
 namespace {
 
-constexpr std::array kPrintCommands{Command{"print", runPrint, startGuiApplication},
+int runPdfPrint(std::span<const std::string> args)
+{
+    return runPrint(args, nullptr);
+}
+
+constexpr std::array kPrintCommands{Command{"print", runPdfPrint, startGuiApplication},
                                     Command{"thumbnail", runThumbnail, startGuiApplication}};
 
 } // namespace
