@@ -63,8 +63,8 @@ public:
     }
 
 private:
-    // Every control the export writes is read here, so it notes the ones
-    // that lose characters.
+    // Every control the export writes is read here or in plain(), so they
+    // note the ones that lose characters.
     GbkString text(std::string_view control)
     {
         GbkString value = form_.text(control);
@@ -72,16 +72,9 @@ private:
         return value;
     }
 
-    QString unicodeText(std::string_view control)
+    void noteDropped(std::string_view control, const QString& unicode)
     {
-        QString value = gbk::toUnicode(form_.text(control));
-        noteDropped(control, value);
-        return value;
-    }
-
-    void noteDropped(std::string_view control, const QString& value)
-    {
-        if (!std::all_of(value.begin(), value.end(), WordCell::canHold))
+        if (!std::all_of(unicode.begin(), unicode.end(), WordCell::canHold))
             if (std::optional<std::size_t> index = textFieldIndex(control))
                 dropped_.insert(*index);
     }
@@ -91,9 +84,12 @@ private:
         document_.setCellText(table, row, column, gbk::toUnicode(value));
     }
 
+    // A control written as it stands, converted once.
     void plain(int table, int row, int column, std::string_view control)
     {
-        document_.setCellText(table, row, column, unicodeText(control));
+        const QString unicode = gbk::toUnicode(form_.text(control));
+        noteDropped(control, unicode);
+        document_.setCellText(table, row, column, unicode);
     }
 
     // The birth text first and the reference second, as printing does, so a
