@@ -63,16 +63,20 @@ public:
     }
 
 private:
-    // Every control the export writes is read here, so it notes the ones
-    // that lose characters.
+    // Every control the export writes is read here or in plain(), so they
+    // note the ones that lose characters.
     GbkString text(std::string_view control)
     {
         GbkString value = form_.text(control);
-        const QString unicode = gbk::toUnicode(value);
+        noteDropped(control, gbk::toUnicode(value));
+        return value;
+    }
+
+    void noteDropped(std::string_view control, const QString& unicode)
+    {
         if (!std::all_of(unicode.begin(), unicode.end(), WordCell::canHold))
             if (std::optional<std::size_t> index = textFieldIndex(control))
                 dropped_.insert(*index);
-        return value;
     }
 
     void write(int table, int row, int column, std::string_view value)
@@ -80,9 +84,12 @@ private:
         document_.setCellText(table, row, column, gbk::toUnicode(value));
     }
 
+    // A control written as it stands, converted once.
     void plain(int table, int row, int column, std::string_view control)
     {
-        write(table, row, column, text(control));
+        const QString unicode = gbk::toUnicode(form_.text(control));
+        noteDropped(control, unicode);
+        document_.setCellText(table, row, column, unicode);
     }
 
     // The birth text first and the reference second, as printing does, so a

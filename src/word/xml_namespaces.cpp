@@ -104,7 +104,10 @@ public:
             // Leave this node and every ancestor that has no sibling left.
             while (node) {
                 if (node.type() == pugi::node_element) {
-                    scope_.resize(frames.back());
+                    if (frames.back() != scope_.size()) {
+                        scope_.resize(frames.back());
+                        ++scopeChanges_;
+                    }
                     frames.pop_back();
                 }
                 if (node == root) {
@@ -122,6 +125,12 @@ public:
     }
 
 private:
+    struct Binding {
+        std::string prefix;
+        std::string uri;
+        std::optional<std::string> canonical; // once asked for
+    };
+
     void element(pugi::xml_node node)
     {
         for (pugi::xml_attribute attribute : node.attributes()) {
@@ -130,6 +139,9 @@ private:
                 scope_.push_back({"", attribute.value(), {}});
             else if (name.starts_with("xmlns:"))
                 scope_.push_back({std::string(name.substr(6)), attribute.value(), {}});
+            else
+                continue;
+            ++scopeChanges_;
         }
         auto [prefix, local] = splitName(node.name());
         if (const std::string* canonical = canonicalPrefix(prefix, true); canonical && *canonical != prefix)
@@ -170,13 +182,24 @@ private:
             return &xml;
         if (prefix.empty() && !isElement)
             return nullptr;
-        auto bound = std::find_if(scope_.rbegin(), scope_.rend(),
-                                  [&](const Binding& binding) { return binding.prefix == prefix; });
-        if (bound == scope_.rend() || bound->uri.empty())
+        Binding* bound = binding(prefix);
+        if (!bound || bound->uri.empty())
             return nullptr;
         if (!bound->canonical)
             bound->canonical = assign(bound->uri, prefix);
         return &*bound->canonical;
+    }
+
+    // The innermost binding of the prefix. The one found last is kept while
+    // the scope stays as it was: most names in a row share their prefix.
+    Binding* binding(std::string_view prefix)
+    {
+        if (lastFound_.scopeChanges == scopeChanges_ && lastFound_.prefix == prefix)
+            return lastFound_.binding;
+        auto bound = std::find_if(scope_.rbegin(), scope_.rend(),
+                                  [&](const Binding& binding) { return binding.prefix == prefix; });
+        lastFound_ = {std::string(prefix), scopeChanges_, bound == scope_.rend() ? nullptr : &*bound};
+        return lastFound_.binding;
     }
 
     // Each namespace gets one prefix for the whole part.
@@ -246,12 +269,13 @@ private:
         }
     }
 
-    struct Binding {
-        std::string prefix;
-        std::string uri;
-        std::optional<std::string> canonical; // once asked for
-    };
     std::vector<Binding> scope_;
+    std::size_t scopeChanges_ = 0;
+    struct {
+        std::string prefix;
+        std::size_t scopeChanges = std::size_t(-1);
+        Binding* binding = nullptr;
+    } lastFound_;
     std::map<std::string, std::string> assigned_; // namespace URI -> prefix
     int generatedCount_ = 0;
 };
