@@ -19,7 +19,8 @@ struct ProcessRun {
     bool ok = false; ///< it ran and exited 0
     long peakResidentKb = 0;
     double wallSeconds = 0;
-    double cpuSeconds = 0; ///< user and system
+    double cpuSeconds = 0;    ///< user and system
+    double systemSeconds = 0; ///< the kernel's part of it
 };
 
 inline ProcessRun runProgram(const std::vector<QByteArray>& arguments)
@@ -45,5 +46,5 @@ inline ProcessRun runProgram(const std::vector<QByteArray>& arguments)
         return {};
     const auto seconds = [](const timeval& time) { return double(time.tv_sec) + double(time.tv_usec) / 1e6; };
     return {WIFEXITED(status) && WEXITSTATUS(status) == 0, usage.ru_maxrss, double(wall.nsecsElapsed()) / 1e9,
-            seconds(usage.ru_utime) + seconds(usage.ru_stime)};
+            seconds(usage.ru_utime) + seconds(usage.ru_stime), seconds(usage.ru_stime)};
 }

@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <iterator>
 
 namespace velmora {
 
@@ -259,26 +260,33 @@ const char* specialCharacterElement(QChar c)
     }
 }
 
-void appendRunContent(pugi::xml_node run, const QString& line)
+// The line's text between the special characters goes into w:t elements,
+// the characters XML cannot hold left out.
+void appendRunContent(pugi::xml_node run, QStringView line)
 {
-    QString pending;
-    auto flush = [&] {
-        if (pending.isEmpty())
+    auto appendText = [&](QStringView text) {
+        if (text.isEmpty())
             return;
+        QString kept;
+        if (!std::all_of(text.begin(), text.end(), storable)) {
+            std::copy_if(text.begin(), text.end(), std::back_inserter(kept), storable);
+            if (kept.isEmpty())
+                return;
+            text = kept;
+        }
         pugi::xml_node t = run.append_child("w:t");
         t.append_attribute("xml:space") = "preserve";
-        t.text() = pending.toUtf8().constData();
-        pending.clear();
+        t.text() = text.toUtf8().constData();
     };
-    for (QChar c : line) {
-        if (const char* element = specialCharacterElement(c)) {
-            flush();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        if (const char* element = specialCharacterElement(line[i])) {
+            appendText(line.sliced(start, i - start));
             run.append_child(element);
-        } else if (storable(c)) {
-            pending += c;
+            start = i + 1;
         }
     }
-    flush();
+    appendText(line.sliced(start));
 }
 
 } // namespace
@@ -304,9 +312,14 @@ void WordCell::setText(const QString& value)
         first.find_node([](pugi::xml_node node) { return isNamed(node, "w:r"); }).child("w:rPr");
     const pugi::xml_node formerLast = cell_.last_child();
 
-    QString normalized = value;
-    normalized.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QChar(13), QChar(10));
-    for (const QString& line : normalized.split(QChar(10))) {
+    // CR LF, CR and LF each end a line.
+    const QStringView text(value);
+    for (qsizetype start = 0; start <= text.size();) {
+        qsizetype end = start;
+        while (end < text.size() && text[end] != QChar(13) && text[end] != QChar(10))
+            ++end;
+        const QStringView line = text.sliced(start, end - start);
+        start = end + (text.sliced(end).startsWith(QLatin1String("\r\n")) ? 2 : 1);
         pugi::xml_node paragraph = cell_.append_child("w:p");
         if (paragraphProperties)
             paragraph.append_copy(paragraphProperties);

@@ -77,10 +77,13 @@ void TemplateDocument::putInlinePicture(int table, int row, int column, const st
     if (!picture_.empty())
         throw std::logic_error("a document from a template takes one picture");
     const pugi::xml_node cell = writtenCell(table, row, column);
+    // Writing a text keeps none of a cell's drawings and brings in none but
+    // those of its first paragraph's formatting: a cell of the template
+    // without drawings has none when written either.
     unsigned highest = template_->drawingIdOutsideCells_;
     for (std::size_t i = 0; i < copies_.size(); ++i)
-        highest =
-            std::max(highest, copies_[i] ? highestDrawingId(copies_[i]) : template_->cells_[i].drawingId);
+        if (const unsigned inTemplate = template_->cells_[i].drawingId)
+            highest = std::max(highest, copies_[i] ? highestDrawingId(copies_[i]) : inTemplate);
     picture_ = jpegBytes;
     velmora::putInlinePicture(cell, template_->pictureRelationship_, highest + 1, widthPoints, heightPoints);
 }
