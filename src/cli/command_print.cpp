@@ -98,11 +98,12 @@ int printOne(const std::string& input, const std::string& output, const report::
     return kExitOk;
 }
 
-// Each worker warms fonts of its own (several milliseconds each), so a few
-// of them are as quick as one a core and spend less.
+// Each worker warms fonts of its own (about 10 ms of CPU: Qt's engines and
+// glyph metrics belong to the thread that made them), so a few of them are
+// as quick as one a core and spend less.
 unsigned printWorkers()
 {
-    return std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+    return std::clamp(std::thread::hardware_concurrency(), 1u, 6u);
 }
 
 // Forms are read, filled and, for a PDF, drawn on worker threads, and

@@ -45,14 +45,19 @@ std::string memberName(std::string_view stem, int member)
     return std::string(stem) + std::to_string(member);
 }
 
-// Names every memo or rich-text object the template lacks, so that one
-// message tells the template's author all that is to be mended.
-void requireObjects(const report::Report& report, const std::vector<PrintMemo>& memos)
+// The memo object of each text, in their order; names every memo or
+// rich-text object the template lacks, so that one message tells the
+// template's author all that is to be mended.
+std::vector<MemoObject*> requireObjects(const report::Report& report, const std::vector<PrintMemo>& memos)
 {
+    std::vector<MemoObject*> objects;
+    objects.reserve(memos.size());
     QStringList missing;
     for (const PrintMemo& memo : memos) {
-        if (!report.find<MemoObject>(QString::fromStdString(memo.object)))
-            missing.append(QString::fromStdString(memo.object));
+        const QString name = QString::fromStdString(memo.object);
+        objects.push_back(report.find<MemoObject>(name));
+        if (!objects.back())
+            missing.append(name);
     }
     if (!report.find<RichTextObject>(QString::fromLatin1(kResumeObject)))
         missing.append(QString::fromLatin1(kResumeObject));
@@ -60,6 +65,7 @@ void requireObjects(const report::Report& report, const std::vector<PrintMemo>& 
         throw Error(QStringLiteral("打印模板 %1 缺少对象：%2")
                         .arg(report.sourcePath, missing.join(u'、'))
                         .toStdString());
+    return objects;
 }
 
 } // namespace
@@ -153,7 +159,7 @@ report::PdfMetadata formsPdfMetadata()
 void fillPrintReport(report::Report& report, const Form& form, int resumeLineCount)
 {
     const std::vector<PrintMemo> memos = printMemoTexts(form);
-    requireObjects(report, memos);
+    const std::vector<MemoObject*> objects = requireObjects(report, memos);
 
     // The photo is optional: no picture object, or any failure, prints the
     // report without it.
@@ -169,8 +175,8 @@ void fillPrintReport(report::Report& report, const Form& form, int resumeLineCou
     } catch (...) {
     }
 
-    for (const PrintMemo& memo : memos)
-        report.find<MemoObject>(QString::fromStdString(memo.object))->setText(gbk::toUnicode(memo.text));
+    for (std::size_t i = 0; i < memos.size(); ++i)
+        objects[i]->setText(gbk::toUnicode(memos[i].text));
 
     auto* resume = report.find<RichTextObject>(QString::fromLatin1(kResumeObject));
     if (const std::optional<ResumeStyle> style = resumeStyleForLines(resumeLineCount)) {
