@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -76,7 +77,10 @@ double median(std::vector<double> values)
 }
 
 // Both processes get a fresh home of their own (no settings, no other
-// instance to hand the form to).
+// instance to hand the form to), and a fresh runtime folder on a tmpfs where
+// there is one, as a desktop session's is (/run/user/UID): on this disk a
+// file made there (the hand-over's socket) can wait for the file system
+// while other work deletes files.
 void useFreshHome()
 {
     static std::string home;
@@ -84,9 +88,20 @@ void useFreshHome()
         return;
     char pattern[] = "/tmp/velmora-bench-startup-XXXXXX";
     home = ::mkdtemp(pattern) ? pattern : "/tmp";
-    for (const char* name :
-         {"HOME", "XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
         ::setenv(name, home.c_str(), 1);
+    static std::string runtime;
+    char runtimePattern[] = "/dev/shm/velmora-bench-runtime-XXXXXX";
+    runtime = ::mkdtemp(runtimePattern) ? runtimePattern : home;
+    ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    static const struct RemovedAtExit {
+        ~RemovedAtExit()
+        {
+            std::error_code ignored;
+            std::filesystem::remove_all(home, ignored);
+            std::filesystem::remove_all(runtime, ignored);
+        }
+    } removed;
     ::setenv("QT_QPA_PLATFORM", std::getenv("QT_QPA_PLATFORM") ? std::getenv("QT_QPA_PLATFORM") : "offscreen",
              1);
     ::setenv("VELMORA_REPORT_FIRST_PAINT", "1", 1);
