@@ -76,6 +76,25 @@ double median(std::vector<double> values)
     return values.empty() ? 0 : values[values.size() / 2];
 }
 
+// A fresh folder made from `pattern`, removed when the benchmark ends; the
+// fallback, which is never removed, where none can be made.
+std::string freshFolder(std::string pattern, const std::string& fallback)
+{
+    static struct Made {
+        std::vector<std::string> folders;
+        ~Made()
+        {
+            std::error_code ignored;
+            for (const std::string& folder : folders)
+                std::filesystem::remove_all(folder, ignored);
+        }
+    } made;
+    if (!::mkdtemp(pattern.data()))
+        return fallback;
+    made.folders.push_back(pattern);
+    return pattern;
+}
+
 // Both processes get a fresh home of their own (no settings, no other
 // instance to hand the form to), and a fresh runtime folder on a tmpfs where
 // there is one, as a desktop session's is (/run/user/UID): on this disk a
@@ -86,22 +105,11 @@ void useFreshHome()
     static std::string home;
     if (!home.empty())
         return;
-    char pattern[] = "/tmp/velmora-bench-startup-XXXXXX";
-    home = ::mkdtemp(pattern) ? pattern : "/tmp";
+    home = freshFolder("/tmp/velmora-bench-startup-XXXXXX", "/tmp");
     for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
         ::setenv(name, home.c_str(), 1);
-    static std::string runtime;
-    char runtimePattern[] = "/dev/shm/velmora-bench-runtime-XXXXXX";
-    runtime = ::mkdtemp(runtimePattern) ? runtimePattern : home;
+    const std::string runtime = freshFolder("/dev/shm/velmora-bench-runtime-XXXXXX", home);
     ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-    static const struct RemovedAtExit {
-        ~RemovedAtExit()
-        {
-            std::error_code ignored;
-            std::filesystem::remove_all(home, ignored);
-            std::filesystem::remove_all(runtime, ignored);
-        }
-    } removed;
     ::setenv("QT_QPA_PLATFORM", std::getenv("QT_QPA_PLATFORM") ? std::getenv("QT_QPA_PLATFORM") : "offscreen",
              1);
     ::setenv("VELMORA_REPORT_FIRST_PAINT", "1", 1);

@@ -49,6 +49,8 @@ std::vector<ExportForm> readFormsForExport(const QStringList& forms, const GbkSt
                                            const QString& extension, const QStringList& taken)
 {
     std::vector<ExportForm> read(std::size_t(forms.size()));
+    // Reading a form's texts takes some tens of microseconds: workers take
+    // them sixteen at a time rather than one by one.
     runInOrder(
         read.size(),
         [&](std::size_t i) {
@@ -65,7 +67,7 @@ std::vector<ExportForm> readFormsForExport(const QStringList& forms, const GbkSt
                 entry.failure = QString::fromUtf8(error.what());
             }
         },
-        [](std::size_t) { return true; });
+        [](std::size_t) { return true; }, {.chunk = 16});
     QStringList names = taken;
     for (const ExportForm& entry : read)
         names.append(entry.documentName);

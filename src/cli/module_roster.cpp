@@ -1,7 +1,6 @@
 // The command module for roster: the forms' records into a spreadsheet or a
-// CSV file. Qt Core only, like the forms module; a module of its own because
-// the spreadsheet writer loads a cryptography library that no other command
-// needs.
+// CSV file. Qt Core only, like the forms module; a module of its own so that
+// the other commands do not load and bind its spreadsheet and zip writers.
 
 #include "cli/cli_command.h"
 #include "cli/picture_module.h"

@@ -289,6 +289,42 @@ void appendRunContent(pugi::xml_node run, QStringView line)
     appendText(line.sliced(start));
 }
 
+// What a cell's new paragraphs and runs copy: its first paragraph's
+// properties and those of that paragraph's first run.
+struct Formatting {
+    pugi::xml_node paragraph;
+    pugi::xml_node run;
+};
+
+Formatting formattingOf(pugi::xml_node cell)
+{
+    const pugi::xml_node first = firstParagraph(cell);
+    return {first.child("w:pPr"),
+            first.find_node([](pugi::xml_node node) { return isNamed(node, "w:r"); }).child("w:rPr")};
+}
+
+// The value's lines as paragraphs at the end of the cell; CR LF, CR and LF
+// each end a line.
+void appendParagraphs(pugi::xml_node cell, const Formatting& formatting, QStringView text)
+{
+    for (qsizetype start = 0; start <= text.size();) {
+        qsizetype end = start;
+        while (end < text.size() && text[end] != QChar(13) && text[end] != QChar(10))
+            ++end;
+        const QStringView line = text.sliced(start, end - start);
+        start = end + (text.sliced(end).startsWith(QLatin1String("\r\n")) ? 2 : 1);
+        pugi::xml_node paragraph = cell.append_child("w:p");
+        if (formatting.paragraph)
+            paragraph.append_copy(formatting.paragraph);
+        if (line.isEmpty())
+            continue;
+        pugi::xml_node run = paragraph.append_child("w:r");
+        if (formatting.run)
+            run.append_copy(formatting.run);
+        appendRunContent(run, line);
+    }
+}
+
 } // namespace
 
 bool WordCell::canHold(QChar c)
@@ -306,31 +342,9 @@ void WordCell::setText(const QString& value)
     // The new paragraphs go after the former content, copying its
     // formatting, which is removed afterwards: no copy of the formatting
     // is kept aside (a document of its own for each cell, a batch's many).
-    const pugi::xml_node first = firstParagraph(cell_);
-    const pugi::xml_node paragraphProperties = first.child("w:pPr");
-    const pugi::xml_node runProperties =
-        first.find_node([](pugi::xml_node node) { return isNamed(node, "w:r"); }).child("w:rPr");
+    const Formatting formatting = formattingOf(cell_);
     const pugi::xml_node formerLast = cell_.last_child();
-
-    // CR LF, CR and LF each end a line.
-    const QStringView text(value);
-    for (qsizetype start = 0; start <= text.size();) {
-        qsizetype end = start;
-        while (end < text.size() && text[end] != QChar(13) && text[end] != QChar(10))
-            ++end;
-        const QStringView line = text.sliced(start, end - start);
-        start = end + (text.sliced(end).startsWith(QLatin1String("\r\n")) ? 2 : 1);
-        pugi::xml_node paragraph = cell_.append_child("w:p");
-        if (paragraphProperties)
-            paragraph.append_copy(paragraphProperties);
-        if (line.isEmpty())
-            continue;
-        pugi::xml_node run = paragraph.append_child("w:r");
-        if (runProperties)
-            run.append_copy(runProperties);
-        appendRunContent(run, line);
-    }
-
+    appendParagraphs(cell_, formatting, value);
     for (pugi::xml_node child = cell_.first_child(); formerLast;) {
         const pugi::xml_node next = child.next_sibling();
         const bool last = child == formerLast;
@@ -340,6 +354,18 @@ void WordCell::setText(const QString& value)
             break;
         child = next;
     }
+}
+
+WordCell WordCell::copyWithText(pugi::xml_node parent, const QString& value) const
+{
+    pugi::xml_node copy = parent.append_child(cell_.name());
+    for (pugi::xml_attribute attribute : cell_.attributes())
+        copy.append_copy(attribute);
+    for (pugi::xml_node child : cell_.children())
+        if (isNamed(child, "w:tcPr"))
+            copy.append_copy(child);
+    appendParagraphs(copy, formattingOf(cell_), value);
+    return WordCell(copy);
 }
 
 } // namespace velmora

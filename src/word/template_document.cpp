@@ -61,8 +61,16 @@ pugi::xml_node TemplateDocument::writtenCell(int table, int row, int column)
 
 void TemplateDocument::setCellText(int table, int row, int column, const QString& value)
 {
-    WordCell(whole_ ? whole_->cell(table, row, column).node() : writtenCell(table, row, column))
-        .setText(value);
+    if (whole_) {
+        whole_->cell(table, row, column).setText(value);
+        return;
+    }
+    // A cell written for the first time is copied with its new text alone.
+    const std::size_t index = template_->cellIndex(table, row, column);
+    if (copies_[index])
+        WordCell(copies_[index]).setText(value);
+    else
+        copies_[index] = WordCell(template_->cells_[index].node).copyWithText(written_, value).node();
 }
 
 void TemplateDocument::putInlinePicture(int table, int row, int column, const std::string& jpegBytes,

@@ -31,6 +31,10 @@ public:
     /// elements for them; other control characters are left out.
     void setText(const QString& value);
 
+    /// A copy of the cell appended to `parent`, holding `value` as setText
+    /// would leave it; what setText removes is not copied.
+    WordCell copyWithText(pugi::xml_node parent, const QString& value) const;
+
     /// True for a character that setText writes: a line break, one of the
     /// control characters above, or any character XML can hold.
     static bool canHold(QChar c);

@@ -36,7 +36,8 @@ const std::string kWrappedBody =
     drawing(4) + "<w:tbl><w:tr>" + cell(para("a")) + cell(para("b") + drawing(9)) + "<w:sdt><w:sdtContent>" +
     cell(para("c")) + "</w:sdtContent></w:sdt>" + cell(para("d"), "<w:vMerge w:val=\"restart\"/>") +
     "</w:tr><w:tr>" + cell(para("e") + "<w:tbl><w:tr>" + cell(para("nested")) + "</w:tr></w:tbl><w:p/>") +
-    cell("<w:p/>", "<w:vMerge/>") + cell(drawing(2)) + cell(para("g")) + "</w:tr></w:tbl><w:p/>" +
+    cell("<w:p/>", "<w:vMerge/>") + cell(drawing(2)) + cell(para("g")) + "<w:tc w:id=\"7\">" + para("h") +
+    "<w:tcPr><w:tcW w:w=\"5\"/></w:tcPr>" + para("h2") + "</w:tc>" + "</w:tr></w:tbl><w:p/>" +
     "<w:tbl><w:tr>" + cell(para("second")) + "</w:tr></w:tbl>";
 
 std::string withMainPart(const std::string& package, const std::string& mainPart)
@@ -91,6 +92,10 @@ TEST(WordTemplateTest, DocumentsAreTheTemplatesTreeWrittenInTheSameCells)
         {"cells side by side, one twice, one in a control",
          wrapped,
          {{1, 1, 1, "一\r\n二"}, {1, 1, 2, "x\ty\vz"}, {1, 1, 3, ""}, {1, 1, 1, "again"}, {2, 1, 1, "<&>"}},
+         std::nullopt},
+        {"properties after a paragraph, an empty text then another",
+         wrapped,
+         {{1, 2, 5, "前\n后"}, {1, 1, 3, ""}, {1, 1, 3, "no run to copy"}},
          std::nullopt},
         {"a picture where a drawing was", wrapped, {{1, 2, 4, "g2"}}, Picture{1, 1, 2}},
         {"a picture in a nested table's cell", wrapped, {{1, 1, 2, "no drawing"}}, Picture{1, 2, 1}},
