@@ -2,6 +2,7 @@
 
 #include "base/gbk.h"
 #include "print/song_font.h"
+#include "print/text_block.h"
 
 #include <QFont>
 #include <QRawFont>
@@ -27,7 +28,7 @@ int paragraphLines(const QString& paragraph, const QFont& font, const QRawFont& 
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     QTextLayout layout(paragraph, font);
-    if (engine.isValid())
+    if (engine.isValid() && report::engineCovers(engine, paragraph))
         layout.setRawFont(engine);
     layout.setTextOption(option);
     layout.beginLayout();

@@ -3,6 +3,10 @@
 #include <QPainter>
 #include <QTextOption>
 
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
 namespace velmora::report {
 
 QFont reportFont(const QString& family, double pointSize, bool bold, double fontScale)
@@ -14,6 +18,36 @@ QFont reportFont(const QString& family, double pointSize, bool bold, double font
     // zoom of the preview and on paper.
     font.setHintingPreference(QFont::PreferNoHinting);
     return font;
+}
+
+bool engineCovers(const QRawFont& engine, QStringView text)
+{
+    // For each character of the Basic Multilingual Plane: 0 not asked yet,
+    // 1 in the face, 2 not.
+    struct Coverage {
+        QString face;
+        std::vector<std::uint8_t> known = std::vector<std::uint8_t>(0x10000);
+    };
+    thread_local std::vector<Coverage> faces;
+    const QString face = engine.familyName() + u'|' + engine.styleName();
+    auto coverage = std::ranges::find(faces, face, &Coverage::face);
+    if (coverage == faces.end())
+        coverage = faces.insert(faces.end(), Coverage{face});
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            if (!engine.supportsCharacter(QChar::surrogateToUcs4(c, text[i + 1])))
+                return false;
+            ++i;
+            continue;
+        }
+        std::uint8_t& known = coverage->known[c.unicode()];
+        if (known == 0)
+            known = engine.supportsCharacter(c) ? 1 : 2;
+        if (known == 2)
+            return false;
+    }
+    return true;
 }
 
 TextBlock::TextBlock(const QStringList& paragraphs, const QFont& font, const QPaintDevice& device,
@@ -29,7 +63,7 @@ TextBlock::TextBlock(const QStringList& paragraphs, const QFont& font, const QPa
         auto layout = std::make_unique<QTextLayout>(paragraph, font, &device);
         layout->setTextOption(textOption);
         layout->setCacheEnabled(true);
-        if (options.engine.isValid())
+        if (options.engine.isValid() && engineCovers(options.engine, paragraph))
             layout->setRawFont(options.engine);
         layout->beginLayout();
         for (bool first = true;; first = false) {

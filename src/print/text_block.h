@@ -5,6 +5,7 @@
 #include <QPointF>
 #include <QRawFont>
 #include <QStringList>
+#include <QStringView>
 #include <QTextLayout>
 
 #include <functional>
@@ -28,9 +29,10 @@ public:
         Qt::Alignment alignment = Qt::AlignLeft; ///< horizontal part only
         bool wrap = true;
         /// When valid, the font's engine (QRawFont::fromFont) that lays the
-        /// text out in place of the font: a layout finds a QFont's engine
-        /// under a lock all threads share, each time. Such a block gives
-        /// glyph runs only; draw() needs a block laid out with the font.
+        /// text out in place of the font where its face has every character
+        /// (see engineCovers): a layout finds a QFont's engine under a lock
+        /// all threads share, each time. Such a block gives glyph runs only;
+        /// draw() needs a block laid out with the font.
         QRawFont engine;
     };
 
@@ -54,6 +56,13 @@ private:
     std::vector<std::unique_ptr<QTextLayout>> layouts_;
     int lineCount_ = 0;
 };
+
+/// Whether the engine's face has every character of `text`, so that a
+/// layout with it needs no other face. A layout with a raw font that falls
+/// back to other faces leaves Qt's engines of those faces behind when the
+/// thread ends, so such a text is laid out with its QFont. Remembered per
+/// face and thread.
+bool engineCovers(const QRawFont& engine, QStringView text);
 
 /// The font of a report text at its size on a device.
 QFont reportFont(const QString& family, double pointSize, bool bold, double fontScale);

@@ -5,6 +5,7 @@
 #include "word/inline_picture.h"
 
 #include <algorithm>
+#include <future>
 #include <mutex>
 #include <stdexcept>
 
@@ -13,40 +14,61 @@ namespace velmora {
 TemplateDocument::TemplateDocument(const QString& templatePath)
 {
     // A batch makes every document from the same template; one export alone
-    // is written in the template's tree, which is never cut.
+    // is written in the template's tree, which is never cut. The template is
+    // cut by one thread while the others of a batch wait for it.
+    using Cut = std::shared_future<std::shared_ptr<const WordTemplate>>;
     struct Cached {
         QString path;
         FileStatus status;
         std::shared_ptr<const std::string> bytes;
-        std::shared_ptr<const WordTemplate> cut;
+        Cut cut;
     };
     static std::mutex mutex;
     static Cached cached;
 
     const FileStatus before = fileStatus(templatePath);
+    const auto holds = [&] {
+        return cached.bytes && cached.path == templatePath && cached.status.unchangedAs(before);
+    };
     std::shared_ptr<const std::string> bytes;
+    Cut cut;
+    std::optional<std::promise<std::shared_ptr<const WordTemplate>>> cutting;
     {
         const std::lock_guard lock(mutex);
-        if (cached.bytes && cached.path == templatePath && cached.status.unchangedAs(before)) {
+        if (holds()) {
             bytes = cached.bytes;
-            template_ = cached.cut;
+            if (cached.cut.valid())
+                cut = cached.cut;
+            else
+                cached.cut = cutting.emplace().get_future().share();
         }
     }
     if (!bytes) {
         bytes = std::make_shared<const std::string>(readFileBytes(templatePath, ZipLimits{}.maxFileBytes));
-        whole_ = WordDocument::fromTemplate(*bytes);
-        // Kept only when the file did not change while it was read.
+        // Kept only when the file did not change while it was read, and
+        // where no other document kept it meanwhile.
         if (before.unchangedAs(fileStatus(templatePath))) {
             const std::lock_guard lock(mutex);
-            cached = {templatePath, before, bytes, nullptr};
+            if (!holds())
+                cached = {templatePath, before, bytes, {}};
         }
+        whole_ = WordDocument::fromTemplate(*bytes);
         return;
     }
-    if (!template_) {
-        template_ = std::make_shared<const WordTemplate>(WordDocument::fromTemplate(*bytes));
-        const std::lock_guard lock(mutex);
-        if (cached.bytes == bytes && !cached.cut)
-            cached.cut = template_;
+    if (cut.valid()) {
+        template_ = cut.get();
+    } else {
+        try {
+            template_ = std::make_shared<const WordTemplate>(WordDocument::fromTemplate(*bytes));
+        } catch (...) {
+            // Those waiting fail with it; a later document tries again.
+            cutting->set_exception(std::current_exception());
+            const std::lock_guard lock(mutex);
+            if (cached.bytes == bytes)
+                cached.cut = {};
+            throw;
+        }
+        cutting->set_value(template_);
     }
     copies_.resize(template_->cells_.size());
 }

@@ -87,6 +87,20 @@ TEST_P(TextBlockEngine, LaysOutAsTheFont)
     }
 }
 
+TEST(TextBlockEngine, CoversTheTextsItsFaceHas)
+{
+    installSongFontSubstitution();
+    const QRawFont engine = QRawFont::fromFont(reportFont(kSongFontName, 12, false, 1));
+    ASSERT_TRUE(engine.isValid());
+    for (int asked = 0; asked < 2; ++asked) { // the second time from what the thread remembers
+        EXPECT_TRUE(engineCovers(engine, u"张明远 1988.09"));
+        EXPECT_TRUE(engineCovers(engine, u""));
+        // No face has an unassigned character, in the first plane or beyond.
+        EXPECT_FALSE(engineCovers(engine, u"张明远\u0378"));
+        EXPECT_FALSE(engineCovers(engine, QString::fromUcs4(U"张\U0010FFFD")));
+    }
+}
+
 const QString kResumeLine =
     QStringLiteral("2009.09--2012.07在东江大学公共管理专业在职研究生学习，获管理学硕士学位");
 

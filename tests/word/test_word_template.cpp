@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <thread>
 
 namespace velmora {
 namespace {
@@ -126,6 +127,40 @@ TEST(WordTemplateTest, DocumentsAreTheTemplatesTreeWrittenInTheSameCells)
         // and a document that writes nothing is the template as it was
         EXPECT_TRUE(TemplateDocument(path).toBytes() ==
                     wholeTreeDocument(c.templateBytes, {}, std::nullopt, jpeg));
+    }
+}
+
+// The documents of a batch, made on many threads at once while the first of
+// them cut the template and the others wait for it.
+TEST(WordTemplateTest, DocumentsMadeAtOnceOnManyThreadsAreAlike)
+{
+    QTemporaryDir dir;
+    const std::string form = readFileBytes(test::TemplatePath(), 1 << 24);
+    const QString path = test::WriteFile(dir, QStringLiteral("t.dotx"), form);
+    const std::vector<Write> writes{{1, 1, 2, "张明远"}, {2, 5, 3, "李梅"}};
+    const std::string jpeg = "\xFF\xD8\xFF\xE0 not decoded";
+    const std::string expected = wholeTreeDocument(form, writes, Picture{1, 1, 7}, jpeg);
+    constexpr int kThreads = 8;
+    constexpr int kDocuments = 4;
+    std::vector<std::vector<std::string>> made(kThreads);
+    {
+        std::vector<std::jthread> threads;
+        for (int t = 0; t < kThreads; ++t)
+            threads.emplace_back([&, t] {
+                for (int i = 0; i < kDocuments; ++i) {
+                    TemplateDocument document(path);
+                    for (const Write& write : writes)
+                        document.setCellText(write.table, write.row, write.column,
+                                             QString::fromUtf8(write.text));
+                    document.putInlinePicture(1, 1, 7, jpeg, 104, 136);
+                    made[std::size_t(t)].push_back(document.toBytes());
+                }
+            });
+    }
+    for (const std::vector<std::string>& documents : made) {
+        ASSERT_EQ(documents.size(), std::size_t(kDocuments));
+        for (const std::string& bytes : documents)
+            EXPECT_TRUE(bytes == expected);
     }
 }
 
