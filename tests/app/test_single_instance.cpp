@@ -79,7 +79,11 @@ TEST_F(SINGLE_INSTANCE_SUITE, SecondProgramHandsItsFormsToTheRunningOne)
     EXPECT_EQ(received.at(0).at(0).toStringList(),
               (QStringList{forms.filePath(QStringLiteral("a.lrm")), forms.filePath(QStringLiteral("b.lrm")),
                            forms.filePath(QStringLiteral("-c.lrm"))}));
-    ASSERT_TRUE(second.waitForFinished(20000)) << "the second program goes on running";
+    // The spy's event loop may already have seen the program end, and then
+    // waitForFinished() has nothing to wait for and says false.
+    ASSERT_TRUE(second.state() == QProcess::NotRunning || second.waitForFinished(20000))
+        << "the second program goes on running";
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0);
 }
 
