@@ -12,7 +12,7 @@ packages=(
   poppler-utils qpdf xvfb xauth python3-docx python3-lxml libreoffice-writer-nogui strace bubblewrap
   qt6-image-formats-plugins qt6-translations-l10n
   cups printer-driver-cups-pdf python3-openpyxl libreoffice-calc-nogui
-  openbox debootstrap lintian go-md2man bash-completion zsh librsvg2-bin
+  openbox x11-utils debootstrap lintian go-md2man bash-completion zsh librsvg2-bin
   xdg-utils shared-mime-info libfile-mimeinfo-perl appstream
   dbus-bin dbus-daemon at-spi2-core python3-pyatspi
 )

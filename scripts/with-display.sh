@@ -5,12 +5,12 @@
 #     scripts/with-display.sh COMMAND [ARGUMENT...]
 #
 # The screen is 1280 × 1024 unless VELMORA_SCREEN gives another size
-# (VELMORA_SCREEN=1920x1200). Exits 77 (skipped) with a message when Xvfb
-# or openbox is not installed
+# (VELMORA_SCREEN=1920x1200). Exits 77 (skipped) with a message when Xvfb,
+# openbox or xprop is not installed
 # (scripts/install-deps.sh installs them).
 set -euo pipefail
 
-for tool in Xvfb openbox; do
+for tool in Xvfb openbox xprop; do
   if ! command -v "$tool" >/dev/null 2>&1; then
     echo "SKIPPED: $tool is not installed (scripts/install-deps.sh installs it)" >&2
     exit 77
@@ -42,5 +42,10 @@ fi
 export DISPLAY=":$display"
 openbox --sm-disable >/dev/null 2>&1 &
 wm=$!
-sleep 0.5 # let the window manager take the screen
+# The window manager names itself on the root window once it has taken the
+# screen; a loaded machine may take seconds for that.
+for _ in $(seq 200); do
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+  sleep 0.05
+done
 QT_QPA_PLATFORM=xcb "$@"
