@@ -304,6 +304,14 @@ CffFont::CffFont(const QByteArray& cff) : cff_(cff)
         cids_ = ids_;
 }
 
+int CffFont::subroutineCount() const
+{
+    std::size_t count = globalSubrs_.size();
+    for (const Private& found : privates_)
+        count += found.subrs.size();
+    return int(count);
+}
+
 void CffFont::readCharset(qsizetype at)
 {
     ids_.assign(charStrings_.size(), 0);

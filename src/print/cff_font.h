@@ -20,6 +20,9 @@ public:
     int glyphCount() const { return int(charStrings_.size()); }
     /// The CID of each glyph of a CID-keyed font; empty for one that is not.
     const std::vector<std::uint16_t>& cids() const { return cids_; }
+    /// The subroutines it holds: the global ones and the local ones of every
+    /// font dict.
+    int subroutineCount() const;
 
     /// The font of glyph 0 and `glyphs` (sorted, unique), the subroutines
     /// they call and no others. A CID-keyed font keeps those glyphs alone,

@@ -5,6 +5,7 @@
 #include "print/cff_font.h"
 
 #include "cff_faces.h"
+#include "synthetic_cff.h"
 
 #include <QPainterPath>
 #include <QRawFont>
@@ -12,10 +13,36 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <stdexcept>
+#include <string>
 
 using namespace velmora::report;
 
 namespace {
+
+// Reads `subset` of `font`, the CFF table of `face`, back: each of `glyphs`
+// draws as in the face and, in a CID-keyed subset, keeps its CID. A CID-keyed
+// subset numbers its glyphs anew, in the order given, and a reader of a bare
+// CFF font finds them by their CIDs; so does it those of `face` when
+// `faceByCid`, the face being a bare CFF font too.
+void expectDrawnAsTheFace(const QByteArray& subset, const QRawFont& face, const CffFont& font,
+                          const std::vector<std::uint16_t>& glyphs, bool faceByCid)
+{
+    const CffFont readBack(subset);
+    const QRawFont drawn(subset, 1000);
+    ASSERT_TRUE(drawn.isValid());
+    for (std::size_t i = 0; i < glyphs.size(); ++i) {
+        const quint32 cid = font.cidKeyed() ? font.cids()[glyphs[i]] : glyphs[i];
+        EXPECT_EQ(drawn.pathForGlyph(cid), face.pathForGlyph(faceByCid ? cid : glyphs[i]))
+            << "glyph " << glyphs[i];
+        if (font.cidKeyed()) {
+            EXPECT_EQ(readBack.cids()[i + 1], font.cids()[glyphs[i]]) << "glyph " << glyphs[i];
+        }
+    }
+    if (font.cidKeyed()) {
+        EXPECT_EQ(readBack.glyphCount(), int(glyphs.size() + 1));
+    }
+}
 
 struct SubsetRow {
     const char* name;
@@ -43,23 +70,10 @@ TEST_P(CffSubsets, DrawTheGlyphsKeptAsTheFaceDoes)
     glyphs.erase(std::unique(glyphs.begin(), glyphs.end()), glyphs.end());
     ASSERT_EQ(std::count(glyphs.begin(), glyphs.end(), 0), 0) << "the face lacks a character";
     const QByteArray subset = font.subset(glyphs);
-    const CffFont readBack(subset);
-    const QRawFont drawn(subset, 1000);
-    ASSERT_TRUE(drawn.isValid());
-
-    // A CID-keyed subset numbers its glyphs anew, in the order given, and a
-    // reader of a bare CFF font finds them by their CIDs.
-    for (std::size_t i = 0; i < glyphs.size(); ++i) {
-        const quint32 found = row.cidKeyed ? font.cids()[glyphs[i]] : glyphs[i];
-        EXPECT_EQ(drawn.pathForGlyph(found), face.pathForGlyph(glyphs[i])) << "glyph " << glyphs[i];
-        if (row.cidKeyed) {
-            EXPECT_EQ(readBack.cids()[i + 1], font.cids()[glyphs[i]]) << "glyph " << glyphs[i];
-        }
-    }
-    if (row.cidKeyed) {
-        EXPECT_EQ(readBack.glyphCount(), int(glyphs.size() + 1));
-    } else {
-        EXPECT_EQ(readBack.glyphCount(), font.glyphCount());
+    expectDrawnAsTheFace(subset, face, font, glyphs, false);
+    if (!row.cidKeyed) {
+        const QRawFont drawn(subset, 1000);
+        EXPECT_EQ(CffFont(subset).glyphCount(), font.glyphCount());
         const quint32 unused = face.glyphIndexesForString(QStringLiteral("Q")).value(0);
         EXPECT_TRUE(drawn.pathForGlyph(unused).isEmpty()) << "a glyph not asked for kept its outline";
     }
@@ -79,6 +93,133 @@ INSTANTIATE_TEST_SUITE_P(
                       SubsetRow{"NameKeyedLatin", ":fontformat=CFF:family=Nimbus Roman", false,
                                 QStringLiteral("Velmora 1.0 (A-Z)")}),
     [](const ::testing::TestParamInfo<SubsetRow>& info) { return std::string(info.param.name); });
+
+// A face whose glyphs take the paths the installed faces do not: a
+// subroutine's number moved by an operator, hint masks of two bytes after stems declared
+// in a subroutine or left implicit, a mask in a subroutine that two glyphs
+// read two ways, calls from one font dict's subroutines into the global ones
+// and back, two font dicts. Every subroutine draws a triangle of its own, so
+// that a call to the wrong one, or to one dropped, shows in the outline.
+enum SyntheticGlyph : std::uint16_t {
+    PlainCalls = 1,
+    GlobalFromLocal,
+    NumberByRoll,
+    Flex,
+    MaskAfterStemsInASubroutine,
+    MaskAfterImplicitVstems,
+    EightStemsThenSharedMask,
+    NineStemsThenSharedMask,
+    GlobalCallingLocalOfFirstDict,
+    CounterMaskFirst,
+    OperandPushedByTheCaller,
+    SecondDictPlainCalls,
+    GlobalCallingLocalOfSecondDict,
+};
+
+QByteArray triangle(int moveX, int legX, int legY)
+{
+    return charString(QByteArray::number(moveX) + " 0 rmoveto " + QByteArray::number(legX) + " 0 rlineto 0 " +
+                      QByteArray::number(legY) + " rlineto return");
+}
+
+SyntheticCff syntheticFace()
+{
+    SyntheticCff face;
+    face.globalSubrs.resize(9);
+    for (int i = 0; i < 6; ++i)
+        face.globalSubrs[std::size_t(i)] = triangle(0, -(i + 1), i + 3);
+    // Glyphs of 8 stems read a one-byte mask and then L255 (its operand two
+    // bytes, 247 40); those of 9 stems read the mask ff f7, then L8 (40).
+    face.globalSubrs[6] = charString("hintmask #ff L255 callsubr return");
+    face.globalSubrs[7] = charString("L5 callsubr return");
+    face.globalSubrs[8] = charString("callsubr return");
+
+    // More than 215 subroutines, for local ones whose operand is two bytes.
+    face.localSubrs.resize(2);
+    for (int i = 0; i < 260; ++i)
+        face.localSubrs[0].push_back(triangle(i % 3, i + 1, i + 2));
+    for (int i = 0; i < 12; ++i)
+        face.localSubrs[1].push_back(triangle(1, i + 1, -(i + 2)));
+    face.localSubrs[0][7] = charString("0 0 rmoveto 8 0 rlineto G4 callgsubr return");
+    const QByteArray eightPairs = "10 20 10 20 10 20 10 20 10 20 10 20 10 20 10 20 ";
+    face.localSubrs[0][250] = charString(eightPairs + "vstemhm return");
+
+    // Each glyph under its name, in the order of the names.
+    const auto glyph = [&](int name, std::uint8_t fontDict, const QByteArray& words) {
+        if (std::size_t(name) != face.glyphs.size())
+            throw std::logic_error("glyph " + std::to_string(name) + " out of its order");
+        face.glyphs.push_back({std::uint16_t(name * 3 + 100), fontDict, charString(words)});
+    };
+    glyph(0, 0, "endchar");
+    glyph(PlainCalls, 0, "L2 callsubr G1 callgsubr endchar");
+    glyph(GlobalFromLocal, 0, "L7 callsubr endchar");
+    // L20's operand moved into place; a reader wants it as it was written,
+    // so that arithmetic on it would leave the glyph undrawn.
+    glyph(NumberByRoll, 0, "L2 callsubr -87 5 2 1 roll callsubr endchar");
+    glyph(Flex, 0, "0 0 rmoveto 10 10 10 0 10 -10 10 -10 10 0 10 10 50 flex L6 callsubr endchar");
+    // 16 stems, a width first; the masks' last byte looks like a callsubr.
+    glyph(MaskAfterStemsInASubroutine, 0,
+          "50 " + eightPairs +
+              "hstemhm L250 callsubr hintmask #ff0a L3 callsubr hintmask #f00a L5 callsubr endchar");
+    glyph(MaskAfterImplicitVstems, 0,
+          "50 " + eightPairs + "hstemhm " + eightPairs + "hintmask #ff0a L4 callsubr endchar");
+    glyph(EightStemsThenSharedMask, 0, eightPairs + "hstemhm G6 callgsubr endchar");
+    glyph(NineStemsThenSharedMask, 0, eightPairs + "10 20 hstemhm G6 callgsubr endchar");
+    glyph(GlobalCallingLocalOfFirstDict, 0, "L2 callsubr G7 callgsubr endchar");
+    glyph(CounterMaskFirst, 0,
+          "50 " + eightPairs + "hstemhm " + eightPairs + "cntrmask #ff0a hintmask #ff0a L4 callsubr endchar");
+    glyph(OperandPushedByTheCaller, 0, "L9 G8 callgsubr endchar");
+    glyph(SecondDictPlainCalls, 1, "L3 callsubr G1 callgsubr endchar");
+    glyph(GlobalCallingLocalOfSecondDict, 1, "G7 callgsubr endchar");
+    return face;
+}
+
+struct SyntheticRow {
+    const char* name;
+    std::vector<std::uint16_t> glyphs;
+    int subroutinesKept; // -1: all of them, unrenumbered
+};
+
+class SyntheticSubsets : public ::testing::TestWithParam<SyntheticRow> {};
+
+TEST_P(SyntheticSubsets, DrawTheGlyphsKeptAsTheFaceDoes)
+{
+    const SyntheticRow& row = GetParam();
+    const QByteArray bytes = syntheticFace().bytes();
+    const QRawFont face(bytes, 1000);
+    ASSERT_TRUE(face.isValid());
+    const CffFont font(bytes);
+    ASSERT_TRUE(font.cidKeyed());
+    for (const std::uint16_t glyph : row.glyphs) {
+        ASSERT_FALSE(face.pathForGlyph(font.cids()[glyph]).isEmpty()) << "the face draws no glyph " << glyph;
+    }
+
+    const QByteArray subset = font.subset(row.glyphs);
+    expectDrawnAsTheFace(subset, face, font, row.glyphs, true);
+    EXPECT_EQ(CffFont(subset).subroutineCount(),
+              row.subroutinesKept < 0 ? font.subroutineCount() : row.subroutinesKept);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, SyntheticSubsets,
+    ::testing::Values(
+        SyntheticRow{"CallsRenumbered", {PlainCalls}, 2},
+        SyntheticRow{"GlobalCalledFromALocal", {GlobalFromLocal}, 2},
+        SyntheticRow{"NumberMovedByRoll", {NumberByRoll}, -1},
+        SyntheticRow{"NumberMovedByRollBesidePlainCalls", {PlainCalls, NumberByRoll}, -1},
+        SyntheticRow{"FlexKeepsTheNumbering", {Flex}, 1},
+        SyntheticRow{"MasksAfterStemsInASubroutine", {MaskAfterStemsInASubroutine}, 3},
+        SyntheticRow{"MaskAfterImplicitVstems", {MaskAfterImplicitVstems}, 1},
+        SyntheticRow{"CounterMaskBeforeTheHintMask", {CounterMaskFirst}, 1},
+        SyntheticRow{"OperandPushedByTheCaller", {OperandPushedByTheCaller}, 2},
+        SyntheticRow{"MaskInASubroutineReadOneWay", {EightStemsThenSharedMask}, 2},
+        SyntheticRow{"MaskInASubroutineReadTwoWays", {EightStemsThenSharedMask, NineStemsThenSharedMask}, -1},
+        SyntheticRow{"SeveralFontDicts", {PlainCalls, SecondDictPlainCalls}, 3},
+        SyntheticRow{"GlobalCallingALocalOfOneFontDict", {GlobalCallingLocalOfFirstDict}, 3},
+        SyntheticRow{"GlobalCallingLocalsOfTwoFontDicts",
+                     {GlobalCallingLocalOfFirstDict, GlobalCallingLocalOfSecondDict},
+                     -1}),
+    [](const ::testing::TestParamInfo<SyntheticRow>& info) { return std::string(info.param.name); });
 
 struct DamagedRow {
     const char* name;
