@@ -401,15 +401,13 @@ void PdfFontFace::learnText(std::uint16_t glyph, const QString& text) const
 
 QString PdfFontFace::textOf(std::uint16_t glyph) const
 {
-    {
-        const std::lock_guard lock(learntMutex_);
-        if (const auto found = learnt_.find(glyph); found != learnt_.end())
-            return found->second;
+    if (mapsToText(glyph)) {
+        const char32_t c = characters_[glyph];
+        return QString::fromUcs4(&c, 1);
     }
-    if (!mapsToText(glyph))
-        return {};
-    const char32_t c = characters_[glyph];
-    return QString::fromUcs4(&c, 1);
+    const std::lock_guard lock(learntMutex_);
+    const auto found = learnt_.find(glyph);
+    return found != learnt_.end() ? found->second : QString();
 }
 
 PdfFontFace::Metrics PdfFontFace::metrics() const

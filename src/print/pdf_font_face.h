@@ -50,13 +50,15 @@ public:
     /// The CID by which a PDF names the glyph: the glyph number for TrueType
     /// and for a CFF font that is not CID-keyed.
     std::uint16_t cid(std::uint16_t glyph) const;
-    /// The text the glyph stands for: what learnText told, else the
-    /// character the face's character map gives it. Safe on any thread.
+    /// The text the glyph stands for in the ToUnicode map: the character
+    /// the face's character map gives it, else what learnText first told.
+    /// Safe on any thread.
     QString textOf(std::uint16_t glyph) const;
     /// Whether the character map gives the glyph a character.
     bool mapsToText(std::uint16_t glyph) const;
     /// Tells the text of a glyph the character map does not give (an
-    /// alternate form chosen by shaping, a ligature). Safe on any thread.
+    /// alternate form chosen by shaping, a ligature); the first text told
+    /// stays. Safe on any thread.
     void learnText(std::uint16_t glyph, const QString& text) const;
 
     /// The font descriptor's metrics, in thousandths of the em.

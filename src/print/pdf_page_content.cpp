@@ -112,12 +112,13 @@ void PdfPageContent::line(QPointF from, QPointF to, double penWidth)
     ops_ += "l S\n";
 }
 
-bool PdfPageContent::glyphs(const QGlyphRun& run, QPointF origin, bool bold)
+void PdfPageContent::glyphs(const QGlyphRun& run, QPointF origin, bool bold, QString& readBack,
+                            std::span<const std::optional<QString>> texts)
 {
     const QList<quint32> indexes = run.glyphIndexes();
     const QList<QPointF> positions = run.positions();
     if (indexes.isEmpty())
-        return true;
+        return;
     const QRawFont font = run.rawFont();
     if (!lastFace_ || font != lastFont_) {
         lastFace_ = &PdfFontFace::of(font);
@@ -136,13 +137,28 @@ bool PdfPageContent::glyphs(const QGlyphRun& run, QPointF origin, bool bold)
     ops_ += "BT /F" + QByteArray::number(face.index()) + ' ';
     number(size);
     ops_ += "Tf\n";
-    bool named = true;
     bool open = false; // within a TJ array
     double penX = 0;
     double lineY = 0;
     for (qsizetype i = 0; i < indexes.size(); ++i) {
         const std::uint16_t glyph = std::uint16_t(indexes[i]);
         const QPointF at = origin + positions.value(i);
+        QString text = face.textOf(glyph);
+        const std::optional<QString> actual =
+            std::size_t(i) < texts.size() ? texts[std::size_t(i)] : std::nullopt;
+        const bool spanned = actual && *actual != text;
+        if (spanned) {
+            // A span of its own, begun outside a TJ array and placed anew.
+            if (open)
+                ops_ += "]TJ\n";
+            open = false;
+            ops_ += "/Span<</ActualText<FEFF";
+            for (const QChar c : *actual)
+                for (int shift = 12; shift >= 0; shift -= 4)
+                    ops_ += kHex[c.unicode() >> shift & 15];
+            ops_ += ">>>BDC\n";
+            text = *actual;
+        }
         if (!open || at.y() != lineY) {
             if (open)
                 ops_ += "]TJ\n";
@@ -164,12 +180,15 @@ bool PdfPageContent::glyphs(const QGlyphRun& run, QPointF origin, bool bold)
         ops_ += '>';
         penX = at.x() + face.advance(glyph) * size / 1000;
         used.push_back(glyph);
-        named = named && face.mapsToText(glyph);
+        readBack += text;
+        if (spanned) {
+            ops_ += "]TJ EMC\n";
+            open = false;
+        }
     }
-    ops_ += "]TJ ET\n";
+    ops_ += open ? "]TJ ET\n" : "ET\n";
     if (embolden)
         ops_ += "Q\n";
-    return named;
 }
 
 void PdfPageContent::image(const QRectF& target, PdfImage image)

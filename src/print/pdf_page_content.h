@@ -11,6 +11,8 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
+#include <span>
 #include <vector>
 
 class QImage;
@@ -70,9 +72,17 @@ public:
     /// A line with square caps.
     void line(QPointF from, QPointF to, double penWidth);
     /// The glyphs of a run laid out from `origin`; `bold` emboldens a face
-    /// that is not bold itself, as Qt does on screen. False when a glyph is
-    /// one its face's character map does not name (see PdfFontFace::learnText).
-    bool glyphs(const QGlyphRun& run, QPointF origin, bool bold);
+    /// that is not bold itself, as Qt does on screen. `texts`, when given,
+    /// holds the text each glyph stands for here (none where not known): a
+    /// glyph whose ToUnicode entry (PdfFontFace::textOf) reads otherwise,
+    /// as a missing glyph does, is drawn in a span whose /ActualText is that
+    /// text. Appends to `readBack` the text a reader takes from the glyphs.
+    void glyphs(const QGlyphRun& run, QPointF origin, bool bold, QString& readBack,
+                std::span<const std::optional<QString>> texts = {});
+    /// How much has been drawn, for a later undraw().
+    qsizetype drawn() const { return ops_.size(); }
+    /// Takes back what was drawn since `drawn()` gave `mark`.
+    void undraw(qsizetype mark) { ops_.truncate(mark); }
     void image(const QRectF& target, PdfImage image);
 
     /// What was drawn, as a fragment; it may hold no image.

@@ -12,7 +12,9 @@
 #include <QRawFont>
 
 #include <algorithm>
+#include <map>
 #include <optional>
+#include <tuple>
 #include <vector>
 
 namespace velmora::report {
@@ -113,41 +115,62 @@ void paintText(QPainter& painter, const PaintScale& scale, const QRectF& rect, c
     painter.restore();
 }
 
-// Tells the faces what the glyphs their character maps do not name stand
-// for, so that the PDF's text reads as it was set: a glyph that shows
-// several characters (a ligature) stands for all of them.
-void learnGlyphTexts(const TextBlock& block)
+// The text each glyph of the block's runs stands for where it is drawn:
+// the characters it shows (a ligature shows several, a missing glyph any
+// one), nothing for the second and later glyphs of a character. The faces
+// learn the texts of the glyphs their character maps do not name, for the
+// ToUnicode map; not the missing glyph's, which has none of its own.
+std::vector<std::vector<std::optional<QString>>> glyphTexts(const TextBlock& block,
+                                                            const QList<QGlyphRun>& runs)
 {
-    quint32 lastGlyph = 0;
-    QPointF lastAt;
-    QString text;
-    const PdfFontFace* lastFace = nullptr;
-    const auto tell = [&] {
-        if (lastFace && !lastFace->mapsToText(std::uint16_t(lastGlyph)))
-            lastFace->learnText(std::uint16_t(lastGlyph), text);
-    };
+    // By face, glyph and place: a glyph set twice ("88") is at two places.
+    using Place = std::tuple<int, quint32, double, double>;
+    std::map<Place, QString> shown;
     block.forEachCharacter([&](const QString& character, const QGlyphRun& run) {
-        const PdfFontFace& face = PdfFontFace::of(run.rawFont());
+        const int face = PdfFontFace::of(run.rawFont()).index();
         const QList<quint32> glyphs = run.glyphIndexes();
         const QList<QPointF> positions = run.positions();
         for (qsizetype i = 0; i < glyphs.size(); ++i) {
-            // A ligature is one glyph at one place for its characters; a
-            // letter set twice ("88") is its glyph at two places.
-            if (&face == lastFace && glyphs[i] == lastGlyph && positions.value(i) == lastAt) {
+            QString& text = shown[{face, glyphs[i], positions.value(i).x(), positions.value(i).y()}];
+            if (i == 0)
                 text += character;
-                continue;
-            }
-            tell();
-            lastFace = &face;
-            lastGlyph = glyphs[i];
-            lastAt = positions.value(i);
-            text = character;
         }
     });
-    tell();
+    std::vector<std::vector<std::optional<QString>>> texts;
+    for (const QGlyphRun& run : runs) {
+        const PdfFontFace& face = PdfFontFace::of(run.rawFont());
+        const QList<quint32> glyphs = run.glyphIndexes();
+        const QList<QPointF> positions = run.positions();
+        std::vector<std::optional<QString>>& ofRun = texts.emplace_back(std::size_t(glyphs.size()));
+        for (qsizetype i = 0; i < glyphs.size(); ++i) {
+            const auto found =
+                shown.find({face.index(), glyphs[i], positions.value(i).x(), positions.value(i).y()});
+            if (found == shown.end())
+                continue;
+            const std::uint16_t glyph = std::uint16_t(glyphs[i]);
+            if (glyph != 0 && !found->second.isEmpty() && !face.mapsToText(glyph))
+                face.learnText(glyph, found->second);
+            ofRun[std::size_t(i)] = std::move(found->second);
+            shown.erase(found);
+        }
+    }
+    return texts;
 }
 
-// The same into a PDF page.
+// The text as a reader compares it with what it takes from a PDF.
+QString withoutSpaces(const QStringList& paragraphs)
+{
+    QString text;
+    for (const QString& paragraph : paragraphs)
+        for (const QChar c : paragraph)
+            if (!c.isSpace())
+                text += c;
+    return text;
+}
+
+// The same into a PDF page. Where the glyphs' ToUnicode entries do not read
+// as the text (a missing glyph, one glyph for two characters), it is drawn
+// again with the text of each glyph.
 void writeText(PdfPageContent& page, const PaintScale& scale, const QPaintDevice& device, const QRectF& rect,
                const TextStyle& style, const QStringList& paragraphs, double hangingIndentPt)
 {
@@ -158,12 +181,18 @@ void writeText(PdfPageContent& page, const PaintScale& scale, const QPaintDevice
         layOutText(scale, rect, style, paragraphs, hangingIndentPt, device, topLeft, true);
     page.save();
     page.clip(scale.toDevice(rect));
-    bool named = true;
-    for (const QGlyphRun& run : block.glyphRuns())
-        named = page.glyphs(run, topLeft, style.bold) && named;
+    const qsizetype mark = page.drawn();
+    const QList<QGlyphRun> runs = block.glyphRuns();
+    QString readBack;
+    for (const QGlyphRun& run : runs)
+        page.glyphs(run, topLeft, style.bold, readBack);
+    if (withoutSpaces({readBack}) != withoutSpaces(paragraphs)) {
+        page.undraw(mark);
+        const auto texts = glyphTexts(block, runs);
+        for (qsizetype i = 0; i < runs.size(); ++i)
+            page.glyphs(runs[i], topLeft, style.bold, readBack, texts[std::size_t(i)]);
+    }
     page.restore();
-    if (!named)
-        learnGlyphTexts(block);
 }
 
 // The same for a text of the page's furniture, which every form of a

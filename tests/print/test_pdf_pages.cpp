@@ -26,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 
 using namespace velmora;
@@ -188,6 +189,69 @@ INSTANTIATE_TEST_SUITE_P(
                       TextRow{"Empty", QString(), 100, 0},
                       TextRow{"Wrapped", QStringLiteral("东江大学城市规划专业学习东江市规划设计院"), 25, 4}),
     [](const ::testing::TestParamInfo<TextRow>& info) { return std::string(info.param.name); });
+
+// Characters that no installed face has, so that every one of them is drawn
+// as its font's missing glyph: found among code points of the private use
+// planes and of Thai, which few faces hold.
+QStringList charactersNoFaceHas()
+{
+    QList<QRawFont> faces;
+    for (const QString& family : QFontDatabase::families())
+        faces << QRawFont::fromFont(QFont(family));
+    QStringList found;
+    for (const char32_t c :
+         {U'\U000F0041', U'\U000F0042', U'\U0010FF41', U'\U0010FF42', U'\u0E44', U'\u0E17'})
+        if (std::ranges::none_of(faces, [c](const QRawFont& face) { return face.supportsCharacter(c); }))
+            found << QString::fromUcs4(&c, 1);
+    return found;
+}
+
+struct MissingRow {
+    const char* name;
+    QString text; ///< %1 and %2: two characters that no face has
+};
+
+class PdfMissingGlyphs : public ::testing::TestWithParam<MissingRow> {};
+
+// Every missing glyph is the same glyph of its font: what each one stands
+// for still reads back, in plain PDF and PDF/A alike.
+TEST_P(PdfMissingGlyphs, ReadBackAsTheCharactersTheyStandFor)
+{
+    if (!havePoppler() || QStandardPaths::findExecutable("qpdf").isEmpty())
+        GTEST_SKIP() << "poppler-utils or qpdf not installed";
+    const QStringList missing = charactersNoFaceHas();
+    if (missing.size() < 2)
+        GTEST_SKIP() << "all but one candidate character are in some face here";
+    const QString text = QString(GetParam().text).replace("%1", missing[0]).replace("%2", missing[1]);
+    report::Report report;
+    report.pages.emplace_back();
+    report.pages[0].size = QSizeF(120, 60);
+    auto memo = std::make_unique<report::MemoObject>();
+    memo->rect = QRectF(5, 5, 100, 50);
+    memo->setText(text);
+    report.pages[0].objects.push_back(std::move(memo));
+
+    QTemporaryDir dir;
+    for (const report::PdfKind kind : {report::PdfKind::Plain, report::PdfKind::ArchivePdfA1b}) {
+        const QString pdf = savedPdf(dir, pdfOf({&report}, kind));
+        const QString read = toolOutput("pdftotext", {pdf, "-"});
+        EXPECT_EQ(withoutSpace(read), withoutSpace(text)) << read.toStdString();
+        QProcess check;
+        check.start("qpdf", {"--check", pdf});
+        ASSERT_TRUE(check.waitForFinished(30000));
+        EXPECT_EQ(check.exitCode(), 0) << check.readAll().toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, PdfMissingGlyphs,
+                         ::testing::Values(MissingRow{"Thai", QStringLiteral("ไทย")},
+                                           MissingRow{"TwoInOneLine", QStringLiteral("%1%2")},
+                                           MissingRow{"BetweenOrdinaryOnes", QStringLiteral("东江%1市A")},
+                                           MissingRow{"SameTwice", QStringLiteral("%1东%1%1")},
+                                           MissingRow{"OnTwoLines", QStringLiteral("%2\n张%1\n%2")}),
+                         [](const ::testing::TestParamInfo<MissingRow>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // A face whose outlines are CFF (the Noto CJK faces are) goes in as a
 // subset of CID-keyed CFF, and its texts still read back; only where such a
