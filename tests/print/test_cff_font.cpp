@@ -95,10 +95,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<SubsetRow>& info) { return std::string(info.param.name); });
 
 // A face whose glyphs take the paths the installed faces do not: a
-// subroutine's number moved by an operator, hint masks of two bytes after stems declared
-// in a subroutine or left implicit, a mask in a subroutine that two glyphs
-// read two ways, calls from one font dict's subroutines into the global ones
-// and back, two font dicts. Every subroutine draws a triangle of its own, so
+// subroutine's number moved by an operator, hint masks of two bytes after
+// stems declared in a subroutine or left implicit, a mask in a subroutine
+// that two glyphs read two ways, calls from one font dict's subroutines into
+// the global ones and back, two font dicts. Every subroutine draws a triangle of its own, so
 // that a call to the wrong one, or to one dropped, shows in the outline.
 enum SyntheticGlyph : std::uint16_t {
     PlainCalls = 1,
