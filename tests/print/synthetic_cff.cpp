@@ -70,10 +70,11 @@ void putNumber(QByteArray& out, int value)
 
 QByteArray charString(const QByteArray& words)
 {
-    static const std::map<QByteArray, int> operators{{"rmoveto", 21},   {"rlineto", 5},   {"callsubr", 10},
-                                                     {"return", 11},    {"endchar", 14},  {"hstemhm", 18},
-                                                     {"hintmask", 19},  {"cntrmask", 20}, {"vstemhm", 23},
-                                                     {"callgsubr", 29}, {"roll", 1230},   {"flex", 1235}};
+    static const std::map<QByteArray, int> operators{
+        {"rmoveto", 21}, {"rlineto", 5},    {"callsubr", 10}, {"return", 11},
+        {"endchar", 14}, {"hstemhm", 18},   {"hintmask", 19}, {"cntrmask", 20},
+        {"vstemhm", 23}, {"callgsubr", 29}, {"roll", 1230},   {"add", 1210},
+        {"exch", 1228},  {"put", 1220},     {"get", 1221},    {"flex", 1235}};
     constexpr int bias = 107; // of a list of fewer than 1240 subroutines
     QByteArray out;
     for (const QByteArray& word : words.simplified().split(' ')) {

@@ -221,6 +221,35 @@ INSTANTIATE_TEST_SUITE_P(
                      -1}),
     [](const ::testing::TestParamInfo<SyntheticRow>& info) { return std::string(info.param.name); });
 
+// A glyph that computes the number of the subroutine it calls: no reader
+// here draws it, the number being no longer an integer as written, but its
+// subset must keep every subroutine as it was, the glyph's bytes untouched.
+struct ComputedRow {
+    const char* name;
+    const char* words;
+};
+
+class ComputedSubrNumbers : public ::testing::TestWithParam<ComputedRow> {};
+
+TEST_P(ComputedSubrNumbers, KeepEverySubroutineAsItWas)
+{
+    SyntheticCff synthetic = syntheticFace();
+    const QByteArray glyph = charString(GetParam().words);
+    synthetic.glyphs.push_back({500, 0, glyph});
+    const CffFont font(synthetic.bytes());
+
+    const QByteArray subset = font.subset({std::uint16_t(synthetic.glyphs.size() - 1)});
+    EXPECT_EQ(CffFont(subset).subroutineCount(), font.subroutineCount());
+    EXPECT_TRUE(subset.contains(glyph)) << "the glyph's calls were renumbered";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Escapes, ComputedSubrNumbers,
+    ::testing::Values(ComputedRow{"Add", "L2 callsubr -90 3 add callsubr endchar"},
+                      ComputedRow{"Exch", "L2 callsubr 5 -87 exch callsubr endchar"},
+                      ComputedRow{"Get", "L2 callsubr -87 0 put 0 get callsubr endchar"}),
+    [](const ::testing::TestParamInfo<ComputedRow>& info) { return std::string(info.param.name); });
+
 struct DamagedRow {
     const char* name;
     double keptOfFace; // the share of a CID-keyed face's table kept
