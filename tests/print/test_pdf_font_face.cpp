@@ -1,14 +1,25 @@
 // A face as the PDF embeds it, on a small TrueType font made here: the
 // subset keeps the outlines of the glyphs used and of the parts of a
-// composite glyph, numbered as before, and empties the others.
+// composite glyph, numbered as before, and empties the others; a glyph
+// that stands for other texts than its own reads back as each.
+#include "print/pdf_document.h"
 #include "print/pdf_font_face.h"
+#include "print/pdf_page_content.h"
 
+#include "tool_output.h"
+
+#include <QBuffer>
+#include <QGlyphRun>
 #include <QPainterPath>
 #include <QRawFont>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <set>
 
 using namespace velmora::report;
@@ -188,5 +199,53 @@ TEST(FontFace, TellsAdvancesAndTextsByGlyph)
     EXPECT_EQ(face.textOf(0), "fi");
     EXPECT_EQ(&PdfFontFace::of(QRawFont(testFont(), 40)), &face) << "one face for every size";
 }
+
+struct UseRow {
+    const char* name;
+    std::vector<quint32> glyphs;
+    std::vector<std::optional<QString>> texts; ///< what each glyph stands for here, none if not known
+    QString read;
+};
+
+class GlyphUses : public ::testing::TestWithParam<UseRow> {};
+
+TEST_P(GlyphUses, ReadBackAsTheTextEachStandsFor)
+{
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+        GTEST_SKIP() << "poppler-utils (pdftotext) not installed";
+    const UseRow& row = GetParam();
+    QGlyphRun run;
+    run.setRawFont(QRawFont(testFont(), 20));
+    run.setGlyphIndexes(QList<quint32>(row.glyphs.begin(), row.glyphs.end()));
+    QList<QPointF> positions;
+    for (qsizetype i = 0; i < qsizetype(row.glyphs.size()); ++i)
+        positions << QPointF(10 + 25 * i, 50);
+    run.setPositions(positions);
+
+    PdfPageContent page(QSizeF(200, 100), 1);
+    QString readBack;
+    page.glyphs(run, QPointF(), false, readBack, row.texts);
+    EXPECT_EQ(readBack, row.read);
+
+    QTemporaryDir dir;
+    QFile out(dir.filePath("uses.pdf"));
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    PdfDocumentWriter writer(out, {}, PdfKind::Plain, QDateTime::currentDateTimeUtc());
+    writer.addPage(page.finish());
+    writer.finish();
+    out.close();
+    QString read = toolOutput("pdftotext", {out.fileName(), "-"});
+    read.remove(QRegularExpression(QStringLiteral("\\s")));
+    EXPECT_EQ(read, row.read);
+}
+
+// Glyph 1 is A's, glyph 2 B's; glyph 0 is the missing glyph, no one's.
+INSTANTIATE_TEST_SUITE_P(
+    Texts, GlyphUses,
+    ::testing::Values(UseRow{"OwnTexts", {1, 2, 1}, {"A", "B", std::nullopt}, "ABA"},
+                      UseRow{"OneGlyphForTwoCharacters", {1, 1}, {"A", "B"}, "AB"},
+                      UseRow{"MissingGlyphs", {0, 2, 0, 0}, {"甲", "B", "乙", "甲"}, "甲B乙甲"},
+                      UseRow{"LaterGlyphOfACharacter", {1, 2}, {"Å", ""}, "Å"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
