@@ -210,7 +210,8 @@ constexpr int kMaxSubrDepth = 10;
 // subroutine, so that the names can be rewritten for the subroutines kept.
 struct CffFont::Closure {
     // A subroutine's number in a charstring: the bytes [start, end) of the
-    // charstring that begins at the key's pointer.
+    // charstring that the key's pointer and size hold. Both: a crafted table
+    // may start a subroutine where a glyph starts, with fewer bytes.
     struct Call {
         qsizetype end;
         int privateIndex; // -1 for a global subroutine
@@ -219,7 +220,8 @@ struct CffFont::Closure {
     };
     std::vector<bool> global;
     std::vector<std::vector<bool>> local; // by private
-    std::map<const char*, std::map<qsizetype, Call>> calls;
+    using CharStringKey = std::pair<const char*, qsizetype>;
+    std::map<CharStringKey, std::map<qsizetype, Call>> calls;
     // Cleared when a charstring computes a subroutine's number or names the
     // same subroutine from two font dicts: the subroutines are then kept
     // whole, as they are.
@@ -228,7 +230,7 @@ struct CffFont::Closure {
     int stems = 0;
     struct Operand {
         int value;
-        const char* charString;
+        CharStringKey charString;
         qsizetype start, end;
     };
     std::vector<Operand> stack;
@@ -364,7 +366,7 @@ void CffFont::walk(Closure& closure, QByteArrayView charString, int privateIndex
             }
             if (at > charString.size())
                 damaged();
-            stack.push_back({number, charString.data(), start, at});
+            stack.push_back({number, {charString.data(), charString.size()}, start, at});
             continue;
         }
         ++at;
@@ -493,7 +495,8 @@ QByteArray CffFont::subset(const std::vector<std::uint16_t>& glyphs) const
     }
     // A charstring with its calls naming the subroutines by their new numbers.
     const auto rewritten = [&](QByteArrayView charString) {
-        const auto found = charString.isEmpty() ? closure.calls.end() : closure.calls.find(charString.data());
+        const auto found = charString.isEmpty() ? closure.calls.end()
+                                                : closure.calls.find({charString.data(), charString.size()});
         if (found == closure.calls.end())
             return charString.toByteArray();
         QByteArray out;

@@ -250,6 +250,39 @@ INSTANTIATE_TEST_SUITE_P(
                       ComputedRow{"Get", "L2 callsubr -87 0 put 0 get callsubr endchar"}),
     [](const ::testing::TestParamInfo<ComputedRow>& info) { return std::string(info.param.name); });
 
+// A crafted face whose one local subroutine starts where the glyph that
+// calls it starts, with fewer bytes: the glyph's calls are not the
+// subroutine's, whose bytes are kept as they are.
+TEST(CffSubset, SubroutineStartingAGlyphKeepsItsOwnBytes)
+{
+    const QByteArray subr = charString("0 0 rmoveto");
+    const QByteArray glyph = subr + charString("L0 callsubr 10 0 rlineto 0 10 rlineto endchar");
+    const QByteArray oneEntryIndex = QByteArray::fromHex("0001010104"); // count 1, offsets 1 and 4
+    ASSERT_EQ(subr.size(), 3);
+    SyntheticCff synthetic;
+    synthetic.localSubrs = {{charString("return")}};
+    // Glyph 0's bytes end with an index whose entry is the start of glyph 1.
+    synthetic.glyphs = {{0, 0, charString("endchar") + oneEntryIndex}, {1, 0, glyph}};
+    QByteArray crafted = synthetic.bytes();
+    const qsizetype indexAt = crafted.indexOf(glyph) - oneEntryIndex.size();
+    const qsizetype privateAt = crafted.lastIndexOf(QByteArray::fromHex("1d0000000613")); // Subrs at 6
+    ASSERT_GT(indexAt, 0);
+    ASSERT_GT(privateAt, indexAt);
+    const qint32 subrsAt = qint32(indexAt - privateAt);
+    for (int i = 0; i < 4; ++i)
+        crafted[privateAt + 1 + i] = char(quint32(subrsAt) >> (24 - 8 * i));
+
+    const CffFont font(crafted);
+    ASSERT_EQ(font.subroutineCount(), 1);
+    const QByteArray subset = font.subset({1});
+    std::fprintf(stderr, "SUBSET %s\nCRAFT %s\n", subset.toHex().constData(), crafted.toHex().constData());
+    EXPECT_EQ(CffFont(subset).subroutineCount(), 1);
+    // The private dict's subroutines come last; the glyphs hold the same
+    // bytes earlier, across the end of glyph 0 and the start of glyph 1.
+    EXPECT_TRUE(subset.endsWith(oneEntryIndex + subr)) << "the subroutine's bytes were rewritten";
+    EXPECT_TRUE(subset.contains(glyph));
+}
+
 struct DamagedRow {
     const char* name;
     double keptOfFace; // the share of a CID-keyed face's table kept
