@@ -183,7 +183,10 @@ int subrBias(std::size_t count)
     return count < 1240 ? 107 : count < 33900 ? 1131 : 32768;
 }
 
-// A number in a charstring, in its shortest form.
+constexpr int kMaxSubrDepth = 10;
+
+} // namespace
+
 QByteArray charStringNumber(int value)
 {
     QByteArray out;
@@ -201,10 +204,6 @@ QByteArray charStringNumber(int value)
     }
     return out;
 }
-
-constexpr int kMaxSubrDepth = 10;
-
-} // namespace
 
 // The subroutines the kept glyphs call, and where each call names its
 // subroutine, so that the names can be rewritten for the subroutines kept.

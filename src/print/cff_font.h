@@ -8,6 +8,9 @@
 
 namespace velmora::report {
 
+/// A number as a charstring writes it, in its shortest form.
+QByteArray charStringNumber(int value);
+
 /// The CFF outlines of an OpenType face, read once, and the subsets of them
 /// that a PDF embeds: a face of 65,000 glyphs is 20 MB, a form uses a few
 /// hundred of them.

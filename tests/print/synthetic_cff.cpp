@@ -1,5 +1,7 @@
 #include "synthetic_cff.h"
 
+#include "print/cff_font.h"
+
 #include <QList>
 
 #include <map>
@@ -50,22 +52,6 @@ void putEntry(QByteArray& dict, std::initializer_list<qint32> operands, int op)
     dict += char(op % 1200);
 }
 
-void putNumber(QByteArray& out, int value)
-{
-    if (value >= -107 && value <= 107) {
-        out += char(value + 139);
-    } else if (value >= 108 && value <= 1131) {
-        out += char((value - 108) / 256 + 247);
-        out += char((value - 108) % 256);
-    } else if (value >= -1131 && value <= -108) {
-        out += char((-value - 108) / 256 + 251);
-        out += char((-value - 108) % 256);
-    } else {
-        out += char(28);
-        put16(out, value);
-    }
-}
-
 } // namespace
 
 QByteArray charString(const QByteArray& words)
@@ -83,9 +69,9 @@ QByteArray charString(const QByteArray& words)
             out += QByteArray::fromHex(word.mid(1));
         } else if (const int subr = word.mid(1).toInt(&number);
                    number && (word.startsWith('L') || word.startsWith('G'))) {
-            putNumber(out, subr - bias);
+            out += velmora::report::charStringNumber(subr - bias);
         } else if (const int value = word.toInt(&number); number) {
-            putNumber(out, value);
+            out += velmora::report::charStringNumber(value);
         } else if (const auto op = operators.find(word); op != operators.end()) {
             if (op->second >= 1200)
                 out += char(12);
