@@ -53,10 +53,8 @@ int main(int argc, char* argv[])
     for (const QString& form : *forms)
         absolute << QDir::current().absoluteFilePath(form);
     velmora::SingleInstance instance;
-    if (instance.handOverOrListen(absolute)) {
-        fontConfiguration.leave();
+    if (instance.handOverOrListen(absolute))
         return 0;
-    }
 
     velmora::startPaintingThreadsAhead();
     velmora::reportFirstFormPaintWhenAsked();

@@ -8,19 +8,19 @@ FontConfigurationAhead::FontConfigurationAhead() : reading_([] { FcInit(); }) {}
 
 FontConfigurationAhead::~FontConfigurationAhead()
 {
-    wait();
+    if (reading_.joinable())
+        reading_.join();
+    // Nobody else will: fontconfig keeps part of what it parsed where only
+    // its own teardown finds it.
+    if (!handedOn_)
+        FcFini();
 }
 
 void FontConfigurationAhead::wait()
 {
     if (reading_.joinable())
         reading_.join();
-}
-
-void FontConfigurationAhead::leave()
-{
-    if (reading_.joinable())
-        reading_.detach();
+    handedOn_ = true;
 }
 
 } // namespace velmora

@@ -8,7 +8,8 @@ namespace velmora {
 /// on Linux) on a thread of its own from construction on, so that what the
 /// program does before its first font goes on meanwhile. wait() before the
 /// first font is asked for: the font database would read it a second time
-/// beside this. Destruction waits too, unless left.
+/// beside this, and then owns it. A program that ends without having waited
+/// asked for no font, and destruction gives back what was read.
 class FontConfigurationAhead {
 public:
     FontConfigurationAhead();
@@ -17,13 +18,10 @@ public:
     FontConfigurationAhead& operator=(const FontConfigurationAhead&) = delete;
 
     void wait();
-    /// For a program that ends without a font: it leaves the thread to end
-    /// with the process instead of waiting for it (fontconfig keeps nothing
-    /// that the exit tears down).
-    void leave();
 
 private:
     std::thread reading_;
+    bool handedOn_ = false;
 };
 
 } // namespace velmora

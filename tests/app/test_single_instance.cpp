@@ -84,7 +84,7 @@ TEST_F(SINGLE_INSTANCE_SUITE, SecondProgramHandsItsFormsToTheRunningOne)
     ASSERT_TRUE(second.state() == QProcess::NotRunning || second.waitForFinished(20000))
         << "the second program goes on running";
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
 }
 
 TEST_F(SINGLE_INSTANCE_SUITE, SocketLeftByACrashedProgramIsTakenOver)
