@@ -222,12 +222,35 @@ void PhotoBox::paintEvent(QPaintEvent*)
     }
 }
 
+namespace {
+
+// Bytes shared with the photo's own are the same bytes.
+bool sameBytes(const QByteArray& a, const QByteArray& b)
+{
+    return a.constData() == b.constData() && a.size() == b.size();
+}
+
+} // namespace
+
+void PhotoBox::photoChanged()
+{
+    const std::optional<Photo>* photo = form_ ? &form_->photo() : nullptr;
+    if (photo && *photo && !sameBytes(pictureBytes_, (*photo)->bytes) &&
+        !sameBytes(decodingBytes_, (*photo)->bytes)) {
+        decodingBytes_ = (*photo)->bytes;
+        decoding_ = std::async(std::launch::async, [shown = **photo] { return photoImage(shown); });
+    }
+    update();
+}
+
 const QImage& PhotoBox::picture(const Photo& photo)
 {
-    // Bytes shared with the photo's own are the same bytes.
-    if (pictureBytes_.constData() != photo.bytes.constData() || pictureBytes_.size() != photo.bytes.size()) {
+    if (!sameBytes(pictureBytes_, photo.bytes)) {
         pictureBytes_ = photo.bytes;
-        picture_ = photoImage(photo);
+        const bool decodedAhead = decoding_.valid() && sameBytes(decodingBytes_, photo.bytes);
+        picture_ = decodedAhead ? decoding_.get() : photoImage(photo);
+        if (decodedAhead)
+            decodingBytes_.clear();
     }
     return picture_;
 }

@@ -26,6 +26,7 @@ class QMimeData;
 class QTextDocument;
 
 #include <functional>
+#include <future>
 #include <optional>
 #include <vector>
 
@@ -91,6 +92,9 @@ public:
 
     /// Shows the photo of `form` (not owned), drawn afresh at every update().
     void showPhotoOf(const Form* form);
+    /// The form's photo changed: decoded on a worker thread until the box
+    /// is painted, and drawn then.
+    void photoChanged();
     std::function<void()> onChoose;
     std::function<void(const QString& path)> onFileDropped;
 
@@ -110,6 +114,8 @@ private:
     const Form* form_ = nullptr;
     QByteArray pictureBytes_;
     QImage picture_;
+    QByteArray decodingBytes_;
+    std::future<QImage> decoding_; // of decodingBytes_
 };
 
 /// A page's scroll box. It fills its window with the page's face colour,

@@ -78,7 +78,7 @@ EditorWindow::EditorWindow(QWidget* parent) : QWidget(parent), document_(new For
     connect(document_, &FormDocument::captionChanged, this, &EditorWindow::updateWindowTitle);
     connect(document_, &FormDocument::modifiedChanged, this, &EditorWindow::updateWindowTitle);
     photo_->showPhotoOf(document_);
-    connect(document_, &FormDocument::photoChanged, photo_, qOverload<>(&QWidget::update));
+    connect(document_, &FormDocument::photoChanged, photo_, &PhotoBox::photoChanged);
     addPhotoActions();
     connect(document_, &FormDocument::focusRequested, this, [this](std::string_view name) {
         if (QWidget* widget = control(name))
