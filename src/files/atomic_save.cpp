@@ -474,6 +474,18 @@ private:
         buffer_.clear();
         if (error_ != 0)
             setErrorString(systemErrorText(error_));
+        else
+            startWriteback();
+    }
+
+    // The disk takes what is written while the writer makes the rest, so
+    // that the flush at commit() waits for the last part alone. Only
+    // started, never waited for: a failure shows at the flush.
+    void startWriteback()
+    {
+#ifdef __linux__
+        ::sync_file_range(descriptor_, 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
     }
 
     int descriptor_;
