@@ -25,6 +25,10 @@ struct Command {
     /// writes files needs none (withoutApplication); by default a
     /// QCoreApplication.
     std::unique_ptr<QCoreApplication> (*startApplication)(int& argc, char* argv[]) = nullptr;
+    /// The command's output is on disk and flushed when it returns, so the
+    /// process may end there without tearing down Qt, the fonts and the
+    /// heap (a build checked for leaks ends as ever).
+    bool endsAtOnce = false;
 };
 
 /// The GUI application of the commands that paint, offscreen unless

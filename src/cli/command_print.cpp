@@ -141,12 +141,14 @@ int printMany(const QStringList& forms, PageSink& sink, const report::Report& bl
                     ++printed;
                 }
                 progress.advance();
+                // Finished with the last form, while the workers end beside
+                // it (each gives back its fonts, a few milliseconds).
+                if (i + 1 == std::size_t(forms.size()) && printed)
+                    sink.finish();
                 return true;
             },
             OrderedWorkOptions{.threads = printWorkers()});
     }
-    if (printed)
-        sink.finish();
     summary = std::to_string(pages) + " pages, " + std::to_string(printed) + " forms";
     return failed ? kExitFault : kExitOk;
 }

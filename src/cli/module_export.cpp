@@ -15,7 +15,7 @@ int runExport(std::span<const std::string> args);
 namespace {
 
 // It needs no QCoreApplication.
-constexpr std::array kExportCommands{Command{"export", runExport, withoutApplication}};
+constexpr std::array kExportCommands{Command{"export", runExport, withoutApplication, true}};
 
 [[maybe_unused]] const bool decoderSet = (setPhotoDecoder(decodeWithPictureModule), true);
 

@@ -19,8 +19,8 @@ namespace {
 
 // None of them needs a QCoreApplication.
 constexpr std::array kFormCommands{
-    Command{"show", runShow, withoutApplication},
-    Command{"check", runCheck, withoutApplication},
+    Command{"show", runShow, withoutApplication, true},
+    Command{"check", runCheck, withoutApplication, true},
     Command{"fix", runFix, withoutApplication},
     Command{"review", runReview, withoutApplication},
 };

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 
 #include <cstdio>
+#include <cstdlib>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -46,6 +47,19 @@ void keepLargeBlocksInTheHeap()
 #endif
 }
 
+// Ends the process with `exitCode` once standard output and error are
+// flushed, skipping the teardown of Qt, the fonts, the threads' caches and
+// the heap: a few milliseconds that leave nothing on disk. A build checked
+// for leaks returns as ever instead, so that its leak check at exit still
+// sees every block the command and Qt's teardown leave.
+void endAtOnce([[maybe_unused]] int exitCode)
+{
+#ifndef VELMORA_LEAK_CHECKED
+    std::fflush(nullptr);
+    std::_Exit(exitCode);
+#endif
+}
+
 } // namespace
 
 std::unique_ptr<QCoreApplication> withoutApplication(int&, char*[])
@@ -63,7 +77,10 @@ int runModuleCommand(std::span<const Command> commands, int argc, char* argv[])
             continue;
         const auto application = startApplication(command, argc, argv);
         try {
-            return command.run(std::span(arguments).subspan(1));
+            const int exitCode = command.run(std::span(arguments).subspan(1));
+            if (command.endsAtOnce)
+                endAtOnce(exitCode);
+            return exitCode;
         } catch (const WriteError& error) {
             printErr("velmora-cli " + arguments[0] + ": " + error.what() + "\n");
             return kExitFault;

@@ -18,7 +18,7 @@ int runPdfPrint(std::span<const std::string> args)
     return runPrint(args, nullptr);
 }
 
-constexpr std::array kPrintCommands{Command{"print", runPdfPrint, startGuiApplication},
+constexpr std::array kPrintCommands{Command{"print", runPdfPrint, startGuiApplication, true},
                                     Command{"thumbnail", runThumbnail, startGuiApplication}};
 
 } // namespace

@@ -354,9 +354,7 @@ Target writableTarget(const QByteArray& resolved)
     return target;
 }
 
-} // namespace
-
-void saveFilesAtomically(const std::vector<FileContent>& files)
+void saveFiles(const std::vector<FileContent>& files, bool locked)
 {
     if (files.empty())
         return;
@@ -369,12 +367,12 @@ void saveFilesAtomically(const std::vector<FileContent>& files)
         if (std::ranges::find(folders, folderOf(target)) == folders.end())
             folders.push_back(folderOf(target));
 
-    // A batch's files are made afresh from others: two saves of one of them
-    // at once leave one whole file either way, so a single file of a batch
-    // takes no lock, whose file beside it would cost two more changes of the
-    // folder that every thread of the batch waits for.
+    // A batch's files are made afresh from others, as a generated file is:
+    // two saves of one of them at once leave one whole file either way, so
+    // such a single file takes no lock, whose file beside it would cost two
+    // more changes of the folder (that every thread of a batch waits for).
     std::optional<SaveLock> lock;
-    if (files.size() > 1 || deferred().active == 0)
+    if (locked && (files.size() > 1 || deferred().active == 0))
         lock.emplace(resolved.front());
     std::vector<Target> targets;
     for (const QByteArray& target : resolved)
@@ -414,6 +412,18 @@ void saveFilesAtomically(const std::vector<FileContent>& files)
         flushFolder(folder);
     if (several)
         ::unlink(marker.constData());
+}
+
+} // namespace
+
+void saveFilesAtomically(const std::vector<FileContent>& files)
+{
+    saveFiles(files, true);
+}
+
+void saveGeneratedFile(const FileContent& file)
+{
+    saveFiles({file}, false);
 }
 
 namespace {
@@ -464,6 +474,18 @@ private:
         buffer_.clear();
         if (error_ != 0)
             setErrorString(systemErrorText(error_));
+        else
+            startWriteback();
+    }
+
+    // The disk takes what is written while the writer makes the rest, so
+    // that the flush at commit() waits for the last part alone. Only
+    // started, never waited for: a failure shows at the flush.
+    void startWriteback()
+    {
+#ifdef __linux__
+        ::sync_file_range(descriptor_, 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
     }
 
     int descriptor_;

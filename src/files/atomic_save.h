@@ -41,6 +41,13 @@ inline constexpr std::chrono::seconds kSaveLockWait{5};
 /// for their suffix within the file system's name limit.
 void saveFilesAtomically(const std::vector<FileContent>& files);
 
+/// A file made afresh from others, such as a Word document exported from a
+/// form: saved as saveFilesAtomically saves one file, but without the save
+/// lock, as the files of a batch are. Two saves of it at once leave one
+/// whole file either way, and the lock's file beside it would be one more
+/// file made and removed for every save.
+void saveGeneratedFile(const FileContent& file);
+
 /// One file written as a stream and saved as saveFilesAtomically saves a
 /// file: into a temporary file beside its target, under the save lock,
 /// flushed and renamed over the target by commit(). Gone without commit(),

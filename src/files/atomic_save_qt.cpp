@@ -86,6 +86,11 @@ struct AtomicFileWriter::Parts {
     QSaveFile file{target};
 };
 
+void saveGeneratedFile(const FileContent& file)
+{
+    saveFilesAtomically({file});
+}
+
 AtomicFileWriter::AtomicFileWriter(const QString& path) : parts_(new Parts{resolveSymbolicLinks(path)})
 {
     if (!parts_->file.open(QIODevice::WriteOnly))

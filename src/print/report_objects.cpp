@@ -12,6 +12,7 @@
 #include <QRawFont>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <optional>
 #include <tuple>
@@ -30,6 +31,41 @@ QPen outlinePen(double widthMm, const PaintScale& scale)
     return pen;
 }
 
+struct DeviceFont {
+    QString family;
+    double pointSize;
+    bool bold;
+    double fontScale;
+    int dpi;
+    QFont font;
+    QRawFont engine;
+};
+
+// The pixel size Qt gives the engine of a font of `pointSize` at `dpi`.
+double enginePixelSize(double pointSize, int dpi)
+{
+    return qRound(std::floor(pointSize * dpi / 72 * 100 + 0.5) / 100);
+}
+
+// The raw engine of `made`: Qt finds an engine under a lock all threads
+// share and asks fontconfig about its face each time, which is most of a
+// worker's first form while several start at once; so only the first size
+// of a face on a thread is taken from Qt, and the others are made from it,
+// sharing the face the thread has open.
+QRawFont engineOf(const DeviceFont& made, const std::vector<DeviceFont>& fonts)
+{
+    for (const DeviceFont& other : fonts) {
+        if (!other.engine.isValid() || other.family != made.family || other.bold != made.bold ||
+            other.dpi != made.dpi)
+            continue;
+        QRawFont engine = other.engine;
+        engine.setPixelSize(enginePixelSize(made.font.pointSizeF(), made.dpi));
+        if (engine.isValid())
+            return engine;
+    }
+    return QRawFont::fromFont(made.font);
+}
+
 // The font of a style on a device, made once for each thread: a font made
 // afresh looks its engine up in Qt's shared cache, under its lock, for every
 // text it lays out. For glyph runs its engine is also taken as a raw font,
@@ -37,19 +73,10 @@ QPen outlinePen(double widthMm, const PaintScale& scale)
 QFont deviceFont(const TextStyle& style, double fontScale, const QPaintDevice& device,
                  QRawFont* engine = nullptr)
 {
-    struct Made {
-        QString family;
-        double pointSize;
-        bool bold;
-        double fontScale;
-        int dpi;
-        QFont font;
-        QRawFont engine;
-    };
     constexpr std::size_t kKept = 64; // sizes at a few zoom levels of the preview
-    thread_local std::vector<Made> fonts;
+    thread_local std::vector<DeviceFont> fonts;
     const int dpi = device.logicalDpiY();
-    auto found = std::ranges::find_if(fonts, [&](const Made& made) {
+    auto found = std::ranges::find_if(fonts, [&](const DeviceFont& made) {
         return made.pointSize == style.pointSize && made.bold == style.bold && made.fontScale == fontScale &&
                made.dpi == dpi && made.family == style.family;
     });
@@ -62,7 +89,7 @@ QFont deviceFont(const TextStyle& style, double fontScale, const QPaintDevice& d
     }
     if (engine) {
         if (!found->engine.isValid())
-            found->engine = QRawFont::fromFont(found->font);
+            found->engine = engineOf(*found, fonts);
         *engine = found->engine;
     }
     return found->font;

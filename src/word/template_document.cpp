@@ -53,6 +53,8 @@ TemplateDocument::TemplateDocument(const QString& templatePath)
                 cached = {templatePath, before, bytes, {}};
         }
         whole_ = WordDocument::fromTemplate(*bytes);
+        for (const auto& [address, cell] : whole_->cells())
+            wholeCells_.emplace(address, cell);
         return;
     }
     if (cut.valid()) {
@@ -73,6 +75,13 @@ TemplateDocument::TemplateDocument(const QString& templatePath)
     copies_.resize(template_->cells_.size());
 }
 
+WordCell TemplateDocument::wholeCell(int table, int row, int column) const
+{
+    if (const auto found = wholeCells_.find({table, row, column}); found != wholeCells_.end())
+        return found->second;
+    return whole_->cell(table, row, column); // throws Word's error for it
+}
+
 pugi::xml_node TemplateDocument::writtenCell(int table, int row, int column)
 {
     const std::size_t index = template_->cellIndex(table, row, column);
@@ -84,7 +93,7 @@ pugi::xml_node TemplateDocument::writtenCell(int table, int row, int column)
 void TemplateDocument::setCellText(int table, int row, int column, const QString& value)
 {
     if (whole_) {
-        whole_->cell(table, row, column).setText(value);
+        wholeCell(table, row, column).setText(value);
         return;
     }
     // A cell written for the first time is copied with its new text alone.
@@ -99,7 +108,7 @@ void TemplateDocument::putInlinePicture(int table, int row, int column, const st
                                         double widthPoints, double heightPoints)
 {
     if (whole_) {
-        whole_->putInlinePicture(whole_->cell(table, row, column), jpegBytes, widthPoints, heightPoints);
+        whole_->putInlinePicture(wholeCell(table, row, column), jpegBytes, widthPoints, heightPoints);
         return;
     }
     if (jpegBytes.empty())
@@ -143,10 +152,14 @@ std::string TemplateDocument::mainPart() const
     return bytes;
 }
 
-std::string TemplateDocument::toBytes()
+std::string TemplateDocument::toBytes() &&
 {
-    if (whole_)
-        return whole_->toBytes();
+    if (whole_) {
+        wholeCells_.clear();
+        const OoxmlPackage package = std::move(*whole_).takePackage();
+        whole_.reset();
+        return package.toBytes();
+    }
     const WordTemplate& from = *template_;
     OoxmlPackage package = picture_.empty() ? from.prototype_.package() : from.picturePackage_;
     package.setPart(from.mainPart_, mainPart());

@@ -110,6 +110,26 @@ WordCell WordDocument::cell(int table, int row, int column) const
     return WordCell(cellNode);
 }
 
+std::vector<std::pair<std::array<int, 3>, WordCell>> WordDocument::cells() const
+{
+    std::vector<std::pair<std::array<int, 3>, WordCell>> cells;
+    int table = 0;
+    wordml::forEachChild(body(), "w:tbl", [&](pugi::xml_node tableNode) {
+        int row = 0;
+        ++table;
+        wordml::forEachChild(tableNode, "w:tr", [&](pugi::xml_node rowNode) {
+            int column = 0;
+            ++row;
+            wordml::forEachChild(rowNode, "w:tc", [&](pugi::xml_node cell) {
+                ++column;
+                if (!wordml::continuesVerticalMerge(cell))
+                    cells.emplace_back(std::array{table, row, column}, WordCell(cell));
+            });
+        });
+    });
+    return cells;
+}
+
 bool WordDocument::holds(const WordCell& cell, const WordShape& shape)
 {
     for (pugi::xml_node node = shape.node; node; node = node.parent())
@@ -169,6 +189,14 @@ std::string WordDocument::toBytes()
 {
     package_.setPart(mainPart_, serializeXmlPart(*main_));
     return package_.toBytes();
+}
+
+OoxmlPackage WordDocument::takePackage() &&
+{
+    std::string main = serializeXmlPart(*main_);
+    main_.reset();
+    package_.setPart(mainPart_, std::move(main));
+    return std::move(package_);
 }
 
 } // namespace velmora

@@ -7,9 +7,11 @@
 
 #include <pugixml.hpp>
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace velmora {
@@ -90,6 +92,9 @@ public:
     int cellCount(int table, int row) const;
     /// Cell (row, column) of table `table`, all counted from 1 as Word counts.
     WordCell cell(int table, int row, int column) const;
+    /// Every cell that `cell` hands out, in the text's order, with its
+    /// (table, row, column): one walk where looking each up walks again.
+    std::vector<std::pair<std::array<int, 3>, WordCell>> cells() const;
 
     /// Floating shapes in Word's Shapes order: back of the z-order first.
     std::vector<WordShape> floatingShapes() const;
@@ -118,6 +123,10 @@ public:
 
     /// The .docx package's bytes.
     std::string toBytes();
+    /// The package with the main text written into it; the parsed text is
+    /// let go before the package is handed out, so that packing it reuses
+    /// the parse's memory rather than growing the heap.
+    OoxmlPackage takePackage() &&;
 
     const OoxmlPackage& package() const { return package_; }
 

@@ -183,7 +183,7 @@ WordExchangeResult exportWordFile(const Form& form, const QString& path, Message
         TemplateDocument document(options.templatePath.isEmpty() ? wordTemplatePath() : options.templatePath);
         Exporter exporter(form, document);
         exporter.run();
-        saveWordFile(document.toBytes(), path, options.conversion);
+        saveWordFile(std::move(document).toBytes(), path, options.conversion);
         if (const std::vector<std::string_view> dropped = exporter.controlsWithDroppedCharacters();
             !dropped.empty())
             sink.showMessage(gbk::fromUnicode(QStringLiteral("以下项目含有不能写入Word的控制字符，已略去：") +

@@ -2,7 +2,6 @@
 
 #include "base/error.h"
 #include "word/inline_picture.h"
-#include "word/wordml_walk.h"
 #include "word/xml_part.h"
 
 #include <algorithm>
@@ -37,22 +36,10 @@ WordTemplate::WordTemplate(WordDocument prototype)
 {
     // Every cell that WordDocument::cell hands out, in the text's order.
     std::vector<pugi::xml_node> nodes;
-    int table = 0;
-    wordml::forEachChild(prototype_.body(), "w:tbl", [&](pugi::xml_node tableNode) {
-        int row = 0;
-        ++table;
-        wordml::forEachChild(tableNode, "w:tr", [&](pugi::xml_node rowNode) {
-            int column = 0;
-            ++row;
-            wordml::forEachChild(rowNode, "w:tc", [&](pugi::xml_node cell) {
-                ++column;
-                if (wordml::continuesVerticalMerge(cell))
-                    return;
-                indices_[{table, row, column}] = nodes.size();
-                nodes.push_back(cell);
-            });
-        });
-    });
+    for (const auto& [address, cell] : prototype_.cells()) {
+        indices_[address] = nodes.size();
+        nodes.push_back(cell.node());
+    }
 
     // The part written with markers after the root's start tag and around
     // every cell, then cut there; the markers go again. A marker that the

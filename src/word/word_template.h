@@ -81,14 +81,18 @@ public:
     void putInlinePicture(int table, int row, int column, const std::string& jpegBytes, double widthPoints,
                           double heightPoints);
 
-    /// The .docx package's bytes.
-    std::string toBytes();
+    /// The .docx package's bytes; the document is spent by it, so that
+    /// the one made in the template's own tree lets its tree go before
+    /// the package is packed.
+    std::string toBytes() &&;
 
 private:
+    WordCell wholeCell(int table, int row, int column) const;
     pugi::xml_node writtenCell(int table, int row, int column);
     std::string mainPart() const;
 
     std::optional<WordDocument> whole_; // the first document: the template's tree, written in place
+    std::map<std::array<int, 3>, WordCell> wholeCells_; // its cells, by (table, row, column)
     std::shared_ptr<const WordTemplate> template_;
     pugi::xml_document written_;         // copies of the cells written
     std::vector<pugi::xml_node> copies_; // by the template's cell index; empty where not written

@@ -72,6 +72,8 @@ std::pair<std::string_view, std::string_view> splitName(std::string_view name)
 // or qualified names ("w:p").
 bool listsPrefixes(pugi::xml_node element, std::string_view attribute)
 {
+    if (!attribute.starts_with("mc:") && attribute != "Requires")
+        return false;
     return attribute == "mc:Ignorable" || attribute == "mc:ProcessContent" ||
            attribute == "mc:MustUnderstand" || attribute == "mc:PreserveElements" ||
            attribute == "mc:PreserveAttributes" ||
@@ -133,34 +135,36 @@ private:
 
     void element(pugi::xml_node node)
     {
-        for (pugi::xml_attribute attribute : node.attributes()) {
-            std::string_view name = attribute.name();
-            if (name == "xmlns")
-                scope_.push_back({"", attribute.value(), {}});
-            else if (name.starts_with("xmlns:"))
-                scope_.push_back({std::string(name.substr(6)), attribute.value(), {}});
-            else
-                continue;
-            ++scopeChanges_;
+        // One pass over the attributes: the declarations are taken into the
+        // scope (and go, to be declared again on the root), the others are
+        // renamed once the element's own name has been.
+        attributes_.clear();
+        for (pugi::xml_attribute attribute = node.first_attribute(); attribute;) {
+            const pugi::xml_attribute next = attribute.next_attribute();
+            const std::string_view name = attribute.name();
+            if (name == "xmlns" || name.starts_with("xmlns:")) {
+                scope_.push_back(
+                    {name.size() == 5 ? std::string() : std::string(name.substr(6)), attribute.value(), {}});
+                ++scopeChanges_;
+                node.remove_attribute(attribute);
+            } else {
+                attributes_.push_back({attribute, name});
+            }
+            attribute = next;
         }
         auto [prefix, local] = splitName(node.name());
         if (const std::string* canonical = canonicalPrefix(prefix, true); canonical && *canonical != prefix)
             node.set_name(qualified(*canonical, local).c_str());
 
-        for (pugi::xml_attribute attribute = node.first_attribute(); attribute;) {
-            pugi::xml_attribute next = attribute.next_attribute();
-            std::string_view name = attribute.name();
-            if (name == "xmlns" || name.starts_with("xmlns:")) {
-                node.remove_attribute(attribute);
-            } else {
-                auto [attributePrefix, attributeLocal] = splitName(name);
-                if (const std::string* canonical = canonicalPrefix(attributePrefix, false);
-                    canonical && *canonical != attributePrefix)
-                    attribute.set_name(qualified(*canonical, attributeLocal).c_str());
-                if (listsPrefixes(node, attribute.name()))
-                    attribute.set_value(prefixList(attribute.value()).c_str());
+        for (auto& [attribute, name] : attributes_) {
+            auto [attributePrefix, attributeLocal] = splitName(name);
+            if (const std::string* canonical = canonicalPrefix(attributePrefix, false);
+                canonical && *canonical != attributePrefix) {
+                attribute.set_name(qualified(*canonical, attributeLocal).c_str());
+                name = attribute.name();
             }
-            attribute = next;
+            if (listsPrefixes(node, name))
+                attribute.set_value(prefixList(attribute.value()).c_str());
         }
     }
 
@@ -271,6 +275,7 @@ private:
 
     std::vector<Binding> scope_;
     std::size_t scopeChanges_ = 0;
+    std::vector<std::pair<pugi::xml_attribute, std::string_view>> attributes_; // of the element at hand
     struct {
         std::string prefix;
         std::size_t scopeChanges = std::size_t(-1);

@@ -9,7 +9,10 @@ namespace velmora {
 
 void parseXmlPart(pugi::xml_document& document, std::string_view bytes, std::string_view partName)
 {
-    if (static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '<')) > kMaxXmlElements)
+    // A part of fewer bytes than the limit cannot hold more elements: it is
+    // not counted (a byte loop as long as the parse of a small part).
+    if (bytes.size() > kMaxXmlElements &&
+        static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '<')) > kMaxXmlElements)
         throw Error("部件“" + std::string(partName) + "”中的元素超过文档允许的数量");
     pugi::xml_parse_result result =
         document.load_buffer(bytes.data(), bytes.size(), pugi::parse_default | pugi::parse_ws_pcdata_single);

@@ -503,7 +503,7 @@ std::string readFileBytes(const QString& path, std::uint64_t maxBytes)
 
 void writeFileBytes(const QString& path, const std::string& bytes)
 {
-    saveFilesAtomically({{path, QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()))}});
+    saveGeneratedFile({path, QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()))});
 }
 
 } // namespace velmora

@@ -100,7 +100,8 @@ private:
 /// Reads a whole file of at most `maxBytes` bytes; throws velmora::Error.
 std::string readFileBytes(const QString& path, std::uint64_t maxBytes);
 
-/// Writes a file atomically: a failed write leaves any former file whole.
+/// Writes a file made afresh (a document, a package) atomically, as
+/// saveGeneratedFile does: a failed write leaves any former file whole.
 /// Throws velmora::Error.
 void writeFileBytes(const QString& path, const std::string& bytes);
 

@@ -38,6 +38,7 @@
 #include <QUrl>
 #include <QWheelEvent>
 
+#include <functional>
 #include <memory>
 
 using namespace velmora;
@@ -200,6 +201,55 @@ private slots:
         image.fill(Qt::blue);
         editor->document()->setPhoto(photoFromImage(PhotoKind::Bitmap, image));
         QVERIFY(nearlyBlue(editor->control("Image1")->grab().toImage().pixelColor(10, 10)));
+    }
+
+    // A photo is decoded on a worker until the box is painted: whatever
+    // changes came before the paint, the box shows the last photo.
+    void photoBoxShowsTheLastPhotoBeforeItsPaint()
+    {
+        const auto plain = [](Qt::GlobalColor colour) {
+            QImage image(30, 40, QImage::Format_RGB32);
+            image.fill(colour);
+            return photoFromImage(PhotoKind::Bitmap, image);
+        };
+        struct Case {
+            const char* name;
+            std::function<void(FormDocument&)> changes;
+            QColor shown;
+        };
+        const Case cases[] = {
+            {"one photo", [&](FormDocument& form) { form.setPhoto(plain(Qt::blue)); }, Qt::blue},
+            {"two photos",
+             [&](FormDocument& form) {
+                 form.setPhoto(plain(Qt::blue));
+                 form.setPhoto(plain(Qt::green));
+             },
+             Qt::green},
+            {"a photo taken back",
+             [&](FormDocument& form) {
+                 form.setPhoto(plain(Qt::blue));
+                 form.setPhoto(plain(Qt::green));
+                 form.undoPhoto();
+             },
+             Qt::blue},
+            {"taken back and forth",
+             [&](FormDocument& form) {
+                 form.setPhoto(plain(Qt::blue));
+                 form.setPhoto(plain(Qt::green));
+                 form.undoPhoto();
+                 form.redoPhoto();
+             },
+             Qt::green},
+        };
+        for (const Case& c : cases) {
+            EditorWindow* editor = window->newDocument();
+            c.changes(*editor->document());
+            const QColor shown = editor->control("Image1")->grab().toImage().pixelColor(10, 10);
+            QVERIFY2(qAbs(shown.red() - QColor(c.shown).red()) < 16 &&
+                         qAbs(shown.green() - QColor(c.shown).green()) < 16 &&
+                         qAbs(shown.blue() - QColor(c.shown).blue()) < 16,
+                     c.name);
+        }
     }
 
     void settingTheSameTextChangesNothing()

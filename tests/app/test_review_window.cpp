@@ -103,6 +103,40 @@ TEST_F(ReviewWindowTest, MarksTheFieldsAfterAPauseAndCountsInTheStatusBar)
     EXPECT_EQ(editor.control("MemRuDang")->toolTip(), QString());
 }
 
+// Counts the palette and tooltip changes a widget is told of.
+class LookChanges : public QObject {
+public:
+    explicit LookChanges(QWidget* box) { box->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ToolTipChange)
+            ++count;
+        return false;
+    }
+};
+
+TEST_F(ReviewWindowTest, LeavesBoxesNoFindingNamesAsTheyAre)
+{
+    EditorWindow& editor = exampleForm();
+    LookChanges never(editor.control("MemXingMing"));
+    LookChanges marked(editor.control("MemRuDang"));
+    editor.document()->setText("MemRuDang", "198506");
+    waitForReview(editor);
+    ASSERT_TRUE(framedRed(editor, "MemRuDang"));
+    EXPECT_EQ(never.count, 0) << "a box never marked is not restyled";
+    EXPECT_GT(marked.count, 0);
+
+    const int markings = marked.count;
+    editor.document()->setText("MemRuDang", "199206");
+    waitForReview(editor);
+    EXPECT_FALSE(framedRed(editor, "MemRuDang"));
+    EXPECT_GT(marked.count, markings) << "a mark taken back restores the box";
+    EXPECT_EQ(never.count, 0);
+}
+
 TEST_F(ReviewWindowTest, UnderlinesTheResumeLinesAFindingNames)
 {
     EditorWindow& editor = exampleForm();

@@ -59,6 +59,8 @@ protected:
         ASSERT_TRUE(QFile::copy(kExamplePhoto, path("f.Pic")));
         writePicture(path("new.jpg"), 40, Qt::darkGreen);
     }
+    // QTemporaryDir cannot name the GBK-named files some tests make.
+    void TearDown() override { std::filesystem::remove_all(QFile::encodeName(dir_.path()).toStdString()); }
 
     QString path(const QString& name) const { return dir_.filePath(name); }
 

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -101,5 +102,31 @@ INSTANTIATE_TEST_SUITE_P(Cases, AtomicSave,
                                          SaveCase{"NewButOneCameMeanwhile", std::nullopt, true, false},
                                          SaveCase{"NewButOneCameMeanwhileInBatch", std::nullopt, true, true}),
                          [](const testing::TestParamInfo<SaveCase>& info) { return info.param.name; });
+
+// A generated file (an exported document) takes no save lock: it is written
+// at once while another save holds the lock of its name, where a form's save
+// would wait for it and give up.
+TEST(GeneratedFileSave, TakesNoSaveLock)
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("20250615张明远.docx"));
+    const QStringList everything{QStringLiteral("20250615张明远.docx")};
+    const auto entries = [&] {
+        return QDir(dir.path())
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    };
+
+    saveGeneratedFile({target, "first"});
+    EXPECT_EQ(readFile(target), "first");
+    EXPECT_EQ(entries(), everything);
+
+    const QString lockPath = target + QStringLiteral(".lock");
+    const int held = ::open(nativePath(lockPath).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0); // another save holds the name
+    saveGeneratedFile({target, "second"});
+    EXPECT_EQ(readFile(target), "second");
+    ::close(held);
+}
 
 } // namespace

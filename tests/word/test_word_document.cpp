@@ -238,7 +238,8 @@ TEST(WordDocumentTest, TemplateMakesADocumentWithEveryCellTheExportAddresses)
     TemplateDocument filled(test::TemplatePath());
     for (const auto& [table, row, column] : cells)
         filled.setCellText(table, row, column, address(table, row, column));
-    const WordDocument document = WordDocument::fromPackage(OoxmlPackage::fromBytes(filled.toBytes()));
+    const WordDocument document =
+        WordDocument::fromPackage(OoxmlPackage::fromBytes(std::move(filled).toBytes()));
     EXPECT_EQ(document.package().contentType("word/document.xml"),
               "application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml");
     const WordDocument empty =

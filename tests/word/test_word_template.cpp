@@ -122,7 +122,7 @@ TEST(WordTemplateTest, DocumentsAreTheTemplatesTreeWrittenInTheSameCells)
             if (c.picture)
                 document.putInlinePicture(c.picture->table, c.picture->row, c.picture->column, jpeg, 104,
                                           136);
-            EXPECT_TRUE(document.toBytes() == expected) << "document " << made;
+            EXPECT_TRUE(std::move(document).toBytes() == expected) << "document " << made;
         }
         // and a document that writes nothing is the template as it was
         EXPECT_TRUE(TemplateDocument(path).toBytes() ==
@@ -153,7 +153,7 @@ TEST(WordTemplateTest, DocumentsMadeAtOnceOnManyThreadsAreAlike)
                         document.setCellText(write.table, write.row, write.column,
                                              QString::fromUtf8(write.text));
                     document.putInlinePicture(1, 1, 7, jpeg, 104, 136);
-                    made[std::size_t(t)].push_back(document.toBytes());
+                    made[std::size_t(t)].push_back(std::move(document).toBytes());
                 }
             });
     }
@@ -164,34 +164,40 @@ TEST(WordTemplateTest, DocumentsMadeAtOnceOnManyThreadsAreAlike)
     }
 }
 
+// The first document, written in the template's own tree, and a later one,
+// made from the cut template, fail alike.
 TEST(WordTemplateTest, CellsThatAreNotThereFailAsWordSays)
 {
-    QTemporaryDir dir;
-    const QString path = test::WriteFile(dir, QStringLiteral("t.dotx"), test::DocxWithBody(kWrappedBody));
-    TemplateDocument(path).toBytes(); // the template is cut from the second document on
-    TemplateDocument document(path);
-    const Write missing[] = {
-        {1, 2, 2, "continues the merge"}, {1, 1, 5, ""}, {1, 3, 1, ""}, {3, 1, 1, ""}, {0, 1, 1, ""}};
-    for (const auto& [table, row, column, text] : missing) {
-        const std::string expected = std::string(kNoSuchMember) + "（表格 " + std::to_string(table) +
-                                     "，第 " + std::to_string(row) + " 行，第 " + std::to_string(column) +
-                                     " 列）";
-        for (bool picture : {false, true}) {
-            try {
-                if (picture)
-                    document.putInlinePicture(table, row, column, "\xFF\xD8", 1, 1);
-                else
-                    document.setCellText(table, row, column, QString::fromUtf8(text));
-                ADD_FAILURE() << table << "," << row << "," << column << " was found";
-            } catch (const Error& error) {
-                EXPECT_EQ(error.what(), expected);
+    for (const bool cut : {false, true}) {
+        SCOPED_TRACE(cut ? "made from the cut template" : "written in the template's tree");
+        QTemporaryDir dir;
+        const QString path = test::WriteFile(dir, QStringLiteral("t.dotx"), test::DocxWithBody(kWrappedBody));
+        if (cut)
+            TemplateDocument(path).toBytes(); // the template is cut from the second document on
+        TemplateDocument document(path);
+        const Write missing[] = {
+            {1, 2, 2, "continues the merge"}, {1, 1, 5, ""}, {1, 3, 1, ""}, {3, 1, 1, ""}, {0, 1, 1, ""}};
+        for (const auto& [table, row, column, text] : missing) {
+            const std::string expected = std::string(kNoSuchMember) + "（表格 " + std::to_string(table) +
+                                         "，第 " + std::to_string(row) + " 行，第 " + std::to_string(column) +
+                                         " 列）";
+            for (bool picture : {false, true}) {
+                try {
+                    if (picture)
+                        document.putInlinePicture(table, row, column, "\xFF\xD8", 1, 1);
+                    else
+                        document.setCellText(table, row, column, QString::fromUtf8(text));
+                    ADD_FAILURE() << table << "," << row << "," << column << " was found";
+                } catch (const Error& error) {
+                    EXPECT_EQ(error.what(), expected);
+                }
             }
         }
+        // None of them left a trace, nor did a picture without bytes.
+        EXPECT_THROW(document.putInlinePicture(1, 1, 1, "", 1, 1), Error);
+        const std::string untouched = TemplateDocument(path).toBytes();
+        EXPECT_EQ(std::move(document).toBytes(), untouched);
     }
-    // None of them left a trace, nor did a picture without bytes.
-    EXPECT_THROW(document.putInlinePicture(1, 1, 1, "", 1, 1), Error);
-    const std::string untouched = TemplateDocument(path).toBytes();
-    EXPECT_EQ(document.toBytes(), untouched);
 }
 
 } // namespace

@@ -18,7 +18,12 @@ constexpr char kOwnFrameColor[] = "velmoraOwnFrameColor";
 
 void markBox(QFrame& box, const QStringList& messages)
 {
-    if (!box.property(kOwnToolTip).isValid()) {
+    const bool marked = box.property(kOwnToolTip).isValid();
+    // A box never marked is as it was: setting its palette again would only
+    // send it and its children a palette change.
+    if (!marked && messages.isEmpty())
+        return;
+    if (!marked) {
         box.setProperty(kOwnToolTip, box.toolTip());
         box.setProperty(kOwnFrameColor, box.palette().color(QPalette::WindowText));
     }
@@ -49,8 +54,13 @@ void ReviewMarks::showMarks()
         if (field.kind == FieldKind::Resume)
             continue;
         if (auto* box = qobject_cast<QFrame*>(editor_.builtControl(field.control)))
-            markBox(*box, check_.messagesOn(field.control));
+            markBox(*box, field.control);
     }
+}
+
+void ReviewMarks::markBox(QFrame& box, std::string_view control) const
+{
+    velmora::markBox(box, check_.messagesOn(control));
 }
 
 } // namespace velmora
