@@ -130,14 +130,21 @@ FolderFormsModel::Listing FolderFormsModel::listForms(const QString& folder, boo
                                    [count = std::size_t(files.size())] { return std::vector<Row>(count); });
         listing.names = applyAgendaOrder(files, readAgendaOrder(folder));
         if (firstListing) {
+            // The index on the other thread while the rows are filled in.
+            std::future<QHash<QString, int>> index = std::async(std::launch::async, [&names = listing.names] {
+                QHash<QString, int> rowByName;
+                rowByName.reserve(names.size());
+                for (qsizetype row = 0; row < names.size(); ++row)
+                    rowByName.insert(names[row], int(row));
+                return rowByName;
+            });
             listing.rows = blankRows.get();
-            listing.rowByName.reserve(listing.names.size());
             for (qsizetype row = 0; row < listing.names.size(); ++row) {
                 FormRecord& record = listing.rows[std::size_t(row)].record;
                 record.label = listing.names[row];
                 record.path = formPath(folder, record.label);
-                listing.rowByName.insert(record.label, int(row));
             }
+            listing.rowByName = index.get();
         }
     } catch (const Error& error) {
         listing.error = QString::fromUtf8(error.what());
