@@ -3,13 +3,22 @@
 #include "base/error.h"
 #include "document/field_table.h"
 
+#include <vector>
+
 namespace velmora::cli {
 
 nlohmann::ordered_json formToJson(const Form& form)
 {
-    nlohmann::ordered_json object = nlohmann::ordered_json::object();
+    // The field table names each control once: its entries are appended to
+    // the object's list as they are, where inserting each would first look
+    // every earlier key over.
+    using Object = nlohmann::ordered_json::object_t;
+    Object fields;
+    auto& entries = static_cast<std::vector<Object::value_type>&>(fields);
+    entries.reserve(textFields().size() + 1);
     for (const FieldSpec& field : textFields())
-        object[std::string(field.control)] = gbk::toUtf8(form.text(field.control));
+        entries.emplace_back(std::string(field.control), gbk::toUtf8(form.text(field.control)));
+    nlohmann::ordered_json object(std::move(fields));
     if (const auto& photo = form.photo()) {
         object["photo"] = {{"kind", photoKindName(photo->kind)},
                            {"width", photo->size.width()},

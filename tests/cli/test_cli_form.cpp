@@ -1,5 +1,7 @@
 #include "cli_process.h"
 
+#include "document/field_table.h"
+
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -31,6 +33,13 @@ TEST_F(CliFormTest, ShowPrintsEveryControlInOrderAndThePhoto)
     EXPECT_EQ(form["MemShengYue"], "197005");
     EXPECT_NE(form["MemJianLi"].get<std::string>().find("\r\n"), std::string::npos);
     EXPECT_EQ(form.size(), 65u + 1u); // the text controls and "photo"
+    std::vector<std::string> keys, inTableOrder;
+    for (const auto& [key, value] : form.items())
+        keys.push_back(key);
+    for (const velmora::FieldSpec& field : velmora::textFields())
+        inTableOrder.emplace_back(field.control);
+    inTableOrder.push_back("photo");
+    EXPECT_EQ(keys, inTableOrder);
     ASSERT_TRUE(form["photo"].is_object());
     EXPECT_EQ(form["photo"]["kind"], "jpeg");
     EXPECT_GT(form["photo"]["width"].get<int>(), 0);

@@ -179,14 +179,54 @@ void PagePanel::scale(int numerator, int denominator)
 void PagePanel::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    if (atDesign_ && page_ == Page::Front) {
-        if (const QImage face = FrontPageFaceAhead::face(devicePixelRatio());
-            !face.isNull() && face.deviceIndependentSize().toSize() == size()) {
-            painter.drawImage(QPoint(0, 0), face);
-            return;
-        }
-    }
-    paintPageFace(painter, size(), shown_);
+    const QImage face =
+        atDesign_ && page_ == Page::Front ? FrontPageFaceAhead::face(devicePixelRatio()) : QImage();
+    if (!face.isNull() && face.deviceIndependentSize().toSize() == size())
+        painter.drawImage(QPoint(0, 0), face);
+    else
+        paintPageFace(painter, size(), shown_);
+    if (drawOverFace)
+        drawOverFace(painter);
+}
+
+FieldBoxStandIn::FieldBoxStandIn(PagePanel* panel)
+{
+    // Made as the page's boxes are, then taken off the page: a window of
+    // its own is in no focus chain, and no screen reader lists it.
+    const FieldSpec* plain = nullptr;
+    for (const FieldSpec& field : fieldTable())
+        if (field.kind == FieldKind::Plain && !plain)
+            plain = &field;
+    auto* own = new QTextDocument;
+    QWidget* box = createFieldWidget(*plain, panel, own);
+    own->setParent(box);
+    const QPalette palette = box->palette();
+    box->setParent(nullptr);
+    box->setAttribute(Qt::WA_DontShowOnScreen);
+    box->setPalette(palette);
+    box->setObjectName(QString());
+    box->setAccessibleName(QString());
+    box->setToolTip(QString());
+    stamp_.reset(box);
+}
+
+FieldBoxStandIn::~FieldBoxStandIn() = default;
+
+QFrame& FieldBoxStandIn::dressAs(const FieldSpec& field, const QTextDocument& text)
+{
+    auto* box = static_cast<QPlainTextEdit*>(stamp_.get());
+    box->resize(field.width, field.height);
+    const bool unstored = std::ranges::find(kUnstoredControls, field.control) != kUnstoredControls.end();
+    box->setPlaceholderText(unstored ? kUnstoredHint : QString());
+    // A copy of the field's text: the field's own document is laid out only
+    // by its box.
+    box->document()->setPlainText(text.toRawText());
+    return *box;
+}
+
+void FieldBoxStandIn::draw(QPainter& painter, const FieldSpec& field)
+{
+    stamp_->render(&painter, QPoint(field.left, field.top), QRegion(), QWidget::DrawChildren);
 }
 
 PhotoBox::PhotoBox(QWidget* parent) : QWidget(parent)

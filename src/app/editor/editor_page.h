@@ -21,12 +21,15 @@
 #include <QString>
 #include <QWidget>
 
+class QFrame;
 class QKeyEvent;
 class QMimeData;
+class QPainter;
 class QTextDocument;
 
 #include <functional>
 #include <future>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -70,6 +73,10 @@ public:
     void scale(int numerator, int denominator);
     /// Every cell, caption and font size back at its designed value.
     void restoreDesign();
+
+    /// Drawn over the face at every paint, where the window has boxes it has
+    /// not built yet.
+    std::function<void(QPainter&)> drawOverFace;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -156,6 +163,27 @@ private:
     int firstVerticalPosition_;
     bool shown_ = false;
     double horizontalPlace_ = 0.5; // of the horizontal scroll range
+};
+
+/// What a plain field's box shows before the box is built: drawn by one
+/// hidden box of the same make, dressed as the field's, so that a page drawn
+/// with stand-ins looks as with its boxes.
+class FieldBoxStandIn {
+public:
+    explicit FieldBoxStandIn(PagePanel* panel);
+    ~FieldBoxStandIn();
+    FieldBoxStandIn(const FieldBoxStandIn&) = delete;
+    FieldBoxStandIn& operator=(const FieldBoxStandIn&) = delete;
+
+    /// The hidden box with the size, placeholder and text of `field`'s box
+    /// showing `text`; its frame's colour is the caller's (the review's marks).
+    QFrame& dressAs(const FieldSpec& field, const QTextDocument& text);
+    /// Draws the box as dressed at the place of `field` on `painter`, which
+    /// paints the panel.
+    void draw(QPainter& painter, const FieldSpec& field);
+
+private:
+    std::unique_ptr<QWidget> stamp_;
 };
 
 /// The one local file a drag carries, or empty.

@@ -25,9 +25,11 @@
 #include "review/review_live_check.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMdiSubWindow>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QStyle>
@@ -38,12 +40,52 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
+#include <utility>
 
 namespace velmora {
 namespace {
 
 constexpr int kBackPageFirstScroll = 119;
+
+// Builds the boxes an editor window has not built yet before any input of
+// the application is handled: a key or a click that comes between the
+// first frame and the build lands in the box it is meant for.
+class BuildBeforeInput final : public QObject {
+public:
+    BuildBeforeInput(QObject* parent, std::function<void()> build) : QObject(parent), build_(std::move(build))
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::InputMethod:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseButtonRelease:
+        case QEvent::Wheel:
+        case QEvent::TouchBegin:
+        case QEvent::TabletPress:
+        case QEvent::ContextMenu:
+        case QEvent::DragEnter:
+            build_();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> build_;
+};
 
 } // namespace
 
@@ -80,8 +122,10 @@ EditorWindow::EditorWindow(QWidget* parent) : QWidget(parent), document_(new For
     photo_->showPhotoOf(document_);
     connect(document_, &FormDocument::photoChanged, photo_, &PhotoBox::photoChanged);
     addPhotoActions();
+    // The box a form names for the focus as it opens is most often one built
+    // already: the others wait for the page's first paint.
     connect(document_, &FormDocument::focusRequested, this, [this](std::string_view name) {
-        if (QWidget* widget = control(name))
+        if (QWidget* widget = builtControl(name) ? builtControl(name) : control(name))
             widget->setFocus();
     });
     updateWindowTitle();
@@ -91,6 +135,7 @@ EditorWindow::EditorWindow(QWidget* parent) : QWidget(parent), document_(new For
 // stop reporting here before the tab widget is half gone.
 EditorWindow::~EditorWindow()
 {
+    delete buildBeforeInput_;
     pages_->tabBar()->removeEventFilter(this);
     delete pages_;
 }
@@ -133,39 +178,21 @@ void EditorWindow::buildFields(Page page)
     panel->setGeometry(0, 0, kPageWidth, kPageHeight);
     panels_[index] = panel;
 
-    const int fontPoints = pixelsToPoints(kPageFontPixels);
     QWidget* previous = nullptr;
     for (const FieldSpec& field : fieldTable()) {
         if (field.page != page)
             continue;
-        QTextDocument* text =
-            field.kind == FieldKind::Photo ? nullptr : document_->textDocument(field.control);
-        QWidget* widget = createFieldWidget(field, panel, text);
-        switch (field.kind) {
-        case FieldKind::Plain:
-            if (std::ranges::count(yearMonthControls(), field.control))
-                tidyDateOnLeaving(widget, *document_, field.control);
-            break;
-        case FieldKind::Resume:
-            resume_ = static_cast<QTextEdit*>(widget);
-            break;
-        case FieldKind::Photo:
-            photo_ = static_cast<PhotoBox*>(widget);
-            photo_->onChoose = [this] { runGuarded(this, [this] { choosePhoto(); }); };
-            photo_->onFileDropped = [this](const QString& file) {
-                runGuarded(this, [&] { framePhotoFrom(file); });
-            };
-            break;
+        // The front page's plain boxes but the first (which takes the focus
+        // as the window opens) show a stand-in in the page's first frame.
+        if (page == Page::Front && field.kind == FieldKind::Plain && previous) {
+            setFieldTextMargin(document_->textDocument(field.control));
+            pendingFields_.push_back(&field);
+            continue;
         }
-        if (field.kind != FieldKind::Photo)
-            textControls_[*textFieldIndex(field.control)] = widget;
+        QWidget* widget = buildField(field, panel);
         if (previous)
             setTabOrder(previous, widget);
         previous = widget;
-        if (page == Page::Front) {
-            const int points = field.kind == FieldKind::Photo ? 0 : fontPoints;
-            frontWidgets_.push_back({widget, widget->geometry(), points, widget->geometry(), points});
-        }
     }
 
     scrollBoxes_[index]->setWidget(panel);
@@ -174,6 +201,86 @@ void EditorWindow::buildFields(Page page)
         frontPanelRect_ = panel->geometry();
     else if (reviewMarks_)
         reviewMarks_->showMarks(); // the marks the back page's boxes missed
+    if (pendingFields_.empty())
+        return;
+    standIn_ = std::make_unique<FieldBoxStandIn>(panel);
+    panel->drawOverFace = [this](QPainter& painter) { drawPendingBoxes(painter); };
+    buildBeforeInput_ = new BuildBeforeInput(this, [this] { buildPendingBoxes(); });
+}
+
+QWidget* EditorWindow::buildField(const FieldSpec& field, PagePanel* panel)
+{
+    QTextDocument* text = field.kind == FieldKind::Photo ? nullptr : document_->textDocument(field.control);
+    QWidget* widget = createFieldWidget(field, panel, text);
+    switch (field.kind) {
+    case FieldKind::Plain:
+        if (std::ranges::count(yearMonthControls(), field.control))
+            tidyDateOnLeaving(widget, *document_, field.control);
+        break;
+    case FieldKind::Resume:
+        resume_ = static_cast<QTextEdit*>(widget);
+        break;
+    case FieldKind::Photo:
+        photo_ = static_cast<PhotoBox*>(widget);
+        photo_->onChoose = [this] { runGuarded(this, [this] { choosePhoto(); }); };
+        photo_->onFileDropped = [this](const QString& file) {
+            runGuarded(this, [&] { framePhotoFrom(file); });
+        };
+        break;
+    }
+    if (field.kind != FieldKind::Photo)
+        textControls_[*textFieldIndex(field.control)] = widget;
+    if (field.page == Page::Front) {
+        const int points = field.kind == FieldKind::Photo ? 0 : pixelsToPoints(kPageFontPixels);
+        frontWidgets_.push_back({widget, widget->geometry(), points, widget->geometry(), points});
+    }
+    return widget;
+}
+
+void EditorWindow::drawPendingBoxes(QPainter& painter)
+{
+    for (const FieldSpec* field : pendingFields_) {
+        QTextDocument* text = document_->textDocument(field->control);
+        QFrame& dressed = standIn_->dressAs(*field, *text);
+        if (reviewMarks_)
+            reviewMarks_->markBox(dressed, field->control);
+        standIn_->draw(painter, *field);
+    }
+    if (!pendingBuildPosted_) {
+        pendingBuildPosted_ = true;
+        QMetaObject::invokeMethod(this, &EditorWindow::buildPendingBoxes, Qt::QueuedConnection);
+    }
+}
+
+void EditorWindow::buildPendingBoxes()
+{
+    if (pendingFields_.empty())
+        return;
+    delete buildBeforeInput_;
+    buildBeforeInput_ = nullptr;
+    panels_[0]->drawOverFace = nullptr;
+    standIn_.reset();
+    const std::vector<const FieldSpec*> fields = std::exchange(pendingFields_, {});
+    for (const FieldSpec* field : fields) {
+        QWidget* widget = buildField(*field, panels_[0]);
+        scrollBoxes_[0]->catchWheelOf(widget);
+        widget->show();
+    }
+    // The Tab order and the stacking of the whole page (where boxes touch,
+    // the later one is drawn over the other) as if every box had been built
+    // at once.
+    QWidget* previous = nullptr;
+    for (const FieldSpec& field : fieldTable()) {
+        if (field.page != Page::Front)
+            continue;
+        QWidget* widget = builtControl(field.control);
+        widget->raise();
+        if (previous)
+            setTabOrder(previous, widget);
+        previous = widget;
+    }
+    if (reviewMarks_)
+        reviewMarks_->showMarks();
 }
 
 void EditorWindow::buildBackPage()
@@ -185,8 +292,8 @@ void EditorWindow::buildBackPage()
 QWidget* EditorWindow::control(std::string_view name)
 {
     if (const auto field = std::ranges::find(fieldTable(), name, &FieldSpec::control);
-        field != fieldTable().end() && field->page == Page::Back)
-        buildBackPage();
+        field != fieldTable().end())
+        field->page == Page::Back ? buildBackPage() : buildPendingBoxes();
     return builtControl(name);
 }
 
@@ -199,15 +306,13 @@ QWidget* EditorWindow::builtControl(std::string_view name) const
 
 QScrollArea* EditorWindow::scrollBox(Page page)
 {
-    if (page == Page::Back)
-        buildBackPage();
+    page == Page::Back ? buildBackPage() : buildPendingBoxes();
     return scrollBoxes_[page == Page::Front ? 0 : 1];
 }
 
 QWidget* EditorWindow::pagePanel(Page page)
 {
-    if (page == Page::Back)
-        buildBackPage();
+    page == Page::Back ? buildBackPage() : buildPendingBoxes();
     return panels_[page == Page::Front ? 0 : 1];
 }
 
@@ -311,6 +416,7 @@ void EditorWindow::zoomOutPage()
 
 void EditorWindow::scaleFrontPage(int numerator, int denominator)
 {
+    buildPendingBoxes(); // a stand-in is drawn at the designed size only
     // Every place, size and font size is scaled and rounded on its own, from
     // its present value: zooming in and out need not give back the sizes.
     frontPanelRect_ = scaled(frontPanelRect_, numerator, denominator);
@@ -346,6 +452,7 @@ void EditorWindow::fitPage(PageFit fit)
         chosen = fittingZoomStep(fit, box->maximumViewportSize(),
                                  box->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, box));
     }
+    buildPendingBoxes();
     frontPanelRect_ = QRect(0, 0, kPageWidth, kPageHeight);
     panels_[0]->restoreDesign();
     for (ZoomedWidget& item : frontWidgets_) {

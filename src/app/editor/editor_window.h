@@ -7,8 +7,10 @@
 
 #include <QWidget>
 
+#include <memory>
 #include <vector>
 
+class QPainter;
 class QPlainTextEdit;
 class QScrollArea;
 class QTabWidget;
@@ -17,6 +19,7 @@ class QTextEdit;
 
 namespace velmora {
 
+class FieldBoxStandIn;
 class FormDocument;
 class PagePanel;
 class PhotoBox;
@@ -102,7 +105,8 @@ public:
     int resumeVisualLineCount() const;
 
     /// The widget of a control of the field table, or nullptr; the back
-    /// page's are built when first asked for.
+    /// page's are built when first asked for, and so are the front page's
+    /// that its first paint showed by stand-ins, if not built since.
     QWidget* control(std::string_view name);
     /// The widget of a control when it has been built, or nullptr.
     QWidget* builtControl(std::string_view name) const;
@@ -133,7 +137,12 @@ private:
 
     void buildPage(Page page);
     void buildFields(Page page);
+    QWidget* buildField(const FieldSpec& field, PagePanel* panel);
     void buildBackPage();
+    /// The front page's boxes that are drawn by a stand-in: built right after
+    /// the page's first paint, before any input, or when asked for.
+    void buildPendingBoxes();
+    void drawPendingBoxes(QPainter& painter);
     /// Scales the front page's places and font sizes; applyFrontPageZoom
     /// shows them.
     void scaleFrontPage(int numerator, int denominator);
@@ -153,6 +162,10 @@ private:
     review::ReviewLiveCheck* reviewLiveCheck_ = nullptr;
     ReviewMarks* reviewMarks_ = nullptr;
     PhotoBox* photo_ = nullptr;
+    std::vector<const FieldSpec*> pendingFields_; // their boxes not built yet
+    std::unique_ptr<FieldBoxStandIn> standIn_;    // while there are any
+    QObject* buildBeforeInput_ = nullptr;
+    bool pendingBuildPosted_ = false;
     QRect frontPanelRect_;
     std::vector<ZoomedWidget> frontWidgets_;
     std::optional<PageFit> pageFit_ = PageFit::ActualSize; // of the front page

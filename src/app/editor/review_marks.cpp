@@ -54,8 +54,13 @@ void ReviewMarks::showMarks()
         if (field.kind == FieldKind::Resume)
             continue;
         if (auto* box = qobject_cast<QFrame*>(editor_.builtControl(field.control)))
-            markBox(*box, check_.messagesOn(field.control));
+            markBox(*box, field.control);
     }
+}
+
+void ReviewMarks::markBox(QFrame& box, std::string_view control) const
+{
+    velmora::markBox(box, check_.messagesOn(control));
 }
 
 } // namespace velmora

@@ -2,6 +2,10 @@
 
 #include <QObject>
 
+#include <string_view>
+
+class QFrame;
+
 namespace velmora {
 
 class EditorWindow;
@@ -20,6 +24,8 @@ public:
 
     /// Marks the boxes the editor has built; again when it builds more.
     void showMarks();
+    /// Marks `box` as the box of `control`.
+    void markBox(QFrame& box, std::string_view control) const;
 
 private:
     review::ReviewLiveCheck& check_;
