@@ -464,8 +464,11 @@ void PageScrollBox::resizeEvent(QResizeEvent* event)
 
 void prepareFieldText(const FieldSpec& field, QTextDocument* text)
 {
-    // A plain text box lays out its document with a layout of its own.
-    if (field.kind == FieldKind::Plain && !qobject_cast<QPlainTextDocumentLayout*>(text->documentLayout()))
+    // A plain text box lays out its document with a layout of its own. Asked
+    // for its layout, a document without one would make and run a rich text
+    // layout over its whole text first: a layout made here is its child.
+    if (field.kind == FieldKind::Plain &&
+        !text->findChild<QPlainTextDocumentLayout*>(QString(), Qt::FindDirectChildrenOnly))
         text->setDocumentLayout(new QPlainTextDocumentLayout(text));
     setFieldTextMargin(text);
 }
