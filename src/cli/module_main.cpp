@@ -60,6 +60,16 @@ void endAtOnce([[maybe_unused]] int exitCode)
 #endif
 }
 
+// What a command prints is part of what it does: output that never reached
+// its file (a full disk) fails the command, as a file it could not save does.
+int withOutputWritten(int exitCode)
+{
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout))
+        return exitCode;
+    printErr("velmora-cli: cannot write to standard output\n");
+    return exitCode == kExitOk ? kExitFault : exitCode;
+}
+
 } // namespace
 
 std::unique_ptr<QCoreApplication> withoutApplication(int&, char*[])
@@ -77,7 +87,7 @@ int runModuleCommand(std::span<const Command> commands, int argc, char* argv[])
             continue;
         const auto application = startApplication(command, argc, argv);
         try {
-            const int exitCode = command.run(std::span(arguments).subspan(1));
+            const int exitCode = withOutputWritten(command.run(std::span(arguments).subspan(1)));
             if (command.endsAtOnce)
                 endAtOnce(exitCode);
             return exitCode;

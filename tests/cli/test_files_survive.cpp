@@ -520,6 +520,36 @@ TEST_F(FilesSurviveTest, MessagesShowNamesDecodedAsGbkOrEscaped)
 
 // ---- a full disk ----
 
+// What a command prints is its result: a full disk under standard output
+// fails the command instead of losing the output unsaid.
+struct FullOutputCase {
+    const char* name;
+    const char* command;
+    std::string message;
+};
+
+class FullOutputTest : public FilesSurviveTest, public testing::WithParamInterface<FullOutputCase> {};
+
+TEST_P(FullOutputTest, FailsTheCommandAndSaysSo)
+{
+    const CliResult run =
+        runShell(QStringLiteral(R"("$CLI" %1 > /dev/full)").arg(GetParam().command), dir_.path());
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    EXPECT_NE(run.err.find(GetParam().message), std::string::npos) << run.err;
+}
+
+const std::string kNoOutput = "cannot write to standard output";
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, FullOutputTest,
+    testing::Values(FullOutputCase{"Show", "show f.lrm", kNoOutput},
+                    FullOutputCase{"Check", "check f.lrm", kNoOutput},
+                    FullOutputCase{"CheckAsJson", "check --json f.lrm", kNoOutput},
+                    FullOutputCase{"Review", "review f.lrm", kNoOutput},
+                    FullOutputCase{"PrintSummary", "print f.lrm out.pdf", kNoOutput},
+                    FullOutputCase{"PrintedPdf", "print f.lrm -", std::strerror(ENOSPC)}),
+    [](const testing::TestParamInfo<FullOutputCase>& info) { return std::string(info.param.name); });
+
 TEST_F(FilesSurviveTest, AFullDiskGivesTheSystemsReasonAndKeepsTheFormerForm)
 {
     ASSERT_FALSE(QStandardPaths::findExecutable("strace").isEmpty()) << "strace is needed (Debian: strace)";
