@@ -4,7 +4,7 @@ find_package(PkgConfig REQUIRED)
 
 set(_velmora_qt_components Core Gui PrintSupport)
 if(VELMORA_BUILD_UI)
-  list(APPEND _velmora_qt_components Widgets Svg Concurrent Network Xml)
+  list(APPEND _velmora_qt_components Widgets Svg Network Xml)
 endif()
 if(VELMORA_BUILD_TESTS)
   list(APPEND _velmora_qt_components Test)

@@ -11,6 +11,8 @@
 #include <QHash>
 
 #include <algorithm>
+#include <future>
+#include <iterator>
 #include <vector>
 
 namespace velmora {
@@ -19,6 +21,10 @@ namespace {
 
 // An order file names forms, a few dozen bytes each.
 constexpr qint64 kMaxAgendaOrderBytes = 4 * 1024 * 1024;
+
+// Fewer names than twice this are put in order on the calling thread.
+constexpr qsizetype kNamesPerPart = 2048;
+constexpr qsizetype kMaxParts = 4;
 
 QString orderFilePath(const QString& folder)
 {
@@ -94,9 +100,8 @@ QStringList applyAgendaOrder(const QStringList& names, const QStringList& order)
     QHash<QString, qsizetype> rank;
     for (qsizetype i = 0; i < order.size(); ++i)
         rank.insert(order[i], i);
+    const qsizetype unranked = order.size();
 
-    QCollator collator(QLocale(QLocale::Chinese, QLocale::China));
-    collator.setNumericMode(true);
     // Each name's collation key is made once: comparing keys is a fraction
     // of comparing names, which thousands of forms are compared a dozen
     // times each.
@@ -105,15 +110,40 @@ QStringList applyAgendaOrder(const QStringList& names, const QStringList& order)
         QCollatorSortKey key;
         const QString* name;
     };
-    std::vector<Entry> entries;
-    entries.reserve(std::size_t(names.size()));
-    for (const QString& name : names)
-        entries.push_back({rank.value(name, order.size()), collator.sortKey(name), &name});
-    std::stable_sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
+    const auto before = [unranked](const Entry& a, const Entry& b) {
         if (a.rank != b.rank)
             return a.rank < b.rank;
-        return a.rank == order.size() && a.key.compare(b.key) < 0;
-    });
+        return a.rank == unranked && a.key.compare(b.key) < 0;
+    };
+    // Thousands of names are put in order in parts on threads of their
+    // own, each with its own collator, and the parts merged.
+    const qsizetype parts = std::clamp<qsizetype>(names.size() / kNamesPerPart, 1, kMaxParts);
+    const auto sortPart = [&](qsizetype part) {
+        QCollator collator(QLocale(QLocale::Chinese, QLocale::China));
+        collator.setNumericMode(true);
+        const qsizetype begin = names.size() * part / parts;
+        const qsizetype end = names.size() * (part + 1) / parts;
+        std::vector<Entry> entries;
+        entries.reserve(std::size_t(end - begin));
+        for (qsizetype i = begin; i < end; ++i)
+            entries.push_back({rank.value(names[i], unranked), collator.sortKey(names[i]), &names[i]});
+        std::stable_sort(entries.begin(), entries.end(), before);
+        return entries;
+    };
+    std::vector<std::future<std::vector<Entry>>> others;
+    for (qsizetype part = 1; part < parts; ++part)
+        others.push_back(std::async(std::launch::async, sortPart, part));
+    std::vector<Entry> entries = sortPart(0);
+    for (std::future<std::vector<Entry>>& other : others) {
+        std::vector<Entry> part = other.get();
+        std::vector<Entry> merged;
+        merged.reserve(entries.size() + part.size());
+        // Ties go to the earlier part, so the order is that of one stable sort.
+        std::merge(std::make_move_iterator(entries.begin()), std::make_move_iterator(entries.end()),
+                   std::make_move_iterator(part.begin()), std::make_move_iterator(part.end()),
+                   std::back_inserter(merged), before);
+        entries = std::move(merged);
+    }
     QStringList sorted;
     sorted.reserve(names.size());
     for (const Entry& entry : entries)
@@ -125,7 +155,9 @@ QStringList listFolderForms(const QString& folder, bool recursive)
 {
     // Listed by the bytes of the names: forms copied from Windows often
     // carry GBK names.
-    return applyAgendaOrder(listFolderFiles(folder, u".lrm", recursive), readAgendaOrder(folder));
+    auto f = listFolderFiles(folder, u".lrm", recursive);
+    auto o = readAgendaOrder(folder);
+    return applyAgendaOrder(f, o);
 }
 
 QStringList expandFormArguments(const QStringList& arguments, bool recursive)

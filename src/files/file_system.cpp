@@ -119,7 +119,8 @@ struct FolderWalk {
             const bool named = hasSuffix(name);
             if ((entry->d_type == DT_REG && !named) || (entry->d_type == DT_DIR && !recursive))
                 continue;
-            const QString shown = relative + pathFromNative(name);
+            // One text a name, not two: a folder holds thousands.
+            const QString shown = relative.isEmpty() ? pathFromNative(name) : relative + pathFromNative(name);
             if (entry->d_type == DT_REG) {
                 files.append(shown);
                 continue;

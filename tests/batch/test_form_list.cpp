@@ -3,14 +3,19 @@
 #include "base/error.h"
 #include "files/file_path.h"
 
+#include <QCollator>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <random>
 
 using namespace velmora;
 
@@ -40,6 +45,50 @@ TEST(AgendaOrder, ListedNamesFirstThenTheRestByName)
     };
     for (const Case& c : cases)
         EXPECT_EQ(applyAgendaOrder(c.names, c.order), c.expected) << c.names.join(' ').toStdString();
+}
+
+// Thousands of names are put in order in parts on several threads: the
+// order must be that of one stable sort by the same rules, at every size
+// around the parts' bounds, with and without an order file.
+TEST(AgendaOrder, ThousandsOfNamesComeInTheOrderOfOneSort)
+{
+    struct Case {
+        const char* name;
+        qsizetype names;
+        qsizetype ordered; // how many of them the order file lists
+    };
+    const Case cases[] = {
+        {"few", 300, 0},           {"just one part", 4095, 0}, {"two parts", 4096, 0},
+        {"three parts", 6200, 40}, {"four parts", 9001, 0},    {"more than four", 20000, 500},
+    };
+    const QStringList surnames{"张", "李", "王", "曾", "赵", "欧阳", "Zhang", "li"};
+    const QStringList given{"明远", "三", "", "小红", "建国"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::mt19937 random(7);
+        QStringList names;
+        for (qsizetype i = 0; i < c.names; ++i)
+            names << surnames[random() % surnames.size()] + given[random() % given.size()] +
+                         QString::number(random() % 1000) + QStringLiteral("_%1.lrm").arg(i);
+        QStringList order; // every so many names, from the end
+        for (qsizetype i = 0; i < c.ordered; ++i)
+            order << names[names.size() - 1 - i * (names.size() / c.ordered)];
+
+        QHash<QString, qsizetype> rank;
+        for (qsizetype i = 0; i < order.size(); ++i)
+            rank.insert(order[i], i);
+        QCollator collator(QLocale(QLocale::Chinese, QLocale::China));
+        collator.setNumericMode(true);
+        QStringList expected = names;
+        std::stable_sort(expected.begin(), expected.end(), [&](const QString& a, const QString& b) {
+            const qsizetype rankA = rank.value(a, order.size());
+            const qsizetype rankB = rank.value(b, order.size());
+            if (rankA != rankB)
+                return rankA < rankB;
+            return rankA == order.size() && collator.compare(a, b) < 0;
+        });
+        EXPECT_EQ(applyAgendaOrder(names, order), expected);
+    }
 }
 
 TEST(AgendaOrder, FileRoundTripsAndToleratesBomAndBlankLines)

@@ -1,5 +1,6 @@
 #include "app/folder/folder_commands.h"
 
+#include "app/folder/pool_work.h"
 #include "app/prompts/file_dialogs.h"
 #include "app/prompts/written_notice.h"
 #include "base/error.h"
@@ -23,12 +24,11 @@
 #include <QFileInfo>
 #include <QFutureWatcher>
 #include <QProgressDialog>
-#include <QtConcurrent/QtConcurrentMap>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <functional>
 #include <iterator>
-#include <numeric>
 
 namespace velmora {
 
@@ -43,8 +43,6 @@ constexpr qsizetype kMaxMessagesPerForm = 20;
 bool runWithProgress(QWidget* parent, const QString& label, std::size_t count,
                      const std::function<void(std::size_t)>& work)
 {
-    std::vector<std::size_t> items(count);
-    std::iota(items.begin(), items.end(), std::size_t(0));
     QProgressDialog progress(label, QStringLiteral("取消(&C)"), 0, int(count), parent);
     progress.setObjectName(QStringLiteral("BatchProgress"));
     progress.setWindowModality(Qt::WindowModal);
@@ -55,7 +53,10 @@ bool runWithProgress(QWidget* parent, const QString& label, std::size_t count,
                      &QProgressDialog::setValue);
     QObject::connect(&progress, &QProgressDialog::canceled, &watcher, &QFutureWatcherBase::cancel);
     QObject::connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
-    watcher.setFuture(QtConcurrent::map(items, [&work](std::size_t i) { work(i); }));
+    // In a pool of their own: Qt draws the dialog with threads of its
+    // global pool, which the forms would keep until every one is done.
+    static QThreadPool pool;
+    watcher.setFuture(mapOnPool(pool, qsizetype(count), [&work](qsizetype i) { work(std::size_t(i)); }));
     if (!watcher.isFinished())
         loop.exec();
     return !watcher.isCanceled();

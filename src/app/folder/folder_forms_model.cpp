@@ -1,5 +1,7 @@
 #include "app/folder/folder_forms_model.h"
 
+#include "app/folder/pool_work.h"
+
 #include "base/error.h"
 #include "batch/form_list.h"
 #include "files/file_system.h"
@@ -10,10 +12,9 @@
 #include <QFutureWatcher>
 #include <QMimeData>
 #include <QThreadPool>
-#include <QtConcurrent/QtConcurrentMap>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <future>
 #include <utility>
 
 namespace velmora {
@@ -29,6 +30,9 @@ constexpr int kShowIntervalMs = 100;
 
 constexpr qsizetype kFormsPerTask = 32;
 
+// A frame.
+constexpr int kReadingDelayMs = 16;
+
 // More new forms than this come in by one reset of the model, not one
 // insertion each (which keeps the selection but costs a pass of the table).
 constexpr qsizetype kInsertedOneByOne = 64;
@@ -38,9 +42,16 @@ QStringList watchedPaths(const QFileSystemWatcher& watcher)
     return watcher.files() + watcher.directories();
 }
 
-// Folders are listed and forms read in a pool of their own: Qt draws large
+// Folders are listed and forms read in pools of their own: Qt draws large
 // areas with the threads of its global pool, and the window would wait on
-// them behind thousands of forms.
+// them behind thousands of forms; and a reading keeps its pool's threads
+// until every form is read, which a listing must not wait for.
+QThreadPool& listingPool()
+{
+    static QThreadPool pool;
+    return pool;
+}
+
 QThreadPool& readingPool()
 {
     static QThreadPool pool;
@@ -84,18 +95,58 @@ void FolderFormsModel::setRecursive(bool recursive)
     refresh();
 }
 
-// As QDir::filePath, without a QDir for each of thousands of forms.
 QString FolderFormsModel::pathOf(const QString& name) const
 {
-    return folder_.endsWith(u'/') ? folder_ + name : folder_ + u'/' + name;
+    return formPath(folder_, name);
 }
 
-FolderFormsModel::Row FolderFormsModel::unreadRow(const QString& path, const QString& name)
+// As QDir::filePath, without a QDir for each of thousands of forms.
+QString FolderFormsModel::formPath(const QString& folder, const QString& name)
+{
+    return folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
+}
+
+FolderFormsModel::Row FolderFormsModel::unreadRow(const QString& name) const
 {
     Row row;
-    row.record.path = path;
+    row.record.path = pathOf(name);
     row.record.label = name;
     return row;
+}
+
+FolderFormsModel::Listing FolderFormsModel::listForms(const QString& folder, bool recursive,
+                                                      const std::vector<KnownForm>& known, bool firstListing)
+{
+    Listing listing;
+    try {
+        // listFolderForms in its two steps: a first listing's rows are made
+        // on another thread while the forms are put in order, since the
+        // memory of thousands of records takes the system milliseconds to
+        // give; the window's thread only takes them.
+        const QStringList files = listFolderFiles(folder, u".lrm", recursive);
+        std::future<std::vector<Row>> blankRows;
+        if (firstListing)
+            blankRows = std::async(std::launch::async,
+                                   [count = std::size_t(files.size())] { return std::vector<Row>(count); });
+        listing.names = applyAgendaOrder(files, readAgendaOrder(folder));
+        if (firstListing) {
+            listing.rows = blankRows.get();
+            listing.rowByName.reserve(listing.names.size());
+            for (qsizetype row = 0; row < listing.names.size(); ++row) {
+                FormRecord& record = listing.rows[std::size_t(row)].record;
+                record.label = listing.names[row];
+                record.path = formPath(folder, record.label);
+                listing.rowByName.insert(record.label, int(row));
+            }
+        }
+    } catch (const Error& error) {
+        listing.error = QString::fromUtf8(error.what());
+        return listing;
+    }
+    for (const KnownForm& form : known)
+        if (QFileInfo(form.path).lastModified() != form.modified)
+            listing.changed.insert(form.label);
+    return listing;
 }
 
 void FolderFormsModel::refresh()
@@ -112,7 +163,7 @@ void FolderFormsModel::refresh()
             known.push_back({row.record.label, row.record.path, row.record.modified});
     listing_ = new QFutureWatcher<Listing>(this);
     connect(listing_, &QFutureWatcherBase::finished, this, [this] {
-        Listing listing = listing_->result();
+        Listing listing = listing_->future().takeResult();
         listing_->deleteLater();
         listing_ = nullptr;
         if (std::exchange(relist_, false))
@@ -120,20 +171,15 @@ void FolderFormsModel::refresh()
         else
             takeListing(std::move(listing));
     });
-    listing_->setFuture(QtConcurrent::run(
-        &readingPool(), [folder = folder_, recursive = recursive_, known = std::move(known)] {
-            Listing listing;
-            try {
-                listing.names = listFolderForms(folder, recursive);
-            } catch (const Error& error) {
-                listing.error = QString::fromUtf8(error.what());
-                return listing;
-            }
-            for (const KnownForm& form : known)
-                if (QFileInfo(form.path).lastModified() != form.modified)
-                    listing.changed.insert(form.label);
-            return listing;
-        }));
+    listing_->setFuture(runOnPool(
+        listingPool(), [folder = folder_, recursive = recursive_, known = std::move(known),
+                        first = rows_.empty()] { return listForms(folder, recursive, known, first); }));
+    // The folder is watched while it is listed: watching it takes the system
+    // milliseconds for thousands of forms (it marks every entry it holds), a
+    // wait the listing need not add to.
+    if (!folderWatcher_.directories().contains(folder_) &&
+        fileStatus(folder_).kind == FileStatus::Kind::Folder)
+        folderWatcher_.addPath(folder_);
 }
 
 void FolderFormsModel::takeListing(Listing listing)
@@ -151,7 +197,63 @@ void FolderFormsModel::takeListing(Listing listing)
     const QStringList& listed = listing.names;
     showReadRows(); // while the rows still stand where they were read
 
-    // Rows of forms that are gone leave, from the bottom up.
+    if (!rows_.empty()) {
+        keepListedRows(listed);
+    } else if (!listing.rows.empty()) {
+        beginResetModel();
+        rows_ = std::move(listing.rows);
+        rowByName_ = std::move(listing.rowByName);
+        endResetModel();
+    }
+
+    // New forms come in where the agenda order puts them.
+    if (listed.size() - rowCount() > kInsertedOneByOne) {
+        beginResetModel();
+        std::vector<Row> merged;
+        merged.reserve(std::size_t(listed.size()));
+        for (const QString& name : listed) {
+            const int row = rowOf(name);
+            merged.push_back(row < 0 ? unreadRow(name) : std::move(rows_[std::size_t(row)]));
+        }
+        rows_ = std::move(merged);
+        reindex();
+        endResetModel();
+    }
+    bool inserted = false;
+    for (int row = 0; row < int(listed.size()); ++row) {
+        const QString& name = listed[row];
+        if (row < rowCount() && rows_[std::size_t(row)].record.label == name)
+            continue;
+        beginInsertRows({}, row, row);
+        rows_.insert(rows_.begin() + row, unreadRow(name));
+        endInsertRows();
+        inserted = true;
+    }
+    if (inserted)
+        reindex();
+
+    // Forms read before their last change are read again; the old record
+    // shows until the new one comes.
+    std::vector<int> toRead;
+    for (int row = 0; row < rowCount(); ++row) {
+        const Row& entry = rows_[std::size_t(row)];
+        if (entry.request == 0 || (entry.read && listing.changed.contains(entry.record.label)))
+            toRead.push_back(row);
+    }
+    // The threads start a frame later, so that the rows just listed are
+    // drawn first: thousands of forms read at once take every core, and the
+    // results' lock.
+    QTimer::singleShot(kReadingDelayMs, this, [this, chunks = readingRequests(toRead)]() mutable {
+        startReading(std::move(chunks));
+    });
+    watchFolder();
+    emit readProgress(readCount_, rowCount());
+}
+
+// Rows of forms that are gone leave, from the bottom up; rows that stay
+// keep their order unless the order file now says otherwise.
+void FolderFormsModel::keepListedRows(const QStringList& listed)
+{
     const QSet<QString> kept(listed.cbegin(), listed.cend());
     for (int row = rowCount() - 1; row >= 0; --row) {
         if (kept.contains(rows_[std::size_t(row)].record.label))
@@ -163,54 +265,19 @@ void FolderFormsModel::takeListing(Listing listing)
     }
     reindex();
 
-    // New forms come in where the agenda order puts them. Rows that stay
-    // keep their order unless the order file now says otherwise.
     QStringList staying;
     for (const QString& name : listed)
         if (rowByName_.contains(name))
             staying << name;
-    if (staying != names()) {
-        beginResetModel();
-        std::vector<Row> reordered;
-        for (const QString& name : staying)
-            reordered.push_back(std::move(rows_[std::size_t(rowByName_[name])]));
-        rows_ = std::move(reordered);
-        reindex();
-        endResetModel();
-    }
-    if (listed.size() - rowCount() > kInsertedOneByOne) {
-        beginResetModel();
-        std::vector<Row> merged;
-        merged.reserve(std::size_t(listed.size()));
-        for (const QString& name : listed) {
-            const int row = rowOf(name);
-            merged.push_back(row < 0 ? unreadRow(pathOf(name), name) : std::move(rows_[std::size_t(row)]));
-        }
-        rows_ = std::move(merged);
-        reindex();
-        endResetModel();
-    }
-    for (int row = 0; row < int(listed.size()); ++row) {
-        const QString& name = listed[row];
-        if (row < rowCount() && rows_[std::size_t(row)].record.label == name)
-            continue;
-        beginInsertRows({}, row, row);
-        rows_.insert(rows_.begin() + row, unreadRow(pathOf(name), name));
-        endInsertRows();
-    }
+    if (staying == names())
+        return;
+    beginResetModel();
+    std::vector<Row> reordered;
+    for (const QString& name : staying)
+        reordered.push_back(std::move(rows_[std::size_t(rowByName_[name])]));
+    rows_ = std::move(reordered);
     reindex();
-
-    // Forms read before their last change are read again; the old record
-    // shows until the new one comes.
-    std::vector<int> toRead;
-    for (int row = 0; row < rowCount(); ++row) {
-        const Row& entry = rows_[std::size_t(row)];
-        if (entry.request == 0 || (entry.read && listing.changed.contains(entry.record.label)))
-            toRead.push_back(row);
-    }
-    startReading(toRead);
-    watchFolder();
-    emit readProgress(readCount_, rowCount());
+    endResetModel();
 }
 
 void FolderFormsModel::watchFolder()
@@ -221,11 +288,15 @@ void FolderFormsModel::watchFolder()
         while (below.hasNext())
             folders << below.next();
     }
-    if (watchedPaths(folderWatcher_) != folders) {
-        if (const QStringList watched = watchedPaths(folderWatcher_); !watched.isEmpty())
-            folderWatcher_.removePaths(watched);
-        folderWatcher_.addPaths(folders);
-    }
+    // Only the folders that came or went: the folder itself was watched
+    // while it was listed.
+    const QStringList watchedFolders = watchedPaths(folderWatcher_);
+    const QSet<QString> wanted(folders.cbegin(), folders.cend());
+    const QSet<QString> had(watchedFolders.cbegin(), watchedFolders.cend());
+    if (const QSet<QString> gone = had - wanted; !gone.isEmpty())
+        folderWatcher_.removePaths(gone.values());
+    if (const QSet<QString> added = wanted - had; !added.isEmpty())
+        folderWatcher_.addPaths(added.values());
 
     // Files too: a form rewritten in place changes no folder. A watcher
     // lets go of a file that is replaced, so the set is compared afresh.
@@ -240,7 +311,7 @@ void FolderFormsModel::watchFolder()
         return;
     fileWatchers_.clear();
     unwatchedFiles_ = files;
-    watchTimer_.start();
+    watchTimer_.start(kReadingDelayMs); // as the reading, once the rows are drawn
 }
 
 // A thousand files take the system a few milliseconds to watch: they are
@@ -256,28 +327,30 @@ void FolderFormsModel::watchSomeFiles()
     connect(watcher.get(), &QFileSystemWatcher::fileChanged, &refreshTimer_, qOverload<>(&QTimer::start));
     fileWatchers_.push_back(std::move(watcher));
     if (!unwatchedFiles_.isEmpty())
-        watchTimer_.start();
+        watchTimer_.start(0);
 }
 
-void FolderFormsModel::startReading(const std::vector<int>& rows)
+// The rows are marked as waiting for their reads at once: a listing that
+// comes meanwhile does not read them again.
+QList<QList<FolderFormsModel::ReadRequest>> FolderFormsModel::readingRequests(const std::vector<int>& rows)
 {
-    if (rows.empty())
-        return;
-    struct Request {
-        quint64 id;
-        QString path;
-        QString name;
-    };
     // Handed to the threads a few dozen at a time: one at a time, the
     // threads and the window take turns at the results' lock.
-    QList<QList<Request>> chunks;
+    QList<QList<ReadRequest>> chunks;
     for (int row : rows) {
         Row& entry = rows_[std::size_t(row)];
         entry.request = ++lastRequest_;
         if (chunks.isEmpty() || chunks.last().size() == kFormsPerTask)
-            chunks.append(QList<Request>());
+            chunks.append(QList<ReadRequest>());
         chunks.last().append({entry.request, entry.record.path, entry.record.label});
     }
+    return chunks;
+}
+
+void FolderFormsModel::startReading(QList<QList<ReadRequest>> chunks)
+{
+    if (chunks.isEmpty())
+        return;
     auto* watcher = new QFutureWatcher<ReadResults>(this);
     connect(watcher, &QFutureWatcherBase::resultsReadyAt, this,
             [this, watcher](int begin, int end) { takeResults(watcher, begin, end); });
@@ -286,16 +359,16 @@ void FolderFormsModel::startReading(const std::vector<int>& rows)
         std::erase(readings_, watcher);
         watcher->deleteLater();
     });
-    watcher->setFuture(
-        QtConcurrent::mapped(&readingPool(), std::move(chunks), [](const QList<Request>& chunk) {
-            ReadResults results;
-            results.reserve(std::size_t(chunk.size()));
-            for (const Request& request : chunk) {
-                results.push_back({request.id, readFormRecord(request.path)});
-                results.back().record.label = request.name;
-            }
-            return results;
-        }));
+    const qsizetype count = chunks.size();
+    watcher->setFuture(mapOnPool(readingPool(), count, [chunks = std::move(chunks)](qsizetype i) {
+        ReadResults results;
+        results.reserve(std::size_t(chunks[i].size()));
+        for (const ReadRequest& request : chunks[i]) {
+            results.push_back({request.id, readFormRecord(request.path)});
+            results.back().record.label = request.name;
+        }
+        return results;
+    }));
     readings_.push_back(watcher);
 }
 

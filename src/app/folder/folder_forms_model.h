@@ -85,6 +85,11 @@ private:
         bool read = false;
         quint64 request = 0; // the read whose result this row waits for
     };
+    struct ReadRequest {
+        quint64 id;
+        QString path;
+        QString name;
+    };
     struct ReadResult {
         quint64 request;
         FormRecord record;
@@ -100,17 +105,26 @@ private:
         QStringList names;     // in agenda order
         QSet<QString> changed; // labels of the known forms changed since they were read
         std::optional<QString> error;
+        // On a first listing, a row for every name, and the rows by name.
+        std::vector<Row> rows;
+        QHash<QString, int> rowByName;
     };
 
+    static Listing listForms(const QString& folder, bool recursive, const std::vector<KnownForm>& known,
+                             bool firstListing);
+    static QString formPath(const QString& folder, const QString& name);
+
     void takeListing(Listing listing);
-    void startReading(const std::vector<int>& rows);
+    void keepListedRows(const QStringList& listed);
+    QList<QList<ReadRequest>> readingRequests(const std::vector<int>& rows);
+    void startReading(QList<QList<ReadRequest>> chunks);
     void takeResults(QFutureWatcher<ReadResults>* reading, int begin, int end);
     void showReadRows();
     void reindex();
     void watchFolder();
     void watchSomeFiles();
     QString pathOf(const QString& name) const;
-    static Row unreadRow(const QString& path, const QString& name);
+    Row unreadRow(const QString& name) const;
 
     QString folder_;
     bool recursive_ = false;
