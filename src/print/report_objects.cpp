@@ -13,7 +13,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <future>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <tuple>
 #include <vector>
@@ -222,13 +225,43 @@ void writeText(PdfPageContent& page, const PaintScale& scale, const QPaintDevice
     page.restore();
 }
 
+// A fragment made once for the whole process: by the first thread that
+// asks for `key`, while the others that ask meanwhile wait for it. One
+// that could not be made is asked of `make` again the next time.
+std::shared_future<PdfFragment> sharedFragment(const QByteArray& key,
+                                               const std::function<PdfFragment()>& make)
+{
+    constexpr qsizetype kKept = 1024;
+    static std::mutex mutex;
+    static QHash<QByteArray, std::shared_future<PdfFragment>> fragments;
+    std::promise<PdfFragment> made;
+    std::shared_future<PdfFragment> fragment;
+    {
+        const std::lock_guard lock(mutex);
+        if (const auto found = fragments.constFind(key); found != fragments.constEnd())
+            return *found;
+        if (fragments.size() >= kKept)
+            fragments.clear();
+        fragment = made.get_future().share();
+        fragments.insert(key, fragment);
+    }
+    try {
+        made.set_value(make());
+    } catch (...) {
+        made.set_exception(std::current_exception());
+        const std::lock_guard lock(mutex);
+        fragments.remove(key);
+    }
+    return fragment;
+}
+
 // The same for a text of the page's furniture, which every form of a
-// template shows alike: laid out once on each thread, then copied.
+// template shows alike: laid out once, by the first thread that needs it
+// (the workers that start together would each lay out all of the
+// template's labels before their first form), then copied.
 void writeFixedText(PdfPageContent& page, const PaintScale& scale, const QPaintDevice& device,
                     const QRectF& rect, const TextStyle& style, const QStringList& paragraphs)
 {
-    constexpr int kKept = 1024;
-    thread_local QHash<QByteArray, PdfFragment> fragments;
     const double numbers[] = {rect.x(),           rect.y(),           rect.width(),
                               rect.height(),      style.pointSize,    style.padding,
                               style.lineSpacing,  scale.dotsPerMm,    scale.fontScale,
@@ -239,15 +272,12 @@ void writeFixedText(PdfPageContent& page, const PaintScale& scale, const QPaintD
         key += QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
         key += '\0';
     }
-    auto found = fragments.constFind(key);
-    if (found == fragments.constEnd()) {
-        if (fragments.size() >= kKept)
-            fragments.clear();
-        PdfPageContent fragment;
-        writeText(fragment, scale, device, rect, style, paragraphs, 0);
-        found = fragments.insert(key, fragment.takeFragment());
-    }
-    page.append(*found);
+    const std::shared_future<PdfFragment> fragment = sharedFragment(key, [&] {
+        PdfPageContent made;
+        writeText(made, scale, device, rect, style, paragraphs, 0);
+        return made.takeFragment();
+    });
+    page.append(fragment.get());
 }
 
 } // namespace
