@@ -11,6 +11,8 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -164,6 +166,17 @@ TEST_F(EarlyInput, AClickLandsInTheBoxUnderIt)
     EXPECT_EQ(window.focusWidget(), box);
     QTest::keyClicks(window.focusWidget(), QStringLiteral("ren"));
     EXPECT_EQ(editor.document()->text(kPendingBox), G("汉族ren"));
+}
+
+TEST_F(EarlyInput, ThePointerOverTheBoxShowsItsShape)
+{
+    EditorWindow& editor = paintedOnce();
+    const QPointF at = centreOf(editor, kPendingBox);
+    QMouseEvent move(QEvent::MouseMove, at, window.mapToGlobal(at), Qt::NoButton, {}, {});
+    QApplication::sendEvent(window.windowHandle(), &move);
+    auto* box = qobject_cast<QPlainTextEdit*>(editor.builtControl(kPendingBox));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->viewport()->cursor().shape(), Qt::IBeamCursor);
 }
 
 TEST_F(EarlyInput, NoneComingTheBoxesAreBuiltRightAfterThePaint)

@@ -70,6 +70,8 @@ protected:
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
         case QEvent::MouseButtonRelease:
+        case QEvent::MouseMove: // the pointer's shape over a box
+        case QEvent::ToolTip:   // the review's messages of a box
         case QEvent::Wheel:
         case QEvent::TouchBegin:
         case QEvent::TabletPress:
