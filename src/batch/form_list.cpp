@@ -155,9 +155,7 @@ QStringList listFolderForms(const QString& folder, bool recursive)
 {
     // Listed by the bytes of the names: forms copied from Windows often
     // carry GBK names.
-    auto f = listFolderFiles(folder, u".lrm", recursive);
-    auto o = readAgendaOrder(folder);
-    return applyAgendaOrder(f, o);
+    return applyAgendaOrder(listFolderFiles(folder, u".lrm", recursive), readAgendaOrder(folder));
 }
 
 QStringList expandFormArguments(const QStringList& arguments, bool recursive)
